@@ -1,0 +1,92 @@
+#include "core/Device.h"
+
+#include "utils/PlistReader.h"
+
+#include <atomic>
+
+namespace {
+
+const char* const kLinksFile = "data/links.plist";
+
+std::atomic<Device*> g_device{nullptr};
+
+} // namespace
+
+Device::Device() = default;
+
+Device::~Device() = default;
+
+std::string Device::getGameIDSuffix() { return std::string(); }
+
+std::string Device::getShortGameIDSuffix() { return std::string(); }
+
+bool Device::hasVideoAvail() { return true; }
+
+bool Device::hasNeededAdsAvail() { return true; }
+
+bool Device::hasAnySocialNetworkSupport() {
+    return hasTwitterSupport() || hasFacebookSupport() || hasGooglePlusSupport() ||
+           hasFourthSocialNetworkSupport();
+}
+
+bool Device::cacheFileExists(const std::string& path) { return fileExists(path); }
+
+bool Device::readCacheFile(const std::string& path, std::string& text) { return readDocument(path, text); }
+
+bool Device::writeCacheFile(const std::string& path, const std::string& text) {
+    return writeDocument(path, text);
+}
+
+bool Device::deleteCacheFile(const std::string& path) { return deleteFile(path); }
+
+bool Device::spareQueryA(const std::string&, const std::string&) { return false; }
+
+ProductInfo& Device::getProductInfo(ProductInfo& info, const std::string&) {
+    info = ProductInfo();
+    return info;
+}
+
+void Device::purchaseDelivered(const InAppPurchase&, const std::string&) {}
+
+int Device::getAppearanceVersionType() { return getGameType(); }
+
+std::string Device::readLinks(const std::string& key) {
+    PlistReader reader;
+    return reader.getValue(kLinksFile, key);
+}
+
+std::string Device::spareText() { return std::string(); }
+
+bool Device::hasVibrationSupport() { return false; }
+
+bool Device::playVideoAd(const std::string& path, VideoPlaybackDelegate* delegate, int flag) {
+    if (!m_videoPlayer) return false;
+    return m_videoPlayer->playVideo(path, delegate, flag);
+}
+
+void Device::trackPurchase(const std::string&, const std::string&, double, const std::string&) {}
+
+bool Device::hasNativeExit() { return false; }
+
+void Device::nativeExit() {}
+
+std::string Device::getOSVersion() { return std::string(); }
+
+std::string Device::query(const std::string& name) {
+    auto it = m_queries.find(name);
+    if (it == m_queries.end() || !it->second) return std::string();
+    return it->second(*this);
+}
+
+void Device::addQuery(const std::string& name, QueryFunction function) { m_queries[name] = std::move(function); }
+
+void Device::addTag(const std::string& tag) { m_tags.insert(tag); }
+
+void Device::setVideoPlayer(std::unique_ptr<VideoPlayer> player) { m_videoPlayer = std::move(player); }
+
+Device* getDevice() { return g_device.load(std::memory_order_acquire); }
+
+void installDevice(std::unique_ptr<Device> device) {
+    Device* previous = g_device.exchange(device.release(), std::memory_order_acq_rel);
+    delete previous;
+}

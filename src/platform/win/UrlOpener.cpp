@@ -1,0 +1,135 @@
+#include "platform/win/UrlOpener.h"
+
+#include "kit/ofLog.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+extern char** environ;
+
+namespace {
+
+std::mutex g_lock;
+UrlOpener::Launcher g_launcher;
+std::vector<pid_t> g_children; // started and not yet reaped
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+std::string percentEncode(const std::string& text, const char* keep) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if (isUnreserved(c) || (c != '\0' && std::strchr(keep, c))) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+void reapFinishedChildren() {
+    for (size_t i = 0; i < g_children.size();) {
+        int status = 0;
+        pid_t done = waitpid(g_children[i], &status, WNOHANG);
+        if (done == g_children[i] || (done < 0 && errno == ECHILD)) {
+            g_children.erase(g_children.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+bool UrlOpener::isAllowed(const std::string& url) {
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://") &&
+        !startsWithNoCase(url, "mailto:")) {
+        return false;
+    }
+    for (unsigned char c : url) {
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+bool UrlOpener::openURL(const std::string& url) {
+    if (!isAllowed(url)) {
+        logMessage(OF_WARNING, "UrlOpener: refusing to open an address that is not http, https or mailto");
+        return false;
+    }
+    Launcher launcher;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        launcher = g_launcher;
+    }
+    std::vector<std::string> argv = {"xdg-open", url};
+    bool started = launcher ? launcher(argv) : spawnDetached(argv);
+    if (!started) logMessage(OF_ERROR, "UrlOpener: could not start xdg-open");
+    return started;
+}
+
+std::string UrlOpener::mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
+    return "mailto:" + percentEncode(to, "@") + "?subject=" + percentEncode(subject, "") +
+           "&body=" + percentEncode(body, "");
+}
+
+void UrlOpener::setLauncher(Launcher launcher) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_launcher = std::move(launcher);
+}
+
+bool UrlOpener::spawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // The browser must not read the game's terminal nor inherit its blocked
+    // signals, and it outlives the game in its own session.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+
+    std::lock_guard<std::mutex> guard(g_lock);
+    reapFinishedChildren();
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        logMessage(OF_ERROR, "UrlOpener: cannot start %s: %s", args[0], std::strerror(error));
+        return false;
+    }
+    g_children.push_back(pid);
+    return true;
+}

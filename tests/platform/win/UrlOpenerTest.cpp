@@ -1,0 +1,120 @@
+#include "platform/win/UrlOpener.h"
+
+#include "core/ScriptableDevice.h"
+#include "platform/win/WinDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Catches every launch for the lifetime of one test.
+class CapturedLaunches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UrlOpener::setLauncher([this](const std::vector<std::string>& argv) {
+            m_launches.push_back(argv);
+            return true;
+        });
+    }
+    void TearDown() override { UrlOpener::setLauncher(nullptr); }
+
+    std::vector<std::vector<std::string>> m_launches;
+};
+
+TEST_F(CapturedLaunches, OnlyWebAndMailAddressesReachTheOpener) {
+    struct Case {
+        std::string url;
+        bool allowed;
+    } cases[] = {
+        {"http://example.org/", true},
+        {"https://example.org/a?b=c&d=e#f", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"mailto:support@example.org", true},
+        {"MailTo:a@b", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org", false},
+        {"/usr/bin/xterm", false},
+        {"--help", false},
+        {" https://example.org", false},
+        {"https//example.org", false},
+        {"https://example.org/\nsecond line", false},
+        {std::string("https://example.org/\0x", 22), false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        m_launches.clear();
+        EXPECT_EQ(UrlOpener::openURL(c.url), c.allowed) << c.url;
+        if (c.allowed) {
+            ASSERT_EQ(m_launches.size(), 1u) << c.url;
+            EXPECT_EQ(m_launches[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(m_launches.empty()) << c.url;
+        }
+    }
+}
+
+// Python's own URL parser decodes what sendMail built.
+std::string decodeWithPython(const std::string& url) {
+    char file[] = "/tmp/mailto_XXXXXX";
+    int fd = mkstemp(file);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    std::ofstream(file, std::ios::binary) << url;
+    std::string command =
+        std::string("/usr/bin/python3 -c \"import sys,urllib.parse as u;"
+                    "s=open(sys.argv[1],encoding='utf-8').read();p=u.urlsplit(s);q=u.parse_qs(p.query);"
+                    "sys.stdout.write(p.scheme+'|'+u.unquote(p.path)+'|'+q['subject'][0]+'|'+q['body'][0]+'|'"
+                    "+str(len(q)))\" ") +
+        file;
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        pclose(pipe);
+    }
+    std::remove(file);
+    return out;
+}
+
+TEST_F(CapturedLaunches, MailPartsArePercentEncoded) {
+    ScriptedAnswers<WinDevice> device;
+    const std::string to = "support+pk@example.org";
+    const std::string subject = "Bug & idea? 100% #1";
+    const std::string body = "Line one\nLine two: a=b&c=d\r\n\xC3\x84rger \xE2\x9C\x93 \"quoted\" <tag> +plus";
+    device.sendMail(to, subject, body);
+    ASSERT_EQ(m_launches.size(), 1u);
+    ASSERT_EQ(m_launches[0].size(), 2u);
+    const std::string& url = m_launches[0][1];
+    EXPECT_EQ(url.rfind("mailto:support%2Bpk@example.org?subject=Bug%20%26%20idea%3F%20100%25%20%231&body=", 0),
+              0u)
+        << url;
+    EXPECT_EQ(url.find_first_of(" \n\r\"<>#&", url.find("&body=") + 1), std::string::npos) << url;
+    EXPECT_EQ(decodeWithPython(url), "mailto|" + to + "|" + subject + "|" + body + "|2");
+}
+
+TEST_F(CapturedLaunches, LinksAndUrlsGoThroughTheSameOpener) {
+    ScriptedAnswers<WinDevice> device;
+    device.openURL("https://example.org/a");
+    device.openLink("https://example.org/b");
+    device.openLink("file:///etc/passwd");
+    ASSERT_EQ(m_launches.size(), 2u);
+    EXPECT_EQ(m_launches[1], (std::vector<std::string>{"xdg-open", "https://example.org/b"}));
+}
+
+TEST(UrlOpener, DefaultLauncherStartsProgramsWithoutAShell) {
+    EXPECT_TRUE(UrlOpener::spawnDetached({"true"}));
+    // A shell would run the whole text as a command line; an argument vector
+    // looks for a program of that exact name.
+    EXPECT_FALSE(UrlOpener::spawnDetached({"true; touch /tmp/should_not_exist"}));
+    EXPECT_FALSE(UrlOpener::spawnDetached({"no-such-program-here"}));
+    EXPECT_FALSE(UrlOpener::spawnDetached({}));
+}
+
+} // namespace
