@@ -1,0 +1,34 @@
+#pragma once
+// One node of a parsed or built JSON tree, and the kinds a node can have.
+// Nodes live in their document's block allocator and are never freed one by
+// one; a JsonValue handle is the way to reach them from outside.
+
+#include <cstdint>
+
+// Callers pass and compare these numbers, so the values are fixed.
+enum JsonType {
+    JSON_NULL = 0,
+    JSON_OBJECT = 1,
+    JSON_ARRAY = 2,
+    JSON_STRING = 3,
+    JSON_INT = 4,    // signed 32-bit
+    JSON_INT64 = 5,  // signed 64-bit
+    JSON_FLOAT = 6,  // 32-bit float
+    JSON_BOOL = 7,
+};
+
+struct JsonNode {
+    JsonNode* parent;
+    JsonNode* next;
+    JsonNode* firstChild;
+    JsonNode* lastChild;  // kept so that appending does not walk the list
+    const char* name;     // null when the node has no name
+    union {
+        const char* s;  // null stands for the empty string set through the API
+        int32_t i;
+        int64_t l;
+        float f;
+        int32_t b;
+    } value;
+    JsonType type;
+};
