@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the CSV and XML fuzz targets with clang's libFuzzer and runs each for
+# a bounded time. Exits non-zero when a target fails to build or finds a crash.
+# New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
+# Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
+#   build-fuzz/CsvFuzz build-fuzz/CsvFuzz.crashes/crash-...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+OUT="$ROOT/build-fuzz"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-20}"
+CXX="${FUZZ_CXX:-clang++}"
+FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+       -fno-sanitize-recover=undefined -fno-sanitize=vptr -I"$ROOT/src" -I"$ROOT/fuzz")
+# The console log installs an image-decoder hook, hence FreeImage.
+read -r -a LINK_FLAGS <<<"$(pkg-config --cflags --libs tinyxml) -lfreeimage"
+
+# The code under test and what it calls, kept in an archive so that only the
+# objects a target needs are linked into it.
+SOURCES=(
+  src/utils/CSVParser.cpp src/utils/XmlHelpers.cpp src/utils/StringUtils.cpp
+  src/utils/NumberScan.cpp src/utils/Placeholders.cpp src/utils/Random15.cpp src/utils/Utf8.cpp
+  src/kit/ofLog.cpp src/kit/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
+  src/ui/Command.cpp src/ui/StringStringProperty.cpp src/core/PropertyContainer.cpp
+)
+
+mkdir -p "$OUT/obj"
+objects=()
+for src in "${SOURCES[@]}"; do
+  obj="$OUT/obj/$(echo "$src" | tr '/' '_').o"
+  # -fsanitize=fuzzer-no-link: instrument without a second main.
+  "$CXX" "${FLAGS[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" \
+    -c "$src" -o "$obj"
+  objects+=("$obj")
+done
+rm -f "$OUT/libfuzzed.a"
+ar rcs "$OUT/libfuzzed.a" "${objects[@]}"
+
+status=0
+for target in CsvFuzz XmlFuzz; do
+  "$CXX" "${FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" -o "$OUT/$target"
+  mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
+  if ! "$OUT/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$OUT/$target.corpus" "fuzz/seeds/$target" \
+      >"$OUT/$target.log" 2>&1; then
+    echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
+    tail -n 40 "$OUT/$target.log"
+    status=1
+  else
+    echo "fuzz: $target ran ${SECONDS_PER_TARGET}s without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
+  fi
+done
+exit $status

@@ -1,0 +1,97 @@
+#include "media/Alphabet.h"
+
+#include <tinyxml.h>
+
+#include "core/Device.h"
+#include "kit/ofLog.h"
+#include "media/Localization.h"
+#include "utils/StringUtils.h"
+#include "utils/Utf8.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+// A language without the file is normal; a file that does not parse is not.
+bool readOptionalXml(const std::string& path, TiXmlDocument& document)
+{
+    std::string text;
+    Device* device = getDevice();
+    if (!device || !device->readResource(path, text) || text.empty())
+        return false;
+    if (!xmlParseText(&document, text)) {
+        logMessage(OF_ERROR, "alphabet: \"%s\" is not well-formed: %s", path.c_str(), document.ErrorDesc());
+        return false;
+    }
+    return true;
+}
+
+std::string firstCharacter(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    return text.substr(0, utf8SequenceLength(static_cast<unsigned char>(text[0])));
+}
+
+} // namespace
+
+void Alphabet::reset()
+{
+    m_lexical = true;
+    m_order.clear();
+}
+
+void Alphabet::load(const std::string& path)
+{
+    m_order.clear();
+    TiXmlDocument document;
+    if (!readOptionalXml(path, document))
+        return;
+    const TiXmlElement* root = document.RootElement();
+    if (!root || root->ValueStr() != "Alphabet")
+        return;
+    m_lexical = xmlGetString(root, "lexical_order", "true") == "true";
+    int rank = 0;
+    for (const TiXmlElement* entry = root->FirstChildElement("SortOrder"); entry;
+         entry = entry->NextSiblingElement("SortOrder"))
+        m_order[xmlGetText(entry, std::string())] = rank++;
+}
+
+std::string Alphabet::sortKey(const std::string& name) const
+{
+    return toLower(m_lexical ? firstCharacter(name) : name);
+}
+
+bool Alphabet::compare(const std::string& a, const std::string& b) const
+{
+    auto rankA = m_order.find(sortKey(a));
+    auto rankB = m_order.find(sortKey(b));
+    bool knownA = rankA != m_order.end();
+    bool knownB = rankB != m_order.end();
+    if (knownA && knownB)
+        return rankA->second < rankB->second;
+    if (knownA != knownB)
+        return knownA;
+    return a < b;
+}
+
+bool Alphabet::lessByText(const std::string& keyA, const std::string& keyB)
+{
+    Localization* localization = Localization::instance();
+    if (!localization)
+        return keyA < keyB;
+    return localization->alphabet().compare(replaceLetters(localization->letters(), localization->getText(keyA)),
+                                            replaceLetters(localization->letters(), localization->getText(keyB)));
+}
+
+std::string replaceLetters(const std::map<std::string, std::string>& letters, const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        std::string character = text.substr(i, length);
+        auto mapped = letters.find(character);
+        out += mapped == letters.end() ? character : mapped->second;
+        i += length;
+    }
+    return out;
+}

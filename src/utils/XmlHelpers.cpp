@@ -1,0 +1,208 @@
+#include "utils/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+#include <vector>
+
+#include "core/Device.h"
+#include "kit/ofLog.h"
+#include "kit/ofUtils.h"
+#include "media/Localization.h"
+#include "utils/Placeholders.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+const std::string* findAttribute(const TiXmlElement* element, const std::string& name)
+{
+    if (!element || name.empty())
+        return nullptr;
+    return element->Attribute(name);
+}
+
+// The element's own text, or null when it has none.
+const char* findText(const TiXmlElement* element)
+{
+    return element ? element->GetText() : nullptr;
+}
+
+// TinyXML turns line ends into line feeds only when it reads a file itself.
+std::string normaliseLineEnds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string xmlGetString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    return value ? *value : defaultValue;
+}
+
+int xmlGetInt(const TiXmlElement* element, const std::string& name, int defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    return value ? ofToInt(*value) : defaultValue;
+}
+
+uint32_t xmlGetHex(const TiXmlElement* element, const std::string& name)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return 0xFFFFFFFFu;
+    bool ok = false;
+    uint32_t word = parseHexUInt(*value, ok);
+    return ok ? word : 0xFFFFFFFFu;
+}
+
+float xmlGetFloat(const TiXmlElement* element, const std::string& name, float defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    return value ? ofToFloat(*value) : defaultValue;
+}
+
+float xmlGetFloatOrRandom(const TiXmlElement* element, const std::string& name, float defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return defaultValue;
+    std::vector<std::string> pieces;
+    splitString(pieces, *value, " ,", true);
+    if (pieces.empty())
+        return defaultValue;
+    if (pieces.size() == 1)
+        return ofToFloat(pieces[0]);
+    return ofRandom(ofToFloat(pieces[0]), ofToFloat(pieces[1]));
+}
+
+ofPoint xmlGetPoint(const TiXmlElement* element, const std::string& prefix, const ofPoint& defaultPoint)
+{
+    return ofPoint(xmlGetFloat(element, prefix + "_x", defaultPoint.x), xmlGetFloat(element, prefix + "_y", defaultPoint.y),
+                   defaultPoint.z);
+}
+
+ofPoint xmlGetPointAttribute(const TiXmlElement* element, const std::string& name, const ofPoint& defaultPoint)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return defaultPoint;
+    std::vector<std::string> pieces;
+    splitString(pieces, *value, " ,", true);
+    ofPoint point = defaultPoint;
+    if (pieces.size() > 0)
+        point.x = ofToFloat(pieces[0]);
+    if (pieces.size() > 1)
+        point.y = ofToFloat(pieces[1]);
+    return point;
+}
+
+std::string xmlGetText(const TiXmlElement* element, const std::string& defaultValue)
+{
+    const char* text = findText(element);
+    return text ? std::string(text) : defaultValue;
+}
+
+int xmlGetTextInt(const TiXmlElement* element, int defaultValue)
+{
+    const char* text = findText(element);
+    return text ? ofToInt(text) : defaultValue;
+}
+
+float xmlGetTextFloat(const TiXmlElement* element, float defaultValue)
+{
+    const char* text = findText(element);
+    return text ? ofToFloat(text) : defaultValue;
+}
+
+TiXmlElement* xmlAddElement(TiXmlNode* parent, const std::string& name)
+{
+    if (!parent || name.empty())
+        return nullptr;
+    return parent->LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+TiXmlNode* xmlAddText(TiXmlNode* node, const std::string& text)
+{
+    if (node && !text.empty())
+        node->LinkEndChild(new TiXmlText(text));
+    return node;
+}
+
+TiXmlNode* xmlAddIntText(TiXmlNode* node, int value)
+{
+    return xmlAddText(node, std::to_string(value));
+}
+
+bool xmlParseText(TiXmlDocument* document, const std::string& text)
+{
+    if (!document || text.empty())
+        return false;
+    document->Clear();
+    document->ClearError();
+    document->Parse(normaliseLineEnds(text).c_str());
+    if (document->Error()) {
+        // What TinyXML built before the error is not a document anyone should read.
+        document->Clear();
+        return false;
+    }
+    return true;
+}
+
+bool xmlLoadFile(TiXmlDocument* document, const std::string& path)
+{
+    if (!document || path.empty())
+        return false;
+    std::string text;
+    Device* device = getDevice();
+    if (!device || !device->readResource(path, text)) {
+        document->Clear();
+        logMessage(OF_ERROR, "xml: cannot read \"%s\"", path.c_str());
+        return false;
+    }
+    if (!xmlParseText(document, text)) {
+        document->Clear();
+        logMessage(OF_ERROR, "xml: \"%s\" is not well-formed: %s (row %d, column %d)", path.c_str(),
+                   text.empty() ? "empty file" : document->ErrorDesc(), document->ErrorRow(), document->ErrorCol());
+        return false;
+    }
+    return true;
+}
+
+std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour)
+{
+    uint64_t days = seconds / 86400;
+    uint64_t rest = seconds % 86400;
+    uint64_t hours = rest / 3600;
+    rest %= 3600;
+    uint64_t minutes = rest / 60;
+    uint64_t secs = rest % 60;
+
+    const std::string& key = days > 0 ? keys.days : hours > 0 ? keys.hours : minutes > 0 ? keys.minutes : keys.seconds;
+    Localization* localization = Localization::instance();
+    std::string format = localization ? localization->getText(key) : key;
+
+    // Days can pass 32 bits only for absurd inputs; write them whole.
+    std::string result = formatPlaceholders(
+        format, {std::to_string(days), std::to_string(hours), std::to_string(minutes), std::to_string(secs)});
+
+    size_t colon = result.find(':');
+    if (colon != std::string::npos) {
+        uint32_t argb = (colour & 0x00FFFFFFu) | (secs % 2 == 1 ? 0xFF000000u : 0u);
+        char marker[32];
+        snprintf(marker, sizeof marker, "{{color=%08x}}", static_cast<unsigned>(argb));
+        result.replace(colon, 1, std::string(marker) + ":{{/color}}");
+    }
+    return result;
+}

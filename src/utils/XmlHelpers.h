@@ -1,0 +1,64 @@
+#pragma once
+// Null-tolerant helpers over TinyXML that every reader and writer of layout,
+// data and save files uses, and the remaining-time text with its blinking
+// colon. A null element, node or document, or an empty name, gives the
+// default (or false, or null) without a word.
+
+#include <cstdint>
+#include <string>
+
+#include "kit/ofTypes.h"
+
+class TiXmlDocument;
+class TiXmlElement;
+class TiXmlNode;
+
+// Attribute readers: the default when the element is null, the name empty or
+// the attribute missing.
+std::string xmlGetString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
+int xmlGetInt(const TiXmlElement* element, const std::string& name, int defaultValue);
+// Hexadecimal ARGB words ("color", "from", "to"); all bits set when missing or
+// not wholly hexadecimal.
+uint32_t xmlGetHex(const TiXmlElement* element, const std::string& name);
+float xmlGetFloat(const TiXmlElement* element, const std::string& name, float defaultValue);
+// "a" gives a; "a, b" gives a value drawn from [a, b) by the kit's random source.
+float xmlGetFloatOrRandom(const TiXmlElement* element, const std::string& name, float defaultValue);
+// x from prefix + "_x", y from prefix + "_y"; z stays the default's.
+ofPoint xmlGetPoint(const TiXmlElement* element, const std::string& prefix, const ofPoint& defaultPoint);
+// "x, y" in one attribute; missing pieces keep the default's values.
+ofPoint xmlGetPointAttribute(const TiXmlElement* element, const std::string& name, const ofPoint& defaultPoint);
+
+// Element text readers: the default for a null element or one without text.
+std::string xmlGetText(const TiXmlElement* element, const std::string& defaultValue);
+int xmlGetTextInt(const TiXmlElement* element, int defaultValue);
+float xmlGetTextFloat(const TiXmlElement* element, float defaultValue);
+
+// Writers. xmlAddElement answers the new last child, or null for a null parent
+// or an empty name; the text writers answer the node and skip empty texts.
+TiXmlElement* xmlAddElement(TiXmlNode* parent, const std::string& name);
+TiXmlNode* xmlAddText(TiXmlNode* node, const std::string& text);
+TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
+
+// Documents. A text that does not parse leaves the document without children
+// (TinyXML's error stays in it). xmlLoadFile reads a shipped file through the
+// Device and logs one line naming a file that cannot be read or parsed.
+bool xmlParseText(TiXmlDocument* document, const std::string& text);
+bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
+
+// The localisation keys of the four duration formats, chosen by the largest
+// non-zero unit: days, hours, minutes, else seconds.
+struct StringQuad {
+    StringQuad(const std::string& daysKey, const std::string& hoursKey, const std::string& minutesKey,
+               const std::string& secondsKey)
+        : days(daysKey), hours(hoursKey), minutes(minutesKey), seconds(secondsKey) {}
+
+    std::string days;
+    std::string hours;
+    std::string minutes;
+    std::string seconds;
+};
+
+// Fills "{1}".."{4}" (days, hours, minutes, seconds) of the chosen format and
+// wraps its first ":" in colour markup: the colour's red, green and blue, with
+// alpha 0xFF on odd seconds and 0 on even ones, so the colon blinks.
+std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour);

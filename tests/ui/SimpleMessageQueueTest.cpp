@@ -1,0 +1,88 @@
+#include "ui/SimpleMessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Event.h"
+#include "core/EventListener.h"
+#include "core/EventManager.h"
+
+namespace {
+
+class StatListener : public EventListener {
+public:
+    StatListener() { EventManager::instance()->addListener(event_common_send_stat_cstring, this); }
+    bool onEvent(Event* event) override
+    {
+        senders.push_back(static_cast<const char*>(event->sender));
+        parameters.push_back(static_cast<const char*>(event->parameter));
+        return true;
+    }
+    std::vector<std::string> senders;
+    std::vector<std::string> parameters;
+};
+
+TEST(SimpleMessageQueue, HandsOutMessagesOldestFirstPerKey)
+{
+    SimpleMessageQueue queue;
+    queue.addMessage("a", "1");
+    queue.addMessage("b", "x");
+    queue.addMessage("a", "2");
+    queue.addMessage("a", "");
+
+    EXPECT_TRUE(queue.hasMessage("a"));
+    EXPECT_EQ(queue.popMessage("a"), "1");
+    EXPECT_EQ(queue.popMessage("a"), "2");
+    EXPECT_TRUE(queue.hasMessage("a"));
+    EXPECT_EQ(queue.popMessage("a"), "");
+    EXPECT_FALSE(queue.hasMessage("a"));
+    EXPECT_EQ(queue.popMessage("a"), "");
+    EXPECT_EQ(queue.popMessage("b"), "x");
+    EXPECT_EQ(queue.popMessage("never"), "");
+}
+
+TEST(SimpleMessageQueue, ClearingEmptiesOnlyThatKey)
+{
+    SimpleMessageQueue queue;
+    queue.addMessage("intermediate_Shop", "1");
+    queue.addMessage("intermediate_Shop", "2");
+    queue.addMessage("other", "3");
+    queue.clearMessages("intermediate_Shop");
+    queue.clearMessages("unknown");
+    EXPECT_FALSE(queue.hasMessage("intermediate_Shop"));
+    EXPECT_EQ(queue.popMessage("intermediate_Shop"), "");
+    EXPECT_FALSE(queue.hasMessage("unknown"));
+    EXPECT_EQ(queue.popMessage("other"), "3");
+
+    queue.addMessage("intermediate_Shop", "4");
+    EXPECT_EQ(queue.popMessage("intermediate_Shop"), "4");
+}
+
+TEST(SimpleMessageQueue, KeepsOnlyTheNewestReactionResultAndReportsTheLoss)
+{
+    StatListener stats;
+    SimpleMessageQueue queue;
+    queue.addMessage("REACTION_ELEMENTS", "e1");
+    queue.addMessage("REACTION_ELEMENTS", "e2");
+    queue.addMessage("REACTION_RESULT", "first");
+    EXPECT_TRUE(stats.senders.empty());
+
+    queue.addMessage("REACTION_RESULT", "second");
+    ASSERT_EQ(stats.senders.size(), 1u);
+    EXPECT_EQ(stats.senders[0], "STAT_ERROR");
+    EXPECT_EQ(stats.parameters[0], "addMessage(REACTION_RESULT)");
+
+    EXPECT_EQ(queue.popMessage("REACTION_RESULT"), "second");
+    EXPECT_EQ(queue.popMessage("REACTION_RESULT"), "");
+    // Other keys keep every message.
+    EXPECT_EQ(queue.popMessage("REACTION_ELEMENTS"), "e1");
+    EXPECT_EQ(queue.popMessage("REACTION_ELEMENTS"), "e2");
+
+    // Once taken, the next result is not a loss.
+    queue.addMessage("REACTION_RESULT", "third");
+    EXPECT_EQ(stats.senders.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "utils/XmlHelpers.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "media/Localization.h"
+#include "utils/MemoryDevice.h"
+#include "utils/Random15.h"
+
+namespace {
+
+// One parsed element for the attribute and text readers.
+class Element {
+public:
+    explicit Element(const std::string& xml)
+    {
+        m_document.Parse(xml.c_str());
+        EXPECT_FALSE(m_document.Error()) << xml;
+    }
+    const TiXmlElement* get() const { return m_document.RootElement(); }
+
+private:
+    TiXmlDocument m_document;
+};
+
+std::string print(const TiXmlNode& node)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    node.Accept(&printer);
+    return printer.Str();
+}
+
+int countLines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(XmlHelpers, AttributeReadersFallBackToTheirDefaults)
+{
+    Element e("<e s='' n='12abc' f='2.5' neg='-3' hex='ff0000ff' hex0x='0x80ff00ff' red='red' t='x'/>");
+
+    EXPECT_EQ(xmlGetString(nullptr, "s", "d"), "d");
+    EXPECT_EQ(xmlGetString(e.get(), "s", "d"), "");
+    EXPECT_EQ(xmlGetString(e.get(), "missing", "d"), "d");
+    EXPECT_EQ(xmlGetString(e.get(), "", "d"), "d");
+    EXPECT_EQ(xmlGetString(e.get(), "t", "d"), "x");
+
+    EXPECT_EQ(xmlGetInt(e.get(), "n", 7), 12);
+    EXPECT_EQ(xmlGetInt(e.get(), "neg", 7), -3);
+    EXPECT_EQ(xmlGetInt(e.get(), "missing", 7), 7);
+    EXPECT_EQ(xmlGetInt(nullptr, "n", 7), 7);
+
+    EXPECT_FLOAT_EQ(xmlGetFloat(e.get(), "f", 1.0f), 2.5f);
+    EXPECT_FLOAT_EQ(xmlGetFloat(e.get(), "missing", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(xmlGetFloat(e.get(), "", 1.0f), 1.0f);
+
+    uint32_t argb = xmlGetHex(e.get(), "hex");
+    EXPECT_EQ(argb >> 24, 255u);
+    EXPECT_EQ((argb >> 16) & 0xFF, 0u);
+    EXPECT_EQ((argb >> 8) & 0xFF, 0u);
+    EXPECT_EQ(argb & 0xFF, 255u);
+    EXPECT_EQ(xmlGetHex(e.get(), "hex0x"), 0x80FF00FFu);
+    EXPECT_EQ(xmlGetHex(e.get(), "red"), 4294967295u);
+    EXPECT_EQ(xmlGetHex(e.get(), "missing"), 4294967295u);
+    EXPECT_EQ(xmlGetHex(nullptr, "hex"), 4294967295u);
+}
+
+TEST(XmlHelpers, FloatOrRandomDrawsBetweenTheFirstTwoNumbers)
+{
+    Element e("<e one='2' two='1, 3' same='4,4' none=' , ' three='5 6 100'/>");
+    EXPECT_FLOAT_EQ(xmlGetFloatOrRandom(e.get(), "one", 9.0f), 2.0f);
+    EXPECT_FLOAT_EQ(xmlGetFloatOrRandom(e.get(), "same", 9.0f), 4.0f);
+    EXPECT_FLOAT_EQ(xmlGetFloatOrRandom(e.get(), "none", 9.0f), 9.0f);
+    EXPECT_FLOAT_EQ(xmlGetFloatOrRandom(e.get(), "missing", 9.0f), 9.0f);
+    EXPECT_FLOAT_EQ(xmlGetFloatOrRandom(nullptr, "one", 9.0f), 9.0f);
+
+    srand15(5);
+    std::set<float> seen;
+    for (int i = 0; i < 200; ++i) {
+        float value = xmlGetFloatOrRandom(e.get(), "two", 9.0f);
+        EXPECT_GE(value, 1.0f);
+        EXPECT_LT(value, 3.0f);
+        float third = xmlGetFloatOrRandom(e.get(), "three", 9.0f);
+        EXPECT_GE(third, 5.0f);
+        EXPECT_LT(third, 6.0f);
+        seen.insert(value);
+    }
+    EXPECT_GT(seen.size(), 50u);
+}
+
+TEST(XmlHelpers, PointsKeepTheDefaultWhereNothingIsWritten)
+{
+    Element e("<e pos_x='10' one='5' two='5, 6' blank=' '/>");
+    const ofPoint def(1, 2, 3);
+    EXPECT_EQ(xmlGetPoint(e.get(), "pos", def), ofPoint(10, 2, 3));
+    EXPECT_EQ(xmlGetPoint(nullptr, "pos", def), def);
+    EXPECT_EQ(xmlGetPointAttribute(e.get(), "one", def), ofPoint(5, 2, 3));
+    EXPECT_EQ(xmlGetPointAttribute(e.get(), "two", def), ofPoint(5, 6, 3));
+    EXPECT_EQ(xmlGetPointAttribute(e.get(), "blank", def), def);
+    EXPECT_EQ(xmlGetPointAttribute(e.get(), "missing", def), def);
+}
+
+TEST(XmlHelpers, TextReadersNeedAnElementWithText)
+{
+    Element e("<r><n>42</n><f>1.5x</f><empty/><s>caf\xc3\xa9</s></r>");
+    const TiXmlElement* root = e.get();
+    EXPECT_EQ(xmlGetTextInt(root->FirstChildElement("n"), 3), 42);
+    EXPECT_FLOAT_EQ(xmlGetTextFloat(root->FirstChildElement("f"), 3.0f), 1.5f);
+    EXPECT_EQ(xmlGetText(root->FirstChildElement("s"), "d"), "caf\xc3\xa9");
+    EXPECT_EQ(xmlGetText(root->FirstChildElement("empty"), "d"), "d");
+    EXPECT_EQ(xmlGetTextInt(root->FirstChildElement("empty"), 3), 3);
+    EXPECT_EQ(xmlGetText(nullptr, "d"), "d");
+    EXPECT_FLOAT_EQ(xmlGetTextFloat(nullptr, 3.0f), 3.0f);
+}
+
+TEST(XmlHelpers, WritersSkipNullParentsEmptyNamesAndEmptyTexts)
+{
+    TiXmlElement root("Save");
+    EXPECT_EQ(xmlAddElement(&root, ""), nullptr);
+    EXPECT_EQ(xmlAddElement(nullptr, "x"), nullptr);
+    EXPECT_EQ(xmlAddText(nullptr, "x"), nullptr);
+
+    TiXmlElement* count = xmlAddElement(&root, "Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(xmlAddIntText(count, -7), count);
+    TiXmlElement* name = xmlAddElement(&root, "Name");
+    EXPECT_EQ(xmlAddText(name, ""), name);
+    xmlAddText(name, "a<b");
+
+    EXPECT_EQ(root.LastChild(), name);
+    EXPECT_EQ(print(root), "<Save><Count>-7</Count><Name>a&lt;b</Name></Save>");
+}
+
+TEST(XmlHelpers, ParsesTextsAndRefusesBrokenOnes)
+{
+    TiXmlDocument document;
+    EXPECT_FALSE(xmlParseText(nullptr, "<a/>"));
+    EXPECT_FALSE(xmlParseText(&document, ""));
+
+    // Attribute values keep their line ends, so they show the normalising.
+    ASSERT_TRUE(xmlParseText(&document, "<a v='one\r\ntwo\rthree'>\r\n</a>"));
+    EXPECT_EQ(xmlGetString(document.RootElement(), "v", ""), "one\ntwo\nthree");
+
+    // A second parse replaces the first document.
+    ASSERT_TRUE(xmlParseText(&document, "<b x='1'/>"));
+    EXPECT_EQ(document.RootElement()->ValueStr(), "b");
+    EXPECT_EQ(document.FirstChild()->NextSibling(), nullptr);
+
+    for (const char* broken : {"<a><b></a>", "<a x='1>", "not xml", "<a>", "   "}) {
+        EXPECT_FALSE(xmlParseText(&document, broken)) << broken;
+        EXPECT_EQ(document.FirstChild(), nullptr) << broken;
+        EXPECT_TRUE(document.Error()) << broken;
+    }
+}
+
+TEST(XmlHelpers, LoadsShippedFilesAndNamesTheOnesItCannot)
+{
+    MemoryDevice::Install device;
+    device->files["data/good.xml"] = "<?xml version=\"1.0\"?>\r\n<Elements><E name='water'/></Elements>";
+    device->files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
+    device->files["data/empty.xml"] = "";
+
+    TiXmlDocument document;
+    EXPECT_FALSE(xmlLoadFile(nullptr, "data/good.xml"));
+    EXPECT_FALSE(xmlLoadFile(&document, ""));
+    ASSERT_TRUE(xmlLoadFile(&document, "data/good.xml"));
+    EXPECT_EQ(xmlGetString(document.RootElement()->FirstChildElement("E"), "name", ""), "water");
+
+    for (const char* path : {"data/missing.xml", "data/broken.xml", "data/empty.xml"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(xmlLoadFile(&document, path)) << path;
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(document.RootElement(), nullptr) << path;
+        EXPECT_NE(log.find(path), std::string::npos) << log;
+        EXPECT_EQ(countLines(log), 1) << log;
+    }
+}
+
+TEST(XmlHelpers, DurationPicksTheFormatOfTheLargestUnit)
+{
+    const StringQuad keys("D {1} {2} {3} {4}", "H {1} {2} {3} {4}", "M {1} {2} {3} {4}", "S {1} {2} {3} {4}");
+    struct Case {
+        uint64_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {86400 + 3600 + 60 + 1, "D 1 1 1 1"},
+        {86400, "D 1 0 0 0"},
+        {3600 * 23 + 59 * 60 + 59, "H 0 23 59 59"},
+        {60, "M 0 0 1 0"},
+        {59, "S 0 0 0 59"},
+        {0, "S 0 0 0 0"},
+        {uint64_t(86400) * 5000000000ull + 7, "D 5000000000 0 0 7"},
+    };
+    ASSERT_EQ(Localization::instance(), nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(formatDuration(keys, c.seconds, 0xFFFFFF), c.text) << c.seconds;
+}
+
+TEST(XmlHelpers, DurationBlinksItsFirstColonOnOddSeconds)
+{
+    const StringQuad keys("{1}:{2}", "{2}:{3}:{4}", "{3}:{4}", "{4}");
+    const uint32_t white = 0x00FFFFFF;
+    EXPECT_EQ(formatDuration(keys, 61, white), "1{{color=ffffffff}}:{{/color}}1");
+    EXPECT_EQ(formatDuration(keys, 62, white), "1{{color=00ffffff}}:{{/color}}2");
+    // Only red, green and blue of the colour are used; later colons stay plain.
+    EXPECT_EQ(formatDuration(keys, 3661, 0x80123456), "1{{color=ff123456}}:{{/color}}1:1");
+    EXPECT_EQ(formatDuration(keys, 3662, 0xFF0000AB), "1{{color=000000ab}}:{{/color}}1:2");
+    EXPECT_EQ(formatDuration(keys, 5, white), "5");
+}
+
+TEST(XmlHelpers, DurationFormatsComeFromTheLocalisation)
+{
+    MemoryDevice::Install device;
+    device->files["loc/EN/interface.xml"] =
+        "<Localization><String name='FORMAT_TIME_MINUTES_SECONDS'>{3} min {4} s</String></Localization>";
+    Localization localization("loc", "EN");
+    std::set<std::string> characters;
+    localization.setLanguage("EN", characters);
+    Localization::setInstance(&localization);
+
+    const StringQuad keys("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
+                          "FORMAT_TIME_SECONDS");
+    EXPECT_EQ(formatDuration(keys, 125, 0), "2 min 5 s");
+    // A key without a text is its own format.
+    EXPECT_EQ(formatDuration(keys, 7, 0), "FORMAT_TIME_SECONDS");
+    Localization::setInstance(nullptr);
+}
+
+} // namespace
