@@ -1,10 +1,12 @@
 #include "kit/ofLog.h"
 
+#include <FreeImage.h>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <sys/time.h>
+
+#include "kit/ofUtils.h"
 
 namespace {
 
@@ -13,26 +15,16 @@ std::atomic<int> g_minimumLevel{OF_WARNING};
 const char* const kLevelNames[] = {"OF_VERBOSE", "OF_NOTICE", "OF_WARNING", "OF_ERROR",
                                    "OF_FATAL_ERROR"};
 
-// Milliseconds since boot, 32 bits like the platform timer the format was made for.
-unsigned systemMillis() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<unsigned>(static_cast<unsigned long long>(ts.tv_sec) * 1000ULL +
-                                 static_cast<unsigned long long>(ts.tv_nsec / 1000000));
+void imageDecoderMessage(FREE_IMAGE_FORMAT /*format*/, const char* message) {
+    logMessage(OF_VERBOSE, "%s", message ? message : "");
 }
 
-void localNow(std::tm& out) {
-    std::time_t now = std::time(nullptr);
-    localtime_r(&now, &out);
-}
-
-void writeTimestamp(char* buffer, int size) {
-    std::tm t{};
-    localNow(t);
-    std::snprintf(buffer, static_cast<size_t>(size), "%04d-%02d-%02d %02d:%02d:%02d.%03ld",
-                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                  static_cast<long>(systemMillis() % 1000));
-}
+// stdout's own lock keeps the pieces of one line together when several
+// threads log at once.
+struct StdoutLock {
+    StdoutLock() { flockfile(stdout); }
+    ~StdoutLock() { funlockfile(stdout); }
+};
 
 }  // namespace
 
@@ -41,13 +33,18 @@ const char* ofLogLevelName(int level) {
     return "";
 }
 
-void setLogLevel(int level) { g_minimumLevel = level; }
+void setLogLevel(int level) {
+    g_minimumLevel = level;
+    FreeImage_SetOutputMessage(level == OF_VERBOSE ? imageDecoderMessage : nullptr);
+}
+
 int getLogLevel() { return g_minimumLevel; }
 
 void logMessage(int level, const char* format, ...) {
     if (level < g_minimumLevel) return;
     char stamp[32];
-    writeTimestamp(stamp, sizeof stamp);
+    ofGetTimestampText(stamp, sizeof stamp);
+    StdoutLock lock;
     std::printf("%s: %s: ", stamp, ofLogLevelName(level));
     if (format) {
         va_list args;
@@ -62,7 +59,8 @@ void logMessage(int level, const char* format, ...) {
 void logMessage(int level, const std::string& text) {
     if (level < g_minimumLevel) return;
     char stamp[32];
-    writeTimestamp(stamp, sizeof stamp);
+    ofGetTimestampText(stamp, sizeof stamp);
+    StdoutLock lock;
     std::printf("%s: %s: %s\n", stamp, ofLogLevelName(level), text.c_str());
     std::fflush(stdout);
 }
@@ -77,9 +75,10 @@ void logMessage(const char* /*module*/, const char* function, int level, const c
         va_end(args);
     }
     std::tm t{};
-    localNow(t);
+    std::time_t now = std::time(nullptr);
+    localtime_r(&now, &t);
     const char* name = ofLogLevelName(level);
-    std::printf("%s%s%02d:%02d:%02d.%03lu: %s: %s\n", name, *name ? ": " : "", t.tm_hour, t.tm_min,
-                t.tm_sec, static_cast<unsigned long>(systemMillis() % 1000),
-                function ? function : "", message);
+    StdoutLock lock;
+    std::printf("%s%s%02d:%02d:%02d.%03lu: %s: %s\n", name, *name ? ": " : "", t.tm_hour, t.tm_min, t.tm_sec,
+                static_cast<unsigned long>(ofGetSystemTime() % 1000u), function ? function : "", message);
 }

@@ -1,13 +1,22 @@
 #include "kit/ofLog.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
+
 #include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "kit/ofUtils.h"
 
 namespace {
 
-std::string capture(void (*write)()) {
+template <typename F>
+std::string capture(F write) {
     testing::internal::CaptureStdout();
     write();
+    std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -16,36 +25,93 @@ struct LevelGuard {
     ~LevelGuard() { setLogLevel(saved); }
 };
 
+uint32_t fixedClock() { return 4000123456u; }
+
+const char* const kStamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})";
+
 }  // namespace
+
+TEST(ofLog, StartsAtWarningLevel) { EXPECT_EQ(getLogLevel(), OF_WARNING); }
 
 TEST(ofLog, FirstWriterLineHasTimestampLevelAndText) {
     LevelGuard guard;
     setLogLevel(OF_WARNING);
     std::string out = capture([] { logMessage(OF_WARNING, "loaded %d files", 3); });
-    EXPECT_TRUE(std::regex_match(
-        out, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}: OF_WARNING: loaded 3 files\n)")))
+    EXPECT_TRUE(std::regex_match(out, std::regex(std::string(kStamp) + R"(: OF_WARNING: loaded 3 files\n)")))
         << out;
+    out = capture([] { logMessage(OF_FATAL_ERROR, std::string("100% %s kept")); });
+    EXPECT_TRUE(std::regex_match(out, std::regex(std::string(kStamp) + R"(: OF_FATAL_ERROR: 100% %s kept\n)")))
+        << out;
+}
+
+TEST(ofLog, TimestampMillisecondsComeFromTheSystemTimer) {
+    LevelGuard guard;
+    setLogLevel(OF_VERBOSE);
+    ofSetTimeSource(fixedClock);
+    std::string first = capture([] { logMessage(OF_VERBOSE, std::string("a")); });
+    std::string second = capture([] { logMessage("m", "f", OF_NOTICE, "b"); });
+    ofSetTimeSource(nullptr);
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(.*\.456: OF_VERBOSE: a\n)"))) << first;
+    EXPECT_TRUE(std::regex_match(second, std::regex(R"(OF_NOTICE: \d\d:\d\d:\d\d\.456: f: b\n)"))) << second;
 }
 
 TEST(ofLog, MinimumLevelFilters) {
     LevelGuard guard;
     setLogLevel(OF_WARNING);
     EXPECT_EQ(capture([] { logMessage(OF_NOTICE, std::string("hidden")); }), "");
+    EXPECT_EQ(capture([] { logMessage("m", "f", OF_NOTICE, "hidden"); }), "");
     EXPECT_NE(capture([] { logMessage(OF_ERROR, std::string("shown")); }), "");
     setLogLevel(5);
-    EXPECT_EQ(capture([] { logMessage(OF_FATAL_ERROR, std::string("hidden")); }), "");
+    for (int level = OF_VERBOSE; level <= OF_FATAL_ERROR; ++level) {
+        EXPECT_EQ(capture([level] { logMessage(level, "hidden %d", level); }), "");
+        EXPECT_EQ(capture([level] { logMessage("m", "f", level, "hidden"); }), "");
+    }
     std::string above = capture([] { logMessage(6, std::string("x")); });
-    EXPECT_TRUE(std::regex_search(above, std::regex(R"(\.\d{3}: : x\n$)"))) << above;
+    EXPECT_TRUE(std::regex_match(above, std::regex(std::string(kStamp) + R"(: : x\n)"))) << above;
+    std::string second = capture([] { logMessage("m", "f", 6, "y"); });
+    EXPECT_TRUE(std::regex_match(second, std::regex(R"(\d\d:\d\d:\d\d\.\d{3}: f: y\n)"))) << second;
 }
 
-TEST(ofLog, SecondWriterLineForm) {
+TEST(ofLog, SecondWriterLineFormAndCut) {
     LevelGuard guard;
     setLogLevel(OF_VERBOSE);
     std::string out = capture([] {
         logMessage("module", "InAppHandlerBonusPack::handle", OF_ERROR, "Asking for info for name %s", "pack");
-        std::fflush(stdout);
     });
     EXPECT_TRUE(std::regex_match(
         out, std::regex(R"(OF_ERROR: \d\d:\d\d:\d\d\.\d{3}: InAppHandlerBonusPack::handle: Asking for info for name pack\n)")))
         << out;
+    std::string big(5000, 'z');
+    out = capture([&big] { logMessage("m", "f", OF_ERROR, "%s", big.c_str()); });
+    EXPECT_NE(out.find(": f: " + std::string(4095, 'z') + "\n"), std::string::npos);
+    EXPECT_EQ(out.find(std::string(4096, 'z')), std::string::npos);
+}
+
+TEST(ofLog, VerboseLevelRoutesImageDecoderMessages) {
+    LevelGuard guard;
+    setLogLevel(OF_VERBOSE);
+    std::string out = capture([] { FreeImage_Load(FIF_BMP, "/nonexistent/picture.bmp", 0); });
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(: OF_VERBOSE: .*/nonexistent/picture\.bmp)"))) << out;
+    // Any other level removes the hook, so nothing reaches the log.
+    setLogLevel(OF_WARNING);
+    EXPECT_EQ(capture([] { FreeImage_Load(FIF_BMP, "/nonexistent/picture.bmp", 0); }), "");
+}
+
+TEST(ofLog, LinesFromSeveralThreadsStayWhole) {
+    LevelGuard guard;
+    setLogLevel(OF_VERBOSE);
+    std::string out = capture([] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([t] {
+                for (int i = 0; i < 200; ++i) logMessage(OF_NOTICE, "thread %d line %d", t, i);
+            });
+        for (std::thread& th : threads) th.join();
+    });
+    std::istringstream lines(out);
+    std::regex form(std::string(kStamp) + R"(: OF_NOTICE: thread \d line \d+)");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        ASSERT_TRUE(std::regex_match(line, form)) << line;
+    EXPECT_EQ(count, 800);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Filling placeholders in texts that come from data files (translations,
+// server texts). Such texts are never used as printf formats: arguments come
+// from a vector, only what was given is replaced, and a missing argument
+// leaves its placeholder in the text.
+
+#include <string>
+#include <vector>
+
+// Numbered placeholders "{1}", "{2}", ...: "{N}" becomes args[N-1]. A number
+// repeated in the format is replaced at its first place only; "{0}", numbers
+// beyond args.size() and non-numeric braces stay as they are.
+std::string formatPlaceholders(const std::string& format, const std::vector<std::string>& args);
+
+// printf-style texts ("%s", "%d", "%i", "%u", with optional flags, width and
+// precision): each conversion takes the next argument, already written as
+// text; "%%" gives "%". Conversions without an argument, and any other
+// conversion, stay as they are.
+std::string formatPrintfPlaceholders(const std::string& format,
+                                     const std::vector<std::string>& args);
