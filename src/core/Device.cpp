@@ -1,5 +1,6 @@
 #include "core/Device.h"
 
+#include "core/DeviceQueries.h"
 #include "utils/PlistReader.h"
 
 #include <atomic>
@@ -73,9 +74,13 @@ void Device::nativeExit() {}
 std::string Device::getOSVersion() { return std::string(); }
 
 std::string Device::query(const std::string& name) {
+    // A platform's own answers come first, so that it may replace one of the
+    // shared table's.
     auto it = m_queries.find(name);
-    if (it == m_queries.end() || !it->second) return std::string();
-    return it->second(*this);
+    if (it != m_queries.end()) return it->second ? it->second(*this) : std::string();
+    std::string answer;
+    DeviceQueries::answer(*this, m_tags, name, answer);
+    return answer;
 }
 
 void Device::addQuery(const std::string& name, QueryFunction function) { m_queries[name] = std::move(function); }

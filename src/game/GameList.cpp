@@ -1,0 +1,139 @@
+#include "game/GameList.h"
+
+#include <tinyxml.h>
+
+#include "game/LogicEpisode.h"
+#include "kit/ofLog.h"
+#include "ui/WidgetXmlSymbolResolver.h"
+#include "utils/ConditionParser.h"
+#include "utils/NumberScan.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+// An integer attribute whose text does not begin with a number is the default.
+int32_t readIntAttribute(const TiXmlElement* element, const char* name, int32_t defaultValue) {
+    const std::string* text = element->Attribute(std::string(name));
+    if (!text) return defaultValue;
+    const char* start = text->c_str();
+    const char* end = start;
+    int32_t value = scanLong32(start, &end);
+    return end == start ? defaultValue : value;
+}
+
+bool evaluateCondition(ConditionParser& parser, const std::string& expression) {
+    parser.text = expression;
+    parser.position = 0;
+    return parser.evaluate();
+}
+
+} // namespace
+
+GameList::GameList() = default;
+
+GameList::~GameList() = default;
+
+void GameList::load(const std::string& path) {
+    clear();
+    m_path = path;
+
+    TiXmlDocument document;
+    if (!xmlLoadFile(&document, path)) return;
+    const TiXmlElement* game = document.FirstChildElement("Game");
+    if (!game) {
+        logMessage(OF_ERROR, "games list \"%s\" has no \"Game\" element", path.c_str());
+        return;
+    }
+
+    int position = 0;
+    for (const TiXmlElement* package = game->FirstChildElement("Package"); package;
+         package = package->NextSiblingElement("Package"), ++position) {
+        WidgetXmlSymbolResolver resolver;
+        ConditionParser parser(&resolver);
+
+        const std::string name = xmlGetString(package, "name", std::string());
+        const std::string file = xmlGetString(package, "file", std::string());
+        const std::string next = xmlGetString(package, "next", std::string());
+        const std::string reset = xmlGetString(package, "reset", std::string());
+        const std::string inheritProgress = xmlGetString(package, "inherit_progress", std::string());
+        const std::string unlockedIf = xmlGetString(package, "unlocked_if", std::string());
+        const std::string createIf = xmlGetString(package, "create_if", std::string());
+
+        bool unlocked = readIntAttribute(package, "unlocked", 0) == 1;
+        if (!unlockedIf.empty() && evaluateCondition(parser, unlockedIf)) unlocked = true;
+        const bool canBeOpened = readIntAttribute(package, "canopened", 1) == 1;
+
+        if (!createIf.empty() && !evaluateCondition(parser, createIf)) continue;
+        if (position == 0) m_firstPackageName = name;
+        if (name.empty() || file.empty()) continue;
+
+        // A repeated name keeps the first package, so the later episode file
+        // need not be read at all.
+        if (!m_packages.count(name)) {
+            auto episode = std::make_unique<LogicEpisode>(name);
+            episode->load(resolveRelativePath(path, file));
+            episode->unlocked = unlocked;
+            episode->canBeOpened = canBeOpened;
+            episode->resetWithNext = reset == "next";
+            episode->inheritProgress = inheritProgress;
+            m_packages.emplace(name, std::move(episode));
+        }
+        m_nextLinks.emplace(name, next);
+        m_previousLinks.emplace(next, name);
+    }
+
+    buildChains();
+}
+
+void GameList::clear() {
+    m_packages.clear();
+    m_nextLinks.clear();
+    m_previousLinks.clear();
+    m_chains.clear();
+    m_firstPackageName.clear();
+}
+
+void GameList::buildChains() {
+    for (const auto& package : m_packages) {
+        if (m_previousLinks.count(package.first)) continue;
+        Chain chain;
+        std::set<std::string> seen;
+        std::string current = package.first;
+        // A loop of "next" links behind the head ends the chain where a name
+        // would come round again; following it would never stop.
+        for (auto link = m_nextLinks.find(current); link != m_nextLinks.end() && seen.insert(current).second;
+             link = m_nextLinks.find(current)) {
+            chain.push_back(current);
+            current = link->second;
+        }
+        m_chains.push_back(std::move(chain));
+    }
+}
+
+std::set<std::string> GameList::getPackages() const {
+    std::set<std::string> names;
+    for (const auto& package : m_packages) names.insert(package.first);
+    return names;
+}
+
+LogicEpisode* GameList::findPackage(const std::string& name) const {
+    auto it = m_packages.find(name);
+    return it == m_packages.end() ? nullptr : it->second.get();
+}
+
+std::string GameList::getNext(const std::string& name) const {
+    auto it = m_nextLinks.find(name);
+    return it == m_nextLinks.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> GameList::collectPackages(const std::string& name, bool wholeChain) const {
+    for (const Chain& chain : m_chains) {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (chain[i] != name) continue;
+            if (wholeChain) return chain;
+            return std::vector<std::string>(chain.begin(), chain.begin() + static_cast<long>(i) + 1);
+        }
+    }
+    return {};
+}

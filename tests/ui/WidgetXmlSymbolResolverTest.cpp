@@ -1,0 +1,108 @@
+#include "ui/WidgetXmlSymbolResolver.h"
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/ScriptableDevice.h"
+#include "utils/ConditionParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* word;
+    const char* value;
+};
+
+TEST(WidgetXmlSymbolResolver, AnswersEachSourceAndEmptyForWhatItDoesNotKnow) {
+    ScriptableDevice::Install device;
+    device->addTestQuery("odd.name", [](Device&) { return std::string("dotted"); });
+    WidgetXmlSymbolResolver resolver;
+    const Case cases[] = {
+        // Words without "$" are their own value.
+        {"", ""},
+        {"paid", "paid"},
+        {"device.getStore", "device.getStore"},
+        {" $device.getStore", " $device.getStore"},
+        // The device's query table, case-sensitive; the key is all after the first ".".
+        {"$device.getStore", "steam"},
+        {"$device.getGameType", "PAID"},
+        {"$device.getstore", ""},
+        {"$device.noSuchQuery", ""},
+        {"$device.odd.name", "dotted"},
+        {"$device", ""},
+        {"$device.", ""},
+        // No shop, so no offer runs.
+        {"$offers.doWeHaveOffers", "false"},
+        {"$offers.other", ""},
+        {"$offers", ""},
+        // No widget.
+        {"$property.title", ""},
+        // Unknown sources, including the case-changed known ones.
+        {"$Device.getStore", ""},
+        {"$DEVICE.getStore", ""},
+        {"$shop.getStore", ""},
+        {"$.getStore", ""},
+        {"$", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolver.resolve(c.word), c.value) << c.word;
+}
+
+TEST(WidgetXmlSymbolResolver, AnswersEmptyWhileTheServicesAreMissing) {
+    WidgetXmlSymbolResolver resolver;
+    // Neither device nor application.
+    EXPECT_EQ(resolver.resolve("$device.getStore"), "");
+    EXPECT_EQ(resolver.resolve("$config.language"), "");
+    // An application whose settings store is not made yet.
+    Application application;
+    setApplication(&application);
+    EXPECT_EQ(resolver.resolve("$config.language"), "");
+    setApplication(nullptr);
+}
+
+TEST(WidgetXmlSymbolResolver, ConfigSymbolsReadTheSettingsStore) {
+    ScriptableDevice::Install device;
+    Application application;
+    application.setResourceFolder("/game");
+    application.setDataFolder("/save");
+    device->files["/game/data/config.txt"] = "shipped_key shipped value\n";
+    application.initConfig();
+    application.getConfig()->setString("player_key", "Mixed Case");
+    setApplication(&application);
+
+    WidgetXmlSymbolResolver resolver;
+    const Case cases[] = {
+        {"$config.config_update_time", "3600"},
+        {"$config.shipped_key", "shipped value"},
+        {"$config.player_key", "Mixed Case"},
+        {"$config.no_such_key", ""},
+        {"$config.", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolver.resolve(c.word), c.value) << c.word;
+    setApplication(nullptr);
+}
+
+TEST(WidgetXmlSymbolResolver, DrivesConditionsOverTheDevice) {
+    ScriptableDevice::Install device;
+    device->flags["hasRemoteNotifications"] = false;
+    WidgetXmlSymbolResolver resolver;
+    ConditionParser parser(&resolver);
+    const std::pair<const char*, bool> cases[] = {
+        {"$device.getGameType == paid", true},
+        {"$device.getGameType == f2p | $device.getGameType == blitz", false},
+        {"$device.getStore @ steam * $device.hasInApp == false", true},
+        {"$device.remoteNotificationState == none", true},
+        {"$offers.doWeHaveOffers == true", false},
+        {"$device.noSuchQuery == $property.anything", true},
+        {"$unknown.x == $unknown.x", true},
+    };
+    for (const auto& c : cases) {
+        parser.text = c.first;
+        parser.position = 0;
+        EXPECT_EQ(parser.evaluate(), c.second) << c.first;
+    }
+}
+
+} // namespace
