@@ -1,0 +1,357 @@
+#include "kit/ofAppGlutWindow.h"
+
+#include "kit/ofBaseApp.h"
+#include "kit/ofGraphics.h"
+#include "kit/ofUtils.h"
+#include "kit/ofWindowSizing.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Everything freeglut's callbacks need; one window per process.
+struct WindowState {
+    int windowMode = OF_WINDOW;
+    bool newScreenMode = false;
+    int windowW = 0;
+    int windowH = 0;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    // The size the program itself last asked for: a reshape to it is not a
+    // user's drag and keeps its shape.
+    int expectedWidth = -1;
+    int expectedHeight = -1;
+    int nonFullScreenX = -1;
+    int nonFullScreenY = -1;
+    float aspect = 4.0f / 3.0f;
+    int frameCount = 0;
+    double timeThen = 0.0;
+    double lastFrameTime = 0.0;
+    float frameRate = 60.0f;
+    bool frameRateSet = false;
+    int millisForFrame = 0;
+    uint32_t prevMillis = 0;
+    bool setupScreen = true;
+    int buttonInUse = 0;
+    bool focus = false;
+    int focusChanges = 0;
+    bool looping = false;
+    ofBaseApp* app = nullptr;  // not owned
+};
+
+WindowState s_state;
+void (*s_sleeper)(int) = nullptr;
+
+void sleepFor(int milliseconds) {
+    if (s_sleeper) {
+        s_sleeper(milliseconds);
+    } else {
+        ofSleepMillis(milliseconds);
+    }
+}
+
+ofBaseApp* app() { return s_state.app; }
+
+}  // namespace
+
+ofAppGlutWindow::ofAppGlutWindow() = default;
+ofAppGlutWindow::~ofAppGlutWindow() = default;
+
+void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
+    int argc = 1;
+    char name[] = "openframeworks";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    // Closing the window leaves the loop; the exit steps run after it.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
+
+    s_state = WindowState();
+    s_state.windowMode = mode;
+    s_state.newScreenMode = true;
+
+    glutInitWindowSize(width, height);
+    glutCreateWindow("");
+    // GLEW needs a current context before the kit's other units can ask for extensions.
+    glewInit();
+    ofSetupGraphicDefaults();
+
+    s_state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
+    s_state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    s_state.expectedWidth = s_state.requestedWidth;
+    s_state.expectedHeight = s_state.requestedHeight;
+    s_state.windowW = s_state.requestedWidth;
+    s_state.windowH = s_state.requestedHeight;
+    s_state.aspect = s_state.windowH > 0
+                         ? static_cast<float>(s_state.windowW) / static_cast<float>(s_state.windowH)
+                         : 4.0f / 3.0f;
+}
+
+void ofAppGlutWindow::initializeWindow() {
+    glutMouseFunc(mouse_cb);
+    glutMouseWheelFunc(wheel_cb);
+    glutMotionFunc(motion_cb);
+    glutPassiveMotionFunc(passive_motion_cb);
+    glutIdleFunc(idle_cb);
+    glutDisplayFunc(display_cb);
+    glutKeyboardFunc(keyboard_cb);
+    glutKeyboardUpFunc(keyboard_up_cb);
+    glutSpecialFunc(special_key_cb);
+    glutSpecialUpFunc(special_key_up_cb);
+    glutReshapeFunc(resize_cb);
+    glutWindowStatusFunc(window_status_cb);
+    glutCloseFunc(close_cb);
+}
+
+void ofAppGlutWindow::runApp(ofBaseApp* application) {
+    if (!application) return;
+    s_state.app = application;
+    application->setup();
+    application->update();
+    s_state.looping = true;
+    glutMainLoop();
+    s_state.looping = false;
+    s_state.app = nullptr;
+}
+
+void ofAppGlutWindow::hideCursor() { glutSetCursor(GLUT_CURSOR_NONE); }
+void ofAppGlutWindow::showCursor() { glutSetCursor(GLUT_CURSOR_LEFT_ARROW); }
+void ofAppGlutWindow::setWindowPosition(int x, int y) { glutPositionWindow(x, y); }
+
+void ofAppGlutWindow::setWindowShape(int width, int height) {
+    glutReshapeWindow(width, height);
+    s_state.requestedWidth = width;
+    s_state.requestedHeight = height;
+    s_state.expectedWidth = width;
+    s_state.expectedHeight = height;
+}
+
+int ofAppGlutWindow::getFrameNum() { return s_state.frameCount; }
+float ofAppGlutWindow::getFrameRate() { return s_state.frameRate; }
+double ofAppGlutWindow::getLastFrameTime() { return s_state.lastFrameTime; }
+
+ofPoint ofAppGlutWindow::getWindowPosition() {
+    return ofPoint(static_cast<float>(glutGet(GLUT_WINDOW_X)), static_cast<float>(glutGet(GLUT_WINDOW_Y)));
+}
+
+ofPoint ofAppGlutWindow::getWindowSize() {
+    return ofPoint(static_cast<float>(s_state.windowW), static_cast<float>(s_state.windowH));
+}
+
+ofPoint ofAppGlutWindow::getScreenSize() {
+    return ofPoint(static_cast<float>(glutGet(GLUT_SCREEN_WIDTH)),
+                   static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT)));
+}
+
+void ofAppGlutWindow::setFrameRate(float framesPerSecond) {
+    if (framesPerSecond != 0.0f) {
+        s_state.frameRateSet = true;
+        s_state.millisForFrame = static_cast<int>(1000.0f / framesPerSecond);
+        s_state.frameRate = framesPerSecond;
+    } else {
+        s_state.frameRateSet = false;
+    }
+}
+
+void ofAppGlutWindow::setWindowTitle(const std::string& title) { glutSetWindowTitle(title.c_str()); }
+
+int ofAppGlutWindow::getWindowMode() { return s_state.windowMode; }
+
+void ofAppGlutWindow::setFullscreen(bool fullscreen) {
+    int wanted = fullscreen ? OF_FULLSCREEN : OF_WINDOW;
+    if (wanted == s_state.windowMode) return;
+    s_state.windowMode = wanted;
+    s_state.newScreenMode = true;
+}
+
+void ofAppGlutWindow::toggleFullscreen() {
+    s_state.windowMode = s_state.windowMode == OF_WINDOW ? OF_FULLSCREEN : OF_WINDOW;
+    s_state.newScreenMode = true;
+}
+
+void ofAppGlutWindow::enableSetupScreen() { s_state.setupScreen = true; }
+void ofAppGlutWindow::disableSetupScreen() { s_state.setupScreen = false; }
+void ofAppGlutWindow::minimizeWindow() { glutIconifyWindow(); }
+
+bool ofAppGlutWindow::hasFocus() { return s_state.focus; }
+
+float ofAppGlutWindow::smoothFrameRate(float previousRate, double frameSeconds) {
+    if (!(frameSeconds > 0.00001)) return previousRate;
+    return static_cast<float>(0.9 * previousRate + 0.1 * (1.0 / frameSeconds));
+}
+
+void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sleeper = sleeper; }
+
+void ofAppGlutWindow::display_cb() {
+    if (!s_state.focus) {
+        glutSwapBuffers();
+        return;
+    }
+    if (s_state.newScreenMode) {
+        if (s_state.windowMode == OF_FULLSCREEN) {
+            s_state.nonFullScreenX = glutGet(GLUT_WINDOW_X);
+            s_state.nonFullScreenY = glutGet(GLUT_WINDOW_Y);
+            glutFullScreen();
+        } else {
+            glutReshapeWindow(s_state.requestedWidth, s_state.requestedHeight);
+            s_state.expectedWidth = s_state.requestedWidth;
+            s_state.expectedHeight = s_state.requestedHeight;
+            if (s_state.frameCount > 0) glutPositionWindow(s_state.nonFullScreenX, s_state.nonFullScreenY);
+        }
+        s_state.newScreenMode = false;
+    }
+
+    int height = std::max(s_state.windowH, 1);
+    glViewport(0, 0, s_state.windowW, height);
+    if (ofGetBackgroundAuto()) {
+        const float* bg = ofGetBackgroundColor();
+        glClearColor(bg[0], bg[1], bg[2], bg[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (s_state.setupScreen) ofSetupScreen(s_state.windowW, s_state.windowH);
+    if (ofBaseApp* a = app()) a->draw();
+    glutSwapBuffers();
+    ++s_state.frameCount;
+}
+
+void ofAppGlutWindow::idle_cb() {
+    if (!s_state.focus) {
+        sleepFor(100);
+        return;
+    }
+    if (s_state.frameCount > 0 && s_state.frameRateSet) {
+        int diff = static_cast<int>(ofGetElapsedMillis() - s_state.prevMillis);
+        if (diff <= s_state.millisForFrame) sleepFor(s_state.millisForFrame - diff);
+    }
+    s_state.prevMillis = ofGetElapsedMillis();
+    // Seconds as a double: a float loses whole milliseconds after some hours of play.
+    double now = s_state.prevMillis / 1000.0;
+    s_state.lastFrameTime = now - s_state.timeThen;
+    s_state.frameRate = smoothFrameRate(s_state.frameRate, s_state.lastFrameTime);
+    s_state.timeThen = now;
+
+    if (ofBaseApp* a = app()) a->update();
+    glutPostRedisplay();
+}
+
+void ofAppGlutWindow::mouse_cb(int button, int state, int x, int y) {
+    ofBaseApp* a = app();
+    if (s_state.frameCount == 0 || !a) return;
+    a->mouseX = x;
+    a->mouseY = y;
+    if (state == GLUT_DOWN) {
+        a->mousePressed(x, y, button);
+    } else if (state == GLUT_UP) {
+        a->mouseReleased(x, y, button);
+        a->mouseReleased();
+    }
+    s_state.buttonInUse = button;
+}
+
+void ofAppGlutWindow::wheel_cb(int wheel, int direction, int x, int y) {
+    (void)wheel;
+    (void)y;
+    if (ofBaseApp* a = app()) a->mouseWheel(x, direction > 0 ? -64 : 64);
+}
+
+void ofAppGlutWindow::motion_cb(int x, int y) {
+    ofBaseApp* a = app();
+    if (s_state.frameCount == 0 || !a) return;
+    a->mouseX = x;
+    a->mouseY = y;
+    a->mouseDragged(x, y, s_state.buttonInUse);
+}
+
+void ofAppGlutWindow::passive_motion_cb(int x, int y) {
+    ofBaseApp* a = app();
+    if (s_state.frameCount == 0 || !a) return;
+    a->mouseX = x;
+    a->mouseY = y;
+    a->mouseMoved(x, y);
+}
+
+void ofAppGlutWindow::keyboard_cb(unsigned char key, int x, int y) {
+    (void)x;
+    (void)y;
+    if (ofBaseApp* a = app()) a->keyPressed(key);
+}
+
+void ofAppGlutWindow::keyboard_up_cb(unsigned char key, int x, int y) {
+    (void)x;
+    (void)y;
+    if (ofBaseApp* a = app()) a->keyReleased(key);
+}
+
+void ofAppGlutWindow::special_key_cb(int key, int x, int y) {
+    (void)x;
+    (void)y;
+    if (ofBaseApp* a = app()) a->keyPressed(key + 256);
+}
+
+void ofAppGlutWindow::special_key_up_cb(int key, int x, int y) {
+    (void)x;
+    (void)y;
+    if (ofBaseApp* a = app()) a->keyReleased(key + 256);
+}
+
+void ofAppGlutWindow::resize_cb(int width, int height) {
+    int oldW = s_state.windowW;
+    int oldH = s_state.windowH;
+    s_state.windowW = width;
+    s_state.windowH = height;
+    if (ofBaseApp* a = app()) a->windowResized(width, height);
+
+    bool ownRequest = width == s_state.expectedWidth && height == s_state.expectedHeight;
+    s_state.expectedWidth = -1;
+    s_state.expectedHeight = -1;
+    if (ownRequest || s_state.windowMode != OF_WINDOW || s_state.newScreenMode) return;
+    // The user resized the window: give it back its shape.
+    int x = glutGet(GLUT_WINDOW_X);
+    int y = glutGet(GLUT_WINDOW_Y);
+    ofSizingRect proposed{x, y, x + width, y + height};
+    ofSizingRect locked =
+        ofLockAspect(proposed, ofGuessSizingEdge(oldW, oldH, width, height), s_state.aspect);
+    if (locked.width() != width || locked.height() != height) {
+        s_state.expectedWidth = locked.width();
+        s_state.expectedHeight = locked.height();
+        glutReshapeWindow(locked.width(), locked.height());
+    }
+}
+
+void ofAppGlutWindow::window_status_cb(int state) {
+    // Only an unmapped (hidden or minimised) window loses focus: a window
+    // covered by another one keeps running, as an active window does.
+    focusChanged(state != GLUT_HIDDEN);
+}
+
+void ofAppGlutWindow::close_cb() {
+    // freeglut also destroys the window after its loop has been left; that
+    // is the program ending, not the player closing an active window.
+    if (!s_state.looping) return;
+    s_state.looping = false;
+    if (s_state.focus) focusChanged(false);
+    glutLeaveMainLoop();
+}
+
+void ofAppGlutWindow::leaveLoop() {
+    s_state.looping = false;
+    glutLeaveMainLoop();
+}
+
+void ofAppGlutWindow::focusChanged(bool visible) {
+    if (visible == s_state.focus) return;
+    std::printf("focus: %s [%d]\n", visible ? "visible" : "lost", s_state.focusChanges++);
+    std::fflush(stdout);
+    if (ofFocusListener* listener = dynamic_cast<ofFocusListener*>(app())) {
+        if (visible) {
+            listener->focusGained();
+        } else {
+            listener->focusLost();
+        }
+    }
+    s_state.focus = visible;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Test sounds made by sox in a temporary folder, and level measurements of
+// interleaved stereo mixes, shared by the sound tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace soundtest {
+
+inline std::string shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof(buf), p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+inline bool haveSox() { return !shell("command -v sox").empty(); }
+
+// A fresh folder of sounds; removed when the fixture ends.
+class SoundFolder {
+public:
+    SoundFolder() {
+        char pattern[] = "/tmp/pk-sound-XXXXXX";
+        if (mkdtemp(pattern)) m_dir = pattern;
+    }
+    ~SoundFolder() {
+        if (!m_dir.empty()) shell("rm -rf '" + m_dir + "'");
+    }
+
+    // sox -n <args-before> path synth <synth>: e.g. make("tone.wav", "-r 44100 -c 1 -b 16", "1 sine 440 vol 0.5").
+    std::string make(const std::string& name, const std::string& format, const std::string& synth) {
+        std::string path = m_dir + "/" + name;
+        shell("sox -n " + format + " '" + path + "' synth " + synth + " 2>/dev/null");
+        return path;
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string path = m_dir + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return path;
+    }
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    const std::string& dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+};
+
+// Length in samples per channel, as sox's own soxi reports it.
+inline long soxiSamples(const std::string& path) { return std::atol(shell("soxi -s '" + path + "'").c_str()); }
+
+struct Levels {
+    double left = 0.0;
+    double right = 0.0;
+};
+
+// RMS of each channel of an interleaved stereo block.
+inline Levels rms(const std::vector<float>& mix, size_t firstFrame = 0, size_t frames = SIZE_MAX) {
+    size_t total = mix.size() / 2;
+    size_t end = frames == SIZE_MAX ? total : std::min(total, firstFrame + frames);
+    double l = 0.0, r = 0.0;
+    size_t n = 0;
+    for (size_t i = firstFrame; i < end; ++i, ++n) {
+        l += mix[2 * i] * mix[2 * i];
+        r += mix[2 * i + 1] * mix[2 * i + 1];
+    }
+    if (n == 0) return {};
+    return {std::sqrt(l / n), std::sqrt(r / n)};
+}
+
+}  // namespace soundtest

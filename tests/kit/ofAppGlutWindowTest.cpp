@@ -1,0 +1,562 @@
+// The window under a virtual display: drawing through the style, tint and
+// scissor stacks read back from the frame buffer, fullscreen requests, input
+// sent by xdotool, focus from mapping and unmapping, and the exit order.
+
+#include "kit/ofAppGlutWindow.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofBaseApp.h"
+#include "kit/ofGraphics.h"
+#include "kit/ofSoundPlayer.h"
+
+#include <GL/freeglut.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+#define REQUIRE_DISPLAY()                                                                     \
+    if (!haveDisplay()) GTEST_SKIP() << "no X display: run under xvfb-run -a -s \"-screen 0 " \
+                                        "1366x768x24\""
+
+// What the application saw; shared with the test because the window deletes
+// the application when its loop ends.
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::atomic<int> updates{0};
+    std::atomic<int> draws{0};
+    std::atomic<bool> quit{false};
+
+    void add(const std::string& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(e);
+    }
+    std::vector<std::string> snapshot() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    bool has(const std::string& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& x : events)
+            if (x == e) return true;
+        return false;
+    }
+};
+
+class RecordingApp : public ofBaseApp, public ofFocusListener {
+public:
+    explicit RecordingApp(std::shared_ptr<Recorder> rec) : m_rec(std::move(rec)) {}
+    ~RecordingApp() override { m_rec->add("destroyed"); }
+
+    std::function<void()> onSetup;
+    std::function<void(int)> onUpdate;  // frame number of the update
+    std::function<void()> onDraw;
+
+    void setup() override {
+        m_start = std::chrono::steady_clock::now();
+        m_rec->add("setup");
+        if (onSetup) onSetup();
+    }
+    void update() override {
+        int n = m_rec->updates++;
+        if (onUpdate) onUpdate(n);
+        // A test that goes wrong must not hang the suite.
+        if (m_rec->quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20)) {
+            ofExitMainLoop();
+        }
+    }
+    void draw() override {
+        ++m_rec->draws;
+        if (onDraw) onDraw();
+    }
+    void exit() override {
+        m_rec->add(std::string("exit sound=") + (ofSoundGetSystem().isInitialised() ? "open" : "closed"));
+    }
+    void windowResized(int w, int h) override { m_rec->add("resized " + std::to_string(w) + "x" + std::to_string(h)); }
+    void keyPressed(int key) override { m_rec->add("keyPressed " + std::to_string(key)); }
+    void keyReleased(int key) override { m_rec->add("keyReleased " + std::to_string(key)); }
+    void mouseWheel(int x, int step) override { (void)x; m_rec->add("wheel " + std::to_string(step)); }
+    void mouseMoved(int x, int y) override { m_rec->add("moved " + xy(x, y)); }
+    void mouseDragged(int x, int y, int b) override { m_rec->add("dragged " + xy(x, y) + " " + std::to_string(b)); }
+    void mousePressed(int x, int y, int b) override { m_rec->add("pressed " + xy(x, y) + " " + std::to_string(b)); }
+    void mouseReleased(int x, int y, int b) override { m_rec->add("released " + xy(x, y) + " " + std::to_string(b)); }
+    void mouseReleased() override { m_rec->add("released"); }
+    void focusLost() override { m_rec->add("focusLost"); }
+    void focusGained() override { m_rec->add("focusGained"); }
+
+private:
+    static std::string xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    std::shared_ptr<Recorder> m_rec;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+void runWindow(std::unique_ptr<RecordingApp> app, int width, int height) {
+    ofAppGlutWindow window;
+    ofResetGraphicsState();
+    ofSetupOpenGL(&window, width, height, OF_WINDOW);
+    ofRunApp(std::move(app));
+}
+
+// freeglut cannot open a display a third time in one process, so every
+// window session runs in a child process of its own; the child's failed
+// expectations are printed there and turn into its exit status.
+void inChildProcess(const std::function<void()>& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        body();
+        bool failed = testing::Test::HasFailure();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(failed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the window session died";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window session failed; see its output above";
+}
+
+// A display of the test's own, so that the pointer and keyboard it drives
+// are not shared with windows that other tests open at the same time.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) m_name = ":" + number;
+    }
+    ~PrivateDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // Empty when no Xvfb could be started.
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// What a window manager sends when the player clicks the close button.
+bool sendDeleteWindow(const std::string& windowId) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return false;
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
+    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(x11, "XFlush"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    Display* display = open && atom && send && flush && close ? open(nullptr) : nullptr;
+    if (!display) {
+        dlclose(x11);
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(windowId);
+    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status ok = send(display, event.xclient.window, False, NoEventMask, &event);
+    flush(display);
+    close(display);
+    dlclose(x11);
+    return ok != 0;
+}
+
+std::string uniqueTitle(const char* what) {
+    return std::string("pk-window-test-") + what + "-" + std::to_string(getpid());
+}
+
+// Runs a shell command and returns its standard output without the newline.
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof(buf), p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y) {
+    // The frame buffer's rows run bottom-up; (x, y) is in window pixels from the top left.
+    size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+void writePpm(const std::string& path, const std::vector<unsigned char>& rgba, int width, int height) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+            std::fwrite(&rgba[i], 1, 3, f);
+        }
+    }
+    std::fclose(f);
+}
+
+}  // namespace
+
+TEST(ofAppGlutWindow, DrawsNestedTintsAndClipsIntoTheFrame) {
+    REQUIRE_DISPLAY();
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        std::vector<unsigned char> shot;
+        int shotW = 0, shotH = 0;
+        app->onDraw = [&]() {
+            // Opaque red, then green under one tint of alpha 128, then green
+            // under two nested ones.
+            ofSetColor(255, 0, 0);
+            ofRect(100, 100, 200, 100);
+            ofPushColor(255, 255, 255, 128);
+            ofSetColor(0, 255, 0);
+            ofRect(400, 100, 100, 100);
+            ofPushHexColor(static_cast<int>(0x80FFFFFFu));
+            ofSetColor(0, 255, 0);
+            ofRect(600, 100, 100, 100);
+            ofPopColor();
+            ofPopColor();
+
+            // A clip inside a clip; popping the inner one restores the outer.
+            ofSaveScissor();
+            ofPushScissor(768, ofRectangle(100, 400, 200, 100));
+            ofSetColor(255, 255, 255);
+            ofRect(0, 0, 1024, 768);
+            ofSaveScissor();
+            ofPushScissor(768, ofRectangle(150, 420, 50, 50));
+            ofSetColor(0, 0, 255);
+            ofRect(0, 0, 1024, 768);
+            ofPopScissor();
+            ofSetColor(0, 0, 0);
+            ofRect(0, 480, 1024, 10);
+            ofPopScissor();
+
+            // Centre mode, through a saved style.
+            ofPushStyle();
+            ofStyle centred = ofGetStyle();
+            centred.rectMode = OF_RECTMODE_CENTER;
+            ofSetStyle(centred);
+            ofSetHexColor(static_cast<int>(0xFF336699u));
+            ofRect(850, 600, 40, 40);
+            ofPopStyle();
+
+            if (rec->draws == 3) {
+                shotW = ofGetWidth();
+                shotH = ofGetHeight();
+                shot.resize(static_cast<size_t>(shotW) * shotH * 4);
+                glReadBuffer(GL_BACK);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, shotW, shotH, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+                rec->quit = true;
+            }
+        };
+        runWindow(std::move(app), 1024, 768);
+
+        ASSERT_EQ(shotW, 1024);
+        ASSERT_EQ(shotH, 768);
+        writePpm(std::string(PK_BINARY_DIR) + "/window_screenshot.ppm", shot, shotW, shotH);
+
+        struct Case {
+            const char* what;
+            int x, y;
+            Rgb expected;
+        };
+        // The background is the default grey 200; alpha a blends c*a + 200*(1-a).
+        const Case cases[] = {
+            {"background", 20, 20, {200, 200, 200}},
+            {"opaque red", 150, 150, {255, 0, 0}},
+            {"green at alpha 128/255", 450, 150, {99, 227, 99}},
+            {"green at alpha (128/255)^2", 650, 150, {150, 214, 150}},
+            {"outside the outer clip", 50, 450, {200, 200, 200}},
+            {"inside the outer clip", 120, 410, {255, 255, 255}},
+            {"inside the inner clip", 170, 440, {0, 0, 255}},
+            {"bar after the inner pop, inside the outer clip", 250, 485, {0, 0, 0}},
+            {"bar outside the outer clip", 500, 485, {200, 200, 200}},
+            {"centre-mode rectangle", 835, 585, {51, 102, 153}},
+            {"left of the centre-mode rectangle", 825, 600, {200, 200, 200}},
+        };
+        for (const Case& c : cases) {
+            Rgb got = pixelAt(shot, shotW, shotH, c.x, c.y);
+            EXPECT_NEAR(got.r, c.expected.r, 2) << c.what;
+            EXPECT_NEAR(got.g, c.expected.g, 2) << c.what;
+            EXPECT_NEAR(got.b, c.expected.b, 2) << c.what;
+        }
+    });
+}
+
+TEST(ofAppGlutWindow, FullscreenRequestsApplyAtTheNextFrame) {
+    REQUIRE_DISPLAY();
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        ofPoint screen, positionAfterNoop, fullSize, windowSize;
+        int modeAfterToggle = -1;
+        int drawnAtToggle = 0;
+        app->onUpdate = [&](int n) {
+            ofAppBaseWindow* w = ofGetWindowPtr();
+            if (n == 1) {
+                w->setWindowPosition(200, 100);
+            } else if (n == 5) {
+                // Already windowed: no change may be pending, so nothing moves.
+                w->setFullscreen(false);
+            } else if (n == 10) {
+                positionAfterNoop = w->getWindowPosition();
+                screen = w->getScreenSize();
+                ofToggleFullscreen();
+                modeAfterToggle = ofGetWindowMode();
+                drawnAtToggle = w->getFrameNum();
+            } else if (n == 20) {
+                fullSize = w->getWindowSize();
+                w->setFullscreen(false);
+            } else if (n == 30) {
+                windowSize = w->getWindowSize();
+                rec->quit = true;
+            }
+        };
+        runWindow(std::move(app), 1024, 768);
+
+        EXPECT_EQ(positionAfterNoop.x, 200);
+        EXPECT_EQ(positionAfterNoop.y, 100);
+        EXPECT_EQ(modeAfterToggle, OF_FULLSCREEN);
+        EXPECT_GT(drawnAtToggle, 0);
+        EXPECT_EQ(fullSize.x, screen.x);
+        EXPECT_EQ(fullSize.y, screen.y);
+        EXPECT_EQ(windowSize.x, 1024);
+        EXPECT_EQ(windowSize.y, 768);
+        EXPECT_TRUE(rec->has("resized 1366x768"));
+    });
+}
+
+TEST(ofAppGlutWindow, InputSentWithXdotoolReachesTheApplication) {
+    REQUIRE_DISPLAY();
+    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    inChildProcess([&]() {
+        PrivateDisplay display;
+        if (!display.name().empty()) setenv("DISPLAY", display.name().c_str(), 1);
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        const std::string title = uniqueTitle("input");
+        app->onSetup = [&]() {
+            ofSetWindowTitle(title);
+            ofGetWindowPtr()->setWindowPosition(1040, 500);
+        };
+        const std::vector<std::string> expected = {
+            "moved 50,60",        "pressed 50,60 0",   "dragged 70,80 0",  "released 70,80 0",
+            "released",           "wheel -64",         "wheel 64",         "keyPressed 257",
+            "keyReleased 257",    "keyPressed 358",    "keyReleased 358",  "keyPressed 97",
+            "keyReleased 97",
+        };
+        std::thread driver([&]() {
+            if (!waitFor([&] { return rec->draws >= 3; })) {
+                rec->quit = true;
+                return;
+            }
+            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
+            if (id.empty()) {
+                rec->quit = true;
+                return;
+            }
+            const std::string x = "xdotool ";
+            run(x + "mousemove --window " + id + " 50 60 sleep 0.2");
+            run(x + "mousedown 1 sleep 0.1 mousemove --window " + id + " 70 80 sleep 0.2 mouseup 1 sleep 0.1");
+            run(x + "click 4 sleep 0.1 click 5 sleep 0.1");
+            run(x + "key F1 sleep 0.1 key Right sleep 0.1 key a");
+            waitFor([&] { return rec->has("keyReleased 97"); });
+            rec->quit = true;
+        });
+        runWindow(std::move(app), 320, 240);
+        driver.join();
+
+        std::vector<std::string> got;
+        for (const auto& e : rec->snapshot()) {
+            if (e.rfind("moved", 0) == 0 && !got.empty() && got.back().rfind("moved", 0) == 0) continue;
+            if (e.rfind("resized", 0) == 0 || e.rfind("focus", 0) == 0 || e == "setup" ||
+                e.rfind("exit", 0) == 0 || e == "destroyed")
+                continue;
+            got.push_back(e);
+        }
+        EXPECT_EQ(got, expected);
+    });
+}
+
+namespace {
+std::vector<int>* s_sleeps = nullptr;
+void recordSleep(int ms) {
+    if (s_sleeps) s_sleeps->push_back(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+}  // namespace
+
+TEST(ofAppGlutWindow, UnmappedWindowLosesFocusAndIdlesInSleeps) {
+    REQUIRE_DISPLAY();
+    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        const std::string title = uniqueTitle("focus");
+        std::vector<int> sleeps;
+        s_sleeps = &sleeps;
+        ofAppGlutWindow::setSleepFunction(recordSleep);
+        std::atomic<int> updatesWhenHidden{-1}, drawsWhenHidden{-1};
+        std::atomic<int> updatesBeforeShow{-1}, drawsBeforeShow{-1};
+        app->onSetup = [&]() {
+            ofSetWindowTitle(title);
+            // Before the first frame, pointer input reaches nothing.
+            ofAppGlutWindow::mouse_cb(GLUT_LEFT_BUTTON, GLUT_DOWN, 5, 5);
+            ofAppGlutWindow::motion_cb(6, 6);
+            ofAppGlutWindow::passive_motion_cb(7, 7);
+        };
+        app->onUpdate = [&](int n) {
+            if (n == 3) {
+                // Repeated reports and a covered window change nothing.
+                ofAppGlutWindow::window_status_cb(GLUT_FULLY_RETAINED);
+                ofAppGlutWindow::window_status_cb(GLUT_FULLY_COVERED);
+                ofAppGlutWindow::window_status_cb(GLUT_PARTIALLY_RETAINED);
+            }
+        };
+        std::thread driver([&]() {
+            if (!waitFor([&] { return rec->updates >= 5; })) {
+                rec->quit = true;
+                return;
+            }
+            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
+            run("xdotool windowunmap " + id);
+            waitFor([&] { return rec->has("focusLost"); });
+            updatesWhenHidden = rec->updates.load();
+            drawsWhenHidden = rec->draws.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            updatesBeforeShow = rec->updates.load();
+            drawsBeforeShow = rec->draws.load();
+            run("xdotool windowmap " + id);
+            waitFor([&] { return rec->has("focusGained"); });
+            int resumed = rec->updates;
+            waitFor([&] { return rec->updates > resumed + 3; });
+            rec->quit = true;
+        });
+        testing::internal::CaptureStdout();
+        runWindow(std::move(app), 320, 240);
+        std::string out = testing::internal::GetCapturedStdout();
+        driver.join();
+        ofAppGlutWindow::setSleepFunction(nullptr);
+        s_sleeps = nullptr;
+
+        std::vector<std::string> focus;
+        for (const auto& e : rec->snapshot()) {
+            if (e.rfind("focus", 0) == 0 || e.rfind("pressed", 0) == 0 || e.rfind("moved", 0) == 0 ||
+                e.rfind("dragged", 0) == 0)
+                focus.push_back(e);
+        }
+        EXPECT_EQ(focus, (std::vector<std::string>{"focusGained", "focusLost", "focusGained"}));
+        EXPECT_NE(out.find("focus: visible [0]\nfocus: lost [1]\nfocus: visible [2]\n"), std::string::npos) << out;
+        EXPECT_EQ(updatesBeforeShow.load(), updatesWhenHidden.load());
+        EXPECT_EQ(drawsBeforeShow.load(), drawsWhenHidden.load());
+        ASSERT_FALSE(sleeps.empty());
+        for (int ms : sleeps) EXPECT_EQ(ms, 100);
+    });
+}
+
+TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps) {
+    REQUIRE_DISPLAY();
+    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        const std::string title = uniqueTitle("close");
+        app->onSetup = [&]() {
+            ofSetWindowTitle(title);
+            ofSoundGetSystem().init(32, AudioOutput::Loopback);
+        };
+        std::thread driver([&]() {
+            if (!waitFor([&] { return rec->updates >= 3; })) {
+                rec->quit = true;
+                return;
+            }
+            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
+            if (!sendDeleteWindow(id)) rec->quit = true;
+        });
+        runWindow(std::move(app), 320, 240);
+        driver.join();
+
+        std::vector<std::string> tail;
+        for (const auto& e : rec->snapshot()) {
+            if (e == "focusLost" || e.rfind("exit", 0) == 0 || e == "destroyed") tail.push_back(e);
+        }
+        EXPECT_EQ(tail, (std::vector<std::string>{"focusLost", "exit sound=closed", "destroyed"}));
+        EXPECT_EQ(ofGetAppPtr(), nullptr);
+    });
+}
+
+TEST(ofAppGlutWindow, LeavingTheLoopRunsTheExitStepsOnce) {
+    REQUIRE_DISPLAY();
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        app->onUpdate = [&](int n) {
+            if (n == 2) rec->quit = true;
+        };
+        runWindow(std::move(app), 320, 240);
+        std::vector<std::string> tail;
+        for (const auto& e : rec->snapshot()) {
+            if (e.rfind("focus", 0) == 0 || e.rfind("exit", 0) == 0 || e == "destroyed") tail.push_back(e);
+        }
+        EXPECT_EQ(tail, (std::vector<std::string>{"focusGained", "exit sound=closed", "destroyed"}));
+    });
+}
