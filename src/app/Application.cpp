@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "utils/StringUtils.h"
 
 #include <atomic>
@@ -47,6 +49,25 @@ std::string Application::documentsPath(const std::string& relative) const {
 }
 
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
+
+void Application::initConfig() {
+    m_config.reset();
+    m_config = std::make_unique<Config>();
+    m_config->setDefaults();
+    m_config->setResourceFile(resourcePath(ConfigFile::resourceConfig));
+    // The data folder may be set again later; the path is asked at each use.
+    m_config->setUserFileProvider([this] { return userConfigPath(); });
+    m_config->load();
+
+    m_config->setUInt(ConfigKey::social_net_session_number,
+                      m_config->getUInt(ConfigKey::social_net_session_number) + 1);
+    m_config->setInt(ConfigKey::social_net_session_begin, static_cast<int32_t>(now));
+    m_config->save();
+
+    if (m_config->getString(ConfigKey::notify_first_run_time).empty()) {
+        m_config->setInt(ConfigKey::notify_first_run_time, static_cast<int32_t>(now));
+    }
+}
 
 Application* getApplication() { return g_application.load(std::memory_order_acquire); }
 

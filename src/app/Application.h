@@ -9,6 +9,7 @@
 #include "ui/SimpleMessageQueue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Config;
@@ -19,7 +20,11 @@ public:
     virtual ~Application();
 
     // The settings store; null until the settings are initialised.
-    Config* getConfig() const { return m_config; }
+    Config* getConfig() const { return m_config.get(); }
+    // Makes a new settings store (dropping an earlier one), fills its
+    // defaults, loads the shipped and the player's settings files, counts the
+    // launch and stamps the first start. Runs before anything reads a setting.
+    void initConfig();
     SchedulerTime& getScheduler() { return m_scheduler; }
 
     // Folders are stored without trailing "/" characters.
@@ -49,7 +54,7 @@ public:
     Application& operator=(const Application&) = delete;
 
 private:
-    Config* m_config = nullptr;
+    std::unique_ptr<Config> m_config;
     std::string m_dataFolder;
     std::string m_resourceFolder;
     std::string m_documentsFolder;

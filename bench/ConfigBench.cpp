@@ -1,0 +1,69 @@
+#include "core/Config.h"
+
+#include "../tests/core/ScriptableDevice.h"
+#include "platform/win/WinDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 300 settings, about as many as the game keeps: half defaults, half stored,
+// with keys of the usual length.
+std::vector<std::string> fillStore(Config& config) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+        std::string key = "social_net_bench_setting_" + std::to_string(i * 7919 % 300);
+        if (i % 2) config.setDefaultInt(key, i);
+        else config.setInt(key, i * 1000);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+void BM_ConfigGetInt(benchmark::State& state) {
+    Config config;
+    const std::vector<std::string> keys = fillStore(config);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(config.getInt(keys[i]));
+        i = (i + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_ConfigGetInt);
+
+// Building and handing over the text, with the file kept in memory.
+void BM_ConfigSaveInMemory(benchmark::State& state) {
+    installDevice(std::unique_ptr<Device>(new ScriptableDevice));
+    Config config;
+    config.setUserFile("/bench/config.txt");
+    fillStore(config);
+    for (auto _ : state) benchmark::DoNotOptimize(config.save());
+    installDevice(nullptr);
+}
+BENCHMARK(BM_ConfigSaveInMemory);
+
+// The whole save on the desktop device: temporary file, flush, rename.
+void BM_ConfigSaveToDisk(benchmark::State& state) {
+    char pattern[] = "/tmp/config_bench_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    installDevice(std::unique_ptr<Device>(new ScriptedAnswers<WinDevice>));
+    {
+        Config config;
+        config.setUserFile(std::string(pattern) + "/config.txt");
+        fillStore(config);
+        for (auto _ : state) benchmark::DoNotOptimize(config.save());
+    }
+    installDevice(nullptr);
+    std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_ConfigSaveToDisk)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,363 @@
+#include "core/Config.h"
+
+#include "core/ConfigDefaults.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/ExternalConfig.h"
+#include "kit/ofLog.h"
+#include "online/SaveConverter.h"
+#include "utils/Aes.h"
+#include "utils/Base64.h"
+#include "utils/NumberScan.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The variant this program is built as, for a start without a device.
+constexpr int kPaidVariant = 4;
+constexpr size_t kCipherKeyLength = 16;
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+bool isStorableKey(const std::string& key) {
+    return !key.empty() && std::none_of(key.begin(), key.end(), isWhiteSpace);
+}
+
+// A whole-text decimal number as the C library's strtoul/strtol read it:
+// leading white space, one optional sign, digits, and nothing after. The
+// empty text counts as 0; anything else without digits is no number. The
+// magnitude is capped just above 32 bits, which is all the callers tell apart.
+struct WholeNumber {
+    bool valid = false;
+    bool negative = false;
+    uint64_t magnitude = 0;
+};
+
+WholeNumber scanWholeNumber(const std::string& text) {
+    WholeNumber number;
+    if (text.empty()) {
+        number.valid = true;
+        return number;
+    }
+    size_t i = 0;
+    while (i < text.size() && isWhiteSpace(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
+    const size_t digitsStart = i;
+    constexpr uint64_t cap = (uint64_t{1} << 33);
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number.magnitude = std::min(cap, number.magnitude * 10 + static_cast<uint64_t>(text[i] - '0'));
+    }
+    number.valid = i > digitsStart && i == text.size();
+    return number;
+}
+
+uint32_t toUInt32(const WholeNumber& number) {
+    if (!number.valid) return 0;
+    if (number.magnitude > UINT32_MAX) return UINT32_MAX;
+    const uint32_t magnitude = static_cast<uint32_t>(number.magnitude);
+    return number.negative ? 0u - magnitude : magnitude;
+}
+
+// Values up to 4294967295 wrap into the negative range: older builds wrote
+// negative numbers as their unsigned form, and those files keep their meaning.
+int32_t toInt32(const WholeNumber& number) {
+    if (!number.valid) return 0;
+    if (number.negative) {
+        if (number.magnitude >= uint64_t{1} << 31) return INT32_MIN;
+        return -static_cast<int32_t>(number.magnitude);
+    }
+    if (number.magnitude > UINT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(static_cast<uint32_t>(number.magnitude));
+}
+
+} // namespace
+
+Config::Config() : m_registered(true) { IReload::registerReloadable(this); }
+
+Config::Config(Detached) {}
+
+Config::~Config() {
+    if (m_registered) IReload::unregisterReloadable(this);
+}
+
+void Config::setDefaults() {
+    Device* device = getDevice();
+    if (!device) logMessage(OF_WARNING, "Config: no device; the defaults of the paid build without an edition");
+    setString(ConfigKey::version, device ? device->getVersion() : std::string());
+    putConfigDefaults(*this, device ? device->getGameType() : kPaidVariant,
+                      device ? device->getGameID() : std::string());
+    putConfigStartingValues(*this);
+}
+
+void Config::setResourceFile(const std::string& path) {
+    ScopedLock lock(m_lock);
+    m_resourceFile = path;
+}
+
+void Config::setUserFileProvider(UserFileProvider provider) {
+    ScopedLock lock(m_lock);
+    m_userFileProvider = std::move(provider);
+}
+
+void Config::setUserFile(const std::string& path) {
+    ScopedLock lock(m_lock);
+    m_userFile = path;
+}
+
+void Config::setExternal(ExternalConfig* external) {
+    ScopedLock lock(m_lock);
+    m_external = external;
+}
+
+void Config::setConfigRequester(std::function<void()> requester) {
+    ScopedLock lock(m_lock);
+    m_configRequester = std::move(requester);
+}
+
+std::string Config::userFilePath() const { return m_userFileProvider ? m_userFileProvider() : m_userFile; }
+
+void Config::load() {
+    ScopedLock lock(m_lock);
+    Device* device = getDevice();
+    if (!device) logMessage(OF_ERROR, "Config: no device to read the settings files with");
+
+    std::string shipped;
+    if (device && !m_resourceFile.empty()) device->readResource(m_resourceFile, shipped);
+    parse(shipped, false);
+
+    std::string user;
+    const std::string path = userFilePath();
+    if (device && !path.empty()) device->readDocument(path, user);
+
+    // Settings of an older edition are kept aside for the save conversion
+    // instead of being taken over as they are.
+    Config parsed{Detached{}};
+    parsed.parse(user, false);
+    if (convertSaveOfEdition(parsed)) {
+        m_rawUserText = user;
+    } else {
+        parse(user, false);
+    }
+
+    m_dirty = false;
+    if (m_external) m_external->onConfigLoaded();
+}
+
+void Config::parse(const std::string& text, bool takeLock) {
+    ScopedLock lock(takeLock ? &m_lock : nullptr);
+    std::string line;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        line.clear();
+        for (size_t i = start; i < end; ++i)
+            if (text[i] != '\r') line += text[i];
+        parseLine(line);
+        start = end + 1;
+    }
+}
+
+void Config::parseLine(const std::string& line) {
+    size_t first = 0;
+    size_t last = line.size();
+    while (first < last && isWhiteSpace(line[first])) ++first;
+    while (last > first && isWhiteSpace(line[last - 1])) --last;
+    size_t keyEnd = first;
+    while (keyEnd < last && !isWhiteSpace(line[keyEnd])) ++keyEnd;
+    if (keyEnd == last) return; // empty, or a word without a value
+    size_t valueStart = keyEnd;
+    while (isWhiteSpace(line[valueStart])) ++valueStart;
+    m_values[line.substr(first, keyEnd - first)] = line.substr(valueStart, last - valueStart);
+}
+
+bool Config::save() {
+    ScopedLock lock(m_lock);
+    size_t size = 0;
+    for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const auto& entry : m_values) {
+        text += entry.first;
+        text += ' ';
+        text += entry.second;
+        text += '\n';
+    }
+
+    // Cleared with the snapshot under the lock, so a change made by another
+    // thread after this point sets the flag again and is saved next time.
+    m_dirty = false;
+    const std::string path = userFilePath();
+    Device* device = getDevice();
+    const bool written = device && !path.empty() && device->writeDocument(path, text);
+    if (!written) {
+        m_dirty = true;
+        logMessage(OF_ERROR, "Config: could not save the settings to \"%s\"; they stay in memory", path.c_str());
+    }
+    if (m_external) m_external->onConfigSaved();
+    return written;
+}
+
+void Config::reload() {
+    std::function<void()> requester;
+    {
+        ScopedLock lock(m_lock);
+        m_values.clear();
+        load();
+        requester = m_configRequester;
+    }
+    if (requester) requester();
+}
+
+std::string Config::getString(const std::string& key) const {
+    ScopedLock lock(m_lock);
+    if (m_external && m_external->hasKey(key)) return m_external->getString(key);
+    auto value = m_values.find(key);
+    if (value != m_values.end()) return value->second;
+    auto fallback = m_defaults.find(key);
+    if (fallback != m_defaults.end()) return fallback->second;
+    return std::string();
+}
+
+bool Config::hasKey(const std::string& key) const {
+    if (key.empty()) return false;
+    ScopedLock lock(m_lock);
+    return (m_external && m_external->hasKey(key)) || m_values.count(key) > 0 || m_defaults.count(key) > 0;
+}
+
+int32_t Config::getInt(const std::string& key) const { return toInt32(scanWholeNumber(getString(key))); }
+
+uint32_t Config::getUInt(const std::string& key) const { return toUInt32(scanWholeNumber(getString(key))); }
+
+bool Config::getBool(const std::string& key) const { return getUInt(key) != 0; }
+
+std::pair<int32_t, int32_t> Config::getRange(const std::string& key) const {
+    const std::string text = getString(key);
+    const char* end = nullptr;
+    const int32_t first = scanLong32(text.c_str(), &end);
+    if (end == text.c_str()) return {0, 0};
+    const char* secondStart = end;
+    const int32_t second = scanLong32(secondStart, &end);
+    if (end == secondStart) return {0, 0};
+    return {first, second};
+}
+
+std::string Config::getDeciphered(const std::string& key) const {
+    const std::string value = getString(key);
+    if (value.empty()) return std::string();
+    const std::string secret = getString(ConfigKey::config_secret_key);
+    if (secret.size() != kCipherKeyLength) {
+        // The key itself is a secret: only its length is worth telling.
+        logMessage(OF_ERROR, "Config: the settings cipher key has %zu characters instead of 16; \"%s\" stays unread",
+                   secret.size(), key.c_str());
+        return std::string();
+    }
+    AesKeySchedule schedule;
+    aesSetKey(128, reinterpret_cast<const uint8_t*>(secret.data()), schedule);
+
+    // Holds 3n/4 decoded bytes and a zero after them; only whole 16-byte
+    // blocks of the 3n/4 are deciphered.
+    const size_t length = value.size() * 3 / 4;
+    std::string buffer = base64Decode(value);
+    const uint8_t iv[16] = {};
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&buffer[0]);
+    aesCbcDecrypt(schedule, iv, bytes, bytes, length);
+    return std::string(buffer.c_str());
+}
+
+void Config::setString(const std::string& key, const std::string& value) {
+    // Either would turn into a different setting line at the next load.
+    if (!isStorableKey(key)) {
+        logMessage(OF_WARNING, "Config: refused a setting whose key is empty or holds white space");
+        return;
+    }
+    if (hasLineBreak(value)) {
+        logMessage(OF_WARNING, "Config: refused a value holding a line break for \"%s\"", key.c_str());
+        return;
+    }
+    ScopedLock lock(m_lock);
+    if (m_external && m_external->hasKey(key)) {
+        m_external->setString(key, value);
+        return;
+    }
+    if (getString(key) == value) return;
+    m_values[key] = value;
+    m_dirty = true;
+}
+
+void Config::setInt(const std::string& key, int32_t value) { setString(key, std::to_string(value)); }
+
+void Config::setUInt(const std::string& key, uint32_t value) { setString(key, std::to_string(value)); }
+
+void Config::setBool(const std::string& key, bool value) { setString(key, value ? "1" : "0"); }
+
+void Config::setDefaultString(const std::string& key, const std::string& value) {
+    ScopedLock lock(m_lock);
+    m_defaults[key] = value;
+}
+
+void Config::setDefaultInt(const std::string& key, int32_t value) { setDefaultString(key, std::to_string(value)); }
+
+void Config::setDefaultBool(const std::string& key, bool value) { setDefaultString(key, value ? "1" : "0"); }
+
+void Config::setDefaultRange(const std::string& key, int32_t first, int32_t second) {
+    setDefaultString(key, std::to_string(first) + " " + std::to_string(second));
+}
+
+void Config::keysWithPrefix(std::vector<std::string>& keys, const std::string& prefix) const {
+    auto collect = [&prefix](const std::map<std::string, std::string>& table) {
+        std::vector<std::string> found;
+        for (auto it = table.lower_bound(prefix); it != table.end(); ++it) {
+            if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+            found.push_back(it->first);
+        }
+        return found;
+    };
+    ScopedLock lock(m_lock);
+    const std::vector<std::string> stored = collect(m_values);
+    const std::vector<std::string> builtIn = collect(m_defaults);
+    std::set_union(stored.begin(), stored.end(), builtIn.begin(), builtIn.end(), std::back_inserter(keys));
+}
+
+void Config::numberedList(std::vector<std::string>& keys) const {
+    const std::string prefix = ConfigKey::shop_bonus_prefix;
+    keysWithPrefix(keys, prefix);
+    std::vector<std::pair<uint32_t, std::string>> numbered;
+    for (std::string& entry : keys) {
+        // Entries are cut by length alone, whatever they start with.
+        const WholeNumber number =
+            scanWholeNumber(entry.size() > prefix.size() ? entry.substr(prefix.size()) : std::string());
+        if (number.valid) numbered.emplace_back(toUInt32(number), std::move(entry));
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    keys.clear();
+    for (auto& entry : numbered) keys.push_back(std::move(entry.second));
+}
+
+bool Config::isDirty() const { return m_dirty; }
+
+void Config::clearDirty() { m_dirty = false; }
+
+std::unique_ptr<Config> Config::createFromText() const {
+    ScopedLock lock(m_lock);
+    if (m_rawUserText.empty()) return nullptr;
+    std::unique_ptr<Config> parsed(new Config(Detached{}));
+    parsed->parse(m_rawUserText, false);
+    return parsed;
+}
+
+std::string Config::getRawUserText() const {
+    ScopedLock lock(m_lock);
+    return m_rawUserText;
+}
+
+void Config::clearRawUserText() {
+    ScopedLock lock(m_lock);
+    m_rawUserText.clear();
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The program's one settings store: text values by text key (ConfigKeys.h),
+// seen in three layers, the first that holds a key winning: an optional
+// ExternalConfig, the stored values (shipped "data/config.txt", then the
+// player's "config.txt", then server replies and setters) and the built-in
+// defaults. Only the stored values are ever saved. The application owns the
+// store; any thread may use it. Its lock is recursive and always the inner
+// one: while holding it the store calls only the device's file operations,
+// the external store and the save conversion's check.
+
+#include "core/IReload.h"
+#include "utils/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ExternalConfig;
+
+class Config : public IReload {
+public:
+    // Gives the path of the player's settings file at the moment of use.
+    using UserFileProvider = std::function<std::string()>;
+
+    // Registers the store in the reload list; destruction removes it.
+    Config();
+    ~Config() override;
+
+    // Set-up by the owner, before load. The provider wins over the fixed
+    // user file; an empty resource file means none.
+    void setDefaults();
+    void setResourceFile(const std::string& path);
+    void setUserFileProvider(UserFileProvider provider);
+    void setUserFile(const std::string& path);
+    void setExternal(ExternalConfig* external);
+    // Run by reload, outside the lock, to ask the game server for the
+    // settings again.
+    void setConfigRequester(std::function<void()> requester);
+
+    // Reads the shipped file, then the player's file, over what is stored;
+    // clears the changed flag. Missing files add nothing.
+    void load();
+    // Settings text: carriage returns dropped, one "key value" per line, a
+    // line without white space ignored, a later line winning. No flag.
+    void parse(const std::string& text, bool takeLock);
+    void parseLine(const std::string& line);
+    // Writes the stored values to the player's file (through the device,
+    // atomically). The changed flag is cleared together with the snapshot
+    // that is written and set again when the write fails; false then.
+    bool save();
+    // Empties the stored values, loads both files again and asks the server.
+    void reload() override;
+
+    // Lookups: a missing key or a non-number reads as "", 0, false or (0, 0).
+    std::string getString(const std::string& key) const;
+    bool hasKey(const std::string& key) const;
+    int32_t getInt(const std::string& key) const;
+    uint32_t getUInt(const std::string& key) const;
+    bool getBool(const std::string& key) const;
+    std::pair<int32_t, int32_t> getRange(const std::string& key) const;
+    // The plain text of a Base64 AES-CBC value, under the key held in
+    // ConfigKey::config_secret_key; "" for an absent or empty value.
+    std::string getDeciphered(const std::string& key) const;
+
+    // Setters store only a text that differs from what the key shows, and
+    // only then set the changed flag. A key that is empty or holds white
+    // space, or a value holding a line break, is refused with a log line:
+    // the settings file could not carry it.
+    void setString(const std::string& key, const std::string& value);
+    void setInt(const std::string& key, int32_t value);
+    void setUInt(const std::string& key, uint32_t value);
+    void setBool(const std::string& key, bool value);
+
+    // Built-in defaults; a later one replaces an earlier one. No flag.
+    void setDefaultString(const std::string& key, const std::string& value);
+    void setDefaultInt(const std::string& key, int32_t value);
+    void setDefaultBool(const std::string& key, bool value);
+    void setDefaultRange(const std::string& key, int32_t first, int32_t second);
+
+    // Appends every stored or default key starting with prefix, once each,
+    // in ascending byte order; the list is not emptied first.
+    void keysWithPrefix(std::vector<std::string>& keys, const std::string& prefix) const;
+    // Replaces the list with its entries plus every "shop_bonus_<number>"
+    // key, keeping those whose tail is a number, in ascending number order.
+    void numberedList(std::vector<std::string>& keys) const;
+
+    bool isDirty() const;
+    void clearDirty();
+
+    // The player's settings text kept unparsed when the save conversion
+    // claimed it at load time. createFromText makes a separate store from
+    // it (null when there is none).
+    std::unique_ptr<Config> createFromText() const;
+    std::string getRawUserText() const;
+    void clearRawUserText();
+
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+
+private:
+    // A store parsed from a text only: nothing to reload, so not registered.
+    struct Detached {};
+    explicit Config(Detached);
+
+    std::string userFilePath() const;
+
+    std::string m_resourceFile;
+    UserFileProvider m_userFileProvider;
+    std::string m_userFile;
+    ExternalConfig* m_external = nullptr;
+    std::function<void()> m_configRequester;
+    std::atomic<bool> m_dirty{false};
+    std::map<std::string, std::string> m_defaults;
+    std::map<std::string, std::string> m_values;
+    mutable Mutex m_lock;
+    std::string m_rawUserText;
+    bool m_registered = false;
+};

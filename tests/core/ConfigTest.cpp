@@ -1,0 +1,520 @@
+#include "core/Config.h"
+
+#include "app/Application.h"
+#include "core/ConfigKeys.h"
+#include "core/ExternalConfig.h"
+#include "core/ScriptableDevice.h"
+#include "platform/win/WinDevice.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kShipped[] = "/res/data/config.txt";
+const char kUser[] = "/home/config.txt";
+
+// Documents in memory; writes can be made to fail.
+class FlakyDevice : public ScriptableDevice {
+public:
+    bool failWrites = false;
+    bool writeDocument(const std::string& path, const std::string& text) override {
+        if (failWrites) return false;
+        return ScriptableDevice::writeDocument(path, text);
+    }
+};
+
+class ConfigStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_device = new FlakyDevice;
+        installDevice(std::unique_ptr<Device>(m_device));
+        m_config.setResourceFile(kShipped);
+        m_config.setUserFile(kUser);
+    }
+    void TearDown() override { installDevice(nullptr); }
+
+    std::string& file(const std::string& path) { return m_device->files[path]; }
+
+    FlakyDevice* m_device = nullptr;
+    Config m_config;
+};
+
+class FakeExternal : public ExternalConfig {
+public:
+    std::map<std::string, std::string> values;
+    int loaded = 0;
+    int saved = 0;
+    void onConfigLoaded() override { ++loaded; }
+    void onConfigSaved() override { ++saved; }
+    bool hasKey(const std::string& key) override { return values.count(key) > 0; }
+    void setString(const std::string& key, const std::string& value) override { values[key] = value; }
+    std::string getString(const std::string& key) override { return values[key]; }
+    void setBool(const std::string& key, bool value) override { values[key] = value ? "1" : "0"; }
+    bool getBool(const std::string& key) override { return values[key] == "1"; }
+};
+
+TEST_F(ConfigStore, ParsesSettingsTextLineByLine) {
+    m_config.parse("a 1\r\n  b   two  words \nc\n#old 5\n\n\tt\ttab\x0b\n"
+                   "dup first\ndup second\nk\xa0v x\nlast \r value",
+                   true);
+    struct Case {
+        const char* key;
+        bool present;
+        const char* value;
+    } cases[] = {
+        {"a", true, "1"},
+        {"b", true, "two  words"},
+        {"c", false, ""},
+        {"#old", true, "5"},
+        {"t", true, "tab"},
+        {"dup", true, "second"},
+        {"k\xa0v", true, "x"}, // bytes from 128 up are never white space
+        {"last", true, "value"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_config.hasKey(c.key), c.present) << c.key;
+        EXPECT_EQ(m_config.getString(c.key), c.value) << c.key;
+    }
+    EXPECT_FALSE(m_config.isDirty());
+}
+
+TEST_F(ConfigStore, SavesStoredValuesOnlyInKeyOrder) {
+    m_config.setDefaultString("zdefault", "x");
+    m_config.setDefaultString("emptied", "full");
+    m_config.setString("b", "two  words");
+    m_config.setString("a", "1");
+    m_config.setString("emptied", "");
+    ASSERT_TRUE(m_config.save());
+    EXPECT_EQ(file(kUser), "a 1\nb two  words\nemptied \n");
+
+    // An empty stored value cannot be read back: the default shows again.
+    Config next;
+    next.setUserFile(kUser);
+    next.setDefaultString("emptied", "full");
+    next.load();
+    EXPECT_EQ(next.getString("emptied"), "full");
+    EXPECT_EQ(next.getString("b"), "two  words");
+}
+
+TEST_F(ConfigStore, LayersDefaultsShippedAndUserFiles) {
+    m_config.setDefaultString("only_default", "d");
+    m_config.setDefaultString("shipped", "d");
+    m_config.setDefaultString("both", "d");
+    m_config.setString("starting", "s");
+    m_config.setString("overwritten", "s");
+    file(kShipped) = "shipped s1\nboth s1\nboth s2\noverwritten f\n";
+    file(kUser) = "both u\n";
+    ASSERT_TRUE(m_config.isDirty());
+
+    m_config.load();
+    EXPECT_EQ(m_config.getString("only_default"), "d");
+    EXPECT_EQ(m_config.getString("shipped"), "s1");
+    EXPECT_EQ(m_config.getString("both"), "u");
+    EXPECT_EQ(m_config.getString("starting"), "s"); // load does not empty the values
+    EXPECT_EQ(m_config.getString("overwritten"), "f");
+    EXPECT_FALSE(m_config.isDirty());
+}
+
+TEST_F(ConfigStore, MissingFilesAddNothing) {
+    m_config.setUserFileProvider([] { return std::string("/nowhere/config.txt"); });
+    m_config.setString("kept", "1");
+    m_config.load();
+    EXPECT_EQ(m_config.getString("kept"), "1");
+    EXPECT_FALSE(m_config.hasKey("anything"));
+}
+
+TEST_F(ConfigStore, ProviderWinsOverFixedUserFile) {
+    file("/elsewhere/config.txt") = "from provider\n";
+    file(kUser) = "from fixed\n";
+    m_config.setUserFileProvider([] { return std::string("/elsewhere/config.txt"); });
+    m_config.load();
+    EXPECT_EQ(m_config.getString("from"), "provider");
+    m_config.setString("saved", "1");
+    m_config.save();
+    EXPECT_EQ(file("/elsewhere/config.txt"), "from provider\nsaved 1\n");
+}
+
+TEST_F(ConfigStore, ConvertsNumbersAsTheCLibraryWithThirtyTwoBits) {
+    struct Case {
+        const char* text;
+        uint32_t asUInt;
+        int32_t asInt;
+    } cases[] = {
+        {"", 0, 0},
+        {"12", 12, 12},
+        {" 12", 12, 12},
+        {"\t12", 12, 12},
+        {"12 ", 0, 0},
+        {"0x10", 0, 0},
+        {"1.5", 0, 0},
+        {"true", 0, 0},
+        {"-", 0, 0},
+        {" ", 0, 0},
+        {"+7", 7, 7},
+        {"-0", 0, 0},
+        {"-1", 4294967295u, -1},
+        {"2147483647", 2147483647u, 2147483647},
+        {"2147483648", 2147483648u, INT32_MIN},
+        // Written by older builds for -1: still reads as -1.
+        {"4294967295", 4294967295u, -1},
+        {"4294967296", 4294967295u, INT32_MAX},
+        {"99999999999999999999", 4294967295u, INT32_MAX},
+        {"-2147483648", 2147483648u, INT32_MIN},
+        {"-2147483649", 2147483647u, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        m_config.setDefaultString("n", c.text);
+        EXPECT_EQ(m_config.getUInt("n"), c.asUInt) << '"' << c.text << '"';
+        EXPECT_EQ(m_config.getInt("n"), c.asInt) << '"' << c.text << '"';
+        EXPECT_EQ(m_config.getBool("n"), c.asUInt != 0) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(m_config.getInt("absent"), 0);
+    EXPECT_FALSE(m_config.getBool("absent"));
+}
+
+TEST_F(ConfigStore, WritesSignedAndUnsignedNumbersAsTheyAre) {
+    m_config.setInt("i", -1);
+    EXPECT_EQ(m_config.getString("i"), "-1");
+    EXPECT_EQ(m_config.getInt("i"), -1);
+    EXPECT_EQ(m_config.getUInt("i"), 4294967295u);
+
+    m_config.setUInt("u", 4294967295u);
+    EXPECT_EQ(m_config.getString("u"), "4294967295");
+    EXPECT_EQ(m_config.getUInt("u"), 4294967295u);
+    EXPECT_EQ(m_config.getInt("u"), -1);
+
+    m_config.setInt("min", INT32_MIN);
+    EXPECT_EQ(m_config.getInt("min"), INT32_MIN);
+    m_config.setDefaultInt("d", -5);
+    EXPECT_EQ(m_config.getString("d"), "-5");
+    m_config.setBool("yes", true);
+    m_config.setBool("no", false);
+    EXPECT_EQ(m_config.getString("yes"), "1");
+    EXPECT_EQ(m_config.getString("no"), "0");
+}
+
+TEST_F(ConfigStore, ReadsRangesAsTwoNumbers) {
+    struct Case {
+        const char* text;
+        std::pair<int32_t, int32_t> range;
+    } cases[] = {
+        {"60 120", {60, 120}}, {"60 120 7", {60, 120}}, {"60", {0, 0}},     {"", {0, 0}},
+        {" -5\t7", {-5, 7}},   {"a 1", {0, 0}},         {"1 b", {0, 0}},    {"3  4x", {3, 4}},
+    };
+    for (const Case& c : cases) {
+        m_config.setDefaultString("r", c.text);
+        EXPECT_EQ(m_config.getRange("r"), c.range) << '"' << c.text << '"';
+    }
+    m_config.setDefaultRange("dr", 30, -40);
+    EXPECT_EQ(m_config.getString("dr"), "30 -40");
+}
+
+TEST_F(ConfigStore, StoresOnlyChangesAndMarksThemDirty) {
+    m_config.setDefaultString("k", "default");
+    m_config.setString("k", "default");
+    EXPECT_FALSE(m_config.isDirty());
+    m_config.save();
+    EXPECT_EQ(file(kUser), "");
+
+    m_config.setString("k", "other");
+    EXPECT_TRUE(m_config.isDirty());
+    m_config.clearDirty();
+    m_config.setString("k", "other");
+    EXPECT_FALSE(m_config.isDirty());
+
+    // Back to the default text: now stored, and so saved.
+    m_config.setString("k", "default");
+    EXPECT_TRUE(m_config.isDirty());
+    m_config.save();
+    EXPECT_EQ(file(kUser), "k default\n");
+}
+
+TEST_F(ConfigStore, RefusesWhatTheSettingsFileCannotCarry) {
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"k", "a\nnew_line 1"}, {"k", "a\rb"}, {"two words", "v"}, {"", "v"}, {"tab\tkey", "v"}, {"nl\nkey", "v"},
+    };
+    for (const Case& c : cases) {
+        m_config.setString(c.key, c.value);
+        EXPECT_FALSE(m_config.hasKey(c.key)) << c.key;
+    }
+    EXPECT_FALSE(m_config.isDirty());
+    m_config.save();
+    EXPECT_EQ(file(kUser), "");
+    EXPECT_FALSE(m_config.hasKey("new_line"));
+}
+
+TEST_F(ConfigStore, AsksTheExternalStoreFirst) {
+    FakeExternal external;
+    external.values["ext"] = "outside";
+    m_config.setDefaultString("ext", "default");
+    m_config.setDefaultString("plain", "default");
+    m_config.setExternal(&external);
+
+    EXPECT_EQ(m_config.getString("ext"), "outside");
+    m_config.setString("ext", "changed");
+    EXPECT_EQ(external.values["ext"], "changed");
+    EXPECT_FALSE(m_config.isDirty());
+    external.values["ext_only"] = "1";
+    EXPECT_TRUE(m_config.hasKey("ext_only"));
+    std::vector<std::string> keys;
+    m_config.keysWithPrefix(keys, "ext");
+    EXPECT_EQ(keys, std::vector<std::string>({"ext"}));
+
+    m_config.load();
+    m_config.save();
+    EXPECT_EQ(external.loaded, 1);
+    EXPECT_EQ(external.saved, 1);
+    EXPECT_EQ(file(kUser), "");
+}
+
+TEST_F(ConfigStore, ListsKeysWithPrefixOnceAndSorted) {
+    m_config.setDefaultString("b", "1");
+    m_config.setDefaultString("ab", "1");
+    m_config.setString("b", "2");
+    m_config.setString("a", "2");
+    m_config.setString("ba", "2");
+    std::vector<std::string> keys = {"kept"};
+    m_config.keysWithPrefix(keys, "");
+    EXPECT_EQ(keys, std::vector<std::string>({"kept", "a", "ab", "b", "ba"}));
+    keys.clear();
+    m_config.keysWithPrefix(keys, "b");
+    EXPECT_EQ(keys, std::vector<std::string>({"b", "ba"}));
+}
+
+TEST_F(ConfigStore, NumbersTheShopBonusesInNumberOrder) {
+    for (const char* key : {"shop_bonus_0", "shop_bonus_10", "shop_bonus_2", "shop_bonus_x", "disabled_shop_bonus3"})
+        m_config.setString(key, "1");
+    std::vector<std::string> keys;
+    m_config.numberedList(keys);
+    EXPECT_EQ(keys, std::vector<std::string>({"shop_bonus_0", "shop_bonus_2", "shop_bonus_10"}));
+
+    // Earlier entries are cut by length like the others; short ones count as
+    // number 0 and keep their order among equal numbers.
+    keys = {"xxxxxxxxxxx7", "short", "zzzzzzzzzzzq"};
+    m_config.numberedList(keys);
+    EXPECT_EQ(keys, std::vector<std::string>({"short", "shop_bonus_0", "shop_bonus_2", "xxxxxxxxxxx7", "shop_bonus_10"}));
+}
+
+TEST_F(ConfigStore, HasKeyLooksAtBothTables) {
+    m_config.setDefaultString("default_only", "");
+    m_config.setString("stored", "1");
+    EXPECT_TRUE(m_config.hasKey("default_only"));
+    EXPECT_TRUE(m_config.hasKey("stored"));
+    EXPECT_FALSE(m_config.hasKey("missing"));
+    EXPECT_FALSE(m_config.hasKey(""));
+}
+
+TEST_F(ConfigStore, FailedSaveKeepsTheFlagAndTheOldFile) {
+    file(kUser) = "old 1\n";
+    m_config.setString("new", "1");
+    m_device->failWrites = true;
+    EXPECT_FALSE(m_config.save());
+    EXPECT_TRUE(m_config.isDirty());
+    EXPECT_EQ(file(kUser), "old 1\n");
+
+    m_device->failWrites = false;
+    EXPECT_TRUE(m_config.save());
+    EXPECT_FALSE(m_config.isDirty());
+    EXPECT_EQ(file(kUser), "new 1\n");
+}
+
+TEST_F(ConfigStore, ChangeDuringSavingIsNeverLeftUnsaved) {
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) m_config.setInt("key" + std::to_string(i % 50), i);
+        done = true;
+    });
+    while (!done) {
+        if (m_config.isDirty()) m_config.save();
+    }
+    writer.join();
+    // A clear flag promises that the file holds every value.
+    if (m_config.isDirty()) m_config.save();
+    ASSERT_FALSE(m_config.isDirty());
+    Config reread;
+    reread.setUserFile(kUser);
+    reread.load();
+    for (int i = 0; i < 50; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        EXPECT_EQ(reread.getString(key), m_config.getString(key)) << key;
+    }
+}
+
+TEST_F(ConfigStore, ReloadReadsTheFilesAgainAndAsksTheServer) {
+    int requests = 0;
+    m_config.setConfigRequester([&] { ++requests; });
+    m_config.setString("starting", "1");
+    m_config.setDefaultString("default", "d");
+    file(kUser) = "user 1\n";
+    m_config.load();
+    file(kUser) = "user 2\n";
+
+    m_config.reload();
+    EXPECT_FALSE(m_config.hasKey("starting"));
+    EXPECT_EQ(m_config.getString("user"), "2");
+    EXPECT_EQ(m_config.getString("default"), "d");
+    EXPECT_EQ(requests, 1);
+
+    // The store is in the process-wide reload list.
+    file(kUser) = "user 3\n";
+    IReload::reloadAll();
+    EXPECT_EQ(m_config.getString("user"), "3");
+    EXPECT_EQ(requests, 2);
+}
+
+TEST_F(ConfigStore, WithoutKeptTextNoSeparateStore) {
+    EXPECT_EQ(m_config.createFromText(), nullptr);
+    EXPECT_EQ(m_config.getRawUserText(), "");
+}
+
+// Enciphers with OpenSSL as the oracle: AES-128-CBC, zero IV, no padding,
+// then Base64.
+std::string encipher(const std::string& key, std::string plain, const std::string& trailing = "") {
+    plain.resize((plain.size() + 15) / 16 * 16, '\0');
+    std::string out(plain.size() + 16, '\0');
+    const unsigned char iv[16] = {};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    int last = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), iv);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(&out[0]), &length,
+                      reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&out[length]), &last);
+    EVP_CIPHER_CTX_free(ctx);
+    out.resize(length + last);
+    out += trailing;
+    std::string text(4 * ((out.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                                        reinterpret_cast<const unsigned char*>(out.data()), static_cast<int>(out.size()));
+    text.resize(written);
+    return text;
+}
+
+TEST_F(ConfigStore, DeciphersValuesEncipheredByOpenSsl) {
+    const std::string key = "Ab3dEf6hIj9lMn2p";
+    m_config.setString(ConfigKey::config_secret_key, key);
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> printable(33, 126);
+    std::vector<std::string> plains = {"x", "hello cloud table", "sixteen bytes!!!"};
+    for (size_t length : {31, 64, 159}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += static_cast<char>(printable(random));
+        plains.push_back(text);
+    }
+    for (const std::string& plain : plains) {
+        m_config.setString("secret", encipher(key, plain));
+        EXPECT_EQ(m_config.getDeciphered("secret"), plain) << plain.size();
+    }
+
+    // Bytes after the last whole block stay as they were decoded.
+    m_config.setString("partial", encipher(key, "ABCDEFGHIJKLMNOP", "xy"));
+    EXPECT_EQ(m_config.getDeciphered("partial"), "ABCDEFGHIJKLMNOPxy");
+
+    EXPECT_EQ(m_config.getDeciphered("absent"), "");
+    m_config.setDefaultString("empty", "");
+    EXPECT_EQ(m_config.getDeciphered("empty"), "");
+}
+
+TEST_F(ConfigStore, NeverLogsTheCipherKey) {
+    const std::string badKey = "ShortSecretKey1";
+    m_config.setString(ConfigKey::config_secret_key, badKey);
+    m_config.setString("secret", encipher("Ab3dEf6hIj9lMn2p", "plain"));
+    ::testing::internal::CaptureStdout();
+    const std::string plain = m_config.getDeciphered("secret");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(plain, "");
+    EXPECT_NE(log.find("secret"), std::string::npos); // the line names the value's key
+    EXPECT_EQ(log.find(badKey), std::string::npos);
+}
+
+// The real desktop device: the settings file is replaced in one rename.
+class ConfigOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/config_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        installDevice(std::unique_ptr<Device>(new ScriptedAnswers<WinDevice>));
+    }
+    void TearDown() override {
+        installDevice(nullptr);
+        fs::remove_all(m_root);
+    }
+    fs::path m_root;
+};
+
+TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
+    const std::string path = (m_root / "config.txt").string();
+    std::ofstream(path) << "old 1\n";
+    Config config;
+    config.setUserFile(path);
+    config.load();
+    config.setString("new", "2");
+    ASSERT_TRUE(config.save());
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "new 2\nold 1\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_root)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>({"config.txt"}));
+
+    config.setUserFile((m_root / "missing" / "config.txt").string());
+    config.setString("new", "3");
+    EXPECT_FALSE(config.save());
+    EXPECT_TRUE(config.isDirty());
+}
+
+TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
+    fs::create_directories(m_root / "res" / "data");
+    fs::create_directories(m_root / "save");
+    std::ofstream((m_root / "res" / "data" / "config.txt").string()) << "shipped 1\nsocial_net_session_number 4\n";
+    std::ofstream((m_root / "save" / "config.txt").string()) << "user 1\n";
+
+    Application application;
+    application.now = 1700000000;
+    application.setResourceFolder((m_root / "res").string());
+    application.setDataFolder((m_root / "save").string());
+    application.initConfig();
+    Config* config = application.getConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->getString("shipped"), "1");
+    EXPECT_EQ(config->getString("user"), "1");
+    EXPECT_EQ(config->getUInt(ConfigKey::social_net_session_number), 5u);
+    EXPECT_EQ(config->getInt(ConfigKey::social_net_session_begin), 1700000000);
+    EXPECT_EQ(config->getInt(ConfigKey::notify_first_run_time), 1700000000);
+    EXPECT_EQ(config->getInt(ConfigKey::initgame_params_hint1), 5);
+
+    // The launch was saved; the first-run stamp waits for the next save.
+    std::ifstream in((m_root / "save" / "config.txt").string());
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_NE(saved.str().find("social_net_session_number 5\n"), std::string::npos);
+    EXPECT_EQ(saved.str().find("notify_first_run_time"), std::string::npos);
+    EXPECT_TRUE(config->isDirty());
+
+    // A second start keeps the first-run stamp.
+    config->save();
+    application.now = 1800000000;
+    application.initConfig();
+    EXPECT_EQ(application.getConfig()->getInt(ConfigKey::notify_first_run_time), 1700000000);
+    EXPECT_EQ(application.getConfig()->getUInt(ConfigKey::social_net_session_number), 6u);
+}
+
+} // namespace
