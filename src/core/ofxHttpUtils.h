@@ -1,0 +1,96 @@
+#pragma once
+// The one HTTP client of the process. Callers queue request records, which the
+// worker thread sends one at a time in order (a URL-encoded form POST, or a GET
+// through HttpTransport), or start immediate requests, which run on the
+// worker's event loop. Every result reaches the named listener on the worker
+// thread. The process-wide client is instance(); tests make their own.
+
+#include "core/ofxHttpTypes.h"
+#include "utils/Mutex.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+struct event_base;
+struct evdns_base;
+struct evhttp_request;
+
+class ofxHttpUtils {
+public:
+    // Made on first use; its worker is stopped and joined at exit.
+    static ofxHttpUtils& instance();
+
+    // Starts the worker at once.
+    explicit ofxHttpUtils(const HttpTimeouts& timeouts = HttpTimeouts());
+    ~ofxHttpUtils();
+    ofxHttpUtils(const ofxHttpUtils&) = delete;
+    ofxHttpUtils& operator=(const ofxHttpUtils&) = delete;
+
+    // Queues a copy. Safe from any thread, listeners' callbacks included.
+    void addForm(const HttpForm& form);
+    // Queues a GET of exactly this address.
+    void addUrl(const std::string& url, ofxHttpEventListener* listener);
+
+    // Starts a request on the event loop: method code 1, 2, 8 or 16, host as
+    // "name" or "name:port", scheme "http" (also when empty) or "https", with
+    // or without "://". Sends "Host" and "Content-Type: text/plain" unless the
+    // map holds those exact keys, then the map's headers. Returns 0 when
+    // started and -1 for a bad method, host or scheme; a request that fails
+    // in any way, including that, reaches newError with status 418. Any 2xx
+    // reply reaches newResponse, every other one newError, body whole.
+    int sendLibeventRequest(int method, const std::string& host, const std::string& uri,
+                            const std::map<std::string, std::string>& headers,
+                            const std::string& body, ofxHttpEventListener* listener,
+                            const std::string& scheme = "http");
+
+    void setVerbose(bool verbose);
+
+    // Stops the worker and waits for it. A queued request in flight is
+    // finished (bounded by its time-outs); records still queued and immediate
+    // requests not yet answered are dropped without a call. Called by the
+    // destructor; from a listener it only asks the worker to stop.
+    void stop();
+
+private:
+    struct Immediate;
+
+    void threadedFunction();
+    void runEventLoop();
+    void reapImmediates();
+    void sendForm(const HttpForm& form);
+    void postForm(const HttpForm& form);
+    void wakeWorker();
+
+    static void onStart(int fd, short what, void* arg);
+    static void onReply(evhttp_request* request, void* arg);
+    static void onTlsDone(int fd, short what, void* arg);
+    static void onBreak(int fd, short what, void* arg);
+    void startImmediate(Immediate& request);
+    // A null reply means no answer: the listener gets the 418 result.
+    void finishImmediate(Immediate& request, ofxHttpResponse* reply, const char* why = nullptr);
+
+    const HttpTimeouts m_timeouts;
+    std::atomic<bool> m_verbose{false};
+
+    Mutex m_queueLock;  // guards m_queue and m_poked
+    std::condition_variable_any m_wake;
+    std::deque<HttpForm> m_queue;
+    bool m_poked = false;
+
+    // Made by the constructor; used only on the worker once it runs, apart
+    // from the thread-safe hand-over of immediate requests.
+    event_base* m_base = nullptr;
+    evdns_base* m_dns = nullptr;
+
+    Mutex m_immediateLock;  // guards the list, not the requests in it
+    std::list<std::unique_ptr<Immediate>> m_immediates;
+
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
