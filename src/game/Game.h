@@ -1,0 +1,295 @@
+#pragma once
+// The state of one episode while the program runs: the elements the player
+// holds, the reactions done, the recent history, the hints of the current
+// cycle, the episode's flags and the cached views the screens read every
+// frame. The flow controller makes one per package (factory key "Game"),
+// gives it its LogicEpisode with setData, starts it and owns it. Performing a
+// reaction and the save file are part of the same class (GameReaction.cpp,
+// GameSave.cpp). Main thread only; events go out synchronously with the game
+// as sender.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/FactoryObject.h"
+#include "game/ElementTable.h"
+#include "game/LogicElementInfo.h"
+#include "game/NewElementMng.h"
+#include "game/ReactionInfo.h"
+#include "ui/SimpleMessageQueue.h"
+#include "ui/StringStringProperty.h"
+
+class LogicEpisode;
+class TiXmlElement;
+struct Command;
+
+class Game : public im::FactoryObject,
+             public SimpleMessageQueue,
+             public StringStringProperty,
+             public NewElementMng {
+public:
+    // One element inside this episode: the definition plus its ghost time
+    // (seconds since 1970 until which a newly found element stays a ghost, 0
+    // for none), the final and has-pair marks and whether the episode gave it
+    // (start or reset list, inheritance, version upgrade).
+    class ElementInfo : public LogicElementInfo {
+    public:
+        ElementInfo() = default;
+        explicit ElementInfo(const LogicElementInfo& definition) : LogicElementInfo(definition) {}
+        ~ElementInfo() override = default;
+
+        // The "Element" entry of a save file: "ghost_time" (low 32 bits,
+        // signed), "count", "initial", "discovered", then the definition's
+        // attributes; children "Final", "HasPair", then the definition's.
+        bool save(TiXmlElement* element) override;
+        // Reads what save writes; missing or non-numeric values keep the
+        // field as it is.
+        bool load(const TiXmlElement* element) override;
+
+        int64_t ghostTime = 0;
+        bool final = false;
+        bool hasPair = false;
+        int initial = 0;
+    };
+
+    // A done reaction with how often the player performed it.
+    class ReactionInfo : public LogicReactionInfo {
+    public:
+        ReactionInfo() = default;
+        explicit ReactionInfo(const LogicReactionInfo& record) : LogicReactionInfo(record) {}
+
+        // Raises useCount to 1 when it is 0 or negative.
+        void ensureCounted()
+        {
+            if (useCount <= 0)
+                useCount = 1;
+        }
+
+        int useCount = 0;
+    };
+
+    // Done reactions: by source names, then by result names.
+    struct DoneReactionOrder {
+        bool operator()(const ReactionInfo& a, const ReactionInfo& b) const
+        {
+            if (a.source != b.source)
+                return a.source < b.source;
+            return a.result.namesBefore(b.result);
+        }
+    };
+
+    using ElementMap = std::map<std::string, ElementInfo>;
+    using ElementRefMap = std::map<std::string, ElementInfo*>;
+    using GroupMap = std::map<std::string, ElementGroupInfo>;
+    using GroupedElements = std::map<std::string, ElementRefMap>;
+    using DoneReactions = std::set<ReactionInfo, DoneReactionOrder>;
+    using HintedReactions = std::set<LogicReactionInfo, ReactionSourceOrder>;
+    using History = std::deque<LogicReactionInfo>;
+    // Reveal time -> element name.
+    using GhostQueue = std::multimap<int64_t, std::string>;
+    // (done, total).
+    using Count = std::pair<uint32_t, uint32_t>;
+
+    // Start modes.
+    static constexpr int kContinue = 0;
+    static constexpr int kNewGame = 1;
+    static constexpr int kEnter = 2;
+    // History entries kept.
+    static constexpr size_t kHistoryLength = 100;
+
+    Game();
+    ~Game() override;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // --- Set-up and the episode-level operations (save file, start) ---
+
+    // Keeps the episode (not owned; it outlives the game) and makes a fresh
+    // element for each of its definitions. Everything derived is emptied.
+    virtual void setData(LogicEpisode* episode);
+    // kContinue reads the save file, kNewGame begins anew, kEnter moves on
+    // into the episode; any other value only resets and recomputes the marks.
+    virtual void start(int mode);
+    // Applies episode converters until the state matches the episode's version.
+    virtual void upgradeEpisodeVersion();
+    // Reads a save document (root "Save").
+    virtual void loadSave(const std::string& text);
+
+    // Writes the save file now; false (and one log line) when it could not be
+    // written, the old file then stays.
+    bool save();
+    // Fills the "Save" root of the save document, properties last.
+    bool save(TiXmlElement* root) override;
+    using StringStringProperty::load;
+    // The data-folder path of the episode's save name; "" without one.
+    std::string saveFilePath() const;
+    // The held save version when 0 or more; otherwise 2, or the save file's
+    // "save_version" (0 when absent) when the file has a "Save" root.
+    int getSaveVersion();
+    void setSaveVersion(int version) { m_saveVersion = version; }
+
+    void openStartElements(bool force);
+    void openResetElements();
+    // Gives "to" every opened visible element of "from", marked initial; the
+    // caller saves "to". Nothing when either is null.
+    static void copyOpenedElementsFrom(Game* from, Game* to);
+    // Unlocks once: announces the opened elements, marks the game "new",
+    // sends "e_game_unlocked" and saves.
+    void unlock();
+    void setCompleted(bool flag);
+
+    // --- Reactions ---
+
+    // The effective reaction table, built when not built.
+    const ReactionTable& getReactionTable();
+    // The result of the table record with these sources; an empty result
+    // when there is none.
+    const ReactionResult& findReactionResult(const ReactionSource& sources);
+    // True when a done reaction has the record's sources (results ignored).
+    bool isReactionDone(const LogicReactionInfo& record) const;
+    // Records, opens the results, uses up consumable sources, sends
+    // "event_element_reaction", saves and recomputes the marks. Sources that
+    // the effective table does not hold change nothing.
+    virtual void performReaction(const ReactionSource& sources);
+    // Opens an element, or counts it once more with countAgain. ghostTime is
+    // taken as unsigned 32 bits; 0 = no ghost.
+    void openElement(const std::string& name, uint32_t ghostTime, bool countAgain);
+    // Uses up one unit of a consumable element.
+    void consumeSources(const std::string& name);
+    // Recomputes final and hasPair and rebuilds the effective table.
+    void updateElementFlags();
+    // Stamps a copy with the current time; keeps at most kHistoryLength.
+    virtual void addToHistory(const LogicReactionInfo& record);
+    // Hint draws: a copy of the drawn record in out, or an empty record.
+    virtual LogicReactionInfo& findHintBySources(LogicReactionInfo& out);
+    virtual LogicReactionInfo& findHintByResults(LogicReactionInfo& out);
+    // How long a new ghost stays one, from the elements opened over the games.
+    int64_t ghostDelaySeconds() const;
+    static int64_t ghostDelayForCount(uint32_t openedCount);
+
+    // --- Queries of the screens and the flow controller ---
+
+    // Fills out with the group's visible elements, each consumable as often as
+    // it is held, sorted by localised name.
+    virtual void listGroupElements(const std::string& group, bool heldOnly, std::vector<ElementInfo*>& out);
+    // Progress of the episode as (done, total).
+    virtual Count countElements(Count& out, bool includeStart, bool includeReset, bool discoveredOnly);
+    virtual bool allowWasteLight();
+    virtual bool canPerformReaction(const ReactionSource& sources, const ReactionResult& result, int limit);
+    virtual bool hasEnoughSourceElements(const ReactionSource& sources);
+    virtual bool hasEnoughLightForReaction();
+    // The episode's game type, "main" when it names none.
+    virtual std::string gameType() const;
+    // Reveals every queued ghost at once on the paid build variant.
+    virtual void update(double elapsedMs);
+
+    ElementInfo* findElement(const std::string& name);
+    const ElementRefMap& visibleElements();
+    const ElementRefMap& openedElements();
+    const GroupMap& visibleGroups();
+    const GroupMap& openedGroups();
+    const GroupedElements& openedElementsByGroup();
+    // Opened, visible and no longer a ghost.
+    bool isElementOpened(const std::string& name);
+    bool isElementDiscovered(const std::string& name) const;
+    // Ends a ghost the player paid for and saves; sends nothing.
+    void revealGhost(const std::string& name);
+    void setInitial(const std::string& name);
+    // Hides adult elements and groups; a change drops the views.
+    void setKidsSafe(bool flag);
+    bool isKidsSafe() const { return m_kidsSafe; }
+    // Ghosts exist only on the build variants 16, 32 and 48.
+    void setGhostMode(bool flag);
+    bool isGhostMode() const { return m_ghostMode; }
+    bool canBeOpened() const;
+    void setCanOpened(bool flag) { m_canOpened = flag; }
+    // The first command not yet done of the ready action condition, or null.
+    Command* nextPendingCommand();
+
+    // --- State read by other subsystems ---
+
+    LogicEpisode* episode() const { return m_episode; }
+    const ElementMap& elements() const { return m_elements; }
+    const ElementRefMap& opened() const { return m_opened; }
+    const DoneReactions& doneReactions() const { return m_doneReactions; }
+    const History& history() const { return m_history; }
+    const HintedReactions& hintedReactions() const { return m_hintedReactions; }
+    const GhostQueue& ghostQueue() const { return m_ghostQueue; }
+    const std::string& rememberedElement() const { return m_rememberedElement; }
+    bool isUnlocked() const { return m_unlocked; }
+    bool isCompleted() const { return m_completed; }
+    int episodeVersion() const { return m_episodeVersion; }
+    void setEpisodeVersion(int version) { m_episodeVersion = version; }
+    // Stored by the flow controller; the game computes its path anew.
+    const std::string& savePath() const { return m_savePath; }
+    void setSavePath(const std::string& path) { m_savePath = path; }
+    int64_t appTime() const { return m_appTime; }
+    void setAppTime(int64_t time) { m_appTime = time; }
+
+private:
+    // The application's current time (the clock while there is no application).
+    static int64_t currentTime();
+    // The device's build variant; the paid one (4) while there is no device.
+    static int buildVariant();
+    static bool isGhostVariant(int variant) { return variant == 16 || variant == 32 || variant == 48; }
+
+    void clearViews();
+    void clearRunState();
+    // The save file's text; false when there is none or it cannot be read.
+    bool readSaveFile(std::string& text) const;
+    // Keeps an unusable save beside the original as "<name>.broken".
+    void keepBrokenSave(const std::string& text, const char* reason) const;
+    void readElement(const TiXmlElement* entry);
+    static bool readReaction(const TiXmlElement* entry, ReactionInfo& record);
+    void writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
+                       bool withTime) const;
+    bool ruleKeepsResult(const StringTriple& condition);
+    void sendElementOpened(ElementInfo* element);
+
+    LogicEpisode* m_episode = nullptr;
+    ElementMap m_elements;
+    ElementRefMap m_opened;
+    GroupMap m_groupsWithOpened;
+    DoneReactions m_doneReactions;
+    History m_history;
+    HintedReactions m_hintedReactions;
+    GhostQueue m_ghostQueue;
+    std::string m_rememberedElement;
+    bool m_kidsSafe = false;
+    bool m_ghostMode = false;
+    bool m_unlocked = false;
+    bool m_completed = false;
+    bool m_canOpened = false;
+    int m_saveVersion = -1;
+    int m_episodeVersion = 0;
+    std::string m_savePath;
+    int64_t m_appTime = 0;
+
+    // Cached views: each is built on first read after it was dropped.
+    bool m_visibleElementsBuilt = false;
+    ElementRefMap m_visibleElements;
+    bool m_openedElementsBuilt = false;
+    ElementRefMap m_openedElements;
+    bool m_visibleGroupsBuilt = false;
+    GroupMap m_visibleGroups;
+    bool m_openedGroupsBuilt = false;
+    GroupMap m_openedGroups;
+    bool m_openedByGroupBuilt = false;
+    GroupedElements m_openedByGroup;
+    bool m_reactionTableBuilt = false;
+    ReactionTable m_reactionTable;
+};
+
+// Fills out (emptied first) with a fresh element per definition.
+void makeElementInfoMap(Game::ElementMap& out, const std::map<std::string, LogicElementInfo>& definitions);
+// Fills out (emptied first) with a pointer to each record.
+void makeElementRefMap(Game::ElementRefMap& out, Game::ElementMap& records);
+
+// The "score" of the game's "userData" JSON property; 0 for a null game, an
+// absent property or an absent score.
+int32_t readUserDataScore(Game* game);

@@ -1,0 +1,510 @@
+// The save file of Game and the operations saved at once: starting in its
+// three modes, the version upgrade, unlocking and completing.
+
+#include "game/Game.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/Device.h"
+#include "core/EventManager.h"
+#include "game/EpisodeConverter.h"
+#include "game/GameHost.h"
+#include "game/LogicEpisode.h"
+#include "kit/ofLog.h"
+#include "utils/NumberScan.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+// Converters that keep handing the game back without reaching the episode's
+// version are cut off after this many steps.
+const int kMaxUpgradeSteps = 1000;
+
+bool wholeUInt(const char* text, uint32_t& value)
+{
+    if (!text)
+        return false;
+    bool ok = false;
+    uint32_t parsed = parseUInt(text, ok);
+    if (ok)
+        value = parsed;
+    return ok;
+}
+
+bool wholeInt(const char* text, int32_t& value)
+{
+    if (!text)
+        return false;
+    bool ok = false;
+    int32_t parsed = parseInt(text, ok);
+    if (ok)
+        value = parsed;
+    return ok;
+}
+
+// A decimal integer at the start of the text, as the C library reads one.
+int32_t leadingInt(const char* text)
+{
+    const char* end = nullptr;
+    return text ? scanLong32(text, &end) : 0;
+}
+
+const TiXmlElement* saveRoot(const TiXmlDocument& document)
+{
+    const TiXmlElement* root = document.FirstChildElement();
+    return root && root->ValueStr() == "Save" ? root : nullptr;
+}
+
+void addNamedElements(TiXmlElement* parent, const char* sideName, const ReactionInfoBase& side)
+{
+    TiXmlElement* sideElement = xmlAddElement(parent, sideName);
+    for (const std::string& name : side.names())
+        xmlAddElement(sideElement, "Element")->SetAttribute("name", name);
+}
+
+template <class Side>
+void readNamedElements(const TiXmlElement* sideElement, Side& side)
+{
+    side.clear();
+    for (const TiXmlElement* entry = sideElement->FirstChildElement("Element"); entry;
+         entry = entry->NextSiblingElement("Element")) {
+        if (const char* name = entry->Attribute("name"))
+            side.add(name);
+    }
+}
+
+std::string storyKind(const std::string& gameType)
+{
+    if (gameType == "main")
+        return "episode";
+    if (gameType == "puzzle" || gameType == "quest")
+        return gameType;
+    return std::string();
+}
+
+} // namespace
+
+// --- The file ---
+
+std::string Game::saveFilePath() const
+{
+    Application* application = getApplication();
+    if (!application || !m_episode || m_episode->saveName.empty())
+        return std::string();
+    return application->dataPath(m_episode->saveName);
+}
+
+bool Game::readSaveFile(std::string& text) const
+{
+    std::string path = saveFilePath();
+    Device* device = getDevice();
+    if (path.empty() || !device)
+        return false;
+    text.clear();
+    return device->readDocument(path, text);
+}
+
+void Game::keepBrokenSave(const std::string& text, const char* reason) const
+{
+    std::string path = saveFilePath();
+    logMessage(OF_ERROR, "Game save %s %s; it is kept as %s.broken and the episode starts without it", path.c_str(),
+               reason, path.c_str());
+    Device* device = getDevice();
+    if (device && !text.empty() && !device->writeDocument(path + ".broken", text))
+        logMessage(OF_ERROR, "Could not keep the unreadable game save as %s.broken", path.c_str());
+}
+
+int Game::getSaveVersion()
+{
+    if (m_saveVersion >= 0)
+        return m_saveVersion;
+    m_saveVersion = 2;
+    std::string text;
+    if (readSaveFile(text)) {
+        TiXmlDocument document;
+        xmlParseText(&document, text);
+        if (const TiXmlElement* root = saveRoot(document)) {
+            const char* version = root->Attribute("save_version");
+            m_saveVersion = version ? leadingInt(version) : 0;
+        }
+    }
+    return m_saveVersion;
+}
+
+bool Game::save()
+{
+    std::string path = saveFilePath();
+    if (path.empty())
+        return false;
+    TiXmlDocument document;
+    TiXmlElement* root = new TiXmlElement("Save");
+    document.LinkEndChild(root);
+    save(root);
+    Device* device = getDevice();
+    root->SetAttribute("version", device ? device->getVersion() : std::string());
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    if (!device || !device->writeDocument(path, printer.Str())) {
+        logMessage(OF_ERROR, "Could not write the game save %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Game::save(TiXmlElement* root)
+{
+    if (!root)
+        return false;
+    root->SetAttribute("completed", m_completed ? "1" : "0");
+    root->SetAttribute("save_version", m_saveVersion);
+    root->SetAttribute("episode_version", m_episodeVersion);
+
+    TiXmlElement* elementList = xmlAddElement(root, "ElementList");
+    for (auto& entry : m_elements) {
+        if (entry.second.discovered)
+            entry.second.save(xmlAddElement(elementList, "Element"));
+    }
+    TiXmlElement* lastReactions = xmlAddElement(root, "LastReactions");
+    for (const LogicReactionInfo& record : m_history)
+        writeReaction(lastReactions, record, nullptr, true);
+    TiXmlElement* allReactions = xmlAddElement(root, "AllReactions");
+    for (const ReactionInfo& record : m_doneReactions)
+        writeReaction(allReactions, record, &record.useCount, false);
+    TiXmlElement* actions = xmlAddElement(root, "Actions");
+    if (m_episode)
+        m_episode->actions.save(actions);
+    if (!m_rememberedElement.empty())
+        xmlAddElement(root, "Rememeber")->SetAttribute("name", m_rememberedElement);
+    xmlAddElement(root, "Unlocked")->SetAttribute("value", m_unlocked ? "1" : "0");
+    xmlAddElement(root, "CanOpened")->SetAttribute("value", m_canOpened ? "1" : "0");
+    return StringStringProperty::save(root);
+}
+
+void Game::writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
+                         bool withTime) const
+{
+    TiXmlElement* entry = xmlAddElement(parent, "Reaction");
+    if (useCount)
+        entry->SetAttribute("count", std::to_string(static_cast<uint32_t>(*useCount)));
+    addNamedElements(entry, "Source", record.source);
+    addNamedElements(entry, "Result", record.result);
+    TiXmlElement* properties = xmlAddElement(entry, "Properties");
+    for (const ReactionParamChange& change : record.paramChanges) {
+        TiXmlElement* property = xmlAddElement(properties, "Property");
+        property->SetAttribute("Name", change.name);
+        property->SetAttribute("Action", change.op);
+        property->SetAttribute("Value", change.value);
+    }
+    if (withTime)
+        xmlAddText(xmlAddElement(entry, "Time"),
+                   std::to_string(static_cast<int32_t>(static_cast<uint32_t>(record.getTime()))));
+}
+
+// --- Reading ---
+
+void Game::loadSave(const std::string& text)
+{
+    TiXmlDocument document;
+    xmlParseText(&document, text);
+    const TiXmlElement* root = saveRoot(document);
+    if (!root)
+        return;
+
+    if (const char* completed = root->Attribute("completed"))
+        m_completed = leadingInt(completed) != 0;
+    if (m_saveVersion < 0) {
+        const char* version = root->Attribute("save_version");
+        m_saveVersion = version ? leadingInt(version) : 0;
+    }
+    if (const char* episodeVersion = root->Attribute("episode_version"))
+        m_episodeVersion = leadingInt(episodeVersion);
+    for (const TiXmlElement* entry = root->FirstChildElement("Unlocked"); entry;
+         entry = entry->NextSiblingElement("Unlocked")) {
+        uint32_t value = 0;
+        if (wholeUInt(entry->Attribute("value"), value)) {
+            m_unlocked = value == 1;
+            break;
+        }
+    }
+
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string& name = child->ValueStr();
+        if (name == "ElementList") {
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement())
+                readElement(entry);
+        } else if (name == "LastReactions") {
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+                ReactionInfo record;
+                if (readReaction(entry, record))
+                    m_history.push_back(record);
+            }
+        } else if (name == "AllReactions") {
+            for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+                ReactionInfo record;
+                if (!readReaction(entry, record))
+                    continue;
+                // Judged against every reaction of the episode, not the
+                // table of the moment: kids-safe mode and result conditions
+                // only hide a reaction, and a hidden one stays done.
+                if (m_episode && m_episode->reactions.count(record.source))
+                    m_doneReactions.insert(record);
+            }
+        } else if (name == "Actions") {
+            if (m_episode)
+                m_episode->actions.load(child);
+        } else if (name == "Rememeber") {
+            if (const char* remembered = child->Attribute("name"))
+                m_rememberedElement = remembered;
+        } else if (name == "Unlocked") {
+            uint32_t value = 0;
+            if (wholeUInt(child->Attribute("value"), value))
+                m_unlocked = value == 1;
+        } else if (name == "CanOpened") {
+            uint32_t value = 0;
+            if (wholeUInt(child->Attribute("value"), value))
+                m_canOpened = value == 1;
+        }
+    }
+
+    // Registers the groups and the remembered element of what was read.
+    std::vector<std::pair<std::string, int64_t>> held;
+    for (const auto& entry : m_opened)
+        held.emplace_back(entry.first, entry.second->ghostTime);
+    for (const auto& entry : held) {
+        openElement(entry.first, static_cast<uint32_t>(entry.second), false);
+        if (entry.second > 0)
+            m_ghostQueue.emplace(entry.second, entry.first);
+    }
+    StringStringProperty::load(root);
+}
+
+void Game::readElement(const TiXmlElement* entry)
+{
+    if (entry->ValueStr() != "Element")
+        return;
+    const char* nameText = entry->Attribute("name");
+    if (!nameText)
+        return;
+    const std::string name = nameText;
+    uint32_t ghost = 0;
+    wholeUInt(entry->Attribute("ghost_time"), ghost);
+    uint32_t count = 0;
+    bool hasCount = wholeUInt(entry->Attribute("count"), count);
+    if (hasCount && count > 0)
+        openElement(name, ghost, false);
+    ElementInfo* element = findElement(name);
+    if (element && m_opened.count(name)) {
+        if (hasCount)
+            element->count = count;
+        int32_t initial = 0;
+        if (wholeInt(entry->Attribute("initial"), initial))
+            element->initial = initial == 1 ? 1 : 0;
+    }
+    uint32_t discovered = 0;
+    if (element && wholeUInt(entry->Attribute("discovered"), discovered))
+        element->discovered = discovered != 0;
+}
+
+bool Game::readReaction(const TiXmlElement* entry, ReactionInfo& record)
+{
+    if (entry->ValueStr() != "Reaction")
+        return false;
+    record = ReactionInfo();
+    if (const char* count = entry->Attribute("count")) {
+        uint32_t value = 0;
+        record.useCount = wholeUInt(count, value) ? static_cast<int>(value) : 1;
+    }
+    for (const TiXmlElement* child = entry->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string& name = child->ValueStr();
+        if (name == "Source") {
+            readNamedElements(child, record.source);
+        } else if (name == "Result") {
+            readNamedElements(child, record.result);
+        } else if (name == "Properties") {
+            for (const TiXmlElement* property = child->FirstChildElement("Property"); property;
+                 property = property->NextSiblingElement("Property")) {
+                const char* changeName = property->Attribute("Name");
+                if (!changeName)
+                    continue;
+                record.paramChanges.emplace_back(changeName, xmlGetString(property, "Action", ""),
+                                                 xmlGetString(property, "Value", ""));
+            }
+        } else if (name == "Time") {
+            record.setTime(leadingInt(child->GetText()));
+        }
+    }
+    return true;
+}
+
+// --- Starting ---
+
+void Game::start(int mode)
+{
+    if (m_episode) {
+        for (const auto& definition : m_episode->elements.elements) {
+            if (ElementInfo* element = findElement(definition.first)) {
+                element->count = definition.second.count;
+                element->discovered = definition.second.discovered;
+            }
+        }
+    }
+    clearRunState();
+
+    if (mode == kContinue || mode == kEnter) {
+        std::string text;
+        bool loaded = false;
+        if (readSaveFile(text)) {
+            TiXmlDocument document;
+            if (!xmlParseText(&document, text))
+                keepBrokenSave(text, "does not parse");
+            else if (!saveRoot(document))
+                keepBrokenSave(text, "has no \"Save\" root");
+            else
+                loaded = true;
+        }
+        if (loaded)
+            loadSave(text);
+
+        if (mode == kContinue) {
+            upgradeEpisodeVersion();
+            if (gameType() == "puzzle") {
+                if (m_opened.empty())
+                    openStartElements(true);
+            } else if (m_episode && m_opened.size() < m_episode->startElements.size()) {
+                openStartElements(true);
+                if (loaded)
+                    openResetElements();
+            }
+            save();
+        } else {
+            if (!loaded && m_episode && (m_unlocked || m_episode->unlocked)) {
+                for (const std::string& name : m_episode->startElements) {
+                    openElement(name, 0, false);
+                    setInitial(name);
+                }
+            }
+            if (m_episode)
+                m_episode->actions.resetAll(true);
+        }
+    } else if (mode == kNewGame) {
+        clearNewMarks();
+        clear();
+        set("HINT_USED", "0");
+        openStartElements(true);
+        openResetElements();
+        GameHost* host = getGameHost();
+        if (host && m_episode && !m_episode->inheritProgress.empty()) {
+            Game* parent = host->getGame(m_episode->inheritProgress);
+            if (parent && parent != this) {
+                std::vector<std::string> names;
+                for (const auto& entry : parent->openedElements())
+                    names.push_back(entry.first);
+                for (const std::string& name : names) {
+                    openElement(name, 0, false);
+                    setInitial(name);
+                }
+            }
+        }
+        if (m_episode)
+            m_episode->actions.resetAll(false);
+        m_hintedReactions.clear();
+        save();
+        sendEventByName(event_game_reset, this, this);
+        Application* application = getApplication();
+        Config* config = application ? application->getConfig() : nullptr;
+        if (config && m_episode) {
+            const std::string key = m_episode->name + "_reset_count";
+            config->setUInt(key, config->getUInt(key) + 1);
+        }
+    }
+    updateElementFlags();
+}
+
+void Game::openStartElements(bool force)
+{
+    if (!m_episode || !(m_unlocked || m_episode->unlocked || force))
+        return;
+    for (const std::string& name : m_episode->startElements) {
+        openElement(name, 0, false);
+        setInitial(name);
+    }
+}
+
+void Game::openResetElements()
+{
+    if (!m_episode)
+        return;
+    for (const std::string& name : m_episode->resetElements) {
+        openElement(name, 0, false);
+        setInitial(name);
+    }
+}
+
+void Game::copyOpenedElementsFrom(Game* from, Game* to)
+{
+    if (!from || !to)
+        return;
+    std::vector<std::pair<std::string, int64_t>> names;
+    for (const auto& entry : from->openedElements())
+        names.emplace_back(entry.first, entry.second->ghostTime);
+    for (const auto& entry : names) {
+        to->openElement(entry.first, static_cast<uint32_t>(entry.second), false);
+        to->setInitial(entry.first);
+    }
+}
+
+void Game::upgradeEpisodeVersion()
+{
+    if (!m_episode)
+        return;
+    for (int step = 0; m_episodeVersion != m_episode->version; ++step) {
+        int before = m_episodeVersion;
+        if (step < kMaxUpgradeSteps) {
+            EpisodeConverter::find(m_episodeVersion, m_episode->name)->convert(*this);
+            if (m_episodeVersion != before)
+                continue;
+        }
+        logMessage(OF_ERROR, "Episode converter of %s stopped at version %d; the default step finishes the upgrade",
+                   m_episode->name.c_str(), m_episodeVersion);
+        EpisodeConverter().convert(*this);
+    }
+}
+
+// --- Episode-level changes ---
+
+void Game::unlock()
+{
+    if (m_unlocked)
+        return;
+    m_unlocked = true;
+    std::vector<ElementInfo*> opened;
+    for (const auto& entry : openedElements())
+        opened.push_back(entry.second);
+    for (ElementInfo* element : opened)
+        sendElementOpened(element);
+    if (!has("new"))
+        set("new", "1");
+    sendEventByName(e_game_unlocked, this, nullptr);
+    save();
+}
+
+void Game::setCompleted(bool flag)
+{
+    if (flag) {
+        std::string kind = storyKind(gameType());
+        std::string objectId = m_episode ? m_episode->getValue("openGraphId", "") : std::string();
+        GameHost* host = getGameHost();
+        if (host && !kind.empty() && !objectId.empty())
+            host->postOpenGraphComplete(kind, objectId);
+    }
+    m_completed = flag;
+    if (flag) {
+        sendEventByName(event_check_achievement, this, nullptr);
+        sendEventByName(event_game_complete, this, this);
+    }
+    save();
+}
