@@ -350,8 +350,13 @@ TEST(ofAppGlutWindow, FullscreenRequestsApplyAtTheNextFrame) {
         ofPoint screen, positionAfterNoop, fullSize, windowSize;
         int modeAfterToggle = -1;
         int drawnAtToggle = 0;
-        app->onUpdate = [&](int n) {
+        int n = 0;
+        app->onUpdate = [&](int) {
             ofAppBaseWindow* w = ofGetWindowPtr();
+            // Count steps from the first drawn frame: on a loaded machine the
+            // first updates can run before the window is exposed.
+            if (w->getFrameNum() == 0) return;
+            ++n;
             if (n == 1) {
                 w->setWindowPosition(200, 100);
             } else if (n == 5) {
