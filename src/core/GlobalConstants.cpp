@@ -1,0 +1,39 @@
+#include "core/GlobalConstants.h"
+
+#include "core/Config.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+void putEndpointDefaults(Config& config) {
+    config.setDefaultString(ConfigKey::share_image_host_url, Endpoint::defaultShareImageHost);
+    config.setDefaultString(ConfigKey::maker_site_url, Endpoint::defaultMakerSite);
+    config.setDefaultString(ConfigKey::social_app_page_url, Endpoint::defaultSocialAppPage);
+}
+
+std::string applyOverride(const char* overrideText, const std::string& own) {
+    return overrideText && *overrideText ? std::string(overrideText) : own;
+}
+
+int applyGameTypeOverride(const char* overrideText, int own) {
+    if (!overrideText || !*overrideText) return own;
+    bool ok = false;
+    int32_t value = parseInt(overrideText, ok);
+    return ok ? value : own;
+}
+
+const StringQuad& timeFormatKeys() {
+    static const StringQuad s_keys(LocKey::FORMAT_TIME_DAYS_HOURS, LocKey::FORMAT_TIME_HOURS_MINUTES,
+                                   LocKey::FORMAT_TIME_MINUTES_SECONDS, LocKey::FORMAT_TIME_SECONDS);
+    return s_keys;
+}
+
+const StringQuad& timeLeftFormatKeys() {
+    static const StringQuad s_keys(LocKey::FORMAT_TIME_DAYS_HOURS_LEFT, LocKey::FORMAT_TIME_HOURS_MINUTES_LEFT,
+                                   LocKey::FORMAT_TIME_MINUTES_SECONDS_LEFT, LocKey::FORMAT_TIME_SECONDS_LEFT);
+    return s_keys;
+}
+
+const std::string& emptyString() {
+    static const std::string s_empty;
+    return s_empty;
+}

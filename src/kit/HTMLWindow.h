@@ -1,0 +1,59 @@
+#pragma once
+// Shows a web page in a window of its own and reports the browser's
+// navigation to virtual hooks that a derived class overrides (the social
+// network's login window watches addresses and loaded documents this way).
+// Main thread only. Closing the window ends the browsing session, dropping
+// its cookies, before onClose runs.
+
+#include "kit/EmbeddedBrowser.h"
+
+#include <memory>
+#include <string>
+
+class HTMLWindow : private BrowserEventSink {
+public:
+    // Nothing is created: a derived class calls create and navigate itself,
+    // so that its own hooks already answer.
+    HTMLWindow();
+    // create (title), then navigate (url).
+    HTMLWindow(const std::string& title, const std::string& url);
+    // Ends the session and closes a window still open, without onClose.
+    virtual ~HTMLWindow();
+
+    // Hooks; the defaults do nothing and let every navigation go on.
+    virtual void onClose();
+    virtual bool beforeNavigate(const std::string& url);
+    virtual void navigateComplete(const std::string& url);
+    // Once per document, so a page with frames reports each frame's body.
+    virtual void documentComplete(const std::string& bodyHtml);
+
+    // Opens the window with its browser; false (and a log line) when the
+    // browser cannot be made or a window is already open.
+    bool create(const std::string& title);
+    // 0 when the navigation started; -5 without an open browser; -6 when the
+    // browser refused the address.
+    int navigate(const std::string& url);
+    // Closes the window: the session ends, then onClose runs.
+    void close();
+    // Sizes the page to the window's client area.
+    void resizeBrowser(int width, int height);
+
+    bool isOpen() const { return m_open; }
+    // False where addresses open in the system browser and no hook but
+    // onClose is ever called.
+    bool hasEmbeddedBrowser() const;
+
+    HTMLWindow(const HTMLWindow&) = delete;
+    HTMLWindow& operator=(const HTMLWindow&) = delete;
+
+private:
+    bool browserBeforeNavigate(const std::string& url) override;
+    void browserNavigateComplete(const std::string& url) override;
+    void browserDocumentComplete(const std::string& bodyHtml) override;
+    void browserNavigateError(int statusCode) override;
+    void browserResized(int width, int height) override;
+    void browserWindowDestroyed() override;
+
+    std::unique_ptr<EmbeddedBrowser> m_browser;
+    bool m_open = false;
+};

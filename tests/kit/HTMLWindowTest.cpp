@@ -1,0 +1,185 @@
+#include "kit/HTMLWindow.h"
+
+#include "platform/win/UrlOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// A browser the test drives: pages are a map from address to the bodies of
+// their frames, and every call the host makes is written to a shared log.
+class ScriptableBrowser : public EmbeddedBrowser {
+public:
+    struct State {
+        std::vector<std::string> log;
+        std::map<std::string, std::vector<std::string>> pages;
+        std::string page;
+        int width = 0;
+        int height = 0;
+        bool openFails = false;
+        BrowserEventSink* sink = nullptr;
+    };
+
+    explicit ScriptableBrowser(State& state) : m_state(state) {}
+
+    bool open(const std::string& title, BrowserEventSink* sink) override {
+        m_state.log.push_back("open " + title);
+        if (m_state.openFails) return false;
+        m_state.sink = sink;
+        return true;
+    }
+    // Follows a link as the control would: ask first, then load the frames.
+    bool navigate(const std::string& url) override {
+        if (url.compare(0, 4, "http") != 0) return false;
+        if (!m_state.sink->browserBeforeNavigate(url)) {
+            m_state.log.push_back("stopped at " + url);
+            return true;
+        }
+        m_state.page = url;
+        m_state.sink->browserNavigateComplete(url);
+        for (const std::string& body : m_state.pages[url]) m_state.sink->browserDocumentComplete(body);
+        return true;
+    }
+    void setSize(int width, int height) override {
+        m_state.width = width;
+        m_state.height = height;
+    }
+    void endSession() override { m_state.log.push_back("endSession"); }
+    void close() override {
+        m_state.log.push_back("close");
+        m_state.sink->browserWindowDestroyed();
+    }
+    bool isEmbedded() const override { return true; }
+
+private:
+    State& m_state;
+};
+
+// Records its hooks into the same log and refuses addresses holding "blocked".
+class LoginWindow : public HTMLWindow {
+public:
+    LoginWindow(std::vector<std::string>& log, const std::string& url) : m_log(log) {
+        create("Login");
+        result = navigate(url);
+    }
+    void onClose() override { m_log.push_back("onClose"); }
+    bool beforeNavigate(const std::string& url) override {
+        m_log.push_back("before " + url);
+        return url.find("blocked") == std::string::npos;
+    }
+    void navigateComplete(const std::string& url) override { m_log.push_back("complete " + url); }
+    void documentComplete(const std::string& body) override { m_log.push_back("document " + body); }
+
+    int result = 0;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class HTMLWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        EmbeddedBrowser::setFactory(
+            [this] { return std::unique_ptr<EmbeddedBrowser>(new ScriptableBrowser(state)); });
+        state.pages["https://login.example.com/"] = {"<form>main</form>", "<p>frame</p>"};
+        state.pages["https://login.example.com/done"] = {"token=abc"};
+    }
+    void TearDown() override { EmbeddedBrowser::setFactory(nullptr); }
+
+    ScriptableBrowser::State state;
+};
+
+TEST_F(HTMLWindowTest, HooksHearNavigationAndEveryFramesDocument) {
+    LoginWindow window(state.log, "https://login.example.com/");
+    EXPECT_EQ(window.result, 0);
+    EXPECT_TRUE(window.hasEmbeddedBrowser());
+    state.sink->browserNavigateError(404);  // only logged
+
+    EXPECT_EQ(state.log, (std::vector<std::string>{"open Login", "before https://login.example.com/",
+                                                   "complete https://login.example.com/",
+                                                   "document <form>main</form>", "document <p>frame</p>"}));
+}
+
+TEST_F(HTMLWindowTest, RefusedNavigationKeepsThePreviousPage) {
+    LoginWindow window(state.log, "https://login.example.com/");
+    state.log.clear();
+    EXPECT_EQ(window.navigate("https://blocked.example.com/"), 0);
+    EXPECT_EQ(state.page, "https://login.example.com/");
+    EXPECT_EQ(state.log, (std::vector<std::string>{"before https://blocked.example.com/",
+                                                   "stopped at https://blocked.example.com/"}));
+    EXPECT_EQ(window.navigate("https://login.example.com/done"), 0);
+    EXPECT_EQ(state.page, "https://login.example.com/done");
+}
+
+TEST_F(HTMLWindowTest, ClosingEndsTheSessionBeforeOnCloseAndOnlyOnce) {
+    // Closed by the program, and by the player through the window itself.
+    for (bool byPlayer : {false, true}) {
+        SCOPED_TRACE(byPlayer);
+        LoginWindow window(state.log, "https://login.example.com/done");
+        state.log.clear();
+        if (byPlayer) {
+            state.sink->browserWindowDestroyed();
+        } else {
+            window.close();
+        }
+        window.close();
+        std::vector<std::string> expected = {"endSession", "onClose"};
+        if (!byPlayer) expected.insert(expected.begin(), "close");
+        EXPECT_EQ(state.log, expected);
+        EXPECT_FALSE(window.isOpen());
+        EXPECT_EQ(window.navigate("https://login.example.com/"), -5);
+    }
+}
+
+TEST_F(HTMLWindowTest, DestroyingAnOpenWindowStillEndsTheSession) {
+    {
+        LoginWindow window(state.log, "https://login.example.com/done");
+        state.log.clear();
+    }
+    EXPECT_EQ(state.log, (std::vector<std::string>{"endSession", "close"}));
+}
+
+TEST_F(HTMLWindowTest, ResizingTheWindowResizesThePage) {
+    LoginWindow window(state.log, "https://login.example.com/");
+    state.sink->browserResized(800, 600);
+    EXPECT_EQ(state.width, 800);
+    EXPECT_EQ(state.height, 600);
+}
+
+TEST_F(HTMLWindowTest, FailuresOfCreationAndAddressAreReturned) {
+    HTMLWindow window("Plain", "https://login.example.com/");
+    EXPECT_EQ(state.page, "https://login.example.com/");
+    EXPECT_EQ(window.navigate("file:///etc/passwd"), -6);
+    EXPECT_FALSE(window.create("Again"));
+
+    state.openFails = true;
+    HTMLWindow broken("Broken", "https://login.example.com/");
+    EXPECT_FALSE(broken.isOpen());
+    EXPECT_EQ(broken.navigate("https://login.example.com/"), -5);
+}
+
+TEST(HTMLWindowSystemBrowser, WithoutAnEmbeddedBrowserAddressesOpenInTheSystemBrowser) {
+    std::vector<std::vector<std::string>> launched;
+    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    {
+        std::vector<std::string> log;
+        LoginWindow window(log, "https://login.example.com/?a=1&b=2");
+        EXPECT_EQ(window.result, 0);
+        EXPECT_TRUE(window.isOpen());
+        EXPECT_FALSE(window.hasEmbeddedBrowser());
+        // Only web and mail addresses leave the program.
+        EXPECT_EQ(window.navigate("file:///etc/passwd"), -6);
+        window.close();
+        EXPECT_EQ(log, std::vector<std::string>{"onClose"});
+    }
+    UrlOpener::setLauncher(nullptr);
+    EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://login.example.com/?a=1&b=2"}}));
+}
+
+} // namespace
