@@ -1,5 +1,7 @@
 #include "core/Config.h"
 
+#include "core/GlobalConstants.h"
+
 #include "core/ConfigDefaults.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -92,6 +94,7 @@ void Config::setDefaults() {
     setString(ConfigKey::version, device ? device->getVersion() : std::string());
     putConfigDefaults(*this, device ? device->getGameType() : kPaidVariant,
                       device ? device->getGameID() : std::string());
+    putEndpointDefaults(*this);
     putConfigStartingValues(*this);
 }
 
