@@ -2,6 +2,13 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/ofxHttpUtils.h"
+#include "game/GameFlow.h"
+#include "game/NotificationMng.h"
+#include "shop/CommodityManager.h"
+#include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
 
 #include <atomic>
@@ -17,7 +24,10 @@ void stripTrailingSlashes(std::string& path) {
 
 } // namespace
 
-Application::Application() : now(static_cast<int64_t>(std::time(nullptr))) {}
+Application::Application()
+    : now(static_cast<int64_t>(std::time(nullptr))),
+      m_commodityManager(new CommodityManager()),
+      m_gameFlow(new GameFlow()) {}
 
 Application::~Application() {
     Application* self = this;
@@ -48,6 +58,8 @@ std::string Application::documentsPath(const std::string& relative) const {
     return joinPath(m_documentsFolder, relative);
 }
 
+void Application::runMainThreadTasks() { m_mainThreadQueue.drain(); }
+
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
 
 void Application::initConfig() {
@@ -67,6 +79,87 @@ void Application::initConfig() {
     if (m_config->getString(ConfigKey::notify_first_run_time).empty()) {
         m_config->setInt(ConfigKey::notify_first_run_time, static_cast<int32_t>(now));
     }
+}
+
+// --- Notification log, screen changes and message boxes ---
+
+void Application::setNotificationMng(std::unique_ptr<NotificationMng> log) { m_notificationMng = std::move(log); }
+
+void Application::changeLayout(const std::string& layout, const std::string& transition) {
+    m_layoutRequests.push_back({layout, transition});
+}
+
+bool Application::popLayoutRequest(LayoutRequest& request) {
+    if (m_layoutRequests.empty()) return false;
+    request = m_layoutRequests.front();
+    m_layoutRequests.pop_front();
+    return true;
+}
+
+YMessageBox* Application::showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
+                                         const std::string& firstButton, const std::string& secondButton) {
+    return fillMessageBox(std::make_unique<YMessageBox>(), delegate, tag, textKey, firstButton, secondButton);
+}
+
+YMessageBox* Application::fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
+                                         const std::string& textKey, const std::string& firstButton,
+                                         const std::string& secondButton) {
+    if (!box) return nullptr;
+    box->setTexts(textKey, firstButton, secondButton);
+    // A box that adopted its delegate keeps it.
+    if (delegate != box->delegate() || tag != box->tag()) box->setDelegate(delegate, tag);
+    m_messageBoxes.push_back(std::move(box));
+    return m_messageBoxes.back().get();
+}
+
+void Application::closeMessageBox(YMessageBox* box, int result) {
+    auto owned = [this, box] {
+        for (auto it = m_messageBoxes.begin(); it != m_messageBoxes.end(); ++it)
+            if (it->get() == box) return it;
+        return m_messageBoxes.end();
+    };
+    if (!box || owned() == m_messageBoxes.end()) return;
+    box->close(result);
+    // The delegate may have shown further boxes meanwhile.
+    auto it = owned();
+    if (it != m_messageBoxes.end()) m_messageBoxes.erase(it);
+}
+
+// --- Game server ---
+
+void Application::createNetworking() {
+    m_networking.reset();
+    m_networking = std::make_unique<Networking>(m_mainThreadQueue, m_scheduler, ofxHttpUtils::instance());
+    if (m_config) {
+        m_config->setConfigRequester([this] {
+            if (m_networking) m_networking->requestConfig();
+        });
+    }
+}
+
+void Application::onConfigReceived(std::string text) {
+    if (!m_config) return;
+    m_config->parse(text, true);
+    m_config->save();
+    sendEventByName(event_config_file_update, this, nullptr);
+}
+
+void Application::onStartGameResponse(std::string body) { (void)body; }
+
+void Application::onTimer(double& elapsed) {
+    (void)elapsed;
+    if (m_networking) m_networking->requestReward();
+}
+
+void Application::advanceSettingsDownload(double elapsedMs) {
+    settingsDownloadElapsedMs += elapsedMs;
+    if (!m_config) return;
+    const uint32_t seconds = m_config->getUInt(ConfigKey::config_update_time);
+    // A period of 0 would ask on every frame and flood the request queue.
+    if (seconds == 0) return;
+    if (settingsDownloadElapsedMs < static_cast<double>(seconds) * 1000.0) return;
+    if (m_networking) m_networking->requestConfig();
+    settingsDownloadElapsedMs = 0.0;
 }
 
 Application* getApplication() { return g_application.load(std::memory_order_acquire); }

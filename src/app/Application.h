@@ -5,16 +5,26 @@
 // settings store, the timer scheduler, the message queue, the current time
 // and the file paths through getApplication().
 
+#include "app/MainThreadQueue.h"
+#include "core/Networking.h"
+#include "core/TimerListener.h"
 #include "core/SchedulerTime.h"
 #include "ui/SimpleMessageQueue.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CommodityManager;
 class Config;
+class GameFlow;
+class NotificationMng;
+class DialogDelegate;
+class YMessageBox;
 
-class Application {
+class Application : public NetworkingDelegate, public TimerListener {
 public:
     Application();
     virtual ~Application();
@@ -26,6 +36,14 @@ public:
     // launch and stamps the first start. Runs before anything reads a setting.
     void initConfig();
     SchedulerTime& getScheduler() { return m_scheduler; }
+    // The controller of play, made with the application.
+    GameFlow* getGameFlow() const { return m_gameFlow.get(); }
+    // The goods catalogue, empty until the shop catalogue is loaded.
+    CommodityManager* getCommodityManager() const { return m_commodityManager.get(); }
+    // Work that worker threads hand to the main thread.
+    MainThreadQueue& getMainThreadQueue() { return m_mainThreadQueue; }
+    // Main thread, once per frame: runs the tasks posted since the last call.
+    void runMainThreadTasks();
 
     // Folders are stored without trailing "/" characters.
     void setResourceFolder(const std::string& path);
@@ -50,6 +68,60 @@ public:
     // "intermediate_" keys, the "add_message" command).
     SimpleMessageQueue messageQueue;
 
+    // --- Notification log, screen changes and message boxes ---
+
+    // The notification log; null until loading has made it.
+    NotificationMng* getNotificationMng() const { return m_notificationMng.get(); }
+    void setNotificationMng(std::unique_ptr<NotificationMng> log);
+
+    // A screen switch asked for and not yet carried out; "" transition is the
+    // default one, the screen "back" goes back.
+    struct LayoutRequest {
+        std::string layout;
+        std::string transition;
+    };
+    // Queues a switch to the screen; the screen switcher carries queued
+    // switches out between frames.
+    void changeLayout(const std::string& layout, const std::string& transition = std::string());
+    // The oldest queued switch, removed; false when none is queued.
+    bool popLayoutRequest(LayoutRequest& request);
+    const std::deque<LayoutRequest>& layoutRequests() const { return m_layoutRequests; }
+
+    // Shows a box of the default layout with the text and buttons (an empty
+    // second button makes the first the middle one) and answers it.
+    YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
+                                const std::string& firstButton, const std::string& secondButton);
+    // Sets the texts and the delegate of a box made by the caller and shows
+    // it; the application keeps the box until it closes.
+    YMessageBox* fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
+                                const std::string& textKey, const std::string& firstButton,
+                                const std::string& secondButton);
+    // The boxes shown and not yet closed, oldest first.
+    const std::vector<std::unique_ptr<YMessageBox>>& shownMessageBoxes() const { return m_messageBoxes; }
+    // Closes a shown box with the result (1 left, 2 middle, 3 right, 4
+    // cancel): its delegate is told, then the box and what it owns go.
+    void closeMessageBox(YMessageBox* box, int result);
+
+    // --- Game server ---
+
+    // Makes the game-server client (dropping an earlier one) and lets the
+    // settings store ask it for a new download. Part of the first
+    // initialisation, after initConfig.
+    void createNetworking();
+    Networking* getNetworking() const { return m_networking.get(); }
+    // Main thread. A settings reply is parsed into the store (an empty text
+    // changes nothing), the store is saved and "event_config_file_update" sent.
+    void onConfigReceived(std::string text) override;
+    // The featured-banner list; dropped, as this build shows no banners.
+    void onStartGameResponse(std::string body) override;
+    // The reward timer: asks the game server for a reward.
+    void onTimer(double& elapsed) override;
+    // The frame's share of the periodic settings download: once
+    // "config_update_time" seconds (0: never) have passed, asks again.
+    // Without a settings store the time keeps adding up.
+    void advanceSettingsDownload(double elapsedMs);
+    double settingsDownloadElapsedMs = 0.0;
+
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -59,6 +131,17 @@ private:
     std::string m_resourceFolder;
     std::string m_documentsFolder;
     SchedulerTime m_scheduler;
+    // After the scheduler and the queue: the flow controller's timer leaves
+    // the scheduler when the controller goes, and queued tasks pointing at it
+    // are dropped with the queue, never run.
+    MainThreadQueue m_mainThreadQueue;
+    std::unique_ptr<CommodityManager> m_commodityManager;
+    std::unique_ptr<GameFlow> m_gameFlow;
+    std::unique_ptr<NotificationMng> m_notificationMng;
+    std::deque<LayoutRequest> m_layoutRequests;
+    std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
+    // Last: it leaves the scheduler and hands work to the queue.
+    std::unique_ptr<Networking> m_networking;
 };
 
 // The process-wide application; null before the platform application has made

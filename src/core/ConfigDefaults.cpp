@@ -372,6 +372,9 @@ const TextDefault kTextDefaults[] = {
     {K::social_net_cloud_account, "pellixsaves"},
     // Shared with the game server, which repeats the signature digest with it.
     {K::config_secret_key, "q7RmV2xKc9LpT4wZ"},
+    // Game server.
+    {K::game_server_config_url, "https://config.example.com/pellixmorv/stats.php"},
+    {K::game_server_stats_url, "https://stats.example.com/pellixmorv/stats.php"},
     // Advertising.
     {K::social_net_additional_commodity, "add_bonuspack"},
     {K::ad_banners_tags, "quad,wide,tall,banner,interstitial"},

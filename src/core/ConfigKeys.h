@@ -308,6 +308,11 @@ inline constexpr char social_net_cloud_sas_prefix[] = "social_net_cloud_sas_";
 // game-server signatures. A secret: never log, show or upload it.
 PK_CONFIG_KEY(config_secret_key)
 
+// Game server: the address of its settings download and of every other query
+// (start, token, reward, statistics). Both end in the server's script path.
+PK_CONFIG_KEY(game_server_config_url)
+PK_CONFIG_KEY(game_server_stats_url)
+
 // Advertising.
 PK_CONFIG_KEY(ad_hint_inapp_inactive_interval)
 PK_CONFIG_KEY(social_net_last_ad_show_timeout)

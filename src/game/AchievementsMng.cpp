@@ -1,0 +1,353 @@
+#include "game/AchievementsMng.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MainThreadQueue.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/EventManager.h"
+#include "core/FactoryRegistry.h"
+#include "core/SchedulerTime.h"
+#include "game/GameHost.h"
+#include "game/IAchievementsChecker.h"
+#include "game/LogicEpisode.h"
+#include "game/NotificationMng.h"
+#include "kit/ofLog.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+const char kDefinitionsFile[] = "data/achievements.xml";
+const char kStateFile[] = "achievements_save.xml";
+const char kCheckerKey[] = "achievements_checker";
+const char kLockedIcon[] = "/achievements/lock_achievement.png";
+const char kStepPrefix[] = "go_to_";
+const char kDiscoveryRunId[] = "701332";
+const int kDiscoveryRunLength = 5;
+const float kTimerSeconds = 5.0f;
+
+// Registers the checker that earns nothing, unless the edition's checker got
+// the key first; a registration of the edition's checker after this one
+// replaces it.
+struct NullCheckerRegistration {
+    NullCheckerRegistration()
+    {
+        if (FactoryRegistry::creators().count(kCheckerKey) == 0)
+            FactoryRegistry::registerClass(kCheckerKey, &createFactoryObject<NullAchievementsChecker>);
+    }
+};
+const NullCheckerRegistration s_nullChecker;
+
+// Stepping into these episodes is announced every time it happens.
+bool isRearmingId(const std::string& id)
+{
+    return id == "go_to_main_game_2" || id == "go_to_main_game_3" || id == "go_to_main_game_4";
+}
+
+std::string statePath()
+{
+    Application* application = getApplication();
+    return application ? application->dataPath(kStateFile) : std::string();
+}
+
+NotificationMng* notificationLog()
+{
+    Application* application = getApplication();
+    return application ? application->getNotificationMng() : nullptr;
+}
+
+Game* currentGame()
+{
+    GameHost* host = getGameHost();
+    return host ? host->getCurrentGame() : nullptr;
+}
+
+std::string currentGameName()
+{
+    Game* game = currentGame();
+    return game && game->episode() ? game->episode()->name : std::string();
+}
+
+} // namespace
+
+AchievementsMng::AchievementsMng()
+{
+    IReload::registerReloadable(this);
+    loadDefinitions();
+    std::vector<std::string> unannounced = loadState();
+    // Made on the loader thread, the manager only reads its files there; the
+    // notifications, the save and the announcements belong to the main thread.
+    Application* application = getApplication();
+    MainThreadQueue* queue = application ? &application->getMainThreadQueue() : nullptr;
+    if (queue && !queue->isOwnerThread())
+        queue->post([this, unannounced] { finishLoading(unannounced); });
+    else
+        finishLoading(unannounced);
+    EventManager* bus = EventManager::instance();
+    for (const char* name : {event_check_achievement, mana_subtracted, event_inapp_buy, event_step_next_episode,
+                             event_element_discovered, event_element_reaction_failed})
+        bus->addListener(name, this);
+    if (application) {
+        m_scheduler = &application->getScheduler();
+        m_scheduler->schedule(this, kTimerSeconds, -1);
+    }
+}
+
+AchievementsMng::~AchievementsMng()
+{
+    if (m_scheduler)
+        m_scheduler->cancel(this);
+    if (EventManager::isAlive())
+        EventManager::instance()->removeListener(this);
+    IReload::unregisterReloadable(this);
+}
+
+Achievement* AchievementsMng::findAchievement(const std::string& id) const
+{
+    auto it = m_achievements.find(id);
+    return it == m_achievements.end() ? nullptr : it->second.get();
+}
+
+void AchievementsMng::loadDefinitions()
+{
+    Application* application = getApplication();
+    if (!application)
+        return;
+    TiXmlDocument document;
+    if (!xmlLoadFile(&document, application->resourcePath(kDefinitionsFile)))
+        return;
+    const TiXmlElement* root = document.RootElement();
+    for (const TiXmlElement* entry = root ? root->FirstChildElement("Achievement") : nullptr; entry;
+         entry = entry->NextSiblingElement("Achievement")) {
+        auto achievement = std::make_unique<Achievement>();
+        achievement->points = xmlGetInt(entry, "points", 0);
+        achievement->name = xmlGetString(entry, "name", "");
+        achievement->desc = xmlGetString(entry, "desc", "");
+        achievement->openfeintid = xmlGetString(entry, "openfeintid", "");
+        achievement->image = xmlGetString(entry, "image", "");
+        // A later definition of the same id wins.
+        std::string id = achievement->openfeintid;
+        m_achievements[id] = std::move(achievement);
+    }
+}
+
+std::vector<std::string> AchievementsMng::loadState()
+{
+    std::vector<std::string> unannounced;
+    std::string path = statePath();
+    Device* device = getDevice();
+    std::string text;
+    if (path.empty() || !device || !device->readDocument(path, text))
+        return unannounced;
+    TiXmlDocument document;
+    if (!xmlParseText(&document, text) || !document.RootElement()) {
+        // The file stays until the player earns something; a copy survives
+        // the first save.
+        logMessage(OF_ERROR, "Achievements state %s cannot be read; it is kept as %s.broken", path.c_str(),
+                   path.c_str());
+        if (!text.empty() && !device->writeDocument(path + ".broken", text))
+            logMessage(OF_ERROR, "Could not keep the unreadable achievements state as %s.broken", path.c_str());
+        return unannounced;
+    }
+    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Achievement"); entry;
+         entry = entry->NextSiblingElement("Achievement")) {
+        Achievement* achievement = findAchievement(xmlGetString(entry, "openfeintid", ""));
+        if (!achievement)
+            continue;
+        achievement->done = xmlGetInt(entry, "done", 0) != 0;
+        achievement->animationComplete = xmlGetInt(entry, "animationComplete", 0) != 0;
+        achievement->countdown = xmlGetInt(entry, "dt", 0);
+        if (achievement->done && !achievement->animationComplete) {
+            achievement->animationComplete = true;
+            unannounced.push_back(achievement->openfeintid);
+        }
+    }
+    return unannounced;
+}
+
+void AchievementsMng::finishLoading(const std::vector<std::string>& unannounced)
+{
+    // By id: a reload before a posted call drops the achievements it read.
+    for (const std::string& id : unannounced) {
+        if (const Achievement* achievement = findAchievement(id))
+            addNotification(*achievement);
+    }
+    if (!unannounced.empty())
+        save();
+    announceAll();
+}
+
+bool AchievementsMng::save()
+{
+    std::string path = statePath();
+    Device* device = getDevice();
+    if (path.empty() || !device) {
+        logMessage(OF_ERROR, "Achievements state cannot be saved without an application and a device");
+        return false;
+    }
+    TiXmlDocument document;
+    TiXmlElement* root = new TiXmlElement("Achievements");
+    document.LinkEndChild(root);
+    for (const auto& entry : m_achievements) {
+        const Achievement& achievement = *entry.second;
+        TiXmlElement* element = xmlAddElement(root, "Achievement");
+        element->SetAttribute("done", achievement.done ? 1 : 0);
+        element->SetAttribute("animationComplete", achievement.animationComplete ? 1 : 0);
+        element->SetAttribute("openfeintid", achievement.openfeintid);
+        element->SetAttribute("dt", achievement.countdown);
+    }
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    if (!device->writeDocument(path, printer.Str())) {
+        logMessage(OF_ERROR, "Could not write the achievements state %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void AchievementsMng::announceAll()
+{
+    for (auto& entry : m_achievements) {
+        Achievement* achievement = entry.second.get();
+        std::string name;
+        name.swap(achievement->name);
+        sendEventByName(event_achievement, this, achievement);
+        achievement->name.swap(name);
+    }
+}
+
+void AchievementsMng::addNotification(const Achievement& achievement)
+{
+    NotificationMng* log = notificationLog();
+    if (!log)
+        return;
+    const std::string& icon = achievement.done ? achievement.image : std::string(kLockedIcon);
+    log->addNotification(std::make_unique<NotificationInfo>(achievement.name, icon, "layout", "Achievements"));
+}
+
+void AchievementsMng::unlock(const std::string& id)
+{
+    Achievement* achievement = findAchievement(id);
+    if (!achievement || achievement->done)
+        return;
+    achievement->done = true;
+    sendEventByName(event_achievement, this, achievement);
+    addNotification(*achievement);
+    if (isRearmingId(id)) {
+        achievement->done = false;
+        achievement->animationComplete = false;
+    } else {
+        achievement->animationComplete = true;
+    }
+    save();
+}
+
+void AchievementsMng::postUnlockedAchievements()
+{
+    for (auto& entry : m_achievements) {
+        if (entry.second->done)
+            sendEventByName(event_achievement, this, entry.second.get());
+    }
+}
+
+void AchievementsMng::reset()
+{
+    for (auto& entry : m_achievements) {
+        entry.second->done = false;
+        entry.second->animationComplete = false;
+    }
+    save();
+}
+
+void AchievementsMng::reload()
+{
+    m_achievements.clear();
+    loadDefinitions();
+    finishLoading(loadState());
+}
+
+void AchievementsMng::check(const std::string& text)
+{
+    static const Game::ElementRefMap kNoElements;
+    static const Game::GroupMap kNoGroups;
+    std::unique_ptr<IAchievementsChecker> checker(FactoryRegistry::create<IAchievementsChecker>(kCheckerKey));
+    if (!checker) {
+        logMessage(OF_ERROR, "No achievements checker is registered under \"%s\"", kCheckerKey);
+        return;
+    }
+    Game* game = currentGame();
+    if (game)
+        checker->check(this, text, game->openedElements(), game->openedGroups());
+    else
+        checker->check(this, text, kNoElements, kNoGroups);
+    save();
+}
+
+bool AchievementsMng::onEvent(Event* event)
+{
+    if (!event)
+        return false;
+    const std::string& name = event->name;
+    if (name == event_step_next_episode) {
+        unlock(kStepPrefix + currentGameName());
+    } else if (name == event_check_achievement) {
+        const std::string* text = static_cast<const std::string*>(event->parameter);
+        check(text ? *text : std::string());
+    } else if (name == mana_subtracted) {
+        const uint32_t* amount = static_cast<const uint32_t*>(event->parameter);
+        check("Mana," + std::to_string(amount ? *amount : 0u));
+    } else if (name == event_inapp_buy) {
+        check("Fan Club Member\n");
+    } else if (name == event_element_discovered || name == event_element_reaction_failed) {
+        Application* application = getApplication();
+        Config* config = application ? application->getConfig() : nullptr;
+        if (!config)
+            return false;
+        if (name == event_element_reaction_failed) {
+            config->setInt(ConfigKey::initgame_params_consequent_discoveries, 0);
+            return false;
+        }
+        int32_t run = config->getInt(ConfigKey::initgame_params_consequent_discoveries);
+        if (run < std::numeric_limits<int32_t>::max())
+            ++run;
+        config->setInt(ConfigKey::initgame_params_consequent_discoveries, run);
+        if (run >= kDiscoveryRunLength)
+            unlock(kDiscoveryRunId);
+    }
+    return false;
+}
+
+void AchievementsMng::onTimer(double& elapsed)
+{
+    // Whole seconds, truncated toward zero; kept in 64 bits so that neither a
+    // huge backlog nor a negative countdown from the file can overflow.
+    double seconds = std::trunc(elapsed / 1000.0);
+    int64_t step = 0;
+    if (seconds >= 4294967296.0)
+        step = int64_t(4294967296);
+    else if (seconds > 0)
+        step = int64_t(seconds);
+    bool counting = false;
+    for (auto& entry : m_achievements) {
+        Achievement* achievement = entry.second.get();
+        if (achievement->countdown == 0)
+            continue;
+        counting = true;
+        int64_t left = int64_t(achievement->countdown) - step;
+        if (left < 1) {
+            unlock(entry.first);
+            achievement->countdown = 0;
+        } else {
+            achievement->countdown = int32_t(left);
+        }
+    }
+    if (counting)
+        save();
+}

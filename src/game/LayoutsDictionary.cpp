@@ -1,0 +1,109 @@
+#include "game/LayoutsDictionary.h"
+
+#include <tinyxml.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/Device.h"
+#include "kit/ofLog.h"
+#include "utils/Mutex.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+const char kDictionaryFile[] = "data/layouts_dictionary.xml";
+
+struct Dictionary {
+    Mutex lock;
+    bool loaded = false;
+    std::string path;
+    // (key, value) in document order; a key may repeat, the first one wins.
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+Dictionary& dictionary()
+{
+    // Never destroyed, so a lookup during exit still finds it.
+    static Dictionary* instance = new Dictionary;
+    return *instance;
+}
+
+void readEntries(const std::string& path, std::vector<std::pair<std::string, std::string>>& entries)
+{
+    entries.clear();
+    Device* device = getDevice();
+    std::string text;
+    if (!device || !device->readResource(path, text)) {
+        logMessage(OF_WARNING, "Layouts dictionary %s cannot be read; parameters stay as they are", path.c_str());
+        return;
+    }
+    TiXmlDocument document;
+    if (!xmlParseText(&document, text) || !document.RootElement()) {
+        logMessage(OF_WARNING, "Layouts dictionary %s does not parse; parameters stay as they are", path.c_str());
+        return;
+    }
+    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement())
+        entries.emplace_back(entry->ValueStr(), xmlGetText(entry, ""));
+}
+
+// The table for the current resource root, read when not read yet. Null
+// while no application says where the resources are.
+const std::vector<std::pair<std::string, std::string>>* currentEntries(Dictionary& table)
+{
+    Application* application = getApplication();
+    if (!application)
+        return nullptr;
+    std::string path = application->resourcePath(kDictionaryFile);
+    if (!table.loaded || table.path != path) {
+        readEntries(path, table.entries);
+        table.path = path;
+        table.loaded = true;
+    }
+    return &table.entries;
+}
+
+} // namespace
+
+std::string layoutsDictionaryLookup(const std::string& key)
+{
+    if (key.empty())
+        return std::string();
+    Dictionary& table = dictionary();
+    ScopedLock guard(table.lock);
+    const auto* entries = currentEntries(table);
+    if (!entries)
+        return std::string();
+    for (const auto& entry : *entries) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return std::string();
+}
+
+std::string layoutsDictionaryReverseLookup(const std::string& value)
+{
+    if (value.empty())
+        return std::string();
+    Dictionary& table = dictionary();
+    ScopedLock guard(table.lock);
+    const auto* entries = currentEntries(table);
+    if (!entries)
+        return std::string();
+    for (const auto& entry : *entries) {
+        if (!entry.first.empty() && entry.second == value)
+            return entry.first;
+    }
+    return std::string();
+}
+
+void layoutsDictionaryForget()
+{
+    Dictionary& table = dictionary();
+    ScopedLock guard(table.lock);
+    table.loaded = false;
+    table.path.clear();
+    table.entries.clear();
+}

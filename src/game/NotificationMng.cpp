@@ -1,0 +1,149 @@
+#include "game/NotificationMng.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "core/Device.h"
+#include "kit/ofLog.h"
+#include "utils/XmlHelpers.h"
+
+const char* const NotificationMng::kSaveFile = "notifications_save.xml";
+
+namespace {
+
+std::unique_ptr<NotificationInfo> makeRecord(const std::string& name)
+{
+    if (name == "Notification")
+        return std::make_unique<NotificationInfo>();
+    if (name == "Notification2")
+        return std::make_unique<NotificationInfo2>();
+    if (name == "Notification3")
+        return std::make_unique<NotificationInfo3>();
+    if (name == "Notification4")
+        return std::make_unique<NotificationInfo4>();
+    return nullptr;
+}
+
+} // namespace
+
+NotificationMng::NotificationMng()
+{
+    IReload::registerReloadable(this);
+    load();
+}
+
+NotificationMng::~NotificationMng()
+{
+    IReload::unregisterReloadable(this);
+    save();
+}
+
+void NotificationMng::addNotification(NotificationInfo* info)
+{
+    if (!info)
+        return;
+    for (const auto& record : m_notifications) {
+        if (record.get() == info)
+            return;
+    }
+    m_notifications.emplace_back(info);
+    ++m_newInLogCount;
+
+    int pending = 0;
+    for (const auto& record : m_notifications) {
+        if (pending < kMaxPending) {
+            if (!record->shown)
+                ++pending;
+        } else {
+            record->shown = true;
+        }
+    }
+    save();
+}
+
+NotificationInfo* NotificationMng::findFirstUnshown() const
+{
+    for (const auto& record : m_notifications) {
+        if (!record->shown)
+            return record.get();
+    }
+    return nullptr;
+}
+
+void NotificationMng::markShown(NotificationInfo* info)
+{
+    for (const auto& record : m_notifications) {
+        if (record.get() == info) {
+            record->shown = true;
+            save();
+            return;
+        }
+    }
+}
+
+std::string NotificationMng::savePath() const
+{
+    Application* application = getApplication();
+    return application ? application->dataPath(kSaveFile) : std::string();
+}
+
+bool NotificationMng::save()
+{
+    Device* device = getDevice();
+    std::string path = savePath();
+    if (!device || path.empty())
+        return false;
+
+    TiXmlDocument document;
+    TiXmlElement* root = xmlAddElement(&document, "Notifications");
+    xmlAddIntText(xmlAddElement(root, "NewInLogCount"), m_newInLogCount);
+    for (const auto& record : m_notifications)
+        record->save(xmlAddElement(root, record->xmlName()));
+
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    if (!device->writeDocument(path, printer.Str())) {
+        logMessage(OF_ERROR, "Notification log %s could not be written", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void NotificationMng::load()
+{
+    clear();
+    Device* device = getDevice();
+    std::string path = savePath();
+    std::string text;
+    if (!device || path.empty() || !device->fileExists(path) || !device->readDocument(path, text))
+        return;
+
+    TiXmlDocument document;
+    if (!xmlParseText(&document, text) || !document.RootElement()) {
+        logMessage(OF_ERROR, "Notification log %s does not parse; it is kept as %s.broken and the log starts empty",
+                   path.c_str(), path.c_str());
+        if (!device->writeDocument(path + ".broken", text))
+            logMessage(OF_ERROR, "Could not keep the unreadable notification log as %s.broken", path.c_str());
+        return;
+    }
+    for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "NewInLogCount") {
+            m_newInLogCount = xmlGetTextInt(child, 0);
+            continue;
+        }
+        std::unique_ptr<NotificationInfo> record = makeRecord(child->ValueStr());
+        if (!record)
+            continue;
+        record->load(child);
+        m_notifications.push_back(std::move(record));
+    }
+}
+
+void NotificationMng::clear()
+{
+    m_notifications.clear();
+}

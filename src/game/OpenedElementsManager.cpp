@@ -1,0 +1,286 @@
+#include "game/OpenedElementsManager.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/EventManager.h"
+#include "game/LogicEpisode.h"
+#include "kit/ofLog.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+std::string printDocument(TiXmlElement* root)
+{
+    TiXmlDocument document;
+    document.LinkEndChild(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+bool isUnlocked(Game* game)
+{
+    return game->isUnlocked() || (game->episode() && game->episode()->unlocked);
+}
+
+} // namespace
+
+OpenedElementsManager::OpenedElementsManager() = default;
+
+OpenedElementsManager::~OpenedElementsManager()
+{
+    save();
+    unsubscribe();
+}
+
+bool OpenedElementsManager::readKidsSafe()
+{
+    Application* application = getApplication();
+    Config* config = application ? application->getConfig() : nullptr;
+    if (!config)
+        return false;
+    bool whole = false;
+    uint32_t value = parseUInt(config->getString(ConfigKey::options_kids_safe), whole);
+    return whole && value != 0;
+}
+
+void OpenedElementsManager::init()
+{
+    m_kidsSafe = readKidsSafe();
+    load();
+    EventManager* bus = EventManager::instance();
+    bus->addListener(event_element_opened, this);
+    bus->addListener(event_element_reaction, this);
+    m_subscribed = true;
+}
+
+void OpenedElementsManager::unsubscribe()
+{
+    if (m_subscribed && EventManager::isAlive())
+        EventManager::instance()->removeListener(this);
+    m_subscribed = false;
+}
+
+std::string OpenedElementsManager::filePath(const char* name, std::string& remembered) const
+{
+    if (Application* application = getApplication())
+        remembered = application->dataPath(name);
+    return remembered;
+}
+
+bool OpenedElementsManager::readFile(const std::string& path, std::string& text)
+{
+    Device* device = getDevice();
+    text.clear();
+    return device && !path.empty() && device->readDocument(path, text);
+}
+
+// The two files are read on their own: a missing main file must not leave
+// the quest registry unread, or the next save would empty the quest file.
+void OpenedElementsManager::load()
+{
+    std::string text;
+    const std::string mainPath = filePath(kMainFile, m_mainPath);
+    if (readFile(mainPath, text))
+        loadMainDocument(mainPath, text);
+    const std::string questPath = filePath(kQuestFile, m_questPath);
+    if (readFile(questPath, text))
+        loadQuestDocument(questPath, text);
+}
+
+void OpenedElementsManager::loadMainDocument(const std::string& path, const std::string& text)
+{
+    TiXmlDocument document;
+    const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
+    if (!root) {
+        logMessage(OF_ERROR, "opened elements file %s does not parse; it is kept until new progress", path.c_str());
+        m_brokenMainText = text;
+        return;
+    }
+    m_brokenMainText.clear();
+    clearMain();
+    loadFromXml(root);
+}
+
+void OpenedElementsManager::loadQuestDocument(const std::string& path, const std::string& text)
+{
+    TiXmlDocument document;
+    const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
+    if (!root) {
+        logMessage(OF_ERROR, "quest elements file %s does not parse; it is kept until new progress", path.c_str());
+        m_brokenQuestText = text;
+        return;
+    }
+    m_brokenQuestText.clear();
+    clearQuests();
+    for (const TiXmlElement* quest = root->FirstChildElement("Elements"); quest;
+         quest = quest->NextSiblingElement("Elements")) {
+        const char* name = quest->Attribute("name");
+        if (!name)
+            continue;
+        ElementMap& elements = m_questElements[name];
+        for (const TiXmlElement* entry = quest->FirstChildElement("Element"); entry;
+             entry = entry->NextSiblingElement("Element")) {
+            Game::ElementInfo element;
+            element.load(entry);
+            if (!element.name.empty())
+                elements.emplace(element.name, element);
+        }
+    }
+}
+
+bool OpenedElementsManager::loadFromXml(const TiXmlElement* element)
+{
+    if (!element)
+        return true;
+    for (const TiXmlElement* entry = element->FirstChildElement("Element"); entry;
+         entry = entry->NextSiblingElement("Element")) {
+        Game::ElementInfo record;
+        record.load(entry);
+        if (!record.name.empty())
+            m_mainElements.emplace(record.name, record);
+    }
+    return true;
+}
+
+bool OpenedElementsManager::saveToXml(TiXmlElement* element)
+{
+    if (!element)
+        return true;
+    for (auto& entry : m_mainElements)
+        entry.second.save(xmlAddElement(element, "Element"));
+    return true;
+}
+
+void OpenedElementsManager::save()
+{
+    if (!m_dirty)
+        return;
+    TiXmlElement* mainRoot = new TiXmlElement("Elements");
+    saveToXml(mainRoot);
+    writeFile(filePath(kMainFile, m_mainPath), printDocument(mainRoot), m_brokenMainText);
+
+    TiXmlElement* questRoot = new TiXmlElement("Quests");
+    for (auto& quest : m_questElements) {
+        TiXmlElement* group = xmlAddElement(questRoot, "Elements");
+        group->SetAttribute("name", quest.first);
+        for (auto& entry : quest.second)
+            entry.second.save(xmlAddElement(group, "Element"));
+    }
+    writeFile(filePath(kQuestFile, m_questPath), printDocument(questRoot), m_brokenQuestText);
+    m_dirty = false;
+}
+
+void OpenedElementsManager::writeFile(const std::string& path, const std::string& text, std::string& brokenText)
+{
+    Device* device = getDevice();
+    if (!device || path.empty()) {
+        logMessage(OF_ERROR, "opened elements cannot be saved: no device or data folder");
+        return;
+    }
+    if (!brokenText.empty()) {
+        if (!device->writeDocument(path + ".broken", brokenText)) {
+            logMessage(OF_ERROR, "could not keep the unreadable %s aside; it stays unchanged", path.c_str());
+            return;
+        }
+        brokenText.clear();
+    }
+    if (!device->writeDocument(path, text))
+        logMessage(OF_ERROR, "could not write %s", path.c_str());
+}
+
+Game::ElementInfo OpenedElementsManager::recordedCopy(const Game::ElementInfo& element)
+{
+    Game::ElementInfo copy(element);
+    copy.final = false;
+    copy.hasPair = true;
+    return copy;
+}
+
+bool OpenedElementsManager::recordElement(Game* game, Game::ElementInfo* element)
+{
+    if (!game || !element)
+        return false;
+    const std::string type = game->gameType();
+    if ((type != "quest" && type != "main") || !isUnlocked(game))
+        return false;
+    if (element->ghostTime != 0 || element->name.empty())
+        return false;
+
+    if (type == "quest") {
+        const std::string questName = game->episode() ? game->episode()->name : std::string();
+        ElementMap& quest = m_questElements[questName];
+        if (!quest.emplace(element->name, recordedCopy(*element)).second)
+            return false;
+    } else {
+        auto added = m_mainElements.emplace(element->name, recordedCopy(*element));
+        if (!added.second)
+            return false;
+        if (showsInMain(added.first->second))
+            m_visibleMainElements.emplace(element->name, &added.first->second);
+    }
+    m_dirty = true;
+    return true;
+}
+
+void OpenedElementsManager::applyKidsSafe()
+{
+    m_kidsSafe = readKidsSafe();
+    m_visibleMainElements.clear();
+    for (auto& entry : m_mainElements) {
+        if (showsInMain(entry.second))
+            m_visibleMainElements.emplace_hint(m_visibleMainElements.end(), entry.first, &entry.second);
+    }
+}
+
+void OpenedElementsManager::clearMain()
+{
+    m_visibleMainElements.clear();
+    m_mainElements.clear();
+}
+
+void OpenedElementsManager::clearQuests()
+{
+    m_questElements.clear();
+}
+
+bool OpenedElementsManager::onEvent(Event* event)
+{
+    if (!event)
+        return false;
+    Game* game = static_cast<Game*>(event->sender);
+    if (event->name == event_element_opened) {
+        auto* element = static_cast<Game::ElementInfo*>(event->parameter);
+        if (game != m_openedBy) {
+            m_openedBy = game;
+            m_openedSinceReaction.clear();
+        }
+        if (recordElement(game, element))
+            m_openedSinceReaction.insert(element->name);
+    } else if (event->name == event_element_reaction) {
+        auto* reaction = static_cast<Game::ReactionInfo*>(event->parameter);
+        std::set<std::string> openedNow;
+        if (game == m_openedBy)
+            openedNow.swap(m_openedSinceReaction);
+        m_openedBy = nullptr;
+        m_openedSinceReaction.clear();
+        if (!game || !reaction)
+            return false;
+        int fresh = 0;
+        for (const std::string& name : reaction->result.names()) {
+            Game::ElementInfo* element = game->findElement(name);
+            // Each new name counts once, however often the result holds it.
+            if (openedNow.erase(name) || (element && recordElement(game, element)))
+                ++fresh;
+        }
+        if (fresh > 0)
+            sendEventByName(event_element_absolutely_new_discovered, this, &fresh);
+    }
+    return false;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Remembers every element the player has ever opened in the main episodes,
+// and separately in each quest episode, apart from the games' own saves, and
+// announces "event_element_absolutely_new_discovered" when a reaction yields
+// elements never had before. The flow controller owns one, sets it up, saves
+// it at its own moments and empties it when it reloads. Main thread only;
+// events arrive synchronously from the game operations.
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/EventListener.h"
+#include "game/Game.h"
+
+class TiXmlElement;
+
+class OpenedElementsManager : public EventListener {
+public:
+    using ElementMap = std::map<std::string, Game::ElementInfo>;
+    using ElementRefMap = std::map<std::string, Game::ElementInfo*>;
+    using QuestMap = std::map<std::string, ElementMap>;
+
+    static constexpr char kMainFile[] = "opened_elements_save.xml";
+    static constexpr char kQuestFile[] = "quest_opened_elements_save.xml";
+
+    OpenedElementsManager();
+    // Saves when dirty and leaves the event bus.
+    ~OpenedElementsManager() override;
+    OpenedElementsManager(const OpenedElementsManager&) = delete;
+    OpenedElementsManager& operator=(const OpenedElementsManager&) = delete;
+
+    // Reads the kids-safe setting, loads both files and listens to
+    // "event_element_opened" and "event_element_reaction".
+    void init();
+    // Leaves the event bus (while it exists); init joins it again.
+    void unsubscribe();
+    // Reads both files, each on its own: a file that cannot be read leaves its
+    // part as it is. Run applyKidsSafe afterwards.
+    void load();
+    // Writes both files when something changed since the last save.
+    void save();
+
+    // Records an element of an unlocked main or quest game; true when it was
+    // new to the registry. Ghosts and nameless elements are not recorded.
+    bool recordElement(Game* game, Game::ElementInfo* element);
+    // Reads the kids-safe setting again and rebuilds the visible main part.
+    void applyKidsSafe();
+    // Empty one part; the changed flag is left alone.
+    void clearMain();
+    void clearQuests();
+
+    // One "Element" entry per main element, in name order; true.
+    bool saveToXml(TiXmlElement* element);
+    // Adds the main elements of the "Element" children; an element already
+    // held keeps its entry. True.
+    bool loadFromXml(const TiXmlElement* element);
+
+    // Never consumes an event.
+    bool onEvent(Event* event) override;
+
+    const ElementMap& mainElements() const { return m_mainElements; }
+    const ElementRefMap& visibleMainElements() const { return m_visibleMainElements; }
+    const QuestMap& questElements() const { return m_questElements; }
+    bool isDirty() const { return m_dirty; }
+    bool isKidsSafe() const { return m_kidsSafe; }
+
+private:
+    static bool readKidsSafe();
+    // The data-folder path of a file; the path of the last load while the
+    // application is gone (the registry saves at its own destruction).
+    std::string filePath(const char* name, std::string& remembered) const;
+    // The file's document text; false when there is none.
+    static bool readFile(const std::string& path, std::string& text);
+    void loadMainDocument(const std::string& path, const std::string& text);
+    void loadQuestDocument(const std::string& path, const std::string& text);
+    // Writes the document; a file that could not be read keeps its text
+    // beside it as "<name>.broken" before it is written over.
+    void writeFile(const std::string& path, const std::string& text, std::string& brokenText);
+    // A copy of the game's element as the registry keeps it.
+    static Game::ElementInfo recordedCopy(const Game::ElementInfo& element);
+    bool showsInMain(const Game::ElementInfo& element) const { return !m_kidsSafe || !element.adult; }
+
+    ElementMap m_mainElements;
+    ElementRefMap m_visibleMainElements;
+    QuestMap m_questElements;
+    bool m_dirty = false;
+    bool m_kidsSafe = false;
+    bool m_subscribed = false;
+    std::string m_mainPath;
+    std::string m_questPath;
+    // Names that "event_element_opened" recorded since the last reaction of
+    // the same game: a reaction opens its results (and so records them)
+    // before it announces itself, and these are the names it made new.
+    Game* m_openedBy = nullptr;
+    std::set<std::string> m_openedSinceReaction;
+    // Text of a file that did not parse, kept until the file is replaced.
+    std::string m_brokenMainText;
+    std::string m_brokenQuestText;
+};

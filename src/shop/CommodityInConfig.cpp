@@ -1,0 +1,61 @@
+#include "shop/CommodityInConfig.h"
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/EventManager.h"
+
+CommodityInConfig::CommodityInConfig(const std::string& baseKey, const std::string& boughtKey)
+    : m_baseKey(baseKey), m_boughtKey(boughtKey) {}
+
+Config* CommodityInConfig::config() {
+    Application* application = getApplication();
+    return application ? application->getConfig() : nullptr;
+}
+
+uint32_t CommodityInConfig::read(const std::string& key) const {
+    Config* store = config();
+    return store ? store->getUInt(key) : 0;
+}
+
+void CommodityInConfig::write(const std::string& key, uint32_t value) {
+    // Stored as signed decimal text, which reads back as the same 32 bits.
+    if (Config* store = config()) store->setInt(key, static_cast<int32_t>(value));
+}
+
+void CommodityInConfig::announceChange() { sendEventByName(kChangedEvent, this, &info()); }
+
+uint32_t CommodityInConfig::count() { return baseCount() + boughtCount(); }
+
+uint32_t CommodityInConfig::baseCount() { return read(m_baseKey); }
+
+uint32_t CommodityInConfig::boughtCount() { return read(m_boughtKey); }
+
+void CommodityInConfig::add(uint32_t amount, bool toBought) {
+    const std::string& key = toBought ? m_boughtKey : m_baseKey;
+    write(key, read(key) + amount);
+    if (amount != 0) announceChange();
+}
+
+void CommodityInConfig::spend(uint32_t amount) {
+    uint32_t base = read(m_baseKey);
+    uint32_t bought = read(m_boughtKey);
+    // The kind's own count: a kind may count more than its two stored parts.
+    const uint32_t total = count();
+    if (amount >= total) {
+        base = 0;
+        bought = 0;
+    } else if (base >= amount) {
+        base -= amount;
+    } else {
+        bought -= amount - base;
+        base = 0;
+    }
+    write(m_boughtKey, bought);
+    write(m_baseKey, base);
+    announceChange();
+}
+
+void CommodityInConfig::set(uint32_t value, bool toBought) {
+    write(toBought ? m_boughtKey : m_baseKey, value);
+    announceChange();
+}

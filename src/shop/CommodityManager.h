@@ -1,0 +1,44 @@
+#pragma once
+// The one registry of goods, by name. The application owns it, fills it from
+// the shop catalogue while loading, and nearly every part of the game finds a
+// good here before counting, adding or spending it. Goods are never added or
+// removed after loading; lookups run on the main thread.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shop/Commodity.h"
+
+class TiXmlElement;
+
+class CommodityManager {
+public:
+    // Makes sure the goods' factory keys are registered.
+    CommodityManager();
+    ~CommodityManager();
+    CommodityManager(const CommodityManager&) = delete;
+    CommodityManager& operator=(const CommodityManager&) = delete;
+
+    // Reads one catalogue file (root "Commodities", one "Commodity" child per
+    // good) through the device's resource access and adds its goods. A good
+    // whose name is already registered keeps its first description; entries
+    // without a name or whose name is no good's factory key are skipped. A
+    // missing or broken file adds nothing and gets one log line.
+    void load(const std::string& path);
+    // A new good of the class registered under the key (letter case ignored);
+    // null when there is none or the object is no good.
+    static std::unique_ptr<Commodity> createCommodity(const std::string& key);
+    // Fills the description from a catalogue entry's attributes.
+    static void readDescription(const TiXmlElement* entry, CommodityInfo& info);
+
+    // The good of exactly that name, or null.
+    Commodity* findCommodity(const std::string& name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Commodity>> m_goods;
+};
+
+// Registers the factory keys of the goods whose quantity lives in the settings
+// store ("mana", "hint1".."hint3", "undo1", "key"). Safe to run more than once.
+void registerCommodityClasses();

@@ -1,0 +1,482 @@
+#include "core/Networking.h"
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/DeviceQueries.h"
+#include "core/EventListener.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/HttpTestServer.h"
+#include "core/HttpTransport.h"
+#include "core/ScriptableDevice.h"
+#include "core/ofxHttpUtils.h"
+#include "game/GameFlow.h"
+#include "shop/CommodityManager.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string opensslMd5Hex(const std::string& data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+class RecordingDelegate : public NetworkingDelegate {
+public:
+    struct Call {
+        bool config;
+        std::string text;
+        std::thread::id thread;
+    };
+    void onConfigReceived(std::string text) override { calls.push_back({true, text, std::this_thread::get_id()}); }
+    void onStartGameResponse(std::string body) override {
+        calls.push_back({false, body, std::this_thread::get_id()});
+    }
+    std::vector<Call> calls;
+};
+
+class EventRecorder : public EventListener {
+public:
+    explicit EventRecorder(const char* name) : m_name(name) { EventManager::instance()->addListener(name, this); }
+    ~EventRecorder() override { EventManager::instance()->removeListener(this); }
+    bool onEvent(Event* event) override {
+        values.push_back(event->parameter ? *static_cast<uint32_t*>(event->parameter) : 0);
+        senders.push_back(event->sender);
+        threads.push_back(std::this_thread::get_id());
+        return false;
+    }
+    std::vector<uint32_t> values;
+    std::vector<void*> senders;
+    std::vector<std::thread::id> threads;
+
+private:
+    const char* m_name;
+};
+
+// An application with a settings store and the goods catalogue, a device
+// with awkward identity texts, the client on its own HTTP queue, and the
+// game server on 127.0.0.1 knowing the built-in salt.
+class NetworkingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto device = std::make_unique<ScriptableDevice>();
+        m_device = device.get();
+        m_device->texts["getUDID"] = "id with space&x=1";
+        m_device->texts["getVersion"] = "3.1.61+beta";
+        m_device->texts["getPushToken"] = "tok/en+==";
+        m_device->texts["getRegion"] = "RU";
+        m_device->texts["getTimezone"] = "+03:00";
+        m_device->texts["getDeviceDesc"] = "PC \xc3\xa9 #1";
+        m_device->files["/res/goods.xml"] = R"(<Commodities><Commodity name="mana"/></Commodities>)";
+        installDevice(std::move(device));
+
+        m_app = std::make_unique<Application>();
+        setApplication(m_app.get());
+        m_app->setResourceFolder("/res");
+        m_app->setDataFolder("/save");
+        m_app->initConfig();
+        m_app->getCommodityManager()->load("/res/goods.xml");
+
+        m_salt = config().getString(ConfigKey::config_secret_key);
+        m_server = std::make_unique<httptest::EchoServer>("", "", std::vector<std::string>{"--salt", m_salt});
+        ASSERT_TRUE(m_server->ok());
+        config().setString(ConfigKey::game_server_config_url, m_server->url("/cfg/stats.php"));
+        config().setString(ConfigKey::game_server_stats_url, m_server->url("/st/stats.php"));
+
+        HttpTimeouts timeouts;
+        timeouts.queuedConnect = 2s;
+        timeouts.queuedReceive = 2s;
+        m_http = std::make_unique<ofxHttpUtils>(timeouts);
+        m_client = std::make_unique<Networking>(m_app->getMainThreadQueue(), m_app->getScheduler(), *m_http);
+    }
+
+    void TearDown() override {
+        m_client.reset();
+        m_http.reset();
+        m_app.reset();
+        installDevice(nullptr);
+    }
+
+    Config& config() { return *m_app->getConfig(); }
+    uint32_t mana() { return m_app->getCommodityManager()->findCommodity("mana")->count(); }
+
+    // Runs the main thread's tasks until the condition holds; false after 20 s.
+    bool pumpUntil(const std::function<bool()>& done) {
+        auto limit = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            m_app->runMainThreadTasks();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::string control(int method, const std::string& target, const std::string& body = std::string()) {
+        return HttpTransport::exchange(method, m_server->url(target), {}, body, 5s, 5s).body;
+    }
+    void storeReply(const std::string& command, int status, const std::string& body) {
+        control(OFX_HTTP_PUT, "/control/reply?cmd=" + command + "&status=" + std::to_string(status), body);
+    }
+    httptest::Json serverLog() { return httptest::Json::parse(control(OFX_HTTP_GET, "/control/log")); }
+    // The server's log once it holds at least count requests.
+    httptest::Json waitForLog(size_t count) {
+        httptest::Json log;
+        pumpUntil([&] {
+            log = serverLog();
+            return log.items.size() >= count;
+        });
+        return log;
+    }
+
+    // A reply to a reward query as the HTTP worker hands it over.
+    void rewardReply(const std::string& body, int status = 200) {
+        ofxHttpResponse response;
+        response.status = status;
+        response.body = body;
+        response.url = m_server->url("/st/stats.php?cmd=reward&udid=x&sig=0");
+        std::thread worker([&] { m_client->newResponse(response); });
+        worker.join();
+    }
+
+    ScriptableDevice* m_device = nullptr;
+    std::unique_ptr<Application> m_app;
+    std::string m_salt;
+    std::unique_ptr<httptest::EchoServer> m_server;
+    std::unique_ptr<ofxHttpUtils> m_http;
+    std::unique_ptr<Networking> m_client;
+};
+
+Pairs params(const httptest::Json& entry) {
+    Pairs out;
+    for (const auto& pair : entry["params"].items) out.emplace_back(pair[0].text, pair[1].text);
+    return out;
+}
+
+TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheServer) {
+    // Three elements in the registry: the game-start progress.
+    TiXmlDocument document;
+    document.Parse(R"(<E><Element name="Fire"/><Element name="Water"/><Element name="Air"/></E>)");
+    OpenedElementsManager& registry = m_app->getGameFlow()->openedElements();
+    registry.loadFromXml(document.RootElement());
+    registry.applyKidsSafe();
+
+    httptest::RecordingListener statListener;
+    HttpForm form;
+    form.method = OFX_HTTP_GET;
+    form.action = "?cmd=stat&event=a%20b";
+    form.listener = &statListener;
+
+    const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+    m_client->requestConfig();
+    m_client->setToken();
+    m_client->requestReward();
+    m_client->send(form);
+    // From the loader thread the game start is composed on the main thread,
+    // so it goes out after the others.
+    std::thread([this] { m_client->startGame(); }).join();
+    httptest::Json log = waitForLog(5);
+    const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+    ASSERT_EQ(log.items.size(), 5u);
+
+    const Pairs base = {{"udid", "id with space&x=1"},
+                        {"version", "3.1.61+beta"},
+                        {"platform", "windows"},
+                        {"store", "steam"},
+                        {"game_type", getGameTypeName(*getDevice())},
+                        {"game_id", "PellixKavrin"}};
+    auto with = [&base](const std::string& command, Pairs tail) {
+        Pairs all{{"cmd", command}};
+        all.insert(all.end(), base.begin(), base.end());
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+
+    for (const auto& entry : log.items) EXPECT_EQ(entry["sig_ok"].text, "true") << entry["query"].text;
+
+    EXPECT_EQ(params(log[0]), with("get_config", {}));
+    EXPECT_EQ(params(log[1]), with("set_token", {{"token", "tok/en+=="}}));
+    EXPECT_EQ(params(log[2]), with("reward", {}));
+    EXPECT_EQ(params(log[3]), (Pairs{{"cmd", "stat"}, {"event", "a b"}}));
+
+    Pairs start = params(log[4]);
+    ASSERT_EQ(start.size(), 16u);
+    const uint32_t stamp = static_cast<uint32_t>(std::stoul(start[10].second));
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    start[10].second = "T";
+    EXPECT_EQ(start, with("start_game", {{"token", "tok/en+=="},
+                                         {"lang", ""},
+                                         {"region", "RU"},
+                                         {"timestamp", "T"},
+                                         {"timezone", "+03:00"},
+                                         {"tags", ""},
+                                         {"progress", "3"},
+                                         {"device", "PC \xc3\xa9 #1"},
+                                         {"scr", "1366x768"}}));
+
+    // The settings come from their own endpoint, the rest from the other one;
+    // the form keeps its own listener.
+    EXPECT_EQ(log[0]["path"].text, "/cfg/stats.php");
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(log[i]["path"].text, "/st/stats.php");
+    ASSERT_TRUE(statListener.waitFor(1));
+    EXPECT_EQ(statListener.calls()[0].response.status, 200);
+}
+
+TEST_F(NetworkingTest, SignatureIsTheMd5OfQueryAndSaltSettingAndAWrongSaltIsRefused) {
+    const std::string query = "?cmd=reward&udid=abc";
+    EXPECT_EQ(m_client->sign(query), "&sig=" + opensslMd5Hex(query + m_salt));
+    EXPECT_NE(m_client->sign("?cmd=reward&udid=abd"), m_client->sign(query));
+    EXPECT_NE(m_client->sign("?cmd=start_game&udid=abc"), m_client->sign(query));
+
+    config().setString(ConfigKey::config_secret_key, "AAAAAAAAAAAAAAAA");
+    EXPECT_EQ(m_client->sign(query), "&sig=" + opensslMd5Hex(query + "AAAAAAAAAAAAAAAA"));
+
+    // The server refuses the query, so its reward is not granted.
+    storeReply("reward", 200, "500");
+    m_client->requestReward();
+    config().setString(ConfigKey::config_secret_key, m_salt);
+    RecordingDelegate delegate;
+    m_client->setDelegate(&delegate);
+    m_client->requestConfig();
+    ASSERT_TRUE(pumpUntil([&] { return !delegate.calls.empty(); }));
+    httptest::Json log = serverLog();
+    ASSERT_EQ(log.items.size(), 2u);
+    EXPECT_EQ(log[0]["sig_ok"].text, "false");
+    EXPECT_EQ(log[1]["sig_ok"].text, "true");
+    EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 0u);
+    EXPECT_EQ(mana(), config().getUInt(ConfigKey::initgame_params_mana));
+}
+
+TEST_F(NetworkingTest, RepliesReachTheDelegateOnTheMainThreadAsTheyCame) {
+    RecordingDelegate delegate;
+    const std::string banners = "line one\r\nline two\n\x01 end";
+    storeReply("start_game", 200, banners);
+
+    // Before the delegate is set, replies are dropped. The reward after it
+    // shows when the settings reply has been handled.
+    storeReply("reward", 200, "5");
+    m_client->requestConfig();
+    m_client->requestReward();
+    ASSERT_TRUE(pumpUntil([&] { return config().getUInt(ConfigKey::social_net_reward_mana_total) == 5; }));
+    m_client->setDelegate(&delegate);
+
+    storeReply("get_config", 200, "");
+    m_client->requestConfig();
+    m_client->startGame();
+    // A reply of another status than 200 is no settings text at all.
+    storeReply("reward", 500, "");
+    m_client->requestReward();
+    m_client->requestConfig();
+    ASSERT_TRUE(pumpUntil([&] { return delegate.calls.size() >= 3; }));
+    ASSERT_EQ(delegate.calls.size(), 3u);
+    EXPECT_TRUE(delegate.calls[0].config);
+    EXPECT_EQ(delegate.calls[0].text, "");
+    EXPECT_FALSE(delegate.calls[1].config);
+    EXPECT_EQ(delegate.calls[1].text, banners);
+    EXPECT_TRUE(delegate.calls[2].config);
+    for (const auto& call : delegate.calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
+}
+
+TEST_F(NetworkingTest, AFailedSettingsDownloadGivesAnEmptyTextAndOtherFailuresNothing) {
+    RecordingDelegate delegate;
+    m_client->setDelegate(&delegate);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(httptest::refusingPort()) + "/x/stats.php";
+    config().setString(ConfigKey::game_server_stats_url, refused);
+    m_client->requestReward();
+    m_client->startGame();
+    config().setString(ConfigKey::game_server_config_url, refused);
+    m_client->requestConfig();
+    ASSERT_TRUE(pumpUntil([&] { return !delegate.calls.empty(); }));
+    m_app->runMainThreadTasks();
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_TRUE(delegate.calls[0].config);
+    EXPECT_EQ(delegate.calls[0].text, "");
+}
+
+TEST_F(NetworkingTest, SettingsReplyIsAppliedToTheStoreSavedAndAnnounced) {
+    EventRecorder updates(event_config_file_update);
+    m_client->setDelegate(m_app.get());
+    storeReply("get_config", 200, "config_update_time 60\r\nserver_test_value two words\n");
+    m_client->requestConfig();
+    ASSERT_TRUE(pumpUntil([&] { return !updates.threads.empty(); }));
+    EXPECT_EQ(updates.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(updates.senders[0], static_cast<void*>(m_app.get()));
+    EXPECT_EQ(config().getUInt(ConfigKey::config_update_time), 60u);
+    EXPECT_EQ(config().getString("server_test_value"), "two words");
+    EXPECT_FALSE(config().isDirty());
+    const std::string& saved = m_device->files["/save/config.txt"];
+    EXPECT_NE(saved.find("config_update_time 60"), std::string::npos);
+    EXPECT_NE(saved.find("server_test_value two words"), std::string::npos);
+}
+
+TEST_F(NetworkingTest, RewardGrantsTheGrowthOnceOnTheMainThreadAndShowsItTheNextFrame) {
+    EventRecorder rewards(event_mana_reward_received);
+    std::vector<RewardBundle> shown;
+    std::vector<std::string> texts;
+    m_client->setRewardPresenter([&](const RewardBundle& bundle, const std::string& textKey) {
+        shown.push_back(bundle);
+        texts.push_back(textKey);
+    });
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 200);
+    const uint32_t start = mana();
+
+    rewardReply("250");
+    // Nothing changes on the worker.
+    EXPECT_EQ(mana(), start);
+    EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 200u);
+    m_app->runMainThreadTasks();
+
+    EXPECT_EQ(mana(), start + 50);
+    EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 50);
+    EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 250u);
+    ASSERT_EQ(rewards.values, std::vector<uint32_t>{50});
+    EXPECT_EQ(rewards.senders[0], static_cast<void*>(m_client.get()));
+    EXPECT_EQ(rewards.threads[0], std::this_thread::get_id());
+    EXPECT_TRUE(shown.empty());
+
+    m_app->getScheduler().update(16.0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(texts[0], "SERVER_REWARD_BONUS_MESSAGEBOX");
+    EXPECT_EQ(shown[0].stat, "serverreward");
+    EXPECT_FALSE(shown[0].applyOnShow);
+    ASSERT_EQ(shown[0].items.size(), 1u);
+    EXPECT_EQ(shown[0].items[0].good, "mana");
+    EXPECT_EQ(shown[0].items[0].amount, 50);
+    EXPECT_TRUE(shown[0].items[0].amountShown);
+    EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0);
+    // Presenting did not add the mana again, and the box shows once.
+    EXPECT_EQ(mana(), start + 50);
+    m_app->getScheduler().update(16.0);
+    EXPECT_EQ(shown.size(), 1u);
+
+    // The same total again grants nothing.
+    rewardReply("250");
+    m_app->runMainThreadTasks();
+    EXPECT_EQ(mana(), start + 50);
+    EXPECT_EQ(rewards.values.size(), 1u);
+}
+
+TEST_F(NetworkingTest, RewardRepliesThatAreNoGrowthOrNoPlainNumberChangeNothing) {
+    EventRecorder rewards(event_mana_reward_received);
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 200);
+    const uint32_t start = mana();
+    struct Case {
+        const char* body;
+        int status;
+    } cases[] = {
+        {"200", 200}, {"150", 200}, {"0", 200},  {"", 200},           {"abc", 200},         {"250abc", 200},
+        {"-1", 200},  {"+250", 200}, {" 250", 200}, {"250\n", 200}, {"4294967296", 200}, {"300", 500},
+    };
+    for (const Case& c : cases) {
+        rewardReply(c.body, c.status);
+        m_app->runMainThreadTasks();
+        m_app->getScheduler().update(16.0);
+        EXPECT_EQ(mana(), start) << c.body;
+        EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 200u) << c.body;
+        EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0) << c.body;
+    }
+    EXPECT_TRUE(rewards.values.empty());
+    EXPECT_FALSE(m_app->getScheduler().isScheduled(m_client.get()));
+}
+
+TEST_F(NetworkingTest, RewardsBeforeTheNextFrameShowOneBoxAndWaitForAPresenter) {
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 200);
+    const uint32_t start = mana();
+
+    rewardReply("250");
+    rewardReply("300");
+    m_app->runMainThreadTasks();
+    EXPECT_EQ(mana(), start + 100);
+    // No presenter yet: the amount stays pending in the settings.
+    m_app->getScheduler().update(16.0);
+    EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 100);
+
+    std::vector<int32_t> shown;
+    m_client->setRewardPresenter(
+        [&](const RewardBundle& bundle, const std::string&) { shown.push_back(bundle.items.at(0).amount); });
+    rewardReply("310");
+    m_app->runMainThreadTasks();
+    m_app->getScheduler().update(16.0);
+    EXPECT_EQ(shown, std::vector<int32_t>{110});
+    EXPECT_EQ(mana(), start + 110);
+    EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0);
+}
+
+TEST_F(NetworkingTest, AReplyAfterTheClientIsGoneReachesNobody) {
+    RecordingDelegate delegate;
+    m_client->setDelegate(&delegate);
+    httptest::SilentSocket silent;
+    config().setString(ConfigKey::game_server_config_url, "http://" + silent.authority() + "/stats.php");
+    m_client->requestConfig();
+    // A reply already handed to the main thread is dropped as well.
+    rewardReply("999");
+    m_client.reset();
+    // Stopping finishes the request in flight: its failure reaches the relay.
+    m_http->stop();
+    m_app->runMainThreadTasks();
+    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 0u);
+}
+
+TEST_F(NetworkingTest, ApplicationWiresTheClientToTheStoreTheTimerAndThePeriodicDownload) {
+    config().setUInt(ConfigKey::config_update_time, 2);
+    ASSERT_TRUE(config().save());
+    m_app->createNetworking();
+    ASSERT_NE(m_app->getNetworking(), nullptr);
+
+    // Reloading the settings asks for them again.
+    config().reload();
+    httptest::Json log = waitForLog(1);
+    ASSERT_EQ(log.items.size(), 1u);
+    EXPECT_EQ(params(log[0])[0].second, "get_config");
+
+    double elapsed = 0;
+    m_app->onTimer(elapsed);
+    log = waitForLog(2);
+    ASSERT_EQ(log.items.size(), 2u);
+    EXPECT_EQ(params(log[1])[0].second, "reward");
+
+    m_app->advanceSettingsDownload(1999.0);
+    m_app->onTimer(elapsed);
+    log = waitForLog(3);
+    ASSERT_EQ(log.items.size(), 3u);
+    EXPECT_EQ(params(log[2])[0].second, "reward");
+    m_app->advanceSettingsDownload(1.0);
+    EXPECT_EQ(m_app->settingsDownloadElapsedMs, 0.0);
+    log = waitForLog(4);
+    ASSERT_EQ(log.items.size(), 4u);
+    EXPECT_EQ(params(log[3])[0].second, "get_config");
+
+    // A period of 0 never asks.
+    config().setUInt(ConfigKey::config_update_time, 0);
+    m_app->advanceSettingsDownload(1e9);
+    m_app->onTimer(elapsed);
+    log = waitForLog(5);
+    ASSERT_EQ(log.items.size(), 5u);
+    EXPECT_EQ(params(log[4])[0].second, "reward");
+}
+
+} // namespace

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/GameFlow.h"
+#include "game/ScriptWorld.h"
+#include "promo/FullscreenPromoOperator.h"
+#include "ui/Command.h"
+#include "ui/YMessageBox.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+size_t pendingLayouts(Application& app, const std::string& layout)
+{
+    size_t found = 0;
+    for (const auto& request : app.layoutRequests())
+        found += request.layout == layout ? 1 : 0;
+    return found;
+}
+
+// What the application's "game_layout" command does once the next screen is up.
+void showNextScreen(ScriptWorld& world)
+{
+    world.app->changeLayout(world.flow().getNextLayout());
+    world.flow().finishPendingCommand();
+}
+
+TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
+{
+    ScriptWorld world;
+    world.config().setInt("initgame_params_new_episode_reward", 25);
+    world.setMana(5);
+    EventRecorder events{e_game_unlocked, game_status_change, event_game_complete};
+    GameFlow& flow = world.flow();
+    Game& first = world.game("first");
+    ASSERT_FALSE(world.game("second").isUnlocked());
+
+    // The initial condition: the status, then an element with its result screen.
+    flow.setCurrentGame("first");
+    EXPECT_EQ(first.getValue("game_status", ""), "playing");
+    EXPECT_TRUE(first.isElementOpened("Steam"));
+    EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
+    Command* waiting = flow.getPendingCommand();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->name, "open_element");
+    EXPECT_FALSE(waiting->done);
+    {
+        JsonDocument message(world.app->messageQueue.popMessage("REACTION_RESULT"));
+        EXPECT_EQ(message.child("game").asString(), "first");
+        JsonValue result = message.child("results").at(0);
+        EXPECT_EQ(result.child("name").asString(), "Steam");
+        EXPECT_TRUE(result.child("new").asBool());
+        EXPECT_EQ(message.child("results").childCount(), 1);
+    }
+    // Until the application confirms the screen, every frame asks again.
+    flow.update(16);
+    EXPECT_EQ(flow.getPendingCommand(), waiting);
+    EXPECT_NE(world.app->messageQueue.popMessage("REACTION_RESULT"), "");
+    showNextScreen(world);
+    EXPECT_TRUE(waiting->done);
+    EXPECT_EQ(flow.getPendingCommand(), nullptr);
+    flow.update(16);
+    EXPECT_EQ(flow.getNextLayout(), "Groups");
+    EXPECT_EQ(flow.getPendingCommand(), nullptr);
+
+    // The unlock condition: the next episode opens with its notice, once.
+    first.openElement("Stone", 0, false);
+    first.openElement("Sand", 0, false);
+    flow.update(16);
+    flow.update(16);
+    EXPECT_TRUE(world.game("second").isUnlocked());
+    EXPECT_EQ(events.count(e_game_unlocked), 1u);
+    ASSERT_EQ(world.log().notifications().size(), 1u);
+    auto* notice = dynamic_cast<NotificationInfo2*>(world.log().notifications()[0].get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->msg, "NOTE_UNLOCKED");
+    EXPECT_EQ(notice->val1, "SECOND_NAME");
+    EXPECT_EQ(notice->icon, "icons/second.png");
+
+    // Completion: the reward, the completed game, then the main menu.
+    first.openElement("Glass", 0, false);
+    first.openElement("Wine", 0, false);
+    flow.update(16);
+    EXPECT_TRUE(first.isCompleted());
+    EXPECT_EQ(events.count(event_game_complete), 1u);
+    EXPECT_EQ(world.mana().count(), 30u);
+    EXPECT_EQ(flow.getNextLayout(), "MainMenu");
+    showNextScreen(world);
+    EXPECT_EQ(pendingLayouts(*world.app, "ReactionResult"), 1u);
+    EXPECT_EQ(pendingLayouts(*world.app, "MainMenu"), 1u);
+
+    // Everything done was saved: a reload runs nothing again.
+    flow.reload();
+    flow.setCurrentGame("first");
+    EXPECT_EQ(flow.getNextLayout(), "Groups");
+    EXPECT_EQ(flow.getPendingCommand(), nullptr);
+    EXPECT_TRUE(world.game("first").isCompleted());
+    EXPECT_TRUE(world.game("second").isUnlocked());
+    EXPECT_EQ(world.mana().count(), 30u);
+    EXPECT_EQ(world.log().notifications().size(), 1u);
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+}
+
+TEST(GameFlowCommands, TheNextScreenIsTheEpisodeLayoutOrGroups)
+{
+    ScriptWorld world;
+    world.play("quest");
+    EXPECT_EQ(world.flow().getNextLayout(), "QuestScreen");
+    world.play("open");
+    EXPECT_EQ(world.flow().getNextLayout(), "Groups");
+    EXPECT_EQ(world.flow().getNextLayoutParam(), "");
+}
+
+TEST(GameFlowCommands, CommandsWithoutTheirParameterDoNothingAndAnswerFalse)
+{
+    ScriptWorld world;
+    world.play("open");
+    EventRecorder events{promote_game, e_game_unlocked};
+    GameFlow& flow = world.flow();
+    for (const char* name : {"show_teaser", "open_element", "next_episode", "unlock", "inherit_progress",
+                             "set_reaction_background", "show_layout", "promo_dialog", "add_element_to_open_list",
+                             "no_such_command"}) {
+        Command command(name, {}, "");
+        EXPECT_FALSE(flow.executeCommand(&command)) << name;
+        EXPECT_FALSE(command.done) << name;
+        EXPECT_EQ(flow.getPendingCommand(), nullptr) << name;
+        EXPECT_EQ(flow.getNextLayout(), "Groups") << name;
+    }
+    EXPECT_FALSE(flow.executeCommand(nullptr));
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_TRUE(events.names.empty());
+    EXPECT_EQ(flow.getCurrentGameName(), "open");
+}
+
+TEST(GameFlowCommands, SimpleCommandsAndTheScreensTheyWaitFor)
+{
+    ScriptWorld world;
+    Game& quest = world.play("quest");
+    GameFlow& flow = world.flow();
+    world.config().setBool("social_net_db_enabled", false);
+    EventRecorder events{event_teaser_shown, promote_game, game_status_change};
+
+    struct Screen {
+        const char* name;
+        std::vector<std::string> params;
+        bool result;
+        const char* layout;
+        const char* layoutParam;
+    };
+    const Screen screens[] = {
+        {"finish", {}, true, "MainMenu", ""},
+        {"show_teaser", {"intro"}, false, "Teaser", "intro"},
+        {"show_layout", {"Shop"}, true, "Shop", ""},
+    };
+    for (const Screen& s : screens) {
+        Command command(s.name, s.params, "");
+        EXPECT_EQ(flow.executeCommand(&command), s.result) << s.name;
+        EXPECT_FALSE(command.done) << s.name;
+        EXPECT_EQ(flow.getNextLayout(), s.layout);
+        EXPECT_EQ(flow.getNextLayoutParam(), s.layoutParam);
+        EXPECT_EQ(flow.getPendingCommand(), &command);
+        flow.finishPendingCommand();
+        EXPECT_TRUE(command.done) << s.name;
+    }
+
+    std::vector<Command> done{Command("teaser_shown", {}, ""),
+                              Command("show_blitz", {}, ""),
+                              Command("set_reaction_background", {"bg/tower.png"}, ""),
+                              Command("enable_daily_bonus", {}, ""),
+                              Command("set_status", {}, ""),
+                              Command("promo_dialog", {"PellixCastr"}, ""),
+                              Command("add_element_to_open_list", {"Lens"}, "")};
+    quest.set("game_status", "old");
+    for (Command& command : done) {
+        EXPECT_TRUE(flow.executeCommand(&command)) << command.name;
+        EXPECT_TRUE(command.done) << command.name;
+    }
+    EXPECT_EQ(quest.getValue("REACTION_BACKGROUND_FILENAME", ""), "bg/tower.png");
+    EXPECT_TRUE(world.config().getBool("social_net_db_enabled"));
+    EXPECT_EQ(quest.getValue("game_status", "unset"), "");
+    ASSERT_EQ(events.names, (std::vector<std::string>{event_teaser_shown, game_status_change, promote_game}));
+    EXPECT_EQ(events.senders[0], nullptr);
+    EXPECT_EQ(events.senders[1], static_cast<void*>(&flow));
+    EXPECT_EQ(events.parameters[1], static_cast<void*>(&quest));
+    EXPECT_STREQ(static_cast<const char*>(events.parameters[2]), "PellixCastr");
+    const auto& quests = world.flow().openedElements().questElements();
+    bool recorded = false;
+    for (const auto& entry : quests)
+        recorded = recorded || entry.second.count("Lens");
+    EXPECT_TRUE(recorded || world.flow().openedElements().mainElements().count("Lens"));
+}
+
+TEST(GameFlowCommands, UnlockGivesItsNoticeOncePerGame)
+{
+    {
+        ScriptWorld world;
+        world.play("first");
+        EventRecorder events{e_game_unlocked};
+        Command open("unlock", {"open"}, "");
+        EXPECT_TRUE(world.flow().executeCommand(&open));
+        EXPECT_TRUE(open.done) << "a game open by the games list is left alone, the command still done";
+        EXPECT_FALSE(world.game("open").has("sendUnlockNotification"));
+        EXPECT_EQ(world.flow().unlockGame("nowhere", false), nullptr);
+
+        EXPECT_EQ(world.flow().unlockGame("second", true), &world.game("second"));
+        EXPECT_EQ(world.game("second").getValue("sendUnlockNotification", ""), "1");
+        EXPECT_EQ(world.flow().unlockGame("second", false), &world.game("second"));
+        EXPECT_EQ(events.count(e_game_unlocked), 1u);
+        EXPECT_TRUE(world.log().notifications().empty());
+    }
+    {
+        ScriptWorld world;
+        world.game("second").set("sendUnlockNotification", "1");
+        world.flow().unlockGame("second", false);
+        EXPECT_TRUE(world.game("second").isUnlocked());
+        EXPECT_TRUE(world.log().notifications().empty()) << "a notice given before is not given again";
+    }
+}
+
+TEST(GameFlowCommands, UnlockPassRunsOnlyUnlockCommandsOfHoldingConditions)
+{
+    ScriptWorld world;
+    Game& first = world.game("first");
+    first.openElement("Stone", 0, false);
+    world.flow().unlockPass();
+    EXPECT_FALSE(world.game("second").isUnlocked());
+    first.openElement("Sand", 0, false);
+    world.flow().unlockPass();
+    EXPECT_TRUE(world.game("second").isUnlocked());
+    EXPECT_EQ(world.log().notifications().size(), 1u);
+    // No game is made current, and the initial commands wait for play.
+    EXPECT_EQ(world.flow().getCurrentGame(), nullptr);
+    EXPECT_FALSE(first.isElementOpened("Steam"));
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+}
+
+TEST(GameFlowCommands, NextEpisodeMovesOnlyToGamesThatCanBePlayed)
+{
+    ScriptWorld world;
+    world.play("first");
+    GameFlow& flow = world.flow();
+    Command locked("next_episode", {"second"}, "");
+    EXPECT_TRUE(flow.executeCommand(&locked));
+    EXPECT_TRUE(locked.done);
+    EXPECT_EQ(flow.getCurrentGameName(), "first");
+
+    Game& quest = world.game("quest");
+    quest.openElement("Lamp", 0, false);
+    quest.setCompleted(true);
+    Command next("next_episode", {"quest"}, "");
+    EXPECT_TRUE(flow.executeCommand(&next));
+    EXPECT_EQ(flow.getCurrentGameName(), "quest");
+    EXPECT_FALSE(quest.isElementOpened("Lamp")) << "a completed episode begins anew";
+    EXPECT_TRUE(quest.isElementOpened("Base"));
+}
+
+TEST(GameFlowCommands, AnEpisodeThatKeepsEnteringItselfStopsWithinTheFrame)
+{
+    ScriptWorld world;
+    EventRecorder events{game_status_change};
+    world.play("loop"); // would recurse for ever: entering resets its initial condition
+    EXPECT_EQ(world.flow().getCurrentGameName(), "loop");
+    EXPECT_GT(events.names.size(), 1u);
+    EXPECT_LE(events.names.size(), 256u);
+    events.clear();
+    world.flow().update(16);
+    EXPECT_LE(events.names.size(), 256u) << "each frame runs a bounded number of commands";
+}
+
+TEST(GameFlowCommands, InheritProgressNeedsTwoNames)
+{
+    ScriptWorld world;
+    world.play("first");
+    world.game("first").openElement("Stone", 0, false);
+    Command single("inherit_progress", {"first"}, "");
+    EXPECT_TRUE(world.flow().executeCommand(&single));
+    EXPECT_TRUE(single.done);
+    EXPECT_FALSE(world.game("open").isElementOpened("Stone"));
+
+    Command both("inherit_progress", {"first,open"}, "");
+    EXPECT_TRUE(world.flow().executeCommand(&both));
+    EXPECT_TRUE(world.game("open").isElementOpened("Stone"));
+    EXPECT_NE(FlowWorld::readFile(world.path("open_save.xml")).find("Stone"), std::string::npos);
+}
+
+TEST(GameFlowCommands, CompletingAQuestOffersAPromotion)
+{
+    ScriptWorld world;
+    FullscreenPromoOperator& promo = FullscreenPromoOperator::instance();
+    promo.clearPromotions();
+    promo.resetShown();
+    promo.addPromotion(world.path("missing.mp4"));
+    FlowWorld::writeFile(world.path("promo.mp4"), "video");
+    promo.addPromotion(world.path("promo.mp4"));
+
+    world.play("first");
+    Command mainComplete("complete", {}, "");
+    world.flow().executeCommand(&mainComplete);
+    EXPECT_EQ(promo.requestCount(), 0);
+
+    world.play("quest");
+    Command questComplete("complete", {}, "");
+    EXPECT_TRUE(world.flow().executeCommand(&questComplete));
+    EXPECT_TRUE(world.game("quest").isCompleted());
+    EXPECT_EQ(promo.requestCount(), 1);
+    EXPECT_EQ(promo.shownContent(), world.path("promo.mp4"));
+    promo.clearPromotions();
+    promo.resetShown();
+}
+
+TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
+{
+    ScriptWorld world;
+    Game& quest = world.play("quest", {"Lamp"});
+    Command failed("failed", {}, "");
+    EXPECT_TRUE(world.flow().executeCommand(&failed));
+    EXPECT_TRUE(failed.done);
+    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
+    YMessageBox* box = world.app->shownMessageBoxes()[0].get();
+    EXPECT_EQ(box->layoutPath(), "/message_box/message_box_loose.xml");
+    EXPECT_EQ(box->textKey(), "MESSAGEBOX_QUEST_FAILED");
+    EXPECT_EQ(box->middleButton(), "MESSAGEBOX_QUEST_FAILED_OK");
+    EXPECT_EQ(box->leftButton(), "");
+    EXPECT_EQ(box->delegate(), static_cast<DialogDelegate*>(&world.flow()));
+    EXPECT_EQ(box->tag(), 1);
+
+    // Another dialog or tag changes nothing.
+    YMessageBox other;
+    world.flow().dialogDidClose(&other, 0);
+    world.flow().dialogDidClose(nullptr, 1);
+    EXPECT_TRUE(quest.isElementOpened("Lamp"));
+
+    world.app->closeMessageBox(box, YMessageBox::kMiddle);
+    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_FALSE(quest.isElementOpened("Lamp"));
+    EXPECT_EQ(world.flow().getCurrentGameName(), "quest");
+    Application::LayoutRequest request;
+    ASSERT_TRUE(world.app->popLayoutRequest(request));
+    EXPECT_EQ(request.layout, "MainGameMenu");
+    EXPECT_EQ(request.transition, "");
+}
+
+TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
+{
+    ScriptWorld world;
+    Game& first = world.play("first");
+    const uint32_t ghostUntil = static_cast<uint32_t>(FlowWorld::kNow + 3600);
+    first.openElement("Glass", ghostUntil, false);
+    first.openElement("Sand", ghostUntil + 1, false);
+    EventRecorder events{event_element_opened};
+
+    world.setMana(10);
+    EXPECT_TRUE(world.flow().askBuyWithMana("Glass", 10));
+    EXPECT_EQ(world.mana().count(), 0u);
+    EXPECT_TRUE(first.isElementOpened("Glass"));
+    ASSERT_EQ(events.names.size(), 1u);
+    EXPECT_EQ(events.senders[0], static_cast<void*>(&first));
+    EXPECT_EQ(static_cast<Game::ElementInfo*>(events.parameters[0])->name, "Glass");
+    EXPECT_EQ(world.config().getUInt("ghost_element_unlocks_count"), 1u);
+    const std::string saved = FlowWorld::readFile(world.path("first_save.xml"));
+    EXPECT_EQ(saved.find("ghost_time=\"" + std::to_string(ghostUntil) + "\""), std::string::npos);
+    EXPECT_NE(saved.find("ghost_time=\"" + std::to_string(ghostUntil + 1) + "\""), std::string::npos);
+    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+
+    // Bought unlimited mana pays without spending.
+    world.config().setBool("mana_unlimited_purchased", true);
+    EXPECT_TRUE(world.flow().askBuyWithMana("Sand", 50));
+    EXPECT_EQ(world.mana().count(), 0u);
+    world.config().setBool("mana_unlimited_purchased", false);
+
+    // Unknown elements cost nothing.
+    world.setMana(100);
+    EXPECT_FALSE(world.flow().askBuyWithMana("Nothing", 1));
+    EXPECT_EQ(world.mana().count(), 100u);
+}
+
+TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
+{
+    ScriptWorld world;
+    Game& first = world.play("first");
+    first.openElement("Glass", static_cast<uint32_t>(FlowWorld::kNow + 3600), false);
+    world.setMana(9);
+
+    struct Case {
+        bool inApps;
+        int result;
+        const char* text;
+        const char* left;
+        const char* middle;
+        const char* right;
+        bool toShop;
+    };
+    const Case cases[] = {
+        {true, YMessageBox::kLeft, "ENOUGH_MANA", "MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL", true},
+        {true, YMessageBox::kRight, "ENOUGH_MANA", "MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL", false},
+        {false, YMessageBox::kMiddle, "SHOP_NO_MANA", "", "MESSAGEBOX_CANCEL", "", false},
+    };
+    for (const Case& c : cases) {
+        world.device().flags["hasInAppSupport"] = c.inApps;
+        EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 10));
+        EXPECT_EQ(world.mana().count(), 9u);
+        EXPECT_FALSE(first.isElementOpened("Glass"));
+        ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
+        YMessageBox* box = world.app->shownMessageBoxes()[0].get();
+        EXPECT_EQ(box->textKey(), c.text);
+        EXPECT_EQ(box->leftButton(), c.left);
+        EXPECT_EQ(box->middleButton(), c.middle);
+        EXPECT_EQ(box->rightButton(), c.right);
+        EXPECT_NE(box->delegate(), nullptr);
+        EXPECT_EQ(box->tag(), 0);
+        // The box owns its handler: closing it frees both.
+        world.app->closeMessageBox(box, c.result);
+        EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+        EXPECT_EQ(pendingLayouts(*world.app, "ShopMoney"), c.toShop ? 1u : 0u) << c.result;
+        Application::LayoutRequest request;
+        while (world.app->popLayoutRequest(request)) {
+        }
+    }
+
+    world.flow().applyKidsSafe(); // no game is current any more
+    EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 1));
+    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+}
+
+} // namespace

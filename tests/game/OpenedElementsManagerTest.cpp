@@ -1,0 +1,252 @@
+#include "game/OpenedElementsManager.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+#include "FlowWorld.h"
+#include "game/LogicEpisode.h"
+
+namespace {
+
+const std::string kMainFile = OpenedElementsManager::kMainFile;
+const std::string kQuestFile = OpenedElementsManager::kQuestFile;
+
+std::vector<std::string> names(const OpenedElementsManager::ElementMap& elements)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : elements)
+        out.push_back(entry.first);
+    return out;
+}
+
+std::vector<std::string> names(const OpenedElementsManager::ElementRefMap& elements)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : elements)
+        out.push_back(entry.first);
+    return out;
+}
+
+// Python's own XML parser describes a written file: the root tag, then per
+// element "tag[name]" in document order, with the text of "Final"/"HasPair".
+std::string describeWithPython(const std::string& path)
+{
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "out = [root.tag]\n"
+        "for e in root.iter():\n"
+        "    if e is root: continue\n"
+        "    if e.tag in ('Elements', 'Element'): out.append(e.tag + '[' + e.get('name', '') + ']')\n"
+        "    if e.tag in ('Final', 'HasPair'): out.append(e.tag + '=' + (e.text or ''))\n"
+        "print(' '.join(out))\" " +
+        path;
+    std::string result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe))
+            result += buffer;
+        pclose(pipe);
+    }
+    while (!result.empty() && result.back() == '\n')
+        result.pop_back();
+    return result;
+}
+
+} // namespace
+
+TEST(OpenedElementsManager, RecordsOnlyVisibleElementsOfUnlockedMainAndQuestGames)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    OpenedElementsManager& registry = flow.openedElements();
+    // Start elements of the open main episode and the open quest arrive at init.
+    EXPECT_EQ(names(registry.mainElements()), (std::vector<std::string>{"Fire", "Water"}));
+    ASSERT_EQ(registry.questElements().count("quest"), 1u);
+    EXPECT_EQ(names(registry.questElements().at("quest")), (std::vector<std::string>{"Q1", "Q2"}));
+
+    struct Case {
+        const char* game;
+        const char* element;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"alpha", "Steam", true},   // unlocked by the games list
+        {"alpha", "Steam", false},  // already held
+        {"beta", "Dust", false},    // locked main episode
+        {"puzzle", "P3", false},    // neither main nor quest
+        {"quest", "Q3", true},      // recorded under the quest's name
+        {"alpha", "Nothing", false} // no such element: a null element
+    };
+    for (const Case& c : cases) {
+        Game* game = flow.getGame(c.game);
+        ASSERT_NE(game, nullptr) << c.game;
+        EXPECT_EQ(registry.recordElement(game, game->findElement(c.element)), c.recorded)
+            << c.game << "/" << c.element;
+    }
+    EXPECT_FALSE(registry.recordElement(nullptr, flow.getGame("alpha")->findElement("Shared")));
+    EXPECT_EQ(names(registry.mainElements()), (std::vector<std::string>{"Fire", "Steam", "Water"}));
+    EXPECT_EQ(names(registry.questElements().at("quest")), (std::vector<std::string>{"Q1", "Q2", "Q3"}));
+
+    // The recorded copy is never final and always has a pair.
+    const Game::ElementInfo& copy = registry.mainElements().at("Steam");
+    EXPECT_FALSE(copy.final);
+    EXPECT_TRUE(copy.hasPair);
+
+    // Once the locked episode is unlocked, its elements count.
+    Game* beta = flow.getGame("beta");
+    beta->unlock();
+    EXPECT_EQ(registry.mainElements().count("Rock"), 1u);
+}
+
+TEST(OpenedElementsManager, GhostIsRecordedOnlyOnceItsGhostTimeIsCleared)
+{
+    FlowWorld world(16);
+    GameFlow& flow = world.flow();
+    flow.init();
+    Game* alpha = flow.getGame("alpha");
+    alpha->setGhostMode(true);
+    alpha->performReaction(ReactionSource{"Fire", "Water"});
+    ASSERT_NE(alpha->findElement("Steam")->ghostTime, 0);
+    EXPECT_EQ(flow.openedElements().mainElements().count("Steam"), 0u);
+
+    alpha->revealGhost("Steam");
+    sendEventByName(event_element_opened, alpha, alpha->findElement("Steam"));
+    EXPECT_EQ(flow.openedElements().mainElements().count("Steam"), 1u);
+}
+
+TEST(OpenedElementsManager, AnnouncesOnlyReactionsThatBringElementsNeverHadBefore)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    OpenedElementsManager& registry = flow.openedElements();
+    EventRecorder events{event_element_absolutely_new_discovered};
+    Game* alpha = flow.getGame("alpha");
+
+    alpha->performReaction(ReactionSource{"Fire", "Water"}); // Steam is new
+    alpha->performReaction(ReactionSource{"Water", "Water"}); // Steam known, Shared new
+    alpha->performReaction(ReactionSource{"Water", "Water"}); // both known
+    alpha->performReaction(ReactionSource{"Fire", "Fire"});   // Steam twice, known
+    EXPECT_EQ(events.newCounts, (std::vector<int>{1, 1}));
+    ASSERT_EQ(events.senders.size(), 2u);
+    EXPECT_EQ(events.senders[0], &registry);
+
+    // Shared was had in alpha: finding it in beta is nothing new.
+    Game* beta = flow.getGame("beta");
+    beta->unlock();
+    events.clear();
+    beta->performReaction(ReactionSource{"Rock", "Sand"});
+    beta->performReaction(ReactionSource{"Rock", "Rock"});
+    EXPECT_EQ(events.newCounts, (std::vector<int>{1}));
+}
+
+TEST(OpenedElementsManager, KidsSafeHidesAdultElementsButKeepsThemInTheFile)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    OpenedElementsManager& registry = flow.openedElements();
+    Game* alpha = flow.getGame("alpha");
+    alpha->performReaction(ReactionSource{"Fire", "Water"});
+    alpha->performReaction(ReactionSource{"Steam", "Water"}); // Wine, adult
+    EXPECT_EQ(registry.visibleMainElements().count("Wine"), 1u);
+
+    world.config().setString(ConfigKey::options_kids_safe, "1");
+    registry.applyKidsSafe();
+    EXPECT_EQ(registry.visibleMainElements().count("Wine"), 0u);
+    EXPECT_EQ(registry.mainElements().count("Wine"), 1u);
+    registry.save();
+    EXPECT_NE(FlowWorld::readFile(world.path(kMainFile)).find("name=\"Wine\""), std::string::npos);
+
+    // A value that is no whole number counts as off.
+    world.config().setString(ConfigKey::options_kids_safe, "yes");
+    registry.applyKidsSafe();
+    EXPECT_EQ(registry.visibleMainElements().count("Wine"), 1u);
+}
+
+TEST(OpenedElementsManager, SavesBothFilesOnlyWhenSomethingChanged)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    OpenedElementsManager& registry = flow.openedElements();
+    RecordingDevice& device = world.device();
+    // Init saved the start elements it recorded.
+    EXPECT_EQ(device.writes(world.path(kMainFile)), 1u);
+    EXPECT_EQ(device.writes(world.path(kQuestFile)), 1u);
+    EXPECT_FALSE(registry.isDirty());
+
+    flow.getGame("alpha")->performReaction(ReactionSource{"Fire", "Water"});
+    EXPECT_TRUE(registry.isDirty());
+    registry.save();
+    registry.save();
+    EXPECT_EQ(device.writes(world.path(kMainFile)), 2u);
+    EXPECT_EQ(device.writes(world.path(kQuestFile)), 2u);
+
+    EXPECT_EQ(describeWithPython(world.path(kMainFile)),
+              "Elements Element[Fire] Final=0 HasPair=1 Element[Steam] Final=0 HasPair=1 "
+              "Element[Water] Final=0 HasPair=1");
+    EXPECT_EQ(describeWithPython(world.path(kQuestFile)),
+              "Quests Elements[quest] Element[Q1] Final=0 HasPair=1 Element[Q2] Final=0 HasPair=1");
+    const std::string text = FlowWorld::readFile(world.path(kMainFile));
+    EXPECT_EQ(text.compare(0, 11, "<Elements>\n"), 0) << "no XML declaration";
+    EXPECT_NE(text.find("\n\t<Element "), std::string::npos) << "tab indent";
+}
+
+TEST(OpenedElementsManager, ReadsTheQuestFileAlsoWithoutAMainFile)
+{
+    FlowWorld world;
+    FlowWorld::writeFile(world.path(kQuestFile),
+                         "<Quests>\n"
+                         "\t<Elements name=\"quest\"><Element name=\"Q3\"/><Element name=\"\"/></Elements>\n"
+                         "\t<Elements name=\"old_quest\"><Element name=\"Relic\"/><Element name=\"Relic\" count=\"7\"/></Elements>\n"
+                         "\t<Elements><Element name=\"Orphan\"/></Elements>\n"
+                         "</Quests>\n");
+    GameFlow& flow = world.flow();
+    flow.init();
+    const OpenedElementsManager::QuestMap& quests = flow.openedElements().questElements();
+    EXPECT_EQ(quests.size(), 2u) << "a group without a name is dropped";
+    EXPECT_EQ(names(quests.at("quest")), (std::vector<std::string>{"Q1", "Q2", "Q3"}));
+    ASSERT_EQ(quests.at("old_quest").size(), 1u);
+    EXPECT_EQ(quests.at("old_quest").at("Relic").count, 0u) << "the first entry of a name stays";
+
+    // The save that init made keeps the quest written before.
+    const std::string written = FlowWorld::readFile(world.path(kQuestFile));
+    EXPECT_NE(written.find("name=\"Relic\""), std::string::npos);
+    EXPECT_NE(written.find("name=\"Q3\""), std::string::npos);
+}
+
+TEST(OpenedElementsManager, LoadsTheMainFileOverWhatItHolds)
+{
+    FlowWorld world;
+    FlowWorld::writeFile(world.path(kMainFile),
+                         "<Elements><Element name=\"Lava\"><Adult>1</Adult></Element><Element/>"
+                         "<Element name=\"Lava\" count=\"9\"/></Elements>");
+    world.config().setString(ConfigKey::options_kids_safe, "1");
+    GameFlow& flow = world.flow();
+    flow.init();
+    const OpenedElementsManager& registry = flow.openedElements();
+    EXPECT_EQ(names(registry.mainElements()), (std::vector<std::string>{"Fire", "Lava", "Water"}));
+    EXPECT_EQ(registry.mainElements().at("Lava").count, 0u);
+    EXPECT_EQ(names(registry.visibleMainElements()), (std::vector<std::string>{"Fire", "Water"}));
+}
+
+TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
+{
+    FlowWorld world;
+    const std::string broken = "<Elements><Element name=\"Lava\"";
+    FlowWorld::writeFile(world.path(kMainFile), broken);
+    OpenedElementsManager registry;
+    registry.init();
+    EXPECT_TRUE(registry.mainElements().empty());
+    registry.save();
+    EXPECT_EQ(FlowWorld::readFile(world.path(kMainFile)), broken) << "nothing new: the file stays";
+    registry.unsubscribe();
+
+    world.flow().init(); // records the start elements, which is new progress
+    EXPECT_EQ(FlowWorld::readFile(world.path(kMainFile + ".broken")), broken);
+    EXPECT_NE(FlowWorld::readFile(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+}
