@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ofxHttpUtils.h"
+#include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "shop/CommodityManager.h"
@@ -27,7 +28,11 @@ void stripTrailingSlashes(std::string& path) {
 Application::Application()
     : now(static_cast<int64_t>(std::time(nullptr))),
       m_commodityManager(new CommodityManager()),
-      m_gameFlow(new GameFlow()) {}
+      m_gameFlow(new GameFlow()) {
+    // Episode files name their conditions by factory key, so the keys must be
+    // known before the first games list is read.
+    registerLogicConditions();
+}
 
 Application::~Application() {
     Application* self = this;

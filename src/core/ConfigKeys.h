@@ -61,6 +61,9 @@ PK_CONFIG_KEY(initgame_params_ha_show_ele_buy)
 PK_CONFIG_KEY(initgame_params_hog_hint)
 PK_CONFIG_KEY(initgame_params_light_type)
 PK_CONFIG_KEY(initgame_params_light_power)
+PK_CONFIG_KEY(initgame_params_episode_name)
+PK_CONFIG_KEY(light_timer)
+PK_CONFIG_KEY(glow_end_count)
 PK_CONFIG_KEY(initgame_params_reset_to_main_menu_timeout)
 PK_CONFIG_KEY(initgame_params_gold)
 PK_CONFIG_KEY(initgame_params_mana_buy)
@@ -468,3 +471,23 @@ inline constexpr double shownAfterPulse = 7000;
 inline constexpr double moveOutDuration = 1000;
 
 } // namespace FeaturedBannerTiming
+
+// Setting keys and key prefixes that have no built-in default.
+namespace ConfigKey {
+inline constexpr char no_ads_bought[] = "no_ads_bought";
+inline constexpr char promo_universe_end_time_[] = "promo_universe_end_time_";  // + button name
+inline constexpr char slotmachine_tut_state[] = "slotmachine_tut_state";
+inline constexpr char slotmachine_promo_state[] = "slotmachine_promo_state";
+inline constexpr char video_ad_enabled[] = "video_ad_enabled";
+inline constexpr char video_ad_last_show[] = "video_ad_last_show";
+inline constexpr char video_ad_show_interval[] = "video_ad_show_interval";
+inline constexpr char video_ad_show_elements[] = "video_ad_show_elements";
+inline constexpr char first_start_time[] = "first_start_time";
+inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
+
+// Addresses of the maker's sites (their defaults are set by putEndpointDefaults).
+// Settings, so that a build or a test can point them elsewhere.
+inline constexpr char share_image_host_url[] = "share_image_host_url";
+inline constexpr char maker_site_url[] = "maker_site_url";
+inline constexpr char social_app_page_url[] = "social_app_page_url";
+} // namespace ConfigKey

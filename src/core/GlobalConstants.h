@@ -7,6 +7,7 @@
 // The keys of the settings defaults are in ConfigKeys.h, most event names in
 // EventNames.h; nothing here repeats them.
 
+#include "core/ConfigKeys.h"
 #include "kit/ofTypes.h"
 
 #include <cstdint>
@@ -52,25 +53,6 @@ inline constexpr char connectFacebookBox[] = "message_box/message_box_connect_fa
 inline constexpr char shareReactionBox[] = "message_box/message_box_share_reaction.xml";
 } // namespace FileName
 
-// Setting keys and key prefixes beside those of the defaults table.
-namespace ConfigKey {
-inline constexpr char no_ads_bought[] = "no_ads_bought";
-inline constexpr char promo_universe_end_time_[] = "promo_universe_end_time_";  // + button name
-inline constexpr char slotmachine_tut_state[] = "slotmachine_tut_state";
-inline constexpr char slotmachine_promo_state[] = "slotmachine_promo_state";
-inline constexpr char video_ad_enabled[] = "video_ad_enabled";
-inline constexpr char video_ad_last_show[] = "video_ad_last_show";
-inline constexpr char video_ad_show_interval[] = "video_ad_show_interval";
-inline constexpr char video_ad_show_elements[] = "video_ad_show_elements";
-inline constexpr char first_start_time[] = "first_start_time";
-inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
-
-// Addresses of the maker's sites (the game server's are in ConfigKeys.h).
-// Settings, so that a build or a test can point them elsewhere.
-inline constexpr char share_image_host_url[] = "share_image_host_url";
-inline constexpr char maker_site_url[] = "maker_site_url";
-inline constexpr char social_app_page_url[] = "social_app_page_url";
-} // namespace ConfigKey
 
 namespace Endpoint {
 // Default values of the site settings.

@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kEpisodeNameKey[] = "initgame_params_episode_name";
 const char kShowLocation[] = "showLocation";
 const char kFirstShowPlanet[] = "firstShowPlanet";
 
@@ -239,19 +238,19 @@ void GameFlow::rememberMainEpisode(const std::string& name)
     Game* main = getGame(m_gameList.getFirstPackageName());
     if (!main)
         return;
-    main->set(kEpisodeNameKey, name);
+    main->set(ConfigKey::initgame_params_episode_name, name);
     main->save();
 }
 
 std::string GameFlow::resolveStartGameName()
 {
     if (Game* main = getGame(m_gameList.getFirstPackageName())) {
-        std::string name = main->getValue(kEpisodeNameKey, "");
+        std::string name = main->getValue(ConfigKey::initgame_params_episode_name, "");
         if (!name.empty())
             return name;
     }
     if (Config* store = config()) {
-        std::string name = store->getString(kEpisodeNameKey);
+        std::string name = store->getString(ConfigKey::initgame_params_episode_name);
         if (!name.empty())
             return name;
     }

@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kLightTimerKey[] = "light_timer";
 
 // Seconds per light point; -1 until computed and while no period exists.
 int64_t g_period = -1;
@@ -145,15 +144,15 @@ void setLightPower(uint32_t value)
     const uint32_t old = getLightPower();
     if (value > maximum)
         value = maximum;
-    const uint32_t timeBase = readUInt(kLightTimerKey);
+    const uint32_t timeBase = readUInt(ConfigKey::light_timer);
     writeUInt(ConfigKey::initgame_params_light_power, value);
     Config* store = config();
     if (value == 0 && store && store->getBool(ConfigKey::glow_tutorial_enable))
         GlowTutorial::incrementEndCount();
     if (value == maximum)
-        writeUInt(kLightTimerKey, 0);
+        writeUInt(ConfigKey::light_timer, 0);
     else if (timeBase == 0 || old == maximum)
-        writeUInt(kLightTimerKey, static_cast<uint32_t>(currentTime()));
+        writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(currentTime()));
     sendEventByName(pentagram_power_changed, nullptr, nullptr);
 }
 
@@ -200,7 +199,7 @@ int64_t secondsToNextLightStep()
         return 0;
     const int64_t light = getLightPower();
     const int64_t remaining = step - light % step;
-    int64_t result = remaining * g_period - currentTime() + static_cast<int64_t>(readUInt(kLightTimerKey));
+    int64_t result = remaining * g_period - currentTime() + static_cast<int64_t>(readUInt(ConfigKey::light_timer));
     if (result < 0)
         result += step * g_period;
     return result;
@@ -209,7 +208,7 @@ int64_t secondsToNextLightStep()
 void regenerateLightPower()
 {
     const int64_t now = currentTime();
-    const int64_t timeBase = readUInt(kLightTimerKey);
+    const int64_t timeBase = readUInt(ConfigKey::light_timer);
     const uint32_t light = getLightPower();
     const uint64_t threshold = 4 * static_cast<uint64_t>(getLightPowerStep());
     if (timeBase > now)
@@ -244,6 +243,6 @@ void regenerateLightPower()
         leftover = period == 0.0f ? elapsed : elapsed - std::floor(elapsed / period) * period;
         newLight = saturated(static_cast<uint64_t>(light) + points);
     }
-    writeUInt(kLightTimerKey, static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(now) - leftover)));
+    writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(now) - leftover)));
     setLightPower(newLight);
 }

@@ -1,15 +1,15 @@
 #include "widgets/GlowTutorial.h"
+#include "core/ConfigKeys.h"
 
 #include "app/Application.h"
 #include "core/Config.h"
 
 namespace {
-const char kEndCountKey[] = "glow_end_count";
 }
 
 void GlowTutorial::incrementEndCount() {
     Application* application = getApplication();
     Config* config = application ? application->getConfig() : nullptr;
     if (!config) return;
-    config->setUInt(kEndCountKey, config->getUInt(kEndCountKey) + 1);
+    config->setUInt(ConfigKey::glow_end_count, config->getUInt(ConfigKey::glow_end_count) + 1);
 }
