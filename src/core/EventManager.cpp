@@ -30,35 +30,29 @@ void EventManager::addListener(const std::string& eventName, EventListener* list
     entries.push_back(std::make_shared<Entry>(Entry{listener}));
 }
 
+void EventManager::detachListener(std::vector<std::shared_ptr<Entry>>& entries, EventListener* listener) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if ((*it)->listener == listener) {
+            (*it)->removed = true;
+            entries.erase(it);
+            return;
+        }
+    }
+}
+
 void EventManager::removeListenerFromEvent(const std::string& eventName, EventListener* listener) {
     if (!listener || eventName.empty()) return;
     std::unique_lock<std::mutex> lock(m_lock);
     auto found = m_listeners.find(eventName);
     if (found == m_listeners.end()) return;
-    auto& entries = found->second;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if ((*it)->listener == listener) {
-            (*it)->removed = true;
-            entries.erase(it);
-            break;
-        }
-    }
+    detachListener(found->second, listener);
     waitForCallsOf(listener, lock);
 }
 
 void EventManager::removeListener(EventListener* listener) {
     if (!listener) return;
     std::unique_lock<std::mutex> lock(m_lock);
-    for (auto& named : m_listeners) {
-        auto& entries = named.second;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if ((*it)->listener == listener) {
-                (*it)->removed = true;
-                entries.erase(it);
-                break;
-            }
-        }
-    }
+    for (auto& named : m_listeners) detachListener(named.second, listener);
     waitForCallsOf(listener, lock);
 }
 

@@ -49,6 +49,9 @@ private:
     };
 
     EventManager() = default;
+    // Marks the listener's entry removed (a send in flight skips it) and drops
+    // it from the list; the list holds a listener at most once.
+    static void detachListener(std::vector<std::shared_ptr<Entry>>& entries, EventListener* listener);
     void waitForCallsOf(EventListener* listener, std::unique_lock<std::mutex>& lock);
 
     std::mutex m_lock;

@@ -26,31 +26,6 @@ FactoryRegistration s_mainKey("main", &createFactoryObject<Game>);
 
 const char kPaidVariant = 4;
 
-// A whole unsigned decimal number: the text is a number from start to end.
-bool readWholeUInt(const TiXmlElement* element, const char* name, uint32_t& value)
-{
-    const char* text = element->Attribute(name);
-    if (!text)
-        return false;
-    bool ok = false;
-    uint32_t parsed = parseUInt(text, ok);
-    if (ok)
-        value = parsed;
-    return ok;
-}
-
-bool readWholeInt(const TiXmlElement* element, const char* name, int32_t& value)
-{
-    const char* text = element->Attribute(name);
-    if (!text)
-        return false;
-    bool ok = false;
-    int32_t parsed = parseInt(text, ok);
-    if (ok)
-        value = parsed;
-    return ok;
-}
-
 void addFlagChild(TiXmlElement* parent, const char* name, bool value)
 {
     TiXmlElement child(name);
@@ -80,14 +55,14 @@ bool Game::ElementInfo::load(const TiXmlElement* element)
     if (!element)
         return true;
     uint32_t number = 0;
-    if (readWholeUInt(element, "ghost_time", number))
+    if (parseWholeUInt(element->Attribute("ghost_time"), number))
         ghostTime = number;
-    if (readWholeUInt(element, "count", number))
+    if (parseWholeUInt(element->Attribute("count"), number))
         count = number;
     int32_t signedNumber = 0;
-    if (readWholeInt(element, "initial", signedNumber))
+    if (parseWholeInt(element->Attribute("initial"), signedNumber))
         initial = signedNumber == 1 ? 1 : 0;
-    if (readWholeUInt(element, "discovered", number))
+    if (parseWholeUInt(element->Attribute("discovered"), number))
         discovered = number != 0;
     const TiXmlElement* finalEntry = element->FirstChildElement("Final");
     if (finalEntry && finalEntry->GetText())

@@ -249,6 +249,8 @@ private:
     void writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
                        bool withTime) const;
     bool ruleKeepsResult(const StringTriple& condition);
+    // Draws one of the candidates at random and remembers it as hinted.
+    LogicReactionInfo& drawHint(const std::vector<const LogicReactionInfo*>& candidates, LogicReactionInfo& out);
     void sendElementOpened(ElementInfo* element);
 
     LogicEpisode* m_episode = nullptr;

@@ -262,6 +262,25 @@ int64_t Game::ghostDelaySeconds() const
 
 // --- Hints ---
 
+// With nothing left to draw, the hints given so far are forgotten and the
+// draw starts over from the sources (whichever draw ran out); a game that has
+// given no hint yet has none to give.
+LogicReactionInfo& Game::drawHint(const std::vector<const LogicReactionInfo*>& candidates, LogicReactionInfo& out)
+{
+    if (!candidates.empty()) {
+        const LogicReactionInfo& pick = *candidates[static_cast<size_t>(rand15()) % candidates.size()];
+        m_hintedReactions.insert(pick);
+        out = pick;
+        return out;
+    }
+    if (m_hintedReactions.empty()) {
+        out = LogicReactionInfo();
+        return out;
+    }
+    m_hintedReactions.clear();
+    return findHintBySources(out);
+}
+
 LogicReactionInfo& Game::findHintBySources(LogicReactionInfo& out)
 {
     const ReactionTable table = getReactionTable();
@@ -297,18 +316,7 @@ LogicReactionInfo& Game::findHintBySources(LogicReactionInfo& out)
         if (allRequired)
             candidates.push_back(&record);
     }
-    if (!candidates.empty()) {
-        const LogicReactionInfo& pick = *candidates[static_cast<size_t>(rand15()) % candidates.size()];
-        m_hintedReactions.insert(pick);
-        out = pick;
-        return out;
-    }
-    if (m_hintedReactions.empty()) {
-        out = LogicReactionInfo();
-        return out;
-    }
-    m_hintedReactions.clear();
-    return findHintBySources(out);
+    return drawHint(candidates, out);
 }
 
 LogicReactionInfo& Game::findHintByResults(LogicReactionInfo& out)
@@ -326,16 +334,5 @@ LogicReactionInfo& Game::findHintByResults(LogicReactionInfo& out)
             }
         }
     }
-    if (!candidates.empty()) {
-        const LogicReactionInfo& pick = *candidates[static_cast<size_t>(rand15()) % candidates.size()];
-        m_hintedReactions.insert(pick);
-        out = pick;
-        return out;
-    }
-    if (m_hintedReactions.empty()) {
-        out = LogicReactionInfo();
-        return out;
-    }
-    m_hintedReactions.clear();
-    return findHintBySources(out);
+    return drawHint(candidates, out);
 }

@@ -23,28 +23,6 @@ namespace {
 // version are cut off after this many steps.
 const int kMaxUpgradeSteps = 1000;
 
-bool wholeUInt(const char* text, uint32_t& value)
-{
-    if (!text)
-        return false;
-    bool ok = false;
-    uint32_t parsed = parseUInt(text, ok);
-    if (ok)
-        value = parsed;
-    return ok;
-}
-
-bool wholeInt(const char* text, int32_t& value)
-{
-    if (!text)
-        return false;
-    bool ok = false;
-    int32_t parsed = parseInt(text, ok);
-    if (ok)
-        value = parsed;
-    return ok;
-}
-
 // A decimal integer at the start of the text, as the C library reads one.
 int32_t leadingInt(const char* text)
 {
@@ -225,7 +203,7 @@ void Game::loadSave(const std::string& text)
     for (const TiXmlElement* entry = root->FirstChildElement("Unlocked"); entry;
          entry = entry->NextSiblingElement("Unlocked")) {
         uint32_t value = 0;
-        if (wholeUInt(entry->Attribute("value"), value)) {
+        if (parseWholeUInt(entry->Attribute("value"), value)) {
             m_unlocked = value == 1;
             break;
         }
@@ -261,11 +239,11 @@ void Game::loadSave(const std::string& text)
                 m_rememberedElement = remembered;
         } else if (name == "Unlocked") {
             uint32_t value = 0;
-            if (wholeUInt(child->Attribute("value"), value))
+            if (parseWholeUInt(child->Attribute("value"), value))
                 m_unlocked = value == 1;
         } else if (name == "CanOpened") {
             uint32_t value = 0;
-            if (wholeUInt(child->Attribute("value"), value))
+            if (parseWholeUInt(child->Attribute("value"), value))
                 m_canOpened = value == 1;
         }
     }
@@ -291,9 +269,9 @@ void Game::readElement(const TiXmlElement* entry)
         return;
     const std::string name = nameText;
     uint32_t ghost = 0;
-    wholeUInt(entry->Attribute("ghost_time"), ghost);
+    parseWholeUInt(entry->Attribute("ghost_time"), ghost);
     uint32_t count = 0;
-    bool hasCount = wholeUInt(entry->Attribute("count"), count);
+    bool hasCount = parseWholeUInt(entry->Attribute("count"), count);
     if (hasCount && count > 0)
         openElement(name, ghost, false);
     ElementInfo* element = findElement(name);
@@ -301,11 +279,11 @@ void Game::readElement(const TiXmlElement* entry)
         if (hasCount)
             element->count = count;
         int32_t initial = 0;
-        if (wholeInt(entry->Attribute("initial"), initial))
+        if (parseWholeInt(entry->Attribute("initial"), initial))
             element->initial = initial == 1 ? 1 : 0;
     }
     uint32_t discovered = 0;
-    if (element && wholeUInt(entry->Attribute("discovered"), discovered))
+    if (element && parseWholeUInt(entry->Attribute("discovered"), discovered))
         element->discovered = discovered != 0;
 }
 
@@ -316,7 +294,7 @@ bool Game::readReaction(const TiXmlElement* entry, ReactionInfo& record)
     record = ReactionInfo();
     if (const char* count = entry->Attribute("count")) {
         uint32_t value = 0;
-        record.useCount = wholeUInt(count, value) ? static_cast<int>(value) : 1;
+        record.useCount = parseWholeUInt(count, value) ? static_cast<int>(value) : 1;
     }
     for (const TiXmlElement* child = entry->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();

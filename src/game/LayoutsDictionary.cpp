@@ -65,11 +65,13 @@ const std::vector<std::pair<std::string, std::string>>* currentEntries(Dictionar
     return &table.entries;
 }
 
-} // namespace
+enum class Column { Key, Value };
 
-std::string layoutsDictionaryLookup(const std::string& key)
+// The other half of the first entry, in document order, whose `column` equals
+// text. An entry without a key answers nothing, whichever way it is searched.
+std::string findEntry(const std::string& text, Column column)
 {
-    if (key.empty())
+    if (text.empty())
         return std::string();
     Dictionary& table = dictionary();
     ScopedLock guard(table.lock);
@@ -77,26 +79,24 @@ std::string layoutsDictionaryLookup(const std::string& key)
     if (!entries)
         return std::string();
     for (const auto& entry : *entries) {
-        if (entry.first == key)
-            return entry.second;
+        if (entry.first.empty())
+            continue;
+        if (column == Column::Key ? entry.first == text : entry.second == text)
+            return column == Column::Key ? entry.second : entry.first;
     }
     return std::string();
 }
 
+} // namespace
+
+std::string layoutsDictionaryLookup(const std::string& key)
+{
+    return findEntry(key, Column::Key);
+}
+
 std::string layoutsDictionaryReverseLookup(const std::string& value)
 {
-    if (value.empty())
-        return std::string();
-    Dictionary& table = dictionary();
-    ScopedLock guard(table.lock);
-    const auto* entries = currentEntries(table);
-    if (!entries)
-        return std::string();
-    for (const auto& entry : *entries) {
-        if (!entry.first.empty() && entry.second == value)
-            return entry.first;
-    }
-    return std::string();
+    return findEntry(value, Column::Value);
 }
 
 void layoutsDictionaryForget()

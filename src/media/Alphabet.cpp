@@ -11,20 +11,6 @@
 
 namespace {
 
-// A language without the file is normal; a file that does not parse is not.
-bool readOptionalXml(const std::string& path, TiXmlDocument& document)
-{
-    std::string text;
-    Device* device = getDevice();
-    if (!device || !device->readResource(path, text) || text.empty())
-        return false;
-    if (!xmlParseText(&document, text)) {
-        logMessage(OF_ERROR, "alphabet: \"%s\" is not well-formed: %s", path.c_str(), document.ErrorDesc());
-        return false;
-    }
-    return true;
-}
-
 std::string firstCharacter(const std::string& text)
 {
     if (text.empty())
@@ -44,7 +30,7 @@ void Alphabet::load(const std::string& path)
 {
     m_order.clear();
     TiXmlDocument document;
-    if (!readOptionalXml(path, document))
+    if (!xmlLoadOptionalFile(&document, path))
         return;
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Alphabet")

@@ -16,35 +16,6 @@ namespace {
 
 Localization* g_instance = nullptr;
 
-// Missing files contribute nothing and are not news; broken ones are.
-bool readOptionalXml(const std::string& path, TiXmlDocument& document)
-{
-    std::string text;
-    Device* device = getDevice();
-    if (!device || !device->readResource(path, text) || text.empty())
-        return false;
-    if (!xmlParseText(&document, text)) {
-        logMessage(OF_ERROR, "localization: \"%s\" is not well-formed: %s", path.c_str(), document.ErrorDesc());
-        return false;
-    }
-    return true;
-}
-
-std::string replaceBackslashN(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string joinFolder(const std::string& folder, const std::string& name)
 {
     return folder + "/" + name;
@@ -74,7 +45,7 @@ std::set<std::string> Localization::getLanguages()
     Device* device = m_baseFolder.empty() ? nullptr : getDevice();
     if (m_aliases.empty() && device) {
         TiXmlDocument document;
-        if (readOptionalXml(joinFolder(m_baseFolder, "subst.xml"), document)) {
+        if (xmlLoadOptionalFile(&document, joinFolder(m_baseFolder, "subst.xml"))) {
             const TiXmlElement* root = document.RootElement();
             for (const TiXmlElement* entry = root && root->ValueStr() == "Substitutions"
                                                  ? root->FirstChildElement("Substitution")
@@ -189,7 +160,7 @@ Localization::Table Localization::loadLanguageFiles(const std::string& folder)
 void Localization::loadStringTable(const std::string& path, Table& strings)
 {
     TiXmlDocument document;
-    if (!readOptionalXml(path, document))
+    if (!xmlLoadOptionalFile(&document, path))
         return;
     Device* device = getDevice();
 
@@ -219,8 +190,8 @@ void Localization::loadStringTable(const std::string& path, Table& strings)
     }
     for (const TiXmlElement* entry = root->FirstChildElement("String"); entry;
          entry = entry->NextSiblingElement("String")) {
-        std::string name = replaceBackslashN(xmlGetString(entry, "name", std::string()));
-        std::string text = replaceBackslashN(xmlGetText(entry, std::string()));
+        std::string name = unescapeLineBreaks(xmlGetString(entry, "name", std::string()));
+        std::string text = unescapeLineBreaks(xmlGetText(entry, std::string()));
         if (overrides)
             strings[name] = text;
         else
@@ -231,7 +202,7 @@ void Localization::loadStringTable(const std::string& path, Table& strings)
 void Localization::loadLinks(const std::string& path, Table& links)
 {
     TiXmlDocument document;
-    if (!readOptionalXml(path, document))
+    if (!xmlLoadOptionalFile(&document, path))
         return;
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Links")
@@ -245,7 +216,7 @@ void Localization::loadLetters(const std::string& path)
 {
     m_letters.clear();
     TiXmlDocument document;
-    if (!readOptionalXml(path, document))
+    if (!xmlLoadOptionalFile(&document, path))
         return;
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Alphabet")

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "utils/DigestBlocks.h"
+
 namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -80,19 +82,8 @@ void md5Update(Md5Context& context, const void* bytes, size_t length) {
     context.count[0] = uint32_t(bits);
     context.count[1] = uint32_t(bits >> 32);
 
-    if (used) {
-        size_t take = 64 - used;
-        if (length < take) {
-            std::memcpy(context.buffer + used, in, length);
-            return;
-        }
-        std::memcpy(context.buffer + used, in, take);
-        transform(context.state, context.buffer);
-        in += take;
-        length -= take;
-    }
-    for (; length >= 64; in += 64, length -= 64) transform(context.state, in);
-    if (length) std::memcpy(context.buffer, in, length);
+    feedDigestBlocks(context.buffer, used, in, length,
+                     [&context](const uint8_t* block) { transform(context.state, block); });
 }
 
 void md5Final(Md5Context& context) {

@@ -4,6 +4,7 @@
 #include "core/Device.h"
 #include "utils/CSVParser.h"
 #include "utils/Random15.h"
+#include "utils/StringUtils.h"
 #include "utils/Utf8.h"
 
 #include <algorithm>
@@ -13,21 +14,6 @@ namespace {
 const QuoteList& emptyList() {
     static const QuoteList s_empty;
     return s_empty;
-}
-
-// Writers of the files type "\n" for a line break inside a cell.
-std::string withLineBreaks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 const std::string& cellOr(const std::vector<std::string>& row, size_t index) {
@@ -59,7 +45,7 @@ bool QuoteTable::loadQuotes(const std::string& path, std::set<std::string>& glyp
         for (const auto& row : rows) m_table[row[0]].clear();
     }
     for (const auto& row : rows) {
-        StringTriple entry(row[0], withLineBreaks(row[1]), cellOr(row, 2));
+        StringTriple entry(row[0], unescapeLineBreaks(row[1]), cellOr(row, 2));
         utf8CharacterSet(glyphs, entry.second);
         utf8CharacterSet(glyphs, entry.third);
         m_table[row[0]].push_back(entry);
@@ -79,7 +65,7 @@ bool QuoteTable::loadMessages(const std::string& path, std::set<std::string>& gl
         }
     }
     for (const auto& row : rows) {
-        std::string text = withLineBreaks(row[2]);
+        std::string text = unescapeLineBreaks(row[2]);
         const std::string& extra = cellOr(row, 3);
         utf8CharacterSet(glyphs, text);
         utf8CharacterSet(glyphs, extra);

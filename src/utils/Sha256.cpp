@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "utils/DigestBlocks.h"
+
 namespace {
 
 const uint32_t kRound[64] = {
@@ -66,19 +68,8 @@ void sha256Update(Sha256Context& context, const void* bytes, size_t length) {
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
     size_t used = size_t((context.bitCount >> 3) & 63);
     context.bitCount += uint64_t(length) << 3;
-    if (used) {
-        size_t take = 64 - used;
-        if (length < take) {
-            std::memcpy(context.buffer + used, in, length);
-            return;
-        }
-        std::memcpy(context.buffer + used, in, take);
-        transform(context.state, context.buffer);
-        in += take;
-        length -= take;
-    }
-    for (; length >= 64; in += 64, length -= 64) transform(context.state, in);
-    if (length) std::memcpy(context.buffer, in, length);
+    feedDigestBlocks(context.buffer, used, in, length,
+                     [&context](const uint8_t* block) { transform(context.state, block); });
 }
 
 Sha256Digest sha256Final(Sha256Context& context) {

@@ -96,6 +96,22 @@ uint32_t parseHexUInt(const std::string& text) {
     return parseHexUInt(text, ok);
 }
 
+bool parseWholeUInt(const char* text, uint32_t& value) {
+    if (!text) return false;
+    bool ok = false;
+    uint32_t parsed = parseUInt(text, ok);
+    if (ok) value = parsed;
+    return ok;
+}
+
+bool parseWholeInt(const char* text, int32_t& value) {
+    if (!text) return false;
+    bool ok = false;
+    int32_t parsed = parseInt(text, ok);
+    if (ok) value = parsed;
+    return ok;
+}
+
 bool parseBool(const std::string& text, bool& ok) { return parseUInt(text, ok) != 0; }
 
 bool parseBool(const std::string& text) {
@@ -259,6 +275,21 @@ std::string resolveRelativePath(const std::string& baseFile, const std::string& 
     for (size_t i = 0; i < kept.size(); ++i) {
         if (i) out += '/';
         out += kept[i];
+    }
+    return out;
+}
+
+std::string unescapeLineBreaks(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
     return out;
 }

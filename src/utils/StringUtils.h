@@ -32,6 +32,10 @@ uint32_t parseHexUInt(const std::string& text, bool& ok);
 uint32_t parseHexUInt(const std::string& text);
 bool parseBool(const std::string& text, bool& ok);
 bool parseBool(const std::string& text);
+// For attributes that are optional in a stored file: value is set only when text
+// is there (not null) and is wholly a number; the answer says whether it was.
+bool parseWholeUInt(const char* text, uint32_t& value);
+bool parseWholeInt(const char* text, int32_t& value);
 
 // "first second" as two 32-bit values, 0 where not read; true when both were read.
 bool parseIntPair(const std::string& text, int32_t& first, int32_t& second);
@@ -63,6 +67,10 @@ ofPoint parsePoint3(const std::string& text, const ofPoint& defaultPoint);
 // ASCII-only case mapping; other bytes (UTF-8 included) are copied.
 std::string toUpper(const std::string& text);
 std::string toLower(const std::string& text);
+
+// Data files type the two characters "\\n" for a line break inside a value;
+// each pair becomes one '\n'. Every other backslash is copied as it stands.
+std::string unescapeLineBreaks(const std::string& text);
 
 // Percent-encoding for query strings: letters, digits and "-._~" pass, every
 // other byte becomes "%XX" (upper-case hex). Never writes "+".

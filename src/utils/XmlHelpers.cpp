@@ -160,6 +160,21 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text)
     return true;
 }
 
+namespace {
+
+bool parseLoadedFile(TiXmlDocument* document, const std::string& path, const std::string& text)
+{
+    if (!xmlParseText(document, text)) {
+        document->Clear();
+        logMessage(OF_ERROR, "xml: \"%s\" is not well-formed: %s (row %d, column %d)", path.c_str(),
+                   text.empty() ? "empty file" : document->ErrorDesc(), document->ErrorRow(), document->ErrorCol());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path)
 {
     if (!document || path.empty())
@@ -171,13 +186,20 @@ bool xmlLoadFile(TiXmlDocument* document, const std::string& path)
         logMessage(OF_ERROR, "xml: cannot read \"%s\"", path.c_str());
         return false;
     }
-    if (!xmlParseText(document, text)) {
+    return parseLoadedFile(document, path, text);
+}
+
+bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path)
+{
+    if (!document || path.empty())
+        return false;
+    std::string text;
+    Device* device = getDevice();
+    if (!device || !device->readResource(path, text) || text.empty()) {
         document->Clear();
-        logMessage(OF_ERROR, "xml: \"%s\" is not well-formed: %s (row %d, column %d)", path.c_str(),
-                   text.empty() ? "empty file" : document->ErrorDesc(), document->ErrorRow(), document->ErrorCol());
         return false;
     }
-    return true;
+    return parseLoadedFile(document, path, text);
 }
 
 std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour)

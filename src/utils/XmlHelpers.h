@@ -42,8 +42,11 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 // Documents. A text that does not parse leaves the document without children
 // (TinyXML's error stays in it). xmlLoadFile reads a shipped file through the
 // Device and logs one line naming a file that cannot be read or parsed.
+// xmlLoadOptionalFile is for files a language or a folder may leave out: a
+// missing or empty one gives false without a word, a broken one is still logged.
 bool xmlParseText(TiXmlDocument* document, const std::string& text);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
+bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);
 
 // The localisation keys of the four duration formats, chosen by the largest
 // non-zero unit: days, hours, minutes, else seconds.

@@ -78,8 +78,8 @@ protected:
         return *manager;
     }
     std::string statePath() const { return world.folder + "/achievements_save.xml"; }
-    std::string state() const { return GameWorld::readFile(statePath()); }
-    void writeState(const std::string& text) const { GameWorld::writeFile(statePath(), text); }
+    std::string state() const { return readFileText(statePath()); }
+    void writeState(const std::string& text) const { writeFileText(statePath(), text); }
     const std::vector<std::unique_ptr<NotificationInfo>>& notifications()
     {
         return world.app.getNotificationMng()->notifications();
@@ -346,7 +346,7 @@ TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)
     AchievementsMng& achievements = make();
 
     EXPECT_FALSE(achievements.findAchievement("alpha")->done);
-    EXPECT_EQ(GameWorld::readFile(statePath() + ".broken"), broken);
+    EXPECT_EQ(readFileText(statePath() + ".broken"), broken);
     EXPECT_EQ(state(), broken);
 
     achievements.unlock("beta");

@@ -9,10 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "core/ScriptableDevice.h"
 #include "game/GameFlow.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 
 class RecordingDevice : public ScriptedAnswers<WinDevice> {
 public:
@@ -116,17 +115,6 @@ public:
     RecordingDevice& device() { return *m_device; }
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
-    static std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void writeFile(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
 
     std::string folder;
     std::unique_ptr<Application> app;

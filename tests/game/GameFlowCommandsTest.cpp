@@ -283,7 +283,7 @@ TEST(GameFlowCommands, InheritProgressNeedsTwoNames)
     Command both("inherit_progress", {"first,open"}, "");
     EXPECT_TRUE(world.flow().executeCommand(&both));
     EXPECT_TRUE(world.game("open").isElementOpened("Stone"));
-    EXPECT_NE(FlowWorld::readFile(world.path("open_save.xml")).find("Stone"), std::string::npos);
+    EXPECT_NE(readFileText(world.path("open_save.xml")).find("Stone"), std::string::npos);
 }
 
 TEST(GameFlowCommands, CompletingAQuestOffersAPromotion)
@@ -293,7 +293,7 @@ TEST(GameFlowCommands, CompletingAQuestOffersAPromotion)
     promo.clearPromotions();
     promo.resetShown();
     promo.addPromotion(world.path("missing.mp4"));
-    FlowWorld::writeFile(world.path("promo.mp4"), "video");
+    writeFileText(world.path("promo.mp4"), "video");
     promo.addPromotion(world.path("promo.mp4"));
 
     world.play("first");
@@ -360,7 +360,7 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
     EXPECT_EQ(events.senders[0], static_cast<void*>(&first));
     EXPECT_EQ(static_cast<Game::ElementInfo*>(events.parameters[0])->name, "Glass");
     EXPECT_EQ(world.config().getUInt("ghost_element_unlocks_count"), 1u);
-    const std::string saved = FlowWorld::readFile(world.path("first_save.xml"));
+    const std::string saved = readFileText(world.path("first_save.xml"));
     EXPECT_EQ(saved.find("ghost_time=\"" + std::to_string(ghostUntil) + "\""), std::string::npos);
     EXPECT_NE(saved.find("ghost_time=\"" + std::to_string(ghostUntil + 1) + "\""), std::string::npos);
     EXPECT_TRUE(world.app->shownMessageBoxes().empty());

@@ -59,7 +59,7 @@ TEST(GameFlow, InitOnALoaderThreadHandsTheGamesToTheMainThread)
 TEST(GameFlow, AGameWithProgressIsUnlockedWhenItIsMade)
 {
     FlowWorld world;
-    FlowWorld::writeFile(world.path("beta_save.xml"),
+    writeFileText(world.path("beta_save.xml"),
                          "<Save completed=\"0\" save_version=\"2\"><ElementList>"
                          "<Element name=\"Rock\" count=\"1\" initial=\"1\"/><Element name=\"Sand\" count=\"1\" initial=\"1\"/>"
                          "<Element name=\"Dust\" count=\"1\" discovered=\"1\"/></ElementList></Save>");
@@ -296,7 +296,7 @@ TEST(GameFlow, ClearProgressCacheGathersTheCurrentChain)
 TEST(GameFlow, UseHintSpendsLevelsTwoAndThreeOnly)
 {
     FlowWorld world;
-    FlowWorld::writeFile(world.path("commodities.xml"),
+    writeFileText(world.path("commodities.xml"),
                          "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
                          "<Commodity name=\"hint3\"/></Commodities>");
     world.app->getCommodityManager()->load(world.path("commodities.xml"));

@@ -60,11 +60,11 @@ std::vector<std::string> attributeNames(const TiXmlElement* element)
 class GameSaveTest : public testing::Test {
 protected:
     std::string savePath() const { return world.savePath("main_game_1"); }
-    std::string saveText() const { return GameWorld::readFile(savePath()); }
+    std::string saveText() const { return readFileText(savePath()); }
     // A save of main_game_1 holding the given children of "Save".
     void writeSave(const std::string& body, const std::string& attributes = "save_version=\"2\" episode_version=\"1\"")
     {
-        GameWorld::writeFile(savePath(), "<Save " + attributes + ">" + body + "</Save>");
+        writeFileText(savePath(), "<Save " + attributes + ">" + body + "</Save>");
     }
 
     GameWorld world;
@@ -101,7 +101,7 @@ TEST_F(GameSaveTest, ANewGameSavesItsStartSetWithAnUnreadSaveVersion)
     Game* game = world.make("main_game_2");
     EXPECT_EQ(game->getSaveVersion(), 2);
     game->start(Game::kContinue);
-    EXPECT_NE(GameWorld::readFile(world.savePath("main_game_2")).find("save_version=\"2\""), std::string::npos);
+    EXPECT_NE(readFileText(world.savePath("main_game_2")).find("save_version=\"2\""), std::string::npos);
 }
 
 TEST_F(GameSaveTest, TheWholeStateComesBackInAFreshGame)
@@ -266,10 +266,10 @@ TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
     const std::string cases[] = {"<Save save_version=\"2\"><ElementList><Element name=\"Steam\" count=\"1\"",
                                  "<NotASave/>"};
     for (const std::string& broken : cases) {
-        GameWorld::writeFile(savePath(), broken);
+        writeFileText(savePath(), broken);
         std::filesystem::remove(savePath() + ".broken");
         Game* game = world.started("main_game_1");
-        EXPECT_EQ(GameWorld::readFile(savePath() + ".broken"), broken);
+        EXPECT_EQ(readFileText(savePath() + ".broken"), broken);
         EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
         TiXmlDocument rewritten;
         EXPECT_TRUE(rewritten.Parse(saveText().c_str())) << "a valid save replaced it";
@@ -307,7 +307,7 @@ TEST_F(GameSaveTest, ANewGameBeginsAnewAndTakesOverTheInheritedProgress)
     EXPECT_EQ(world.app.getConfig()->getUInt("main_game_2_reset_count"), 1u);
     second->start(Game::kNewGame);
     EXPECT_EQ(world.app.getConfig()->getUInt("main_game_2_reset_count"), 2u);
-    EXPECT_NE(GameWorld::readFile(world.savePath("main_game_2")).find("name=\"Moss\""), std::string::npos);
+    EXPECT_NE(readFileText(world.savePath("main_game_2")).find("name=\"Moss\""), std::string::npos);
 }
 
 TEST_F(GameSaveTest, EnteringAnEpisodeOpensTheStartSetOnlyWhenUnlockedAndDoesNotSave)
@@ -360,7 +360,7 @@ TEST_F(GameSaveTest, UnlockingAnnouncesTheHeldElementsOnce)
     EXPECT_EQ(events.with("event_element_opened").size(), game->openedElements().size());
     EXPECT_EQ(game->openedElements().size(), 5u) << "the start set and the element of the version step";
     EXPECT_EQ(game->getValue("new", ""), "1");
-    EXPECT_NE(GameWorld::readFile(world.savePath("main_game_2")).find("<Unlocked value=\"1\""), std::string::npos);
+    EXPECT_NE(readFileText(world.savePath("main_game_2")).find("<Unlocked value=\"1\""), std::string::npos);
 }
 
 TEST_F(GameSaveTest, CompletingPostsTheStoryAndAnnouncesTheEnd)
@@ -390,14 +390,14 @@ TEST_F(GameSaveTest, TheSaveVersionIsReadFromTheFileOnce)
                           Case{"<Save save_version=\"-1\"/>", -1}, Case{"<Other save_version=\"1\"/>", 2}}) {
         std::filesystem::remove(savePath());
         if (c.text)
-            GameWorld::writeFile(savePath(), c.text);
+            writeFileText(savePath(), c.text);
         Game* game = world.make("main_game_1");
         EXPECT_EQ(game->getSaveVersion(), c.version) << (c.text ? c.text : "no file");
     }
-    GameWorld::writeFile(savePath(), "<Save save_version=\"1\"/>");
+    writeFileText(savePath(), "<Save save_version=\"1\"/>");
     Game* game = world.make("main_game_1");
     EXPECT_EQ(game->getSaveVersion(), 1);
-    GameWorld::writeFile(savePath(), "<Save save_version=\"0\"/>");
+    writeFileText(savePath(), "<Save save_version=\"0\"/>");
     EXPECT_EQ(game->getSaveVersion(), 1) << "the held value";
     game->setSaveVersion(-1);
     EXPECT_EQ(game->getSaveVersion(), 0) << "read again once forgotten";

@@ -93,7 +93,7 @@ TEST_F(GameTest, AReactionOpensItsResultsAndAnnouncesThemInOrder)
     EXPECT_EQ(game->history().back().getTime(), world.app.now);
     EXPECT_EQ(world.mainDone, (std::vector<std::string>{"Fire,Water = Steam"}));
     // Saved at once.
-    EXPECT_NE(GameWorld::readFile(world.savePath("main_game_1")).find("name=\"Steam\""), std::string::npos);
+    EXPECT_NE(readFileText(world.savePath("main_game_1")).find("name=\"Steam\""), std::string::npos);
     // The marks follow the new table: Steam pairs with Wind.
     EXPECT_TRUE(game->findElement("Steam")->hasPair);
 }
@@ -129,7 +129,7 @@ TEST_F(GameTest, AReactionYieldingTwoElementsOpensBoth)
 TEST_F(GameTest, PairsOutsideTheTableChangeNothing)
 {
     Game* game = main1();
-    const std::string before = GameWorld::readFile(world.savePath("main_game_1"));
+    const std::string before = readFileText(world.savePath("main_game_1"));
     events.clear();
     for (const ReactionSource& pair : {sources({"Fire", "Fire"}), sources({"Fire", "Nowhere"}), sources({})}) {
         EXPECT_TRUE(game->findReactionResult(pair).empty());
@@ -138,7 +138,7 @@ TEST_F(GameTest, PairsOutsideTheTableChangeNothing)
     EXPECT_TRUE(events.entries.empty());
     EXPECT_TRUE(game->history().empty());
     EXPECT_TRUE(game->doneReactions().empty());
-    EXPECT_EQ(GameWorld::readFile(world.savePath("main_game_1")), before);
+    EXPECT_EQ(readFileText(world.savePath("main_game_1")), before);
 }
 
 TEST_F(GameTest, ResultConditionsDecideWhichResultsTheTableGives)
@@ -348,7 +348,7 @@ TEST(GameGhosts, ANewGhostIsOpenedButNotUsableUntilRevealed)
     game->revealGhost("Steam");
     EXPECT_EQ(steam->ghostTime, 0);
     EXPECT_TRUE(game->isElementOpened("Steam"));
-    EXPECT_NE(GameWorld::readFile(world.savePath("main_game_1")).find("ghost_time=\"0\" count=\"1\" initial=\"0\""),
+    EXPECT_NE(readFileText(world.savePath("main_game_1")).find("ghost_time=\"0\" count=\"1\" initial=\"0\""),
               std::string::npos);
 }
 

@@ -9,10 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 
 // Records the game model's events in order as "name:detail".
 class EventLog : public EventListener {
@@ -118,17 +117,6 @@ public:
     std::string savePath(const std::string& name) const
     {
         return folder + "/" + list.findPackage(name)->saveName;
-    }
-    static std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void writeFile(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
     }
     ScriptedAnswers<WinDevice>& device() { return *m_device; }
 

@@ -159,7 +159,7 @@ TEST(OpenedElementsManager, KidsSafeHidesAdultElementsButKeepsThemInTheFile)
     EXPECT_EQ(registry.visibleMainElements().count("Wine"), 0u);
     EXPECT_EQ(registry.mainElements().count("Wine"), 1u);
     registry.save();
-    EXPECT_NE(FlowWorld::readFile(world.path(kMainFile)).find("name=\"Wine\""), std::string::npos);
+    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Wine\""), std::string::npos);
 
     // A value that is no whole number counts as off.
     world.config().setString(ConfigKey::options_kids_safe, "yes");
@@ -191,7 +191,7 @@ TEST(OpenedElementsManager, SavesBothFilesOnlyWhenSomethingChanged)
               "Element[Water] Final=0 HasPair=1");
     EXPECT_EQ(describeWithPython(world.path(kQuestFile)),
               "Quests Elements[quest] Element[Q1] Final=0 HasPair=1 Element[Q2] Final=0 HasPair=1");
-    const std::string text = FlowWorld::readFile(world.path(kMainFile));
+    const std::string text = readFileText(world.path(kMainFile));
     EXPECT_EQ(text.compare(0, 11, "<Elements>\n"), 0) << "no XML declaration";
     EXPECT_NE(text.find("\n\t<Element "), std::string::npos) << "tab indent";
 }
@@ -199,7 +199,7 @@ TEST(OpenedElementsManager, SavesBothFilesOnlyWhenSomethingChanged)
 TEST(OpenedElementsManager, ReadsTheQuestFileAlsoWithoutAMainFile)
 {
     FlowWorld world;
-    FlowWorld::writeFile(world.path(kQuestFile),
+    writeFileText(world.path(kQuestFile),
                          "<Quests>\n"
                          "\t<Elements name=\"quest\"><Element name=\"Q3\"/><Element name=\"\"/></Elements>\n"
                          "\t<Elements name=\"old_quest\"><Element name=\"Relic\"/><Element name=\"Relic\" count=\"7\"/></Elements>\n"
@@ -214,7 +214,7 @@ TEST(OpenedElementsManager, ReadsTheQuestFileAlsoWithoutAMainFile)
     EXPECT_EQ(quests.at("old_quest").at("Relic").count, 0u) << "the first entry of a name stays";
 
     // The save that init made keeps the quest written before.
-    const std::string written = FlowWorld::readFile(world.path(kQuestFile));
+    const std::string written = readFileText(world.path(kQuestFile));
     EXPECT_NE(written.find("name=\"Relic\""), std::string::npos);
     EXPECT_NE(written.find("name=\"Q3\""), std::string::npos);
 }
@@ -222,7 +222,7 @@ TEST(OpenedElementsManager, ReadsTheQuestFileAlsoWithoutAMainFile)
 TEST(OpenedElementsManager, LoadsTheMainFileOverWhatItHolds)
 {
     FlowWorld world;
-    FlowWorld::writeFile(world.path(kMainFile),
+    writeFileText(world.path(kMainFile),
                          "<Elements><Element name=\"Lava\"><Adult>1</Adult></Element><Element/>"
                          "<Element name=\"Lava\" count=\"9\"/></Elements>");
     world.config().setString(ConfigKey::options_kids_safe, "1");
@@ -238,15 +238,15 @@ TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
 {
     FlowWorld world;
     const std::string broken = "<Elements><Element name=\"Lava\"";
-    FlowWorld::writeFile(world.path(kMainFile), broken);
+    writeFileText(world.path(kMainFile), broken);
     OpenedElementsManager registry;
     registry.init();
     EXPECT_TRUE(registry.mainElements().empty());
     registry.save();
-    EXPECT_EQ(FlowWorld::readFile(world.path(kMainFile)), broken) << "nothing new: the file stays";
+    EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
     registry.unsubscribe();
 
     world.flow().init(); // records the start elements, which is new progress
-    EXPECT_EQ(FlowWorld::readFile(world.path(kMainFile + ".broken")), broken);
-    EXPECT_NE(FlowWorld::readFile(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+    EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
+    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
 }

@@ -19,7 +19,7 @@ public:
     ScriptWorld() : FlowWorld(4, std::string(PK_TESTS_DIR) + "/game/fixtures/script")
     {
         registerLogicConditions();
-        writeFile(path("goods.xml"), "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>");
+        writeFileText(path("goods.xml"), "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>");
         app->getCommodityManager()->load(path("goods.xml"));
         app->setNotificationMng(std::make_unique<NotificationMng>());
         flow().init();

@@ -11,20 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ShellOutput.h"
+
 namespace soundtest {
 
-inline std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof(buf), p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-inline bool haveSox() { return !shell("command -v sox").empty(); }
+inline bool haveSox() { return !shellOutput("command -v sox").empty(); }
 
 // A fresh folder of sounds; removed when the fixture ends.
 class SoundFolder {
@@ -34,13 +25,13 @@ public:
         if (mkdtemp(pattern)) m_dir = pattern;
     }
     ~SoundFolder() {
-        if (!m_dir.empty()) shell("rm -rf '" + m_dir + "'");
+        if (!m_dir.empty()) shellOutput("rm -rf '" + m_dir + "'");
     }
 
     // sox -n <args-before> path synth <synth>: e.g. make("tone.wav", "-r 44100 -c 1 -b 16", "1 sine 440 vol 0.5").
     std::string make(const std::string& name, const std::string& format, const std::string& synth) {
         std::string path = m_dir + "/" + name;
-        shell("sox -n " + format + " '" + path + "' synth " + synth + " 2>/dev/null");
+        shellOutput("sox -n " + format + " '" + path + "' synth " + synth + " 2>/dev/null");
         return path;
     }
     std::string write(const std::string& name, const std::string& bytes) {
@@ -60,7 +51,7 @@ private:
 };
 
 // Length in samples per channel, as sox's own soxi reports it.
-inline long soxiSamples(const std::string& path) { return std::atol(shell("soxi -s '" + path + "'").c_str()); }
+inline long soxiSamples(const std::string& path) { return std::atol(shellOutput("soxi -s '" + path + "'").c_str()); }
 
 struct Levels {
     double left = 0.0;

@@ -26,6 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ShellOutput.h"
+
 // Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>
 
@@ -208,18 +210,6 @@ std::string uniqueTitle(const char* what) {
     return std::string("pk-window-test-") + what + "-" + std::to_string(getpid());
 }
 
-// Runs a shell command and returns its standard output without the newline.
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof(buf), p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -392,7 +382,7 @@ TEST(ofAppGlutWindow, FullscreenRequestsApplyAtTheNextFrame) {
 
 TEST(ofAppGlutWindow, InputSentWithXdotoolReachesTheApplication) {
     REQUIRE_DISPLAY();
-    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (shellOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
         if (!display.name().empty()) setenv("DISPLAY", display.name().c_str(), 1);
@@ -414,16 +404,16 @@ TEST(ofAppGlutWindow, InputSentWithXdotoolReachesTheApplication) {
                 rec->quit = true;
                 return;
             }
-            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
+            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
             if (id.empty()) {
                 rec->quit = true;
                 return;
             }
             const std::string x = "xdotool ";
-            run(x + "mousemove --window " + id + " 50 60 sleep 0.2");
-            run(x + "mousedown 1 sleep 0.1 mousemove --window " + id + " 70 80 sleep 0.2 mouseup 1 sleep 0.1");
-            run(x + "click 4 sleep 0.1 click 5 sleep 0.1");
-            run(x + "key F1 sleep 0.1 key Right sleep 0.1 key a");
+            shellOutput(x + "mousemove --window " + id + " 50 60 sleep 0.2");
+            shellOutput(x + "mousedown 1 sleep 0.1 mousemove --window " + id + " 70 80 sleep 0.2 mouseup 1 sleep 0.1");
+            shellOutput(x + "click 4 sleep 0.1 click 5 sleep 0.1");
+            shellOutput(x + "key F1 sleep 0.1 key Right sleep 0.1 key a");
             waitFor([&] { return rec->has("keyReleased 97"); });
             rec->quit = true;
         });
@@ -452,7 +442,7 @@ void recordSleep(int ms) {
 
 TEST(ofAppGlutWindow, UnmappedWindowLosesFocusAndIdlesInSleeps) {
     REQUIRE_DISPLAY();
-    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (shellOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     inChildProcess([&]() {
         auto rec = std::make_shared<Recorder>();
         auto app = std::make_unique<RecordingApp>(rec);
@@ -482,15 +472,15 @@ TEST(ofAppGlutWindow, UnmappedWindowLosesFocusAndIdlesInSleeps) {
                 rec->quit = true;
                 return;
             }
-            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
-            run("xdotool windowunmap " + id);
+            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+            shellOutput("xdotool windowunmap " + id);
             waitFor([&] { return rec->has("focusLost"); });
             updatesWhenHidden = rec->updates.load();
             drawsWhenHidden = rec->draws.load();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             updatesBeforeShow = rec->updates.load();
             drawsBeforeShow = rec->draws.load();
-            run("xdotool windowmap " + id);
+            shellOutput("xdotool windowmap " + id);
             waitFor([&] { return rec->has("focusGained"); });
             int resumed = rec->updates;
             waitFor([&] { return rec->updates > resumed + 3; });
@@ -520,7 +510,7 @@ TEST(ofAppGlutWindow, UnmappedWindowLosesFocusAndIdlesInSleeps) {
 
 TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps) {
     REQUIRE_DISPLAY();
-    if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (shellOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     inChildProcess([&]() {
         auto rec = std::make_shared<Recorder>();
         auto app = std::make_unique<RecordingApp>(rec);
@@ -534,7 +524,7 @@ TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps)
                 rec->quit = true;
                 return;
             }
-            std::string id = run("xdotool search --name '^" + title + "$' | head -n 1");
+            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
             if (!sendDeleteWindow(id)) rec->quit = true;
         });
         runWindow(std::move(app), 320, 240);

@@ -37,7 +37,7 @@ bool useWaveDriver() {
 // seconds after the sound starts. The driver writes in its own time, which a
 // busy machine can delay, so the window is found by where the sound begins.
 double channelRmsDb(const std::string& path, int channel, double from, double length) {
-    std::string out = shell("sox '" + path + "' -n silence 1 0.005 1% trim " + std::to_string(from) + " " +
+    std::string out = shellOutput("sox '" + path + "' -n silence 1 0.005 1% trim " + std::to_string(from) + " " +
                             std::to_string(length) + " remix " + std::to_string(channel) +
                             " stats 2>&1 | grep 'RMS lev dB'");
     size_t pos = out.find_last_of(' ');

@@ -31,7 +31,7 @@ FactoryRegistration s_edition("PellixKavrinSaveConverter", &createFactoryObject<
 class SaveConverterCommonTest : public testing::Test {
 protected:
     void SetUp() override { RecordingConverter::log().clear(); }
-    std::string saveOf(const std::string& name) const { return GameWorld::readFile(world.savePath(name)); }
+    std::string saveOf(const std::string& name) const { return readFileText(world.savePath(name)); }
     void startMainChain()
     {
         for (const char* name : {"main_game_1", "main_game_2", "main_game_3", "main_game_4"})
@@ -71,10 +71,10 @@ TEST_F(SaveConverterCommonTest, ANewGamesSaveReachesVersionTwoAndCountsAtOnce)
 TEST_F(SaveConverterCommonTest, AnInheritingGameConvertsItsParentFirstAndTakesItsElements)
 {
     world.list.findPackage("main_game_1")->inheritProgress = "main_game_2";
-    GameWorld::writeFile(world.savePath("main_game_2"),
+    writeFileText(world.savePath("main_game_2"),
                          "<Save episode_version=\"1\"><ElementList>"
                          "<Element name=\"Moss\" count=\"1\" discovered=\"1\"/></ElementList></Save>");
-    GameWorld::writeFile(world.savePath("main_game_1"), "<Save episode_version=\"1\"/>");
+    writeFileText(world.savePath("main_game_1"), "<Save episode_version=\"1\"/>");
     world.started("main_game_1");
     world.started("main_game_2");
 

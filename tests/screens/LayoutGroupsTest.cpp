@@ -14,7 +14,7 @@ class LayoutGroupsHints : public ::testing::Test {
 protected:
     LayoutGroupsHints() : world(4, PK_SOURCE_DIR)
     {
-        FlowWorld::writeFile(world.path("commodities.xml"),
+        writeFileText(world.path("commodities.xml"),
                              "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
                              "<Commodity name=\"hint3\"/></Commodities>");
         world.app->getCommodityManager()->load(world.path("commodities.xml"));

@@ -114,6 +114,27 @@ TEST(StringUtils, HexAndBoolParsers) {
     }
 }
 
+TEST(StringUtils, WholeNumberReadersLeaveTheValueAloneUnlessTheTextIsANumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint32_t unsignedValue;
+        int32_t signedValue;
+    };
+    // 77 is the value the caller had before; it must survive every refusal.
+    const Case cases[] = {{nullptr, false, 77, 77},   {"12", true, 12, 12},      {"12x", false, 77, 77},
+                          {"5 ", false, 77, 77},      {"-3", true, 0xFFFFFFFDu, -3}, {"", true, 0, 0}};
+    for (const Case& c : cases) {
+        const char* shown = c.text ? c.text : "(null)";
+        uint32_t unsignedValue = 77;
+        EXPECT_EQ(parseWholeUInt(c.text, unsignedValue), c.ok) << shown;
+        EXPECT_EQ(unsignedValue, c.unsignedValue) << shown;
+        int32_t signedValue = 77;
+        EXPECT_EQ(parseWholeInt(c.text, signedValue), c.ok) << shown;
+        EXPECT_EQ(signedValue, c.signedValue) << shown;
+    }
+}
+
 TEST(StringUtils, ListParsersKeepUntouchedEntries) {
     int32_t a = 9, b = 9;
     EXPECT_TRUE(parseIntPair("3 -4", a, b));
@@ -181,6 +202,22 @@ TEST(StringUtils, CaseMappingAndUrlEncodingTouchOnlyAscii) {
     EXPECT_EQ(urlEncode("\xC3\xA9"), "%C3%A9");
     EXPECT_EQ(urlEncode("A-Z_a.z0+9/?="), "A-Z_a.z0%2B9%2F%3F%3D");
     EXPECT_EQ(urlEncode(std::string("\0\xff", 2)), "%00%FF");
+}
+
+TEST(StringUtils, UnescapeLineBreaksTurnsOnlyBackslashNIntoABreak) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"one\\ntwo", "one\ntwo"},
+        {"\\n\\n", "\n\n"},
+        {"\\\\n", "\\\n"},
+        {"tail\\", "tail\\"},
+        {"a\\tb\\N", "a\\tb\\N"},
+        {"real\nbreak", "real\nbreak"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unescapeLineBreaks(c.text), c.expected) << c.text;
 }
 
 TEST(StringUtils, JoinAndResolvePaths) {

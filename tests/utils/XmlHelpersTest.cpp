@@ -181,6 +181,37 @@ TEST(XmlHelpers, LoadsShippedFilesAndNamesTheOnesItCannot)
     }
 }
 
+TEST(XmlHelpers, OptionalFilesAreQuietOnlyWhenMissingOrEmpty)
+{
+    MemoryDevice::Install device;
+    device->files["data/good.xml"] = "<Elements><E name='water'/></Elements>";
+    device->files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
+    device->files["data/empty.xml"] = "";
+
+    TiXmlDocument document;
+    EXPECT_FALSE(xmlLoadOptionalFile(nullptr, "data/good.xml"));
+    ASSERT_TRUE(xmlLoadOptionalFile(&document, "data/good.xml"));
+    EXPECT_EQ(xmlGetString(document.RootElement()->FirstChildElement("E"), "name", ""), "water");
+
+    const struct {
+        const char* path;
+        int logLines;
+    } cases[] = {{"data/missing.xml", 0}, {"data/empty.xml", 0}, {"", 0}, {"data/broken.xml", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(xmlLoadOptionalFile(&document, "data/good.xml"));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(xmlLoadOptionalFile(&document, c.path)) << c.path;
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countLines(log), c.logLines) << c.path << ": " << log;
+        if (c.logLines > 0) {
+            EXPECT_NE(log.find(c.path), std::string::npos) << log;
+        }
+        if (*c.path) {
+            EXPECT_EQ(document.RootElement(), nullptr) << c.path;
+        }
+    }
+}
+
 TEST(XmlHelpers, DurationPicksTheFormatOfTheLargestUnit)
 {
     const StringQuad keys("D {1} {2} {3} {4}", "H {1} {2} {3} {4}", "M {1} {2} {3} {4}", "S {1} {2} {3} {4}");

@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file text for tests that inspect or plant save, state and data files
+// on disk; binary mode so line ends are compared exactly as written.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// "" when the file cannot be opened.
+inline std::string readFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFileText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
