@@ -1,4 +1,5 @@
 #include "utils/PlistReader.h"
+#include "utils/XmlHelpers.h"
 
 #include "app/Application.h"
 #include "core/Device.h"
@@ -69,7 +70,7 @@ std::string PlistReader::getValue(std::string fileName, std::string keyPath) {
         return std::string();
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(paddedForTinyXml(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root) {
         logMessage(OF_WARNING, "PlistReader: %s is not a plist: %s", path.c_str(), document.ErrorDesc());

@@ -145,13 +145,22 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value)
     return xmlAddText(node, std::to_string(value));
 }
 
+std::string paddedForTinyXml(std::string text)
+{
+    // TinyXML steps over a whole UTF-8 sequence by its lead byte, so a lead
+    // byte in the last bytes of the text makes it read past the terminator.
+    // A few more zero bytes keep every such step inside the buffer.
+    text.append(8, '\0');
+    return text;
+}
+
 bool xmlParseText(TiXmlDocument* document, const std::string& text)
 {
     if (!document || text.empty())
         return false;
     document->Clear();
     document->ClearError();
-    document->Parse(normaliseLineEnds(text).c_str());
+    document->Parse(paddedForTinyXml(normaliseLineEnds(text)).c_str());
     if (document->Error()) {
         // What TinyXML built before the error is not a document anyone should read.
         document->Clear();

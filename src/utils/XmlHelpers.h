@@ -44,6 +44,9 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 // Device and logs one line naming a file that cannot be read or parsed.
 // xmlLoadOptionalFile is for files a language or a folder may leave out: a
 // missing or empty one gives false without a word, a broken one is still logged.
+// The text with zero bytes after its end, so a truncated UTF-8 sequence at
+// the end cannot make the XML reader run past the buffer. Parse its c_str().
+std::string paddedForTinyXml(std::string text);
 bool xmlParseText(TiXmlDocument* document, const std::string& text);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);

@@ -4,6 +4,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -264,3 +266,18 @@ TEST(XmlHelpers, DurationFormatsComeFromTheLocalisation)
 }
 
 } // namespace
+
+// Found by the XML fuzz target: a UTF-8 lead byte near the end of a name made
+// the XML reader step past the end of the text (caught by AddressSanitizer).
+TEST(XmlHelpers, TextEndingInsideAUtf8SequenceStaysInsideTheBuffer)
+{
+    std::ifstream in(PK_TESTS_DIR "/utils/fixtures/xml_utf8_lead_at_end.xml", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string found((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cases[] = {found, "<a\xd0", "<a b=\"\xf0", "<a\xf4\x8f"};
+    for (const std::string& text : cases) {
+        TiXmlDocument document;
+        xmlParseText(&document, text);  // parses or refuses; never reads past the text
+    }
+    EXPECT_EQ(paddedForTinyXml("ab").size(), 10u);
+}
