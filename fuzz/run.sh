@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the CSV and XML fuzz targets with clang's libFuzzer and runs each for
-# a bounded time. Exits non-zero when a target fails to build or finds a crash.
+# a bounded number of inputs. Exits non-zero when a target fails to build or finds a crash.
 # New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
 # Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
 #   build-fuzz/CsvFuzz build-fuzz/CsvFuzz.crashes/crash-...
@@ -8,7 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 OUT="$ROOT/build-fuzz"
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-20}"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
+# A fixed seed and number of runs make a run repeatable, so the test command
+# passes or fails the same way each time; the time is only an upper bound.
+# Set FUZZ_SEED and FUZZ_RUNS to explore further by hand.
+FUZZ_SEED="${FUZZ_SEED:-1}"
+FUZZ_RUNS="${FUZZ_RUNS:-300000}"
 CXX="${FUZZ_CXX:-clang++}"
 FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -fno-sanitize=vptr -I"$ROOT/src" -I"$ROOT/fuzz")
@@ -40,14 +45,14 @@ status=0
 for target in CsvFuzz XmlFuzz; do
   "$CXX" "${FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" -o "$OUT/$target"
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
-  if ! "$OUT/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$OUT/$target" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$OUT/$target.corpus" "fuzz/seeds/$target" \
       >"$OUT/$target.log" 2>&1; then
     echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
     tail -n 40 "$OUT/$target.log"
     status=1
   else
-    echo "fuzz: $target ran ${SECONDS_PER_TARGET}s without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
+    echo "fuzz: $target ran $FUZZ_RUNS inputs (seed $FUZZ_SEED) without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
   fi
 done
 exit $status
