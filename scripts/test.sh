@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (game, tests, benchmarks) and
-# runs every test: the normal build under a virtual display, then the core and
-# game-model tests again under AddressSanitizer+UBSan and ThreadSanitizer.
+# runs every test: the fuzz targets, the core and game-model tests under
+# AddressSanitizer+UBSan, the thread tests under ThreadSanitizer, and last the
+# whole suite of the normal build under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"

@@ -5,6 +5,7 @@
 #include "core/ConfigDefaults.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
+#include "core/DeviceQueries.h"
 #include "core/ExternalConfig.h"
 #include "kit/ofLog.h"
 #include "online/SaveConverter.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// The variant this program is built as, for a start without a device.
-constexpr int kPaidVariant = 4;
 constexpr size_t kCipherKeyLength = 16;
 
 bool isWhiteSpace(char c) {
@@ -92,7 +91,8 @@ void Config::setDefaults() {
     Device* device = getDevice();
     if (!device) logMessage(OF_WARNING, "Config: no device; the defaults of the paid build without an edition");
     setString(ConfigKey::version, device ? device->getVersion() : std::string());
-    putConfigDefaults(*this, device ? device->getGameType() : kPaidVariant,
+    // Without a device, the variant this program is built as.
+    putConfigDefaults(*this, device ? device->getGameType() : GAME_TYPE_PAID,
                       device ? device->getGameID() : std::string());
     putEndpointDefaults(*this);
     putConfigStartingValues(*this);

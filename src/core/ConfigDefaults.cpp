@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DeviceQueries.h"
 #include "utils/Random15.h"
 
 #include <cstdint>
@@ -30,11 +31,6 @@ struct RangeDefault {
     int32_t first;
     int32_t second;
 };
-
-// Build variants as Device::getGameType reports them.
-constexpr int kVariantFree = 1;
-constexpr int kVariantPaid = 4;
-constexpr int kVariantF2P = 16;
 
 const IntDefault kIntDefaults[] = {
     // Application and episodes.
@@ -498,9 +494,9 @@ void putConfigDefaults(Config& config, int gameType, const std::string& gameId) 
     for (const RangeDefault& entry : kRangeDefaults) config.setDefaultRange(entry.key, entry.first, entry.second);
     for (const TextDefault& entry : kTextDefaults) config.setDefaultString(entry.key, entry.value);
 
-    config.setDefaultInt(K::initgame_params_mana, gameType == kVariantPaid ? 1000 : 500);
+    config.setDefaultInt(K::initgame_params_mana, gameType == GAME_TYPE_PAID ? 1000 : 500);
     config.setDefaultInt(K::social_net_last_ad_show_timeout,
-                         gameType == kVariantFree || gameType == kVariantF2P ? 600 : 1800);
+                         gameType == GAME_TYPE_FREE || gameType == GAME_TYPE_F2P ? 600 : 1800);
 
     // Drawn again at every start until a value is stored.
     config.setDefaultInt(K::voice_no_count, 5 + 10 * rand15() / (RAND15_MAX + 1));

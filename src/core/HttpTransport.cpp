@@ -1,6 +1,7 @@
 #include "core/HttpTransport.h"
 
 #include "kit/ofLog.h"
+#include "utils/StringUtils.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/Context.h>
@@ -26,11 +27,6 @@
 
 namespace {
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool isHostNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
 }
@@ -45,10 +41,6 @@ bool parsePort(const std::string& text, uint16_t& port) {
     if (value == 0 || value > 65535) return false;
     port = static_cast<uint16_t>(value);
     return true;
-}
-
-bool hasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
 }
 
 // One client context for the process: loading the trusted authorities is the
@@ -132,7 +124,7 @@ bool splitHttpAuthority(const std::string& authority, uint16_t defaultPort, std:
 bool splitHttpUrl(const std::string& url, HttpUrl& out) {
     size_t sep = url.find("://");
     if (sep == std::string::npos) return false;
-    std::string scheme = lowerAscii(url.substr(0, sep));
+    std::string scheme = toLower(url.substr(0, sep));
     bool https;
     if (scheme == "http") {
         https = false;
@@ -172,6 +164,11 @@ std::string escapeRequestTarget(const std::string& target) {
         }
     }
     return out;
+}
+
+bool isSendableHeader(const std::string& name, const std::string& value) {
+    return !name.empty() && name.find_first_of("\r\n") == std::string::npos &&
+           value.find_first_of("\r\n") == std::string::npos;
 }
 
 std::string httpUrlForLog(const std::string& url) {
@@ -283,10 +280,7 @@ HttpExchange HttpTransport::exchange(int method, const std::string& url,
             request.set("Host", host);
         }
         for (const auto& header : headers) {
-            if (header.first.empty() || hasLineBreak(header.first) || hasLineBreak(header.second)) {
-                continue;
-            }
-            request.add(header.first, header.second);
+            if (isSendableHeader(header.first, header.second)) request.add(header.first, header.second);
         }
         if (!body.empty() || method == OFX_HTTP_POST || method == OFX_HTTP_PUT) {
             request.setContentLength64(static_cast<Poco::Int64>(body.size()));

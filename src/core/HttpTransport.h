@@ -39,6 +39,10 @@ bool splitHttpAuthority(const std::string& authority, uint16_t defaultPort, std:
 // that holds a line break cannot add a header.
 std::string escapeRequestTarget(const std::string& target);
 
+// False for a header that must not be sent: an empty name, or a line break
+// in name or value, which would let it smuggle in headers of its own.
+bool isSendableHeader(const std::string& name, const std::string& value);
+
 // The address without its query or fragment, for log lines: queries carry
 // tokens and signatures.
 std::string httpUrlForLog(const std::string& url);

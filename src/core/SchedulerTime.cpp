@@ -17,7 +17,6 @@ void SchedulerTime::schedule(TimerListener* listener, float seconds, int repeat)
     timer.elapsed = 0.0;
     timer.interval = static_cast<double>(seconds) * 1000.0;
     timer.repeats = repeat < 0 ? -1 : repeat;
-    timer.listener = listener;
     timer.addedInUpdate = m_updateSerial;
     m_timers.emplace(listener, timer);
 }
@@ -76,10 +75,6 @@ void SchedulerTime::update(double elapsedMs) {
     auto it = m_timers.begin();
     while (it != m_timers.end()) {
         Timer& timer = it->second;
-        if (!timer.listener) {
-            it = m_timers.erase(it);
-            continue;
-        }
         if (timer.addedInUpdate == serial) {
             ++it;
             continue;

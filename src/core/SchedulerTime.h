@@ -26,7 +26,6 @@ public:
         double elapsed = 0.0;   // milliseconds since the last firing
         double interval = 0.0;  // milliseconds
         int repeats = -1;       // firings left; -1 for ever
-        TimerListener* listener = nullptr;
         uint64_t addedInUpdate = 0; // not advanced by the update that added it
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/HttpTransport.h"
 #include "kit/ofLog.h"
+#include "utils/StringUtils.h"
 
 #include <Poco/Net/HTMLForm.h>
 #include <Poco/Net/HTTPResponse.h>
@@ -12,7 +13,6 @@
 #include <event2/thread.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -40,15 +40,6 @@ timeval toTimeval(std::chrono::milliseconds ms) {
     tv.tv_sec = static_cast<time_t>(ms.count() / 1000);
     tv.tv_usec = static_cast<suseconds_t>((ms.count() % 1000) * 1000);
     return tv;
-}
-
-bool hasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace
@@ -156,7 +147,7 @@ int ofxHttpUtils::sendLibeventRequest(int method, const std::string& host, const
     r.listener = listener;
     r.body = body;
     // Callers name the scheme with or without its "://".
-    std::string schemeName = lowerAscii(scheme);
+    std::string schemeName = toLower(scheme);
     if (schemeName.size() >= 3 && schemeName.compare(schemeName.size() - 3, 3, "://") == 0) {
         schemeName.resize(schemeName.size() - 3);
     }
@@ -175,9 +166,7 @@ int ofxHttpUtils::sendLibeventRequest(int method, const std::string& host, const
     if (headers.find("Host") == headers.end()) r.headers.emplace_back("Host", host);
     if (headers.find("Content-Type") == headers.end()) r.headers.emplace_back("Content-Type", "text/plain");
     for (const auto& header : headers) {
-        // A line break would let a value smuggle in headers of its own.
-        if (header.first.empty() || hasLineBreak(header.first) || hasLineBreak(header.second)) continue;
-        r.headers.push_back(header);
+        if (isSendableHeader(header.first, header.second)) r.headers.push_back(header);
     }
 
     // Once handed over, the request belongs to the worker, which may answer

@@ -192,8 +192,7 @@ bool AchievementsMng::save()
         return false;
     }
     TiXmlDocument document;
-    TiXmlElement* root = new TiXmlElement("Achievements");
-    document.LinkEndChild(root);
+    TiXmlElement* root = xmlAddElement(&document, "Achievements");
     for (const auto& entry : m_achievements) {
         const Achievement& achievement = *entry.second;
         TiXmlElement* element = xmlAddElement(root, "Achievement");
@@ -202,10 +201,7 @@ bool AchievementsMng::save()
         element->SetAttribute("openfeintid", achievement.openfeintid);
         element->SetAttribute("dt", achievement.countdown);
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    if (!device->writeDocument(path, printer.Str())) {
+    if (!device->writeDocument(path, xmlPrintDocument(document))) {
         logMessage(OF_ERROR, "Could not write the achievements state %s", path.c_str());
         return false;
     }

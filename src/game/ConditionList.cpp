@@ -2,31 +2,17 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
-
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
 
 // A saved "completed" counts only as a whole decimal number other than 0:
-// blanks, an optional sign, then digits to the end. "1x" or "yes" is not done.
+// "1x" or "yes" is not done.
 bool readCompleted(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i == text.size())
-        return false;
-    bool nonZero = false;
-    for (; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return false;
-        nonZero = nonZero || text[i] != '0';
-    }
-    return nonZero;
+    bool whole = false;
+    return parseInt(text, whole) != 0 && whole;
 }
 
 bool isInitialKey(const std::string& key)

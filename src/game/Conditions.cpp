@@ -10,7 +10,7 @@
 #include "game/GameFlow.h"
 #include "game/ReactionInfo.h"
 #include "utils/CSVParser.h"
-#include "utils/NumberScan.h"
+#include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
@@ -25,13 +25,6 @@ Game* currentGame()
 {
     GameFlow* flow = gameFlow();
     return flow ? flow->getCurrentGame() : nullptr;
-}
-
-// A leading decimal number; 0 for a text that does not begin with one.
-int32_t readNumber(const std::string& text)
-{
-    const char* end = nullptr;
-    return scanLong32(text.c_str(), &end);
 }
 
 bool isVisible(Game& game, const std::string& name)
@@ -150,7 +143,7 @@ bool AnyElementReaction::check()
 
 void CountElements::load(const TiXmlElement* element)
 {
-    m_count = readNumber(xmlGetString(element, "count", ""));
+    m_count = parseInt(xmlGetString(element, "count", ""));
     LogicCondition::load(element);
 }
 
@@ -215,7 +208,7 @@ std::string QuestElements::progressText()
 
 void ProgressPercents::load(const TiXmlElement* element)
 {
-    m_percents = readNumber(xmlGetString(element, "percents", ""));
+    m_percents = parseInt(xmlGetString(element, "percents", ""));
     m_game = xmlGetString(element, "game", "");
     LogicCondition::load(element);
 }
@@ -273,7 +266,7 @@ bool CheckReactionPropertyValue::check()
     if (!m_value.empty() && m_value[0] == '$')
         threshold = flow ? flow->sumReactionParameter(m_value.substr(1)) : 0;
     else
-        threshold = readNumber(m_value);
+        threshold = parseInt(m_value);
 
     if (m_operator == "<")
         return current < threshold;

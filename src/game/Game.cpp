@@ -12,10 +12,10 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "game/GameHost.h"
+#include "game/LightPower.h"
 #include "game/LogicEpisode.h"
 #include "media/Alphabet.h"
 #include "ui/Command.h"
-#include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 
@@ -247,7 +247,7 @@ void Game::setKidsSafe(bool flag)
 
 void Game::setGhostMode(bool flag)
 {
-    m_ghostMode = flag && isGhostVariant(buildVariant());
+    m_ghostMode = flag && isLightLimited();
 }
 
 bool Game::canBeOpened() const
@@ -342,8 +342,7 @@ bool Game::allowWasteLight()
         return true;
     if (!m_episode || !m_episode->has("allowWasteLightLeft"))
         return false;
-    const char* end = nullptr;
-    return scanLong32(m_episode->getValue("allowWasteLightLeft", "").c_str(), &end) != 0;
+    return parseInt(m_episode->getValue("allowWasteLightLeft", "")) != 0;
 }
 
 bool Game::canPerformReaction(const ReactionSource&, const ReactionResult&, int)
@@ -358,7 +357,7 @@ bool Game::hasEnoughSourceElements(const ReactionSource&)
 
 bool Game::hasEnoughLightForReaction()
 {
-    if (!isGhostVariant(buildVariant()))
+    if (!isLightLimited())
         return true;
     Application* application = getApplication();
     Config* config = application ? application->getConfig() : nullptr;

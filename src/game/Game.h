@@ -236,7 +236,6 @@ private:
     static int64_t currentTime();
     // The device's build variant; the paid one (4) while there is no device.
     static int buildVariant();
-    static bool isGhostVariant(int variant) { return variant == 16 || variant == 32 || variant == 48; }
 
     void clearViews();
     void clearRunState();
@@ -244,6 +243,8 @@ private:
     bool readSaveFile(std::string& text) const;
     // Keeps an unusable save beside the original as "<name>.broken".
     void keepBrokenSave(const std::string& text, const char* reason) const;
+    // loadSave past the parse, for start, which has parsed the file already.
+    void readSave(const TiXmlElement* root);
     void readElement(const TiXmlElement* entry);
     static bool readReaction(const TiXmlElement* entry, ReactionInfo& record);
     void writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,

@@ -10,7 +10,6 @@
 #include "kit/ofLog.h"
 #include "media/Localization.h"
 #include "shop/CommodityManager.h"
-#include "utils/NumberScan.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
 
@@ -41,13 +40,6 @@ bool settingIsOn(const char* key)
     bool whole = false;
     uint32_t value = parseUInt(store->getString(key), whole);
     return whole && value != 0;
-}
-
-// A property or setting text read as the C library reads a leading number.
-int32_t leadingNumber(const std::string& text)
-{
-    const char* end = nullptr;
-    return scanLong32(text.c_str(), &end);
 }
 
 Commodity* findCommodity(const std::string& name)
@@ -297,7 +289,7 @@ void GameFlow::clearNewFlag(const std::string& gameType)
     bool changed = false;
     for (auto& entry : m_games) {
         Game* game = entry.second.get();
-        if (game->gameType() != gameType || leadingNumber(game->getValue("new", "")) == 0)
+        if (game->gameType() != gameType || parseInt(game->getValue("new", "")) == 0)
             continue;
         game->set("new", "0");
         game->save();
@@ -322,7 +314,7 @@ bool GameFlow::isAdultGame(const std::string& name)
     Game* game = getGame(name);
     if (!game || !game->episode() || !settingIsOn(ConfigKey::options_kids_safe))
         return false;
-    return leadingNumber(game->episode()->getValue("adult", "")) != 0;
+    return parseInt(game->episode()->getValue("adult", "")) != 0;
 }
 
 void GameFlow::chooseNextLayout()
@@ -473,7 +465,7 @@ int32_t GameFlow::sumReactionParameter(const std::string& name)
             for (const ReactionParamChange& change : reaction.paramChanges) {
                 if (change.name != name)
                     continue;
-                const uint32_t value = static_cast<uint32_t>(leadingNumber(change.value));
+                const uint32_t value = static_cast<uint32_t>(parseInt(change.value));
                 if (change.op == "+")
                     sum += value;
                 else if (change.op == "-")
@@ -501,7 +493,7 @@ void GameFlow::useHint(int level)
         good->spend(1);
     Game* game = getCurrentGame();
     if (game && game->gameType() == "main")
-        game->set("HINT_USED", std::to_string(leadingNumber(game->getValue("HINT_USED", "")) + 1));
+        game->set("HINT_USED", std::to_string(parseInt(game->getValue("HINT_USED", "")) + 1));
     sendEventByName(event_hint_use, static_cast<GameFlow*>(this), good);
 }
 

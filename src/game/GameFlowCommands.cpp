@@ -19,7 +19,7 @@
 #include "ui/Command.h"
 #include "ui/YMessageBox.h"
 #include "utils/CSVParser.h"
-#include "utils/NumberScan.h"
+#include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -28,12 +28,6 @@ constexpr int kMaxCommandDepth = 4;
 constexpr int kCommandsPerRun = 256;
 
 const char kSendUnlockNotification[] = "sendUnlockNotification";
-
-bool isNonZeroNumber(const std::string& text)
-{
-    const char* end = nullptr;
-    return scanLong32(text.c_str(), &end) != 0;
-}
 
 std::string firstParam(const Command& command)
 {
@@ -255,7 +249,7 @@ Game* GameFlow::unlockGame(const std::string& name, bool silent)
         return game;
     game->unlock();
 
-    if (!isNonZeroNumber(game->getValue(kSendUnlockNotification, ""))) {
+    if (parseInt(game->getValue(kSendUnlockNotification, "")) == 0) {
         game->set(kSendUnlockNotification, "1");
         // Kept with the game, so a later unlock never repeats the notice.
         game->save();

@@ -6,21 +6,10 @@
 #include "kit/ofLog.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
-#include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-// An integer attribute whose text does not begin with a number is the default.
-int32_t readIntAttribute(const TiXmlElement* element, const char* name, int32_t defaultValue) {
-    const std::string* text = element->Attribute(std::string(name));
-    if (!text) return defaultValue;
-    const char* start = text->c_str();
-    const char* end = start;
-    int32_t value = scanLong32(start, &end);
-    return end == start ? defaultValue : value;
-}
 
 bool evaluateCondition(ConditionParser& parser, const std::string& expression) {
     parser.text = expression;
@@ -46,12 +35,11 @@ void GameList::load(const std::string& path) {
         return;
     }
 
+    WidgetXmlSymbolResolver resolver;
+    ConditionParser parser(&resolver);
     int position = 0;
     for (const TiXmlElement* package = game->FirstChildElement("Package"); package;
          package = package->NextSiblingElement("Package"), ++position) {
-        WidgetXmlSymbolResolver resolver;
-        ConditionParser parser(&resolver);
-
         const std::string name = xmlGetString(package, "name", std::string());
         const std::string file = xmlGetString(package, "file", std::string());
         const std::string next = xmlGetString(package, "next", std::string());
@@ -60,9 +48,9 @@ void GameList::load(const std::string& path) {
         const std::string unlockedIf = xmlGetString(package, "unlocked_if", std::string());
         const std::string createIf = xmlGetString(package, "create_if", std::string());
 
-        bool unlocked = readIntAttribute(package, "unlocked", 0) == 1;
+        bool unlocked = xmlGetLeadingInt(package, "unlocked", 0) == 1;
         if (!unlockedIf.empty() && evaluateCondition(parser, unlockedIf)) unlocked = true;
-        const bool canBeOpened = readIntAttribute(package, "canopened", 1) == 1;
+        const bool canBeOpened = xmlGetLeadingInt(package, "canopened", 1) == 1;
 
         if (!createIf.empty() && !evaluateCondition(parser, createIf)) continue;
         if (position == 0) m_firstPackageName = name;

@@ -283,7 +283,7 @@ LogicReactionInfo& Game::drawHint(const std::vector<const LogicReactionInfo*>& c
 
 LogicReactionInfo& Game::findHintBySources(LogicReactionInfo& out)
 {
-    const ReactionTable table = getReactionTable();
+    const ReactionTable& table = getReactionTable();
     const ElementRefMap& opened = openedElements();
     std::vector<const LogicReactionInfo*> candidates;
     for (const LogicReactionInfo& record : table) {
@@ -321,7 +321,7 @@ LogicReactionInfo& Game::findHintBySources(LogicReactionInfo& out)
 
 LogicReactionInfo& Game::findHintByResults(LogicReactionInfo& out)
 {
-    const ReactionTable table = getReactionTable();
+    const ReactionTable& table = getReactionTable();
     const ElementRefMap& opened = openedElements();
     std::vector<const LogicReactionInfo*> candidates;
     for (const LogicReactionInfo& record : table) {

@@ -13,7 +13,6 @@
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
 #include "kit/ofLog.h"
-#include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -23,11 +22,11 @@ namespace {
 // version are cut off after this many steps.
 const int kMaxUpgradeSteps = 1000;
 
-// A decimal integer at the start of the text, as the C library reads one.
+// A decimal integer at the start of the text, as the C library reads one; 0
+// for an absent attribute or text.
 int32_t leadingInt(const char* text)
 {
-    const char* end = nullptr;
-    return text ? scanLong32(text, &end) : 0;
+    return text ? parseInt(text) : 0;
 }
 
 const TiXmlElement* saveRoot(const TiXmlDocument& document)
@@ -104,10 +103,8 @@ int Game::getSaveVersion()
     if (readSaveFile(text)) {
         TiXmlDocument document;
         xmlParseText(&document, text);
-        if (const TiXmlElement* root = saveRoot(document)) {
-            const char* version = root->Attribute("save_version");
-            m_saveVersion = version ? leadingInt(version) : 0;
-        }
+        if (const TiXmlElement* root = saveRoot(document))
+            m_saveVersion = leadingInt(root->Attribute("save_version"));
     }
     return m_saveVersion;
 }
@@ -123,10 +120,7 @@ bool Game::save()
     save(root);
     Device* device = getDevice();
     root->SetAttribute("version", device ? device->getVersion() : std::string());
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    if (!device || !device->writeDocument(path, printer.Str())) {
+    if (!device || !device->writeDocument(path, xmlPrintDocument(document))) {
         logMessage(OF_ERROR, "Could not write the game save %s", path.c_str());
         return false;
     }
@@ -188,16 +182,16 @@ void Game::loadSave(const std::string& text)
 {
     TiXmlDocument document;
     xmlParseText(&document, text);
-    const TiXmlElement* root = saveRoot(document);
-    if (!root)
-        return;
+    if (const TiXmlElement* root = saveRoot(document))
+        readSave(root);
+}
 
+void Game::readSave(const TiXmlElement* root)
+{
     if (const char* completed = root->Attribute("completed"))
         m_completed = leadingInt(completed) != 0;
-    if (m_saveVersion < 0) {
-        const char* version = root->Attribute("save_version");
-        m_saveVersion = version ? leadingInt(version) : 0;
-    }
+    if (m_saveVersion < 0)
+        m_saveVersion = leadingInt(root->Attribute("save_version"));
     if (const char* episodeVersion = root->Attribute("episode_version"))
         m_episodeVersion = leadingInt(episodeVersion);
     for (const TiXmlElement* entry = root->FirstChildElement("Unlocked"); entry;
@@ -334,18 +328,17 @@ void Game::start(int mode)
 
     if (mode == kContinue || mode == kEnter) {
         std::string text;
-        bool loaded = false;
+        TiXmlDocument document;
+        const TiXmlElement* root = nullptr;
         if (readSaveFile(text)) {
-            TiXmlDocument document;
             if (!xmlParseText(&document, text))
                 keepBrokenSave(text, "does not parse");
-            else if (!saveRoot(document))
+            else if (!(root = saveRoot(document)))
                 keepBrokenSave(text, "has no \"Save\" root");
-            else
-                loaded = true;
         }
+        const bool loaded = root != nullptr;
         if (loaded)
-            loadSave(text);
+            readSave(root);
 
         if (mode == kContinue) {
             upgradeEpisodeVersion();
@@ -359,12 +352,8 @@ void Game::start(int mode)
             }
             save();
         } else {
-            if (!loaded && m_episode && (m_unlocked || m_episode->unlocked)) {
-                for (const std::string& name : m_episode->startElements) {
-                    openElement(name, 0, false);
-                    setInitial(name);
-                }
-            }
+            if (!loaded)
+                openStartElements(false);
             if (m_episode)
                 m_episode->actions.resetAll(true);
         }

@@ -17,7 +17,7 @@ const char kDictionaryFile[] = "data/layouts_dictionary.xml";
 
 struct Dictionary {
     Mutex lock;
-    bool loaded = false;
+    // The file the entries came from; "" while none was read.
     std::string path;
     // (key, value) in document order; a key may repeat, the first one wins.
     std::vector<std::pair<std::string, std::string>> entries;
@@ -57,10 +57,9 @@ const std::vector<std::pair<std::string, std::string>>* currentEntries(Dictionar
     if (!application)
         return nullptr;
     std::string path = application->resourcePath(kDictionaryFile);
-    if (!table.loaded || table.path != path) {
+    if (table.path != path) {
         readEntries(path, table.entries);
         table.path = path;
-        table.loaded = true;
     }
     return &table.entries;
 }
@@ -103,7 +102,6 @@ void layoutsDictionaryForget()
 {
     Dictionary& table = dictionary();
     ScopedLock guard(table.lock);
-    table.loaded = false;
     table.path.clear();
     table.entries.clear();
 }

@@ -4,23 +4,10 @@
 
 #include "kit/ofLog.h"
 #include "utils/CSVParser.h"
-#include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-// An integer attribute whose text does not begin with a number is the default.
-int32_t readIntAttribute(const TiXmlElement* element, const char* name, int32_t defaultValue)
-{
-    const std::string* text = element ? element->Attribute(std::string(name)) : nullptr;
-    if (!text)
-        return defaultValue;
-    const char* start = text->c_str();
-    const char* end = start;
-    int32_t value = scanLong32(start, &end);
-    return end == start ? defaultValue : value;
-}
 
 bool isTrueWord(const std::string& word)
 {
@@ -97,8 +84,8 @@ void LogicEpisode::load(const std::string& path)
 
     const TiXmlElement* episode = document.FirstChildElement("Episode");
     if (episode) {
-        version = readIntAttribute(episode, "version", 0);
-        specTotal = readIntAttribute(episode, "spec_total", 0);
+        version = xmlGetLeadingInt(episode, "version", 0);
+        specTotal = xmlGetLeadingInt(episode, "spec_total", 0);
 
         layout = xmlGetText(episode->FirstChildElement("Layout"), "");
         const std::string elementsPath = xmlGetText(episode->FirstChildElement("Elements"), "");
@@ -153,7 +140,7 @@ void LogicEpisode::readElementList(const std::string& listName, const TiXmlEleme
         target.insert(elementName);
         if (!table)
             continue;
-        int32_t count = readIntAttribute(element, "count", 0);
+        int32_t count = xmlGetLeadingInt(element, "count", 0);
         if (count < 0 || static_cast<uint32_t>(count) > kMaxStartCount) {
             logMessage(OF_WARNING, "LogicEpisode: \"%s\": start count %d of \"%s\" ignored", filePath.c_str(),
                        static_cast<int>(count), elementName.c_str());
@@ -198,8 +185,7 @@ bool LogicEpisode::loadElements(const std::string& path, ElementTable& table)
             groupsWithChildSafeElement.insert(info.group);
         if (info.quest)
             table.hasQuestElements = true;
-        if (table.groups.find(info.group) == table.groups.end())
-            table.groups[info.group] = ElementGroupInfo{info.group, false};
+        table.groups.emplace(info.group, ElementGroupInfo{info.group, false});
         table.elements.emplace(info.name, info);
     }
     for (auto& group : table.groups)

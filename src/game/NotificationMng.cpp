@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
 #include "app/Application.h"
 #include "core/Device.h"
 #include "kit/ofLog.h"
@@ -102,10 +100,7 @@ bool NotificationMng::save()
     for (const auto& record : m_notifications)
         record->save(xmlAddElement(root, record->xmlName()));
 
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    if (!device->writeDocument(path, printer.Str())) {
+    if (!device->writeDocument(path, xmlPrintDocument(document))) {
         logMessage(OF_ERROR, "Notification log %s could not be written", path.c_str());
         return false;
     }

@@ -18,15 +18,31 @@ std::string printDocument(TiXmlElement* root)
 {
     TiXmlDocument document;
     document.LinkEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return xmlPrintDocument(document);
 }
 
 bool isUnlocked(Game* game)
 {
     return game->isUnlocked() || (game->episode() && game->episode()->unlocked);
+}
+
+// The main part and each quest share one entry format: an element already
+// held keeps its entry.
+void readElements(const TiXmlElement* parent, OpenedElementsManager::ElementMap& out)
+{
+    for (const TiXmlElement* entry = parent->FirstChildElement("Element"); entry;
+         entry = entry->NextSiblingElement("Element")) {
+        Game::ElementInfo element;
+        element.load(entry);
+        if (!element.name.empty())
+            out.emplace(element.name, element);
+    }
+}
+
+void writeElements(TiXmlElement* parent, OpenedElementsManager::ElementMap& elements)
+{
+    for (auto& entry : elements)
+        entry.second.save(xmlAddElement(parent, "Element"));
 }
 
 } // namespace
@@ -122,39 +138,22 @@ void OpenedElementsManager::loadQuestDocument(const std::string& path, const std
     for (const TiXmlElement* quest = root->FirstChildElement("Elements"); quest;
          quest = quest->NextSiblingElement("Elements")) {
         const char* name = quest->Attribute("name");
-        if (!name)
-            continue;
-        ElementMap& elements = m_questElements[name];
-        for (const TiXmlElement* entry = quest->FirstChildElement("Element"); entry;
-             entry = entry->NextSiblingElement("Element")) {
-            Game::ElementInfo element;
-            element.load(entry);
-            if (!element.name.empty())
-                elements.emplace(element.name, element);
-        }
+        if (name)
+            readElements(quest, m_questElements[name]);
     }
 }
 
 bool OpenedElementsManager::loadFromXml(const TiXmlElement* element)
 {
-    if (!element)
-        return true;
-    for (const TiXmlElement* entry = element->FirstChildElement("Element"); entry;
-         entry = entry->NextSiblingElement("Element")) {
-        Game::ElementInfo record;
-        record.load(entry);
-        if (!record.name.empty())
-            m_mainElements.emplace(record.name, record);
-    }
+    if (element)
+        readElements(element, m_mainElements);
     return true;
 }
 
 bool OpenedElementsManager::saveToXml(TiXmlElement* element)
 {
-    if (!element)
-        return true;
-    for (auto& entry : m_mainElements)
-        entry.second.save(xmlAddElement(element, "Element"));
+    if (element)
+        writeElements(element, m_mainElements);
     return true;
 }
 
@@ -170,8 +169,7 @@ void OpenedElementsManager::save()
     for (auto& quest : m_questElements) {
         TiXmlElement* group = xmlAddElement(questRoot, "Elements");
         group->SetAttribute("name", quest.first);
-        for (auto& entry : quest.second)
-            entry.second.save(xmlAddElement(group, "Element"));
+        writeElements(group, quest.second);
     }
     writeFile(filePath(kQuestFile, m_questPath), printDocument(questRoot), m_brokenQuestText);
     m_dirty = false;

@@ -84,12 +84,9 @@ ofSoundChannel ofSoundPlayer::play() {
     }
     ofSoundChannel channel = system.playSound(m_sound, m_paused);
     if (!channel) return 0;
-    m_internalFreq = system.getFrequency(channel);
+    // The mixer starts every channel centred, at the sound's own rate and
+    // not looping; only the player's volume needs carrying over.
     system.setVolume(channel, m_volume);
-    // The player's pan runs 0 (left) to 1 (right); the mixer's runs -1 to 1.
-    system.setPan(channel, m_pan * 2.0f - 1.0f);
-    system.setFrequency(channel, m_internalFreq * m_speed);
-    system.setLoop(channel, false);
     m_channels.push_back(channel);
     return channel;
 }

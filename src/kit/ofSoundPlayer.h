@@ -65,10 +65,7 @@ private:
     bool m_stream = false;
     bool m_multiPlay = false;
     bool m_paused = false;
-    float m_pan = 0.5f;  // 0 left, 0.5 centre, 1 right
     float m_volume = 1.0f;
-    float m_speed = 1.0f;
-    float m_internalFreq = 44100.0f;
 };
 
 // The mixer every player shares. The first load initialises it for the sound

@@ -39,9 +39,6 @@ std::tm localNow() {
 const char* const kDataRoot = "data/";
 const char* const kDocumentsRoot = "documents/";
 std::atomic<bool> g_dataPathEnabled{true};
-// Only ever cleared; no lookup depends on it (ofFindInRoots always tries
-// "documents/").
-std::atomic<bool> g_documentsPathEnabled{false};
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -518,4 +515,6 @@ std::string ofToDataPath(std::string path, bool absolute) {
 
 void ofDisableDataPath() { g_dataPathEnabled.store(false); }
 
-void ofDisableDocumentsPath() { g_documentsPathEnabled.store(false); }
+// Kept for callers of the kit's interface; no lookup depends on it, as
+// ofFindInRoots always tries "documents/".
+void ofDisableDocumentsPath() {}

@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "core/Device.h"
-#include "kit/ofLog.h"
 #include "media/Localization.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"

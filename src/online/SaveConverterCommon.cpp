@@ -15,16 +15,6 @@ namespace {
 // the plain steps need at most two.
 const int kMaxStepsPerGame = 8;
 
-void openStartSetInitial(Game* game)
-{
-    if (!game->episode())
-        return;
-    for (const std::string& name : game->episode()->startElements) {
-        game->openElement(name, 0, false);
-        game->setInitial(name);
-    }
-}
-
 } // namespace
 
 bool SaveConverterCommon::convertGame(int saveVersion, const std::string&, Game* game)
@@ -56,7 +46,7 @@ void SaveConverterCommon::resetToStart(Game* game)
     if (!game)
         return;
     game->start(Game::kContinue);
-    openStartSetInitial(game);
+    game->openStartElements(true);
     game->setSaveVersion(1);
     game->save();
 }
@@ -66,7 +56,7 @@ void SaveConverterCommon::inheritFromParent(Game* game, Game* parent)
     if (!game)
         return;
     game->start(Game::kContinue);
-    openStartSetInitial(game);
+    game->openStartElements(true);
     if (parent && parent != game) {
         parent->start(Game::kContinue);
         std::vector<std::string> names;

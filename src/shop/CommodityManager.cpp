@@ -2,12 +2,11 @@
 
 #include <tinyxml.h>
 
-#include "core/Device.h"
 #include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
-#include "utils/NumberScan.h"
+#include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
@@ -18,11 +17,6 @@ template <int Level>
 im::FactoryObject* createHint() {
     static const std::string base = "initgame_params_hint" + std::to_string(Level);
     return new (std::nothrow) CommodityInConfig(base, base + "_buy");
-}
-
-std::string attribute(const TiXmlElement* entry, const char* name) {
-    const char* value = entry->Attribute(name);
-    return value ? value : "";
 }
 
 } // namespace
@@ -46,30 +40,19 @@ std::unique_ptr<Commodity> CommodityManager::createCommodity(const std::string& 
 
 void CommodityManager::readDescription(const TiXmlElement* entry, CommodityInfo& info) {
     if (!entry) return;
-    info.name = attribute(entry, "name");
-    info.icon = attribute(entry, "icon");
-    info.icon_big = attribute(entry, "icon_big");
-    info.short_desc = attribute(entry, "short_desc");
-    info.long_desc = attribute(entry, "long_desc");
-    info.price = attribute(entry, "price");
-    info.title = attribute(entry, "title");
-    const std::string amount = attribute(entry, "amount");
-    const char* end = nullptr;
-    info.amount = amount.empty() ? 0 : scanLong32(amount.c_str(), &end);
+    info.name = xmlGetString(entry, "name", "");
+    info.icon = xmlGetString(entry, "icon", "");
+    info.icon_big = xmlGetString(entry, "icon_big", "");
+    info.short_desc = xmlGetString(entry, "short_desc", "");
+    info.long_desc = xmlGetString(entry, "long_desc", "");
+    info.price = xmlGetString(entry, "price", "");
+    info.title = xmlGetString(entry, "title", "");
+    info.amount = parseInt(xmlGetString(entry, "amount", ""));
 }
 
 void CommodityManager::load(const std::string& path) {
-    Device* device = getDevice();
-    std::string text;
-    if (!device || !device->readResource(path, text)) {
-        logMessage(OF_WARNING, "goods catalogue %s cannot be read", path.c_str());
-        return;
-    }
     TiXmlDocument document;
-    if (!xmlParseText(&document, text)) {
-        logMessage(OF_ERROR, "goods catalogue %s does not parse", path.c_str());
-        return;
-    }
+    if (!xmlLoadFile(&document, path)) return;
     const TiXmlElement* root = document.FirstChildElement("Commodities");
     if (!root) {
         logMessage(OF_ERROR, "goods catalogue %s has no \"Commodities\" element", path.c_str());
@@ -77,7 +60,7 @@ void CommodityManager::load(const std::string& path) {
     }
     for (const TiXmlElement* entry = root->FirstChildElement("Commodity"); entry;
          entry = entry->NextSiblingElement("Commodity")) {
-        const std::string name = attribute(entry, "name");
+        const std::string name = xmlGetString(entry, "name", "");
         if (name.empty() || m_goods.count(name)) continue;
         std::unique_ptr<Commodity> good = createCommodity(name);
         if (!good) continue;

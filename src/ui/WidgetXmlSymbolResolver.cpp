@@ -31,7 +31,6 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& word) {
 }
 
 std::string WidgetXmlSymbolResolver::property(const std::string& /*key*/) const {
-    // Widgets carry no property table yet; without one nothing answers.
-    if (!m_widget) return std::string();
+    // Widgets carry no property table yet, so nothing answers.
     return std::string();
 }

@@ -10,22 +10,10 @@ bool isWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int compareBytes(const std::string& a, const std::string& b) {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(a[i]);
-        const unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 // Two numbers (each the whole word, the empty word as 0, saturating at 32
 // bits) compare by value, not by their difference, which overflows for large
-// values of opposite sign; anything else compares byte-wise.
+// values of opposite sign; anything else compares byte-wise (std::string
+// orders its bytes as unsigned char).
 int compareWords(const std::string& left, const std::string& right) {
     bool leftIsNumber = false;
     bool rightIsNumber = false;
@@ -33,7 +21,7 @@ int compareWords(const std::string& left, const std::string& right) {
     const int32_t r = parseInt(right, rightIsNumber);
     if (leftIsNumber && rightIsNumber)
         return (l > r) - (l < r);
-    return compareBytes(left, right);
+    return left.compare(right);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 
+#include <vector>
+
 KeyValueList parseKeyValueList(const std::string& text) {
     KeyValueList list;
     parseKeyValueListInto(list, text);
@@ -11,23 +13,17 @@ KeyValueList parseKeyValueList(const std::string& text) {
 
 void parseKeyValueListInto(KeyValueList& list, const std::string& text) {
     list.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(';', start);
-        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        trimRight(trimLeft(piece));
-        if (!piece.empty()) {
-            size_t equals = piece.find('=');
-            if (equals == std::string::npos) {
-                list[piece] = std::string();
-            } else {
-                std::string key = piece.substr(0, equals);
-                std::string value = piece.substr(equals + 1);
-                list[trimRight(key)] = trimLeft(value);
-            }
+    std::vector<std::string> pieces;
+    splitString(pieces, text, ";", true);
+    for (const std::string& piece : pieces) {
+        size_t equals = piece.find('=');
+        if (equals == std::string::npos) {
+            list[piece] = std::string();
+        } else {
+            std::string key = piece.substr(0, equals);
+            std::string value = piece.substr(equals + 1);
+            list[trimRight(key)] = trimLeft(value);
         }
-        if (end == std::string::npos) break;
-        start = end + 1;
     }
 }
 

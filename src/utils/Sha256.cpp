@@ -87,6 +87,6 @@ Sha256Digest sha256Final(Sha256Context& context) {
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(context.state[i] >> (24 - 8 * j));
     }
     // Nothing of the message or the key pad may linger in the context.
-    std::memset(&context, 0, sizeof context);
+    context = Sha256Context{};
     return digest;
 }

@@ -1,4 +1,5 @@
 #include "utils/XmlHelpers.h"
+#include "utils/NumberScan.h"
 
 #include <tinyxml.h>
 
@@ -55,6 +56,17 @@ int xmlGetInt(const TiXmlElement* element, const std::string& name, int defaultV
 {
     const std::string* value = findAttribute(element, name);
     return value ? ofToInt(*value) : defaultValue;
+}
+
+int32_t xmlGetLeadingInt(const TiXmlElement* element, const std::string& name, int32_t defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return defaultValue;
+    const char* start = value->c_str();
+    const char* end = start;
+    int32_t number = scanLong32(start, &end);
+    return end == start ? defaultValue : number;
 }
 
 uint32_t xmlGetHex(const TiXmlElement* element, const std::string& name)
@@ -143,6 +155,14 @@ TiXmlNode* xmlAddText(TiXmlNode* node, const std::string& text)
 TiXmlNode* xmlAddIntText(TiXmlNode* node, int value)
 {
     return xmlAddText(node, std::to_string(value));
+}
+
+std::string xmlPrintDocument(const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    return printer.Str();
 }
 
 std::string paddedForTinyXml(std::string text)

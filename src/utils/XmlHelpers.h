@@ -17,6 +17,9 @@ class TiXmlNode;
 // the attribute missing.
 std::string xmlGetString(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
 int xmlGetInt(const TiXmlElement* element, const std::string& name, int defaultValue);
+// Like xmlGetInt, but an attribute whose text does not begin with a number
+// also gives the default (data files rely on that for flags such as "unlocked").
+int32_t xmlGetLeadingInt(const TiXmlElement* element, const std::string& name, int32_t defaultValue);
 // Hexadecimal ARGB words ("color", "from", "to"); all bits set when missing or
 // not wholly hexadecimal.
 uint32_t xmlGetHex(const TiXmlElement* element, const std::string& name);
@@ -47,6 +50,8 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 // The text with zero bytes after its end, so a truncated UTF-8 sequence at
 // the end cannot make the XML reader run past the buffer. Parse its c_str().
 std::string paddedForTinyXml(std::string text);
+// The document as the program writes its files: tab-indented.
+std::string xmlPrintDocument(const TiXmlDocument& document);
 bool xmlParseText(TiXmlDocument* document, const std::string& text);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);

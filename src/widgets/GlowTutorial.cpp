@@ -1,11 +1,8 @@
 #include "widgets/GlowTutorial.h"
-#include "core/ConfigKeys.h"
 
 #include "app/Application.h"
 #include "core/Config.h"
-
-namespace {
-}
+#include "core/ConfigKeys.h"
 
 void GlowTutorial::incrementEndCount() {
     Application* application = getApplication();

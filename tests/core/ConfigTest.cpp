@@ -5,6 +5,7 @@
 #include "core/ExternalConfig.h"
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -467,10 +467,7 @@ TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
     config.setString("new", "2");
     ASSERT_TRUE(config.save());
 
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "new 2\nold 1\n");
+    EXPECT_EQ(readFileText(path), "new 2\nold 1\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_root)) names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>({"config.txt"}));
@@ -502,11 +499,9 @@ TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
     EXPECT_EQ(config->getInt(ConfigKey::initgame_params_hint1), 5);
 
     // The launch was saved; the first-run stamp waits for the next save.
-    std::ifstream in((m_root / "save" / "config.txt").string());
-    std::stringstream saved;
-    saved << in.rdbuf();
-    EXPECT_NE(saved.str().find("social_net_session_number 5\n"), std::string::npos);
-    EXPECT_EQ(saved.str().find("notify_first_run_time"), std::string::npos);
+    const std::string saved = readFileText((m_root / "save" / "config.txt").string());
+    EXPECT_NE(saved.find("social_net_session_number 5\n"), std::string::npos);
+    EXPECT_EQ(saved.find("notify_first_run_time"), std::string::npos);
     EXPECT_TRUE(config->isDirty());
 
     // A second start keeps the first-run stamp.

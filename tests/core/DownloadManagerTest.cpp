@@ -5,6 +5,7 @@
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -54,13 +53,6 @@ private:
     std::condition_variable m_changed;
     std::vector<DelegateCall> m_calls;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<std::string> folderNames(const std::string& folder) {
     std::vector<std::string> names;
@@ -170,7 +162,7 @@ TEST_F(DownloadManagerTest, FileLandsInTheDataFolderUnderTheRemoteExtension) {
     EXPECT_TRUE(calls[0].finished);
     EXPECT_EQ(calls[0].url, url);
     EXPECT_EQ(calls[0].detail, folder + "/banners/x.jpg");
-    Json echo = Json::parse(readFile(folder + "/banners/x.jpg"));
+    Json echo = Json::parse(readFileText(folder + "/banners/x.jpg"));
     EXPECT_EQ(echo["method"].text, "GET");
     EXPECT_EQ(echo["path"].text, "/promo/pic.jpg");
     EXPECT_FALSE(manager->isDownloadingInto("banners/"));
@@ -194,8 +186,8 @@ TEST_F(DownloadManagerTest, SameAddressAndPathIsRefusedWhileRunningAndOneReplySe
     EXPECT_TRUE(other.calls()[0].finished);
     EXPECT_TRUE(duplicate.calls().empty());
     // Local files take the address's extension, query included.
-    EXPECT_FALSE(readFile(folder + "/a/x.jpg?delay=1").empty());
-    EXPECT_FALSE(readFile(folder + "/b/y.jpg?delay=1").empty());
+    EXPECT_FALSE(readFileText(folder + "/a/x.jpg?delay=1").empty());
+    EXPECT_FALSE(readFileText(folder + "/b/y.jpg?delay=1").empty());
     EXPECT_FALSE(manager->isDownloadingInto("a/"));
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "utils/FileText.h"
 
 namespace {
 
@@ -37,17 +37,6 @@ public:
 private:
     std::string m_path;
 };
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Exit status and standard output of a shell command the test itself built.
 std::pair<int, std::string> run(const std::string& command) {
@@ -122,12 +111,12 @@ std::string pythonArchive(const TempDir& dir, const std::string& method, const E
     std::string command = kOracle + " write " + dir.file("py.zip") + " " + method;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string source = dir.file("src" + std::to_string(i));
-        writeFile(source, entries[i].second);
+        writeFileText(source, entries[i].second);
         command += " '" + entries[i].first + "=" + source + "'";
     }
     auto result = run(command);
     EXPECT_EQ(result.first, 0) << result.second;
-    return readFile(dir.file("py.zip"));
+    return readFileText(dir.file("py.zip"));
 }
 
 // Installs an application whose clock reads the given time, for one test.
@@ -197,7 +186,7 @@ TEST(MemoryZip, WrittenArchivePassesUnzipZipinfoAndPython) {
     TimeZone zone("XYZ-3");  // three hours east of UTC, no zone files needed
     ApplicationClock clock(1700000000);  // 2023-11-14 22:13:20 UTC
     TempDir dir;
-    writeFile(dir.file("out.zip"), pack(kThree));
+    writeFileText(dir.file("out.zip"), pack(kThree));
 
     auto test = run("unzip -t " + dir.file("out.zip"));
     EXPECT_EQ(test.first, 0) << test.second;
@@ -235,7 +224,7 @@ TEST(MemoryZip, WriterWithoutEntriesYieldsAValidEmptyArchive) {
     EXPECT_EQ(archive.substr(0, 4), std::string("PK\x05\x06", 4));
 
     TempDir dir;
-    writeFile(dir.file("empty.zip"), archive);
+    writeFileText(dir.file("empty.zip"), archive);
     auto inspected = run(kOracle + " inspect " + dir.file("empty.zip"));
     EXPECT_EQ(inspected.second, "OK\n");
     EXPECT_TRUE(unpack(archive).empty());
@@ -253,7 +242,7 @@ TEST(MemoryZip, ReadsArchivesMadeByZipAndPython) {
         {"b.json", randomBytes(70000, 9)},
         {"empty.txt", ""},
     };
-    for (const auto& f : files) writeFile(dir.file(f.first), f.second);
+    for (const auto& f : files) writeFileText(dir.file(f.first), f.second);
     const std::string list = dir.file("a.xml") + " " + dir.file("b.json") + " " + dir.file("empty.txt");
 
     const struct { const char* label; std::string command; } tools[] = {
@@ -264,13 +253,13 @@ TEST(MemoryZip, ReadsArchivesMadeByZipAndPython) {
         fs::remove(dir.file("t.zip"));
         auto made = run(t.command);
         ASSERT_EQ(made.first, 0) << made.second;
-        EXPECT_EQ(unpack(readFile(dir.file("t.zip"))), files) << t.label;
+        EXPECT_EQ(unpack(readFileText(dir.file("t.zip"))), files) << t.label;
     }
 
     // Streamed from a pipe, zip writes sizes in a data descriptor after the data.
     auto streamed = run("cat " + dir.file("a.xml") + " | zip -q - - > " + dir.file("s.zip"));
     ASSERT_EQ(streamed.first, 0) << streamed.second;
-    EXPECT_EQ(unpack(readFile(dir.file("s.zip"))), (Entries{{"-", files[0].second}}));
+    EXPECT_EQ(unpack(readFileText(dir.file("s.zip"))), (Entries{{"-", files[0].second}}));
 
     for (const char* method : {"stored", "deflated", "zip64"}) {
         Entries named = files;

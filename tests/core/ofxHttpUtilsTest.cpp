@@ -1,13 +1,13 @@
 #include "core/ofxHttpUtils.h"
 
 #include "HttpTestServer.h"
+#include "utils/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 using namespace httptest;
@@ -54,7 +54,7 @@ public:
             return;
         }
         std::ofstream bundle(dir + "/bundle.pem");
-        bundle << read(dir + "/trusted.crt") << read(dir + "/othername.crt");
+        bundle << readFileText(dir + "/trusted.crt") << readFileText(dir + "/othername.crt");
         bundle.close();
         setenv("SSL_CERT_FILE", (dir + "/bundle.pem").c_str(), 1);
     }
@@ -69,12 +69,6 @@ private:
                               " -keyout '" + dir + "/" + name + ".key' -out '" + dir + "/" + name +
                               ".crt' >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 std::string Certificates::dir;

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::set<std::string> names(const Game::ElementRefMap& map)
-{
-    std::set<std::string> out;
-    for (const auto& entry : map)
-        out.insert(entry.first);
-    return out;
-}
-
 template <class Map>
 std::set<std::string> keys(const Map& map)
 {
@@ -57,7 +49,7 @@ protected:
 TEST_F(GameTest, ANewGameOpensItsStartSetMarkedInitial)
 {
     Game* game = main1();
-    EXPECT_EQ(names(game->openedElements()), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
+    EXPECT_EQ(keys(game->openedElements()), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
     for (const char* name : {"Fire", "Stone", "Water", "Wind"}) {
         const Game::ElementInfo* element = game->findElement(name);
         EXPECT_EQ(element->initial, 1) << name;
@@ -277,7 +269,7 @@ TEST_F(GameTest, KidsSafeHidesAdultElementsAndGroupsAndShowsThemAgain)
     EXPECT_FALSE(game->visibleElements().count("Pipe"));
     EXPECT_FALSE(game->visibleElements().count("Wine"));
     EXPECT_TRUE(game->visibleElements().count("Grass"));
-    EXPECT_EQ(names(game->openedElements()).count("Mead"), 0u);
+    EXPECT_EQ(keys(game->openedElements()).count("Mead"), 0u);
     EXPECT_TRUE(game->opened().count("Mead")) << "hidden, not lost";
     EXPECT_FALSE(game->visibleGroups().count("cellar"));
     EXPECT_TRUE(game->visibleGroups().count("crafts"));

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "utils/FileText.h"
 #include "utils/MemoryDevice.h"
 
 namespace {
@@ -136,14 +137,6 @@ Rows readExpectedRows(const std::string& path)
     return rows;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(CSVParser, AgreesWithPythonsCsvModuleOnTablesItWrites)
 {
     char folder[] = "/tmp/csv_oracle_XXXXXX";
@@ -157,7 +150,7 @@ TEST(CSVParser, AgreesWithPythonsCsvModuleOnTablesItWrites)
         ASSERT_GT(expected.size(), 4u) << dialect;
         // Python ends every row with a line end, which leaves one empty row.
         expected.emplace_back();
-        EXPECT_EQ(show(parseRows(readFile(base + ".csv"))), show(expected)) << dialect;
+        EXPECT_EQ(show(parseRows(readFileText(base + ".csv"))), show(expected)) << dialect;
         std::remove((base + ".csv").c_str());
         std::remove((base + ".rows").c_str());
     }

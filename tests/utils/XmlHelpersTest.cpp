@@ -281,3 +281,22 @@ TEST(XmlHelpers, TextEndingInsideAUtf8SequenceStaysInsideTheBuffer)
     }
     EXPECT_EQ(paddedForTinyXml("ab").size(), 10u);
 }
+
+TEST(XmlHelpers, LeadingIntFallsBackUnlessTheTextBeginsWithANumber)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, "<e a=\"12x\" b=\"x12\" c=\"\" d=\" -3\"/>"));
+    const TiXmlElement* e = document.RootElement();
+    const struct { const char* name; int32_t expected; } cases[] = {
+        {"a", 12}, {"b", 7}, {"c", 7}, {"d", -3}, {"missing", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(xmlGetLeadingInt(e, c.name, 7), c.expected) << c.name;
+    EXPECT_EQ(xmlGetLeadingInt(nullptr, "a", 7), 7);
+}
+
+TEST(XmlHelpersPrint, DocumentsAreWrittenWithTabIndents)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, "<Save><Element name=\"a\"/></Save>"));
+    EXPECT_EQ(xmlPrintDocument(document), "<Save>\n\t<Element name=\"a\" />\n</Save>\n");
+}

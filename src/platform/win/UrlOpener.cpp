@@ -1,6 +1,7 @@
 #include "platform/win/UrlOpener.h"
 
 #include "kit/ofLog.h"
+#include "utils/StringUtils.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,25 +31,14 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
     return true;
 }
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-std::string percentEncode(const std::string& text, const char* keep) {
-    static const char hex[] = "0123456789ABCDEF";
+// The recipient keeps its "@" as written; every other part is encoded as a
+// query value.
+std::string encodeRecipient(const std::string& to) {
     std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (isUnreserved(c) || (c != '\0' && std::strchr(keep, c))) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    return out;
+    size_t start = 0;
+    for (size_t at = to.find('@'); at != std::string::npos; start = at + 1, at = to.find('@', start))
+        out += urlEncode(to.substr(start, at - start)) + "@";
+    return out + urlEncode(to.substr(start));
 }
 
 void reapFinishedChildren() {
@@ -93,8 +83,7 @@ bool UrlOpener::openURL(const std::string& url) {
 }
 
 std::string UrlOpener::mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
-    return "mailto:" + percentEncode(to, "@") + "?subject=" + percentEncode(subject, "") +
-           "&body=" + percentEncode(body, "");
+    return "mailto:" + encodeRecipient(to) + "?subject=" + urlEncode(subject) + "&body=" + urlEncode(body);
 }
 
 void UrlOpener::setLauncher(Launcher launcher) {

@@ -2,13 +2,12 @@
 
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -65,7 +64,7 @@ std::string decodeWithPython(const std::string& url) {
     int fd = mkstemp(file);
     EXPECT_GE(fd, 0);
     close(fd);
-    std::ofstream(file, std::ios::binary) << url;
+    writeFileText(file, url);
     std::string command =
         std::string("/usr/bin/python3 -c \"import sys,urllib.parse as u;"
                     "s=open(sys.argv[1],encoding='utf-8').read();p=u.urlsplit(s);q=u.parse_qs(p.query);"

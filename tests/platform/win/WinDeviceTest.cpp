@@ -1,6 +1,7 @@
 #include "platform/win/WinDevice.h"
 
 #include "core/ScriptableDevice.h"
+#include "utils/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -37,14 +36,9 @@ protected:
     std::string path(const std::string& relative) const { return (m_root / relative).string(); }
     void put(const std::string& relative, const std::string& bytes) const {
         fs::create_directories((m_root / relative).parent_path());
-        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+        writeFileText(path(relative), bytes);
     }
-    std::string contents(const std::string& relative) const {
-        std::ifstream in(m_root / relative, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::string contents(const std::string& relative) const { return readFileText(path(relative)); }
     // Every name in the folder, dot names included.
     std::vector<std::string> allNames(const std::string& relative) const {
         std::vector<std::string> names;
