@@ -1,15 +1,17 @@
 #include "platform/win/gamepad/Gamepad.h"
 #include "platform/win/gamepad/PadSource.h"
 
+#include "kit/ShellOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <dlfcn.h>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,16 +297,11 @@ TEST(GamepadModule, ExportsTheNineteenFunctionsByName) {
     EXPECT_EQ(isConnected(4), 0);
     dlclose(module);
 
-    // binutils' view of the dynamic symbol table.
-    FILE* nm = popen("nm -D --defined-only '" PK_GAMEPAD_MODULE "'", "r");
-    ASSERT_NE(nm, nullptr);
+    // binutils' view of the dynamic symbol table: address, type, name.
+    std::istringstream table(shellOutput("nm -D --defined-only '" PK_GAMEPAD_MODULE "'"));
     std::set<std::string> exported;
-    char line[512];
-    while (fgets(line, sizeof line, nm)) {
-        char address[64], type[8], name[256];
-        if (std::sscanf(line, "%63s %7s %255s", address, type, name) == 3) exported.insert(name);
-    }
-    ASSERT_EQ(pclose(nm), 0);
+    std::string address, type, name;
+    while (table >> address >> type >> name) exported.insert(name);
     EXPECT_EQ(exported, names);
 }
 
