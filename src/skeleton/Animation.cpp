@@ -30,14 +30,27 @@ float curvePercent(const Curve& curve, float x) {
         break;
     }
     // Control points outside 0..1 in time would let the curve run backwards
-    // in time; held inside, x(s) only grows and bisection finds the one s.
+    // in time; held inside, x(s) only grows, so there is one s for x.
     double cx1 = std::min(std::max(double(curve.cx1), 0.0), 1.0);
     double cx2 = std::min(std::max(double(curve.cx2), 0.0), 1.0);
-    double low = 0, high = 1, s = x;
-    for (int i = 0; i < 40; ++i) {
+    const double tolerance = 1e-7;
+    // Newton's method from s = x settles in a few steps on ordinary curves;
+    // where x(s) goes flat it could wander off, and bisection takes over.
+    double s = x;
+    for (int i = 0; i < 8; ++i) {
+        double error = bezier(s, cx1, cx2) - x;
+        if (std::fabs(error) < tolerance) return float(bezier(s, curve.cy1, curve.cy2));
+        double r = 1 - s;
+        double slope = 3 * r * r * cx1 + 6 * r * s * (cx2 - cx1) + 3 * s * s * (1 - cx2);
+        if (slope < 1e-6) break;
+        s -= error / slope;
+        if (s < 0 || s > 1) break;
+    }
+    double low = 0, high = 1;
+    for (int i = 0; i < 60; ++i) {
         s = (low + high) / 2;
         double at = bezier(s, cx1, cx2);
-        if (std::fabs(at - x) < 1e-9) break;
+        if (std::fabs(at - x) < tolerance) break;
         if (at < x) low = s;
         else high = s;
     }
