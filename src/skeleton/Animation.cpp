@@ -72,6 +72,11 @@ int CurveTimeline::findFrame(float time, float& percent) const {
     return frame;
 }
 
+float CurveTimeline::between(int frame, int index, float percent) const {
+    float from = value(frame, index);
+    return isLast(frame) ? from : from + (value(frame + 1, index) - from) * percent;
+}
+
 void RotateTimeline::apply(Skeleton& skeleton, float time) const {
     if (getFrameCount() == 0) return;
     float percent;
@@ -89,34 +94,29 @@ void TranslateTimeline::apply(Skeleton& skeleton, float time) const {
     if (getFrameCount() == 0) return;
     float percent;
     int frame = findFrame(time, percent);
-    int next = isLast(frame) ? frame : frame + 1;
     Bone& bone = skeleton.getBones()[size_t(m_boneIndex)];
-    bone.x = bone.getData().x + value(frame, 0) + (value(next, 0) - value(frame, 0)) * percent;
-    bone.y = bone.getData().y + value(frame, 1) + (value(next, 1) - value(frame, 1)) * percent;
+    bone.x = bone.getData().x + between(frame, 0, percent);
+    bone.y = bone.getData().y + between(frame, 1, percent);
 }
 
 void ScaleTimeline::apply(Skeleton& skeleton, float time) const {
     if (getFrameCount() == 0) return;
     float percent;
     int frame = findFrame(time, percent);
-    int next = isLast(frame) ? frame : frame + 1;
     Bone& bone = skeleton.getBones()[size_t(m_boneIndex)];
-    bone.scaleX = bone.getData().scaleX * (value(frame, 0) + (value(next, 0) - value(frame, 0)) * percent);
-    bone.scaleY = bone.getData().scaleY * (value(frame, 1) + (value(next, 1) - value(frame, 1)) * percent);
+    bone.scaleX = bone.getData().scaleX * between(frame, 0, percent);
+    bone.scaleY = bone.getData().scaleY * between(frame, 1, percent);
 }
 
 void ColorTimeline::apply(Skeleton& skeleton, float time) const {
     if (getFrameCount() == 0) return;
     float percent;
     int frame = findFrame(time, percent);
-    int next = isLast(frame) ? frame : frame + 1;
-    float c[4];
-    for (int i = 0; i < 4; ++i) c[i] = value(frame, i) + (value(next, i) - value(frame, i)) * percent;
     Slot& slot = skeleton.getSlots()[size_t(m_slotIndex)];
-    slot.r = c[0];
-    slot.g = c[1];
-    slot.b = c[2];
-    slot.a = c[3];
+    slot.r = between(frame, 0, percent);
+    slot.g = between(frame, 1, percent);
+    slot.b = between(frame, 2, percent);
+    slot.a = between(frame, 3, percent);
 }
 
 void AttachmentTimeline::addFrame(float time, const Attachment* attachment) {

@@ -54,6 +54,8 @@ protected:
     // of the way to the next one (0 at the last key).
     int findFrame(float time, float& percent) const;
     float value(int frame, int index) const { return m_values[size_t(frame * m_valuesPerFrame + index)]; }
+    // Value index of the frame, percent of the way to the next frame's.
+    float between(int frame, int index, float percent) const;
     bool isLast(int frame) const { return frame + 1 >= int(m_times.size()); }
 
 private:

@@ -56,7 +56,9 @@ public:
     void* getOwner() const { return m_owner; }
 
     // Replaces the track's entries (end for the current one) and starts the
-    // animation (start). Tracks 0..kMaxTracks-1; others give null.
+    // animation (start). Tracks 0..kMaxTracks-1; others give null, as does a
+    // listener that replaced the new entry at once. The entry is valid until
+    // the track moves past it.
     TrackEntry* setAnimation(int trackIndex, const Animation& animation, bool loop);
     // Queues the animation behind the track's last entry (see above).
     TrackEntry* addAnimation(int trackIndex, const Animation& animation, bool loop, float delay);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kAtlas = "page.png\nsize: 16,16\nsquare\n xy: 0, 0\n size: 16, 16\n";
-
 // "loop" lasts 1 s with "ping" at 0.5 s, "short" 0.5 s, "zero" nothing but a
 // "ping" at 0.
 const std::string kTimed = R"({
@@ -40,7 +38,7 @@ class AnimationStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         heard().clear();
-        m_loaded = loadSkeleton(kAtlas, kTimed);
+        m_loaded = loadSkeleton(kTimed);
         ASSERT_TRUE(m_loaded.data);
         m_state.setListener(&record);
     }

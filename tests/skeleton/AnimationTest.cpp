@@ -48,8 +48,6 @@ TEST(Curve, SteppedHoldsAndLinearFollowsTime) {
     EXPECT_FLOAT_EQ(curvePercent(Curve(), 2), 1);
 }
 
-const char* const kAtlas = "page.png\nsize: 16,16\nsquare\n xy: 0, 0\n size: 16, 16\n";
-
 // Keys at 1 and 3 seconds (5 for the end of the animation's last events).
 const std::string kAnimated = R"({
  "bones": [{"name": "root", "x": 100, "y": 50, "rotation": 10, "scaleX": 2, "scaleY": 3}],
@@ -71,7 +69,7 @@ const std::string kAnimated = R"({
 
 TEST(Animation, TimelinesPoseBonesSlotsAndDrawOrder) {
     SkeletonHookScope scope;
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, kAnimated);
+    LoadedSkeleton loaded = loadSkeleton(kAnimated);
     ASSERT_TRUE(loaded.data);
     const Animation& move = *loaded.data->findAnimation("move");
     EXPECT_FLOAT_EQ(move.getDuration(), 3);

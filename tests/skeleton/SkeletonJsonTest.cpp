@@ -6,17 +6,6 @@
 
 namespace {
 
-const char* const kAtlas = R"(
-page.png
-size: 64,32
-square
-  xy: 0, 0
-  size: 16, 16
-strip
-  xy: 16, 0
-  size: 8, 32
-)";
-
 const std::string kSkeleton = R"({
  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 10}],
  "slots": [{"name": "body", "bone": "root", "attachment": "square", "color": "ff8000ff"},
@@ -39,7 +28,7 @@ std::string replaced(const std::string& find, const std::string& with) {
 
 TEST(SkeletonJson, ReadsBonesSlotsSkinEventsAndAnimations) {
     SkeletonHookScope scope;
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, kSkeleton);
+    LoadedSkeleton loaded = loadSkeleton(kSkeleton);
     ASSERT_TRUE(loaded.data);
     const SkeletonData& data = *loaded.data;
     ASSERT_EQ(data.getBones().size(), 2u);
@@ -111,7 +100,7 @@ TEST(SkeletonJson, RefusesBrokenSkeletonsWithOneLogLine) {
     };
     for (const Case& c : cases) {
         capturedSkeletonLog().clear();
-        LoadedSkeleton loaded = loadSkeleton(kAtlas, c.text);
+        LoadedSkeleton loaded = loadSkeleton(c.text);
         EXPECT_FALSE(loaded.data) << c.why;
         ASSERT_EQ(scope.log().size(), 1u) << c.why;
         EXPECT_NE(scope.log()[0].find("test.json"), std::string::npos) << scope.log()[0];
@@ -119,7 +108,7 @@ TEST(SkeletonJson, RefusesBrokenSkeletonsWithOneLogLine) {
     }
 
     capturedSkeletonLog().clear();
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, kSkeleton);
+    LoadedSkeleton loaded = loadSkeleton(kSkeleton);
     ASSERT_TRUE(loaded.atlas);
     EXPECT_FALSE(SkeletonJson(*loaded.atlas).readSkeletonDataFile("/nonexistent/mascot.json"));
     ASSERT_EQ(scope.log().size(), 1u);
@@ -134,7 +123,7 @@ TEST(SkeletonJson, SkipsWhatItDoesNotPlayInOneLogLine) {
     text.replace(text.find("\"default\": {"), 12, R"("red": {"body": {"square": {}}}, "default": {
    "body": {"clip": {"type": "clipping", "end": "limb"}},)");
     text.replace(text.find("\"go\": {"), 7, R"("go": {"ffd": {"default": {}}, "bones": {"arm": {"shear": []}},)");
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, text);
+    LoadedSkeleton loaded = loadSkeleton(text);
     ASSERT_TRUE(loaded.data);
     EXPECT_EQ(loaded.data->getAttachment(0, "clip"), nullptr);
     ASSERT_EQ(scope.log().size(), 1u);

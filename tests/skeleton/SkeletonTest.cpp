@@ -6,24 +6,6 @@
 
 namespace {
 
-// "turned" is packed turned on its page: 8 wide, 16 tall, lying as 16 by 8.
-const char* const kAtlas = R"(
-page.png
-size: 64,32
-square
-  xy: 0, 0
-  size: 20, 10
-trimmed
-  xy: 0, 16
-  size: 30, 10
-  orig: 40, 20
-  offset: 3, 4
-turned
-  rotate: true
-  xy: 32, 0
-  size: 8, 16
-)";
-
 std::string boneSkeleton(const std::string& rootPose, const std::string& childPose) {
     return R"({"bones": [{"name": "root", )" + rootPose + R"(}, {"name": "child", "parent": "root", )" + childPose +
            "}]}";
@@ -59,7 +41,7 @@ TEST(Skeleton, WorldTransformsFollowTurnsFlipsAndTheYDownSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.root) + " / " + c.child);
-        LoadedSkeleton loaded = loadSkeleton(kAtlas, boneSkeleton(c.root, c.child));
+        LoadedSkeleton loaded = loadSkeleton(boneSkeleton(c.root, c.child));
         ASSERT_TRUE(loaded.data);
         Skeleton skeleton(*loaded.data);
         Bone::setYDown(c.yDown);
@@ -73,7 +55,7 @@ TEST(Skeleton, WorldTransformsFollowTurnsFlipsAndTheYDownSwitch) {
 TEST(Skeleton, ChildrenThatDoNotInheritRotationKeepTheirOwn) {
     SkeletonHookScope scope;
     LoadedSkeleton loaded = loadSkeleton(
-        kAtlas, boneSkeleton("\"rotation\": 90", "\"x\": 10, \"inheritRotation\": false, \"rotation\": 0"));
+        boneSkeleton("\"rotation\": 90", "\"x\": 10, \"inheritRotation\": false, \"rotation\": 0"));
     ASSERT_TRUE(loaded.data);
     Skeleton skeleton(*loaded.data);
     skeleton.updateWorldTransform();
@@ -89,7 +71,7 @@ TEST(Skeleton, SetupPoseRestoresBonesSlotsAndDrawOrder) {
       "slots": [{"name": "a", "bone": "root", "attachment": "square", "color": "80808080"},
                 {"name": "b", "bone": "root"}],
       "skins": {"default": {"a": {"square": {}}}}})";
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, json);
+    LoadedSkeleton loaded = loadSkeleton(json);
     ASSERT_TRUE(loaded.data);
     Skeleton skeleton(*loaded.data);
     Bone& root = *skeleton.getRootBone();
@@ -151,7 +133,7 @@ TEST(Skeleton, RegionCornersAndUVsMatchHandComputedValues) {
         std::string json = std::string(R"({"bones": [{"name": "root", )") + c.bone + R"(}],
           "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
           "skins": {"default": {"s": {"r": {)" + c.attachment + "}}}}}";
-        LoadedSkeleton loaded = loadSkeleton(kAtlas, json);
+        LoadedSkeleton loaded = loadSkeleton(json);
         ASSERT_TRUE(loaded.data);
         Skeleton skeleton(*loaded.data);
         skeleton.updateWorldTransform();
@@ -186,7 +168,7 @@ const std::string kMeshes = R"({
 
 TEST(Skeleton, MeshVerticesAreWeightedSumsOfTheirBonesTransforms) {
     SkeletonHookScope scope;
-    LoadedSkeleton loaded = loadSkeleton(kAtlas, kMeshes);
+    LoadedSkeleton loaded = loadSkeleton(kMeshes);
     ASSERT_TRUE(loaded.data);
     Skeleton skeleton(*loaded.data);
     for (bool yDown : {false, true}) {

@@ -38,12 +38,34 @@ private:
     SkeletonHooks m_hooks;
 };
 
+// One page of regions: plain, trimmed (its blank border cut away), turned
+// (packed 8 wide and 16 tall, lying as 16 by 8) and a tall strip for meshes.
+inline const char* const kTestAtlas = R"(
+page.png
+size: 64,32
+square
+  xy: 0, 0
+  size: 20, 10
+trimmed
+  xy: 0, 16
+  size: 30, 10
+  orig: 40, 20
+  offset: 3, 4
+turned
+  rotate: true
+  xy: 32, 0
+  size: 8, 16
+strip
+  xy: 48, 0
+  size: 8, 32
+)";
+
 struct LoadedSkeleton {
     std::unique_ptr<SkeletonAtlas> atlas;
     std::unique_ptr<SkeletonData> data;
 };
 
-inline LoadedSkeleton loadSkeleton(const std::string& atlasText, const std::string& json) {
+inline LoadedSkeleton loadSkeleton(const std::string& json, const std::string& atlasText = kTestAtlas) {
     LoadedSkeleton loaded;
     loaded.atlas = SkeletonAtlas::createFromText(atlasText, "", "test.atlas");
     if (loaded.atlas) loaded.data = SkeletonJson(*loaded.atlas).readSkeletonData(json, "test.json");
