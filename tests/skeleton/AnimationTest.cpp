@@ -48,7 +48,7 @@ TEST(Curve, SteppedHoldsAndLinearFollowsTime) {
     EXPECT_FLOAT_EQ(curvePercent(Curve(), 2), 1);
 }
 
-// Keys at 1 and 3 seconds (5 for the end of the animation's last events).
+// Keys at 1 and 3 seconds, and one more draw order at 2.
 const std::string kAnimated = R"({
  "bones": [{"name": "root", "x": 100, "y": 50, "rotation": 10, "scaleX": 2, "scaleY": 3}],
  "slots": [{"name": "a", "bone": "root", "attachment": "one"}, {"name": "b", "bone": "root"},
