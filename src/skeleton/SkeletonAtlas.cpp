@@ -174,12 +174,12 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::createFromText(const std::string& 
         // A page without a size would divide by zero; pixels are the one safe answer.
         float pageWidth = float(std::max(r.page->width, 1));
         float pageHeight = float(std::max(r.page->height, 1));
-        int packedWidth = r.rotate ? r.height : r.width;
-        int packedHeight = r.rotate ? r.width : r.height;
-        r.u = r.x / pageWidth;
-        r.v = r.y / pageHeight;
-        r.u2 = (r.x + packedWidth) / pageWidth;
-        r.v2 = (r.y + packedHeight) / pageHeight;
+        float packedWidth = float(r.rotate ? r.height : r.width);
+        float packedHeight = float(r.rotate ? r.width : r.height);
+        r.u = float(r.x) / pageWidth;
+        r.v = float(r.y) / pageHeight;
+        r.u2 = (float(r.x) + packedWidth) / pageWidth;
+        r.v2 = (float(r.y) + packedHeight) / pageHeight;
     }
     return atlas;
 }

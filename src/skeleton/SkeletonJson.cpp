@@ -319,7 +319,7 @@ bool SkeletonJsonReader::readMesh(const std::string& name, const AtlasRegion& re
         size_t boneCount = m_data.m_bones.size();
         for (size_t i = 0; i < vertices.size();) {
             float count = vertices[i++];
-            if (!isWhole(count) || count < 0 || i + size_t(count) * 4 > vertices.size())
+            if (!isWhole(count) || count < 0 || count * 4 > float(vertices.size() - i))
                 return fail(where, "a weighted vertex runs past the end of \"vertices\"");
             boneCounts.push_back(int(count));
             for (int n = 0; n < int(count); ++n, i += 4) {
@@ -522,8 +522,10 @@ bool SkeletonJsonReader::readDrawOrder(JsonValue keys, std::vector<std::unique_p
             if (slot < 0) return fail(at, "slot \"" + slotName + "\" not found");
             if (slot < original) return fail(at, "offsets not in slot order");
             while (original < slot) unchanged.push_back(original++);
-            int target = original + int(offset);
-            if (!isWhole(offset) || target < 0 || target >= slotCount || order[size_t(target)] != -1)
+            // Range first: a huge offset must not reach the integer conversion.
+            float place = float(original) + offset;
+            int target = isWhole(offset) && place >= 0 && place < float(slotCount) ? int(place) : -1;
+            if (target < 0 || order[size_t(target)] != -1)
                 return fail(at, "slot \"" + slotName + "\" moved outside the order or onto another");
             order[size_t(target)] = original++;
         }

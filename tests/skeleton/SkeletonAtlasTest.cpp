@@ -155,6 +155,12 @@ TEST(SkeletonAtlas, APageWithoutAnySizeGivesPixelCoordinatesNotNaN) {
     EXPECT_FLOAT_EQ(r->v2, 8.0f);
     ASSERT_EQ(scope.log().size(), 1u);
     EXPECT_NE(scope.log()[0].find("nosize.atlas"), std::string::npos);
+
+    // A region far off its page gives large coordinates, without overflow.
+    atlas = SkeletonAtlas::createFromText("p.png\nsize: 4,4\nr\n xy: 2147483647, 0\n size: 9, 9\n", "", "far.atlas");
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(std::isfinite(atlas->findRegion("r")->u2));
+    EXPECT_GE(atlas->findRegion("r")->u2, atlas->findRegion("r")->u);
 }
 
 TEST(SkeletonAtlas, RefusesBrokenAtlasesWithOneLogLineAndNoTexture) {

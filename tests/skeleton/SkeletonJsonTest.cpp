@@ -84,6 +84,7 @@ TEST(SkeletonJson, RefusesBrokenSkeletonsWithOneLogLine) {
         {replaced("[0,1,2]", "[0,1]"), "multiple of three"},
         {replaced("1, 1, 3, 3, 1]", "2, 1, 3, 3, 1]"), "runs past the end"},
         {replaced("[1, 0, 0, 0, 1,", "[1, 7, 0, 0, 1,"), "bone that does not exist"},
+        {replaced("[1, 0, 0, 0, 1,", "[1e30, 0, 0, 0, 1,"), "runs past the end"},
         {replaced("\"skinnedmesh\"", "\"mesh\""), "19 vertex coordinates for 6 uv"},
         {replaced("\"time\": 0.7, \"name\": \"hit\"", "\"time\": 0.7, \"name\": \"miss\""), "\"miss\" is not declared"},
         {replaced(events, "\"bones\": {\"leg\": {}}, " + events), "bone \"leg\": no such bone"},
@@ -93,6 +94,8 @@ TEST(SkeletonJson, RefusesBrokenSkeletonsWithOneLogLine) {
         {replaced(events, "\"bones\": {\"arm\": {\"rotate\": [{\"curve\": [0, 1, \"x\", 1]}]}}, " + events),
          "four numbers"},
         {replaced(events, "\"drawOrder\": [{\"offsets\": [{\"slot\": \"body\", \"offset\": 2}]}], " + events),
+         "moved outside the order"},
+        {replaced(events, "\"drawOrder\": [{\"offsets\": [{\"slot\": \"body\", \"offset\": 1e30}]}], " + events),
          "moved outside the order"},
         {replaced(events, "\"drawOrder\": [{\"offsets\": [{\"slot\": \"limb\", \"offset\": -1}, "
                           "{\"slot\": \"body\", \"offset\": 1}]}], " + events),
