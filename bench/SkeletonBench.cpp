@@ -55,7 +55,8 @@ std::string generatedSkeleton() {
         json += ", {\"name\": \"b" + std::to_string(i) + "\", \"parent\": \"b" + std::to_string((i - 1) / 2) +
                 "\", \"x\": 12, \"rotation\": " + number(i * 11 % 90) + "}";
     json += "], \"slots\": [";
-    for (int m = 0; m < kMeshes; ++m) json += "{\"name\": \"mesh" + std::to_string(m) + "\", \"bone\": \"b0\", \"attachment\": \"m\"}, ";
+    for (int m = 0; m < kMeshes; ++m)
+        json += "{\"name\": \"mesh" + std::to_string(m) + "\", \"bone\": \"b0\", \"attachment\": \"m\"}, ";
     json += "{\"name\": \"badge\", \"bone\": \"b3\", \"attachment\": \"badge\"}]";
     json += ", \"skins\": {\"default\": {\"badge\": {\"badge\": {}}";
     for (int m = 0; m < kMeshes; ++m) {
@@ -76,8 +77,8 @@ std::string generatedSkeleton() {
                          std::to_string(d) + ", " + std::to_string(b) + ", " + std::to_string(e) + ", " +
                          std::to_string(d);
         }
-        json += ", \"mesh" + std::to_string(m) + "\": {\"m\": {\"type\": \"skinnedmesh\", \"path\": \"strip\", \"uvs\": [" +
-                uvs + "], \"triangles\": [" + triangles + "], \"vertices\": [" + vertices + "]}}";
+        json += ", \"mesh" + std::to_string(m) + "\": {\"m\": {\"type\": \"skinnedmesh\", \"path\": \"strip\", " +
+                "\"uvs\": [" + uvs + "], \"triangles\": [" + triangles + "], \"vertices\": [" + vertices + "]}}";
     }
     json += "}}, \"events\": {\"beat\": {\"string\": \"b\"}}, \"animations\": {\"sway\": {\"bones\": {";
     const std::string curve = ", \"curve\": [0.25, 0, 0.75, 1]";

@@ -54,7 +54,7 @@ private:
     bool readMesh(const std::string& name, const AtlasRegion& region, JsonValue map, bool weighted,
                   std::unique_ptr<Attachment>& out, const std::string& where);
     bool readEvents(JsonValue events);
-    bool readAnimation(JsonValue map);
+    bool readAnimations(JsonValue animations);
     bool readBoneTimelines(JsonValue bones, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration,
                            const std::string& where);
     bool readSlotTimelines(JsonValue slots, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration,
@@ -62,6 +62,8 @@ private:
     bool readEventKeys(JsonValue keys, std::vector<Event>& events, float& duration, const std::string& where);
     bool readDrawOrder(JsonValue keys, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration,
                        const std::string& where);
+    // Each frame's values are the members named by keys (fallback when
+    // absent), or with null keys the four channels of its "color".
     bool readCurveFrames(JsonValue frames, CurveTimeline& timeline, const char* const* keys, int count,
                          float fallback, float& duration, const std::string& where);
 
@@ -170,7 +172,7 @@ bool SkeletonJsonReader::read(JsonValue root) {
         if (root.child(section).childCount() > 0) skip(std::string(section) + " constraints");
     if (root.child("bones").childCount() == 0) return fail("bones", "the skeleton has no bones");
     return readBones(root.child("bones")) && readSlots(root.child("slots")) && readSkins(root.child("skins")) &&
-           readEvents(root.child("events")) && readAnimation(root.child("animations"));
+           readEvents(root.child("events")) && readAnimations(root.child("animations"));
 }
 
 bool SkeletonJsonReader::readBones(JsonValue bones) {
@@ -246,9 +248,10 @@ bool SkeletonJsonReader::readSkins(JsonValue skins) {
                 if (!readAttachment(slotIndex, map, where + ", attachment \"" + map.name() + "\"")) return false;
         }
     }
-    for (SlotData& slot : m_data.m_slots)
-        if (!slot.attachmentName.empty())
-            slot.attachment = m_data.getAttachment(int(&slot - m_data.m_slots.data()), slot.attachmentName);
+    for (size_t i = 0; i < m_data.m_slots.size(); ++i) {
+        SlotData& slot = m_data.m_slots[i];
+        if (!slot.attachmentName.empty()) slot.attachment = m_data.getAttachment(int(i), slot.attachmentName);
+    }
     return true;
 }
 
@@ -270,7 +273,7 @@ bool SkeletonJsonReader::readAttachment(int slotIndex, JsonValue map, const std:
         if (type != "region") {
             if (!readMesh(name, *region, map, type != "mesh", attachment, where)) return false;
         } else {
-                float x, y, rotation, scaleX, scaleY, width, height;
+            float x, y, rotation, scaleX, scaleY, width, height;
             if (!number(map, "x", 0, x, where) || !number(map, "y", 0, y, where) ||
                 !number(map, "rotation", 0, rotation, where) || !number(map, "scaleX", 1, scaleX, where) ||
                 !number(map, "scaleY", 1, scaleY, where) ||
@@ -355,7 +358,7 @@ bool SkeletonJsonReader::readEvents(JsonValue events) {
     return true;
 }
 
-bool SkeletonJsonReader::readAnimation(JsonValue animations) {
+bool SkeletonJsonReader::readAnimations(JsonValue animations) {
     if (animations.type() == JSON_NULL) return true;
     if (!container(animations, JSON_OBJECT, "animations")) return false;
     for (JsonValue map = animations.firstChild(); map.isValid(); map = map.nextSibling()) {

@@ -232,7 +232,9 @@ TEST(SkeletonAtlas, TheMascotAtlasMatchesItsPicture) {
     unsigned char header[24] = {};
     png.read(reinterpret_cast<char*>(header), sizeof header);
     ASSERT_TRUE(png) << page.name;
-    auto bigEndian = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    auto bigEndian = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
     EXPECT_EQ(bigEndian(16), page.width);
     EXPECT_EQ(bigEndian(20), page.height);
     for (const AtlasRegion& r : atlas->getRegions()) {

@@ -75,6 +75,7 @@ inline LoadedSkeleton loadSkeleton(const std::string& json, const std::string& a
 inline LoadedSkeleton loadMascot() {
     LoadedSkeleton loaded;
     loaded.atlas = SkeletonAtlas::createFromFile(PK_DATA_DIR "/resolution/1024x768/skeleton/mascot.atlas");
-    if (loaded.atlas) loaded.data = SkeletonJson(*loaded.atlas).readSkeletonDataFile(PK_DATA_DIR "/skeleton/mascot.json");
+    if (loaded.atlas)
+        loaded.data = SkeletonJson(*loaded.atlas).readSkeletonDataFile(PK_DATA_DIR "/skeleton/mascot.json");
     return loaded;
 }
