@@ -94,7 +94,7 @@ protected:
 
 TEST_F(AchievementsMngTest, ShippedFileDefinesEveryAchievementThatCanBeEarned)
 {
-    world.app.setResourceFolder(PK_SOURCE_DIR);
+    world.app.setResourceFolder(PK_DATA_DIR);
     AchievementsMng& achievements = make();
 
     const char* ids[] = {"701332",

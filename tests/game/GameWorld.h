@@ -81,12 +81,12 @@ public:
 
         char pattern[] = "/tmp/pk_game_XXXXXX";
         folder = mkdtemp(pattern);
-        app.setResourceFolder(PK_SOURCE_DIR);
+        app.setResourceFolder(PK_DATA_DIR);
         app.setDataFolder(folder);
         app.now = 1700000000;
         setApplication(&app);
         app.initConfig();
-        list.load(std::string(PK_DATA_DIR) + "/pellix_morv.xml");
+        list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
         setGameHost(this);
     }
     ~GameWorld() override

@@ -12,7 +12,7 @@ namespace {
 
 class LayoutGroupsHints : public ::testing::Test {
 protected:
-    LayoutGroupsHints() : world(4, PK_SOURCE_DIR)
+    LayoutGroupsHints() : world(4, PK_DATA_DIR)
     {
         writeFileText(world.path("commodities.xml"),
                              "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
