@@ -203,7 +203,7 @@ TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheSe
 
     const Pairs base = {{"udid", "id with space&x=1"},
                         {"version", "3.1.61+beta"},
-                        {"platform", "windows"},
+                        {"platform", "linux"},
                         {"store", "steam"},
                         {"game_type", getGameTypeName(*getDevice())},
                         {"game_id", "PellixKavrin"}};
