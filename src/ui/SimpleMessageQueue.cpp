@@ -14,8 +14,9 @@ void SimpleMessageQueue::addMessage(const std::string& key, const std::string& m
     if (key == kReactionResult && hasMessage(key)) {
         m_messages[key].clear();
         // The statistics bridge reads the sender and the parameter as C texts.
+        static const std::string statText = kStatText;
         sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatError),
-                        const_cast<char*>(kStatText));
+                        EventParameter::fromText(statText));
     }
     // Looked up again: a listener of the statistic may have touched the queue.
     m_messages[key].push_back(message);

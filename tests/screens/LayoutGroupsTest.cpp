@@ -95,7 +95,7 @@ TEST_F(LayoutGroupsHints, HintPaidByAnAdvertisementIsGivenOnTheScreenThatOpenedT
         ASSERT_EQ(listener->delegate, &screen);
 
         std::string good = "hint3";
-        EXPECT_TRUE(sendEventByName(event_ad_hint_return, nullptr, &good));
+        EXPECT_TRUE(sendEventByName(event_ad_hint_return, nullptr, EventParameter::fromText(good)));
         EXPECT_TRUE(hintIsPlayable(screen.lastHint()));
         // The hint the advertisement added is the one spent.
         EXPECT_EQ(getHintCount(3), 0u);

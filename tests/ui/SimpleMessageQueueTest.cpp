@@ -17,7 +17,8 @@ public:
     bool onEvent(Event* event) override
     {
         senders.push_back(static_cast<const char*>(event->sender));
-        parameters.push_back(static_cast<const char*>(event->parameter));
+        const std::string* text = event->parameter.asText();
+        parameters.push_back(text ? *text : "(no text)");
         return true;
     }
     std::vector<std::string> senders;
