@@ -1,10 +1,10 @@
 #pragma once
 // The drawing state of the application kit: the current style mirrored into
-// OpenGL, the saved styles, the tint stack through which a widget fades or
+// the graphics backend (GraphicsBackend.h), the saved styles, the tint stack through which a widget fades or
 // colours everything its children draw, the scissor stack that clips children
 // to their parent, rectangles, the matrix wrappers and the per-frame screen
 // projection. All state is process-wide and belongs to the main thread, which
-// owns the OpenGL context.
+// owns the graphics context.
 
 #include "kit/ofTypes.h"
 
