@@ -25,6 +25,7 @@ bool ofxThread::startThread(bool blocking, bool verbose) {
 }
 
 void ofxThread::run() {
+    m_worker.store(std::this_thread::get_id());
     threadedFunction();
     m_running.store(false);
 }
@@ -35,9 +36,9 @@ void ofxThread::stopThread() {
 
 void ofxThread::waitForThread(bool stop) {
     if (stop) stopThread();
-    if (!m_thread.joinable()) return;
-    if (m_thread.get_id() == std::this_thread::get_id()) return;
-    m_thread.join();
+    // The body itself never touches m_thread: its owner may be assigning it.
+    if (m_worker.load() == std::this_thread::get_id()) return;
+    if (m_thread.joinable()) m_thread.join();
 }
 
 bool ofxThread::lock() {

@@ -40,7 +40,8 @@ protected:
 private:
     void run();
 
-    std::thread m_thread;
+    std::thread m_thread;  // touched by the owner only
+    std::atomic<std::thread::id> m_worker{};
     std::atomic<bool> m_running{false};
     std::mutex m_mutex;
     bool m_blocking = true;
