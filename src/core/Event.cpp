@@ -44,5 +44,3 @@ std::optional<double> EventParameter::asNumber() const {
     if (m_kind != Kind::Number) return std::nullopt;
     return m_number;
 }
-
-const char* EventParameter::objectTypeName() const { return m_kind == Kind::Object ? m_type->name() : ""; }

@@ -47,8 +47,6 @@ public:
     // out; a base or derived class is another type.
     template <class T>
     T* asObject() const;
-    // The object's type as the compiler names it, for log lines; "" for other kinds.
-    const char* objectTypeName() const;
 
 private:
     Kind m_kind = Kind::None;

@@ -29,9 +29,9 @@ float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 GraphicsBackend& gfx() { return ofGetGraphicsBackend(); }
 
-void applyGlColor() {
+void applyColor() {
     gfx().setColor(s_style.color.r / 255.0f * s_style.tint.r, s_style.color.g / 255.0f * s_style.tint.g,
-              s_style.color.b / 255.0f * s_style.tint.b, s_style.color.a / 255.0f * s_style.tint.a);
+                   s_style.color.b / 255.0f * s_style.tint.b, s_style.color.a / 255.0f * s_style.tint.a);
 }
 
 void setCircleResolution(int resolution) {
@@ -53,7 +53,7 @@ void ofSetColor(int r, int g, int b, int a) {
     float cb = clampUnit(b / 255.0f);
     float ca = clampUnit(a / 255.0f);
     s_style.color.set(cr * 255.0f, cg * 255.0f, cb * 255.0f, ca * 255.0f);
-    applyGlColor();
+    applyColor();
 }
 
 void ofSetHexColor(int argb) {
@@ -78,7 +78,7 @@ void ofPopColor() {
     if (s_colorStack.empty()) return;
     s_style.tint = s_colorStack.back();
     s_colorStack.pop_back();
-    applyGlColor();
+    applyColor();
 }
 
 ofStyle ofGetStyle() { return s_style; }

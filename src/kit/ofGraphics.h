@@ -34,7 +34,7 @@ struct ofStyle {
     float lineWidth = 1.0f;
 };
 
-// Colour and tint. The GL colour is always colour / 255 times the tint.
+// Colour and tint. The drawing colour is always colour / 255 times the tint.
 void ofSetColor(int r, int g, int b, int a = 255);
 void ofSetHexColor(int argb);  // 0xAARRGGBB: no alpha byte means transparent
 void ofPushColor(int r, int g, int b, int a = 255);

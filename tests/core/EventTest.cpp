@@ -54,8 +54,6 @@ TEST(EventParameter, ObjectsAreHandedOutOnlyAsTheirOwnType) {
     EXPECT_EQ(sent.asObject<Base>(), nullptr);  // a base is another type
     EXPECT_EQ(EventParameter::fromObject(&constant).asObject<Derived>(), &derived);
     EXPECT_EQ(EventParameter::fromObject(static_cast<Base*>(&derived)).asObject<Derived>(), nullptr);
-    EXPECT_STRNE(sent.objectTypeName(), "");
-    EXPECT_STREQ(EventParameter().objectTypeName(), "");
 
     Derived* none = nullptr;
     EXPECT_EQ(EventParameter::fromObject(none).kind(), Kind::None);
