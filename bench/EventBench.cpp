@@ -24,7 +24,7 @@ void sendToListeners(benchmark::State& state) {
         listeners.push_back(std::make_unique<Counter>());
         bus->addListener("bench_send", listeners.back().get());
     }
-    Event event("bench_send", nullptr, nullptr);
+    Event event("bench_send", nullptr);
     for (auto _ : state) benchmark::DoNotOptimize(bus->sendEvent(&event));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }

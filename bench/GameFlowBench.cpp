@@ -91,7 +91,7 @@ void BM_GameFlowInitShippedList(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<BenchWorld>(std::string(PK_DATA_DIR) + "/..");
+        auto world = std::make_unique<BenchWorld>(std::string(PK_DATA_DIR));
         state.ResumeTiming();
         world->app->getGameFlow()->init();
         state.PauseTiming();

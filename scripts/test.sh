@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (game, tests, benchmarks) and
-# runs every test: the fuzz targets, the core and game-model tests under
-# AddressSanitizer+UBSan, the thread tests under ThreadSanitizer, and last the
+# runs every test: the fuzz targets, the core, game-model, kit, UI and animation
+# tests under AddressSanitizer+UBSan, the thread tests under ThreadSanitizer, and last the
 # whole suite of the normal build under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,10 +43,10 @@ if [ -x fuzz/run.sh ]; then bash fuzz/run.sh || status=1; fi
 
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build-asan -L '^(utils|core|game|skeleton)$' || status=1
+  run_ctest build-asan -L '^(utils|core|game|skeleton|kit|ui|animation)$' || status=1
 
 configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
-TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L '^(utils|core)$' -R 'Thread|Concurren|EventManager|Scheduler|Reload' || status=1
+TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L '^(utils|core|ui|kit)$' -R 'Thread|Concurren|EventManager|Scheduler|Reload|SimpleMessageQueue|ofImage' || status=1
 
 # The full run comes last so that its summary line closes the output.
 run_ctest build || status=1

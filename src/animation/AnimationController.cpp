@@ -34,12 +34,14 @@ void AnimationController::update(double elapsedMs)
         return;
     m_playing = false;
     if (!m_endEvent.empty())
-        sendEventByName(m_endEvent, this, nullptr);
+        sendEventByName(m_endEvent, this);
 }
 
 bool AnimationController::onEvent(Event* event)
 {
-    if (event && event->parameter)
-        runCommands(*static_cast<const std::vector<std::string>*>(event->parameter));
+    if (!event)
+        return false;
+    if (const std::vector<std::string>* commands = event->parameter.asTexts())
+        runCommands(*commands);
     return false;
 }

@@ -20,7 +20,8 @@ public:
     AnimationController(const AnimationController&) = delete;
     AnimationController& operator=(const AnimationController&) = delete;
 
-    // Hears the event; its parameter is a std::vector<std::string> of commands.
+    // Hears the event; its parameter is the list of commands as texts (an
+    // event of another kind is ignored).
     void listenTo(const std::string& eventName);
     void setEndEvent(const std::string& eventName) { m_endEvent = eventName; }
     void setDuration(double durationMs) { m_durationMs = durationMs; }

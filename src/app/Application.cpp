@@ -146,7 +146,7 @@ void Application::onConfigReceived(std::string text) {
     if (!m_config) return;
     m_config->parse(text, true);
     m_config->save();
-    sendEventByName(event_config_file_update, this, nullptr);
+    sendEventByName(event_config_file_update, this);
 }
 
 void Application::onStartGameResponse(std::string body) { (void)body; }

@@ -108,7 +108,7 @@ bool EventManager::sendEvent(Event* event) {
     return false;
 }
 
-bool sendEventByName(const std::string& eventName, void* sender, void* parameter) {
+bool sendEventByName(const std::string& eventName, void* sender, const EventParameter& parameter) {
     Event event(eventName, sender, parameter);
     return EventManager::instance()->sendEvent(&event);
 }

@@ -61,4 +61,5 @@ private:
 };
 
 // Builds an Event from the three values and sends it.
-bool sendEventByName(const std::string& eventName, void* sender, void* parameter);
+bool sendEventByName(const std::string& eventName, void* sender,
+                     const EventParameter& parameter = EventParameter());

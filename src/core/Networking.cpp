@@ -257,7 +257,7 @@ void Networking::applyReward(uint32_t value) {
         static_cast<uint32_t>(config->getInt(ConfigKey::social_net_reward_mana_temp)) + difference);
     config->setInt(ConfigKey::social_net_reward_mana_temp, pending);
     if (pending > 0) m_scheduler.schedule(this, 0.0f, 0);
-    sendEventByName(event_mana_reward_received, this, &difference);
+    sendEventByName(event_mana_reward_received, this, EventParameter::fromNumber(difference));
     config->setUInt(ConfigKey::social_net_reward_mana_total, value);
 }
 

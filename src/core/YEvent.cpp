@@ -6,8 +6,8 @@
 #include "core/EventNames.h"
 
 YEvent::YEvent(const std::string& name, void* sender, const std::string& json)
-    : Event(name, sender, nullptr), m_document(std::make_unique<JsonDocument>(json)) {
-    parameter = m_document.get();
+    : Event(name, sender), m_document(std::make_unique<JsonDocument>(json)) {
+    parameter = EventParameter::fromJson(*m_document);
 }
 
 YEvent::~YEvent() = default;

@@ -14,7 +14,7 @@ class TiXmlElement;
 
 class YEvent : public Event {
 public:
-    // An empty text is parsed as "{}"; parameter points at the document.
+    // An empty text is parsed as "{}"; the parameter is the document.
     YEvent(const std::string& name, void* sender, const std::string& json);
     ~YEvent() override;
 

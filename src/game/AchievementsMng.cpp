@@ -214,7 +214,7 @@ void AchievementsMng::announceAll()
         Achievement* achievement = entry.second.get();
         std::string name;
         name.swap(achievement->name);
-        sendEventByName(event_achievement, this, achievement);
+        sendEventByName(event_achievement, this, EventParameter::fromObject(achievement));
         achievement->name.swap(name);
     }
 }
@@ -234,7 +234,7 @@ void AchievementsMng::unlock(const std::string& id)
     if (!achievement || achievement->done)
         return;
     achievement->done = true;
-    sendEventByName(event_achievement, this, achievement);
+    sendEventByName(event_achievement, this, EventParameter::fromObject(achievement));
     addNotification(*achievement);
     if (isRearmingId(id)) {
         achievement->done = false;
@@ -249,7 +249,7 @@ void AchievementsMng::postUnlockedAchievements()
 {
     for (auto& entry : m_achievements) {
         if (entry.second->done)
-            sendEventByName(event_achievement, this, entry.second.get());
+            sendEventByName(event_achievement, this, EventParameter::fromObject(entry.second.get()));
     }
 }
 
@@ -294,11 +294,16 @@ bool AchievementsMng::onEvent(Event* event)
     if (name == event_step_next_episode) {
         unlock(kStepPrefix + currentGameName());
     } else if (name == event_check_achievement) {
-        const std::string* text = static_cast<const std::string*>(event->parameter);
+        // Sent with a text, or with nothing to check the current game alone.
+        const std::string* text = event->parameter.asText();
+        if (!text && event->parameter.kind() != EventParameter::Kind::None)
+            return false;
         check(text ? *text : std::string());
     } else if (name == mana_subtracted) {
-        const uint32_t* amount = static_cast<const uint32_t*>(event->parameter);
-        check("Mana," + std::to_string(amount ? *amount : 0u));
+        std::optional<double> amount = event->parameter.asNumber();
+        if (!amount)
+            return false;
+        check("Mana," + std::to_string(static_cast<uint32_t>(*amount)));
     } else if (name == event_inapp_buy) {
         check("Fan Club Member\n");
     } else if (name == event_element_discovered || name == event_element_reaction_failed) {

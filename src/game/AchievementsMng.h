@@ -7,11 +7,12 @@
 // "achievements_checker") decides what a game situation earns, the manager
 // itself only the episode steps ("go_to_<game>") and five discoveries in a row.
 //
-// Events heard and their parameters: "event_check_achievement" (a
-// std::string*, or null), "mana_subtracted" (a uint32_t* amount),
-// "event_inapp_buy", "event_step_next_episode", "event_element_discovered",
-// "event_element_reaction_failed". "event_achievement" is sent with the
-// manager as sender and the Achievement* as parameter. Events and timer ticks
+// Events heard and their parameters: "event_check_achievement" (a text, or
+// nothing), "mana_subtracted" (the amount as a number), "event_inapp_buy",
+// "event_step_next_episode", "event_element_discovered",
+// "event_element_reaction_failed"; a parameter of another kind is ignored.
+// "event_achievement" is sent with the manager as sender and the Achievement
+// object as parameter. Events and timer ticks
 // arrive on the main thread; the constructor may run on the loader thread.
 
 #include <cstdint>

@@ -188,7 +188,7 @@ bool AdHintListener::isAdHintOffered(const std::string& itemName, const bool& ad
     if (!canUseHint(good))
         return false;
     AdPresence request{itemName, false};
-    sendEventByName(EVENT_AD_PRESENCE_REQUEST, nullptr, &request);
+    sendEventByName(EVENT_AD_PRESENCE_REQUEST, nullptr, EventParameter::fromObject(&request));
     return adPresent;
 }
 
@@ -205,10 +205,12 @@ bool AdHintListener::onEvent(Event* event)
     if (event->name != event_ad_hint_return || !application)
         return false;
 
-    const std::string* parameter = static_cast<const std::string*>(event->parameter);
-    std::string good = parameter ? *parameter : std::string();
+    const std::string* parameter = event->parameter.asText();
+    if (!parameter)
+        return false;
+    std::string good = *parameter;
     if (!delegate) {
-        sendEventByName(event_artifact_use_hint, this, &good);
+        sendEventByName(event_artifact_use_hint, this, EventParameter::fromText(good));
         return true;
     }
     Commodity* commodity = findCommodity(good);

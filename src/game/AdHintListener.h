@@ -8,9 +8,10 @@
 // request and ad hints stay hidden. Main thread only.
 //
 // Events heard: "event_inapp_buy" (stamps "last_inapp_time") and
-// "event_ad_hint_return" (parameter a std::string* good name). Sent:
-// "event_artifact_use_hint" (sender the listener, parameter a std::string*
-// good name) and "EVENT_AD_PRESENCE_REQUEST" (no sender, an AdPresence*).
+// "event_ad_hint_return" (parameter the good's name as a text; another kind
+// is ignored). Sent: "event_artifact_use_hint" (sender the listener, the
+// good's name as a text) and "EVENT_AD_PRESENCE_REQUEST" (no sender, an
+// AdPresence object).
 
 #include <cstdint>
 #include <map>

@@ -392,7 +392,7 @@ void Game::update(double)
 
 void Game::sendElementOpened(ElementInfo* element)
 {
-    sendEventByName(event_element_opened, this, element);
+    sendEventByName(event_element_opened, this, EventParameter::fromObject(element));
 }
 
 // --- Free helpers ---

@@ -296,7 +296,7 @@ void GameFlow::clearNewFlag(const std::string& gameType)
         changed = true;
     }
     if (changed)
-        sendEventByName(e_change_flag_new, static_cast<GameFlow*>(this), nullptr);
+        sendEventByName(e_change_flag_new, static_cast<GameFlow*>(this));
 }
 
 void GameFlow::applyKidsSafe()
@@ -494,7 +494,7 @@ void GameFlow::useHint(int level)
     Game* game = getCurrentGame();
     if (game && game->gameType() == "main")
         game->set("HINT_USED", std::to_string(parseInt(game->getValue("HINT_USED", "")) + 1));
-    sendEventByName(event_hint_use, static_cast<GameFlow*>(this), good);
+    sendEventByName(event_hint_use, static_cast<GameFlow*>(this), EventParameter::fromObject(good));
 }
 
 uint32_t getHintCount(int level)

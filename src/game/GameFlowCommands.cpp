@@ -120,7 +120,7 @@ bool GameFlow::executeCommand(Command* command)
     if (name == "teaser_shown") {
         cmd.done = true;
         saveCurrent();
-        sendEventByName(event_teaser_shown, nullptr, nullptr);
+        sendEventByName(event_teaser_shown, nullptr);
         return true;
     }
     if (name == "open_element") {
@@ -213,7 +213,7 @@ bool GameFlow::executeCommand(Command* command)
     if (name == "set_status") {
         if (game) {
             game->set("game_status", p0);
-            sendEventByName(game_status_change, self, game);
+            sendEventByName(game_status_change, self, EventParameter::fromObject(game));
         }
         cmd.done = true;
         return true;
@@ -223,7 +223,7 @@ bool GameFlow::executeCommand(Command* command)
             return false;
         cmd.done = true;
         saveCurrent();
-        sendEventByName(promote_game, self, const_cast<char*>(cmd.params[0].c_str()));
+        sendEventByName(promote_game, self, EventParameter::fromText(cmd.params[0]));
         return true;
     }
     if (name == "add_element_to_open_list") {
@@ -323,7 +323,7 @@ bool GameFlow::askBuyWithMana(const std::string& element, uint32_t price)
     if (mana->count() >= price || unlimited) {
         mana->spend(price);
         game->revealGhost(element);
-        sendEventByName(event_element_opened, game, record);
+        sendEventByName(event_element_opened, game, EventParameter::fromObject(record));
         if (config)
             config->setUInt(ConfigKey::ghost_element_unlocks_count,
                             config->getUInt(ConfigKey::ghost_element_unlocks_count) + 1);

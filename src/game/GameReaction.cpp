@@ -124,7 +124,7 @@ void Game::performReaction(const ReactionSource& sources)
     for (const std::string& name : sources.names())
         consumeSources(name);
 
-    sendEventByName(event_element_reaction, this, &done);
+    sendEventByName(event_element_reaction, this, EventParameter::fromObject(&done));
     save();
     updateElementFlags();
 }
@@ -164,7 +164,7 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
                     m_openedByGroup[group->first].emplace(name, element);
                 if (!wasOpened) {
                     ElementGroupInfo info = group->second;
-                    sendEventByName(e_group_opened, this, &info);
+                    sendEventByName(e_group_opened, this, EventParameter::fromObject(&info));
                 }
             }
         }

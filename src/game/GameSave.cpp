@@ -380,7 +380,7 @@ void Game::start(int mode)
             m_episode->actions.resetAll(false);
         m_hintedReactions.clear();
         save();
-        sendEventByName(event_game_reset, this, this);
+        sendEventByName(event_game_reset, this, EventParameter::fromObject(this));
         Application* application = getApplication();
         Config* config = application ? application->getConfig() : nullptr;
         if (config && m_episode) {
@@ -455,7 +455,7 @@ void Game::unlock()
         sendElementOpened(element);
     if (!has("new"))
         set("new", "1");
-    sendEventByName(e_game_unlocked, this, nullptr);
+    sendEventByName(e_game_unlocked, this);
     save();
 }
 
@@ -470,8 +470,8 @@ void Game::setCompleted(bool flag)
     }
     m_completed = flag;
     if (flag) {
-        sendEventByName(event_check_achievement, this, nullptr);
-        sendEventByName(event_game_complete, this, this);
+        sendEventByName(event_check_achievement, this);
+        sendEventByName(event_game_complete, this, EventParameter::fromObject(this));
     }
     save();
 }

@@ -153,7 +153,7 @@ void setLightPower(uint32_t value)
         writeUInt(ConfigKey::light_timer, 0);
     else if (timeBase == 0 || old == maximum)
         writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(currentTime()));
-    sendEventByName(pentagram_power_changed, nullptr, nullptr);
+    sendEventByName(pentagram_power_changed, nullptr);
 }
 
 int64_t loadDivineGlowConfig()

@@ -254,7 +254,9 @@ bool OpenedElementsManager::onEvent(Event* event)
         return false;
     Game* game = static_cast<Game*>(event->sender);
     if (event->name == event_element_opened) {
-        auto* element = static_cast<Game::ElementInfo*>(event->parameter);
+        auto* element = event->parameter.asObject<Game::ElementInfo>();
+        if (!element)
+            return false;
         if (game != m_openedBy) {
             m_openedBy = game;
             m_openedSinceReaction.clear();
@@ -262,13 +264,15 @@ bool OpenedElementsManager::onEvent(Event* event)
         if (recordElement(game, element))
             m_openedSinceReaction.insert(element->name);
     } else if (event->name == event_element_reaction) {
-        auto* reaction = static_cast<Game::ReactionInfo*>(event->parameter);
+        auto* reaction = event->parameter.asObject<Game::ReactionInfo>();
+        if (!reaction)
+            return false;
         std::set<std::string> openedNow;
         if (game == m_openedBy)
             openedNow.swap(m_openedSinceReaction);
         m_openedBy = nullptr;
         m_openedSinceReaction.clear();
-        if (!game || !reaction)
+        if (!game)
             return false;
         int fresh = 0;
         for (const std::string& name : reaction->result.names()) {
@@ -278,7 +282,7 @@ bool OpenedElementsManager::onEvent(Event* event)
                 ++fresh;
         }
         if (fresh > 0)
-            sendEventByName(event_element_absolutely_new_discovered, this, &fresh);
+            sendEventByName(event_element_absolutely_new_discovered, this, EventParameter::fromNumber(fresh));
     }
     return false;
 }

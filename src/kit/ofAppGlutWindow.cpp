@@ -1,5 +1,6 @@
 #include "kit/ofAppGlutWindow.h"
 
+#include "kit/OpenGLBackend.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofUtils.h"
@@ -76,8 +77,8 @@ void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
 
     glutInitWindowSize(width, height);
     glutCreateWindow("");
-    // GLEW needs a current context before the kit's other units can ask for extensions.
-    glewInit();
+    // The entry points need a current context before the kit's other units use them.
+    ofLoadGlEntryPoints();
     ofSetupGraphicDefaults();
 
     s_state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);

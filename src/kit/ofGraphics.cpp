@@ -1,14 +1,10 @@
 #include "kit/ofGraphics.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/glu.h>
-
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <vector>
+
+#include "kit/GraphicsBackend.h"
 
 namespace {
 
@@ -31,9 +27,11 @@ bool s_usingRectangleTextures = true;
 
 float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
-void applyGlColor() {
-    glColor4f(s_style.color.r / 255.0f * s_style.tint.r, s_style.color.g / 255.0f * s_style.tint.g,
-              s_style.color.b / 255.0f * s_style.tint.b, s_style.color.a / 255.0f * s_style.tint.a);
+GraphicsBackend& gfx() { return ofGetGraphicsBackend(); }
+
+void applyColor() {
+    gfx().setColor(s_style.color.r / 255.0f * s_style.tint.r, s_style.color.g / 255.0f * s_style.tint.g,
+                   s_style.color.b / 255.0f * s_style.tint.b, s_style.color.a / 255.0f * s_style.tint.a);
 }
 
 void setCircleResolution(int resolution) {
@@ -43,7 +41,7 @@ void setCircleResolution(int resolution) {
 }
 
 void disableBlending() {
-    glDisable(GL_BLEND);
+    gfx().setBlendMode(BlendMode::Disabled);
     s_style.blending = false;
 }
 
@@ -55,7 +53,7 @@ void ofSetColor(int r, int g, int b, int a) {
     float cb = clampUnit(b / 255.0f);
     float ca = clampUnit(a / 255.0f);
     s_style.color.set(cr * 255.0f, cg * 255.0f, cb * 255.0f, ca * 255.0f);
-    applyGlColor();
+    applyColor();
 }
 
 void ofSetHexColor(int argb) {
@@ -80,7 +78,7 @@ void ofPopColor() {
     if (s_colorStack.empty()) return;
     s_style.tint = s_colorStack.back();
     s_colorStack.pop_back();
-    applyGlColor();
+    applyColor();
 }
 
 ofStyle ofGetStyle() { return s_style; }
@@ -102,7 +100,7 @@ void ofSetStyle(const ofStyle& style) {
                static_cast<int>(style.color.b), static_cast<int>(style.color.a));
     setCircleResolution(style.circleResolution);
     s_style.lineWidth = style.lineWidth;
-    glLineWidth(style.lineWidth);
+    gfx().setLineWidth(style.lineWidth);
     s_style.rectMode = style.rectMode;
     s_style.polyMode = style.polyMode;
     s_style.bFill = style.bFill;
@@ -115,22 +113,18 @@ void ofSetStyle(const ofStyle& style) {
 }
 
 void ofEnableAlphaBlending() {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gfx().setBlendMode(BlendMode::Alpha);
     s_style.blending = true;
 }
 
 void ofEnableAdditiveBlending() {
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gfx().setBlendMode(BlendMode::Additive);
     s_style.blending = true;
 }
 
 void ofPushScissor(float screenHeight, const ofRectangle& rect) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<int>(rect.x), static_cast<int>(screenHeight - (rect.y + rect.height)),
-              static_cast<int>(rect.width), static_cast<int>(rect.height));
+    gfx().setScissor(true, static_cast<int>(rect.x), static_cast<int>(screenHeight - (rect.y + rect.height)),
+                     static_cast<int>(rect.width), static_cast<int>(rect.height));
     s_scissor.active = true;
     s_scissor.screenHeight = screenHeight;
     s_scissor.rect = rect;
@@ -150,8 +144,7 @@ void ofPopScissor() {
 }
 
 void ofDisableScissor() {
-    glFlush();
-    glDisable(GL_SCISSOR_TEST);
+    gfx().setScissor(false, 0, 0, 0, 0);
     s_scissor.active = false;
 }
 
@@ -170,12 +163,8 @@ void ofRect(float x, float y, float w, float h) {
     }
     float x1 = x0 + w;
     float y1 = y0 + h;
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
-    glEnd();
+    const GraphicsVertex corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    gfx().drawQuad(corners, 0);
 }
 
 void ofBackground(int r, int g, int b) {
@@ -184,41 +173,20 @@ void ofBackground(int r, int g, int b) {
     s_background[2] = b / 255.0f;
     s_background[3] = 1.0f;
     if (!s_backgroundAuto) {
-        glClearColor(s_background[0], s_background[1], s_background[2], s_background[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gfx().clear(s_background[0], s_background[1], s_background[2], s_background[3]);
     }
 }
 
-void ofPushMatrix() { glPushMatrix(); }
-void ofPopMatrix() { glPopMatrix(); }
-void ofTranslate(float x, float y, float z) { glTranslatef(x, y, z); }
-void ofScale(float x, float y, float z) { glScalef(x, y, z); }
-void ofRotate(float degrees) { glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
-void ofMultMatrix(const float* matrix4x4) { glMultMatrixf(matrix4x4); }
+void ofPushMatrix() { gfx().pushMatrix(); }
+void ofPopMatrix() { gfx().popMatrix(); }
+void ofTranslate(float x, float y, float z) { gfx().translate(x, y, z); }
+void ofScale(float x, float y, float z) { gfx().scale(x, y, z); }
+void ofRotate(float degrees) { gfx().rotate(degrees); }
+void ofMultMatrix(const float* matrix4x4) { gfx().multMatrix(matrix4x4); }
 
-void ofSetupScreen(int width, int height) {
-    const double halfFov = 30.0 * M_PI / 180.0;
-    double w = width;
-    double h = std::max(height, 1);
-    double distance = (h / 2.0) / std::tan(halfFov);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, w / h, distance / 10.0, distance * 10.0);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(w / 2.0, h / 2.0, distance, w / 2.0, h / 2.0, 0.0, 0.0, 1.0, 0.0);
-    // One unit per pixel, origin top left, y downwards.
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, static_cast<float>(-h), 0.0f);
-}
+void ofSetupScreen(int width, int height) { gfx().setupScreen(width, height); }
 
 void ofSetupGraphicDefaults() {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     s_style.smoothing = false;
     ofEnableAlphaBlending();
     ofBackground(200, 200, 200);

@@ -1,10 +1,10 @@
 #pragma once
 // The drawing state of the application kit: the current style mirrored into
-// OpenGL, the saved styles, the tint stack through which a widget fades or
+// the graphics backend (GraphicsBackend.h), the saved styles, the tint stack through which a widget fades or
 // colours everything its children draw, the scissor stack that clips children
 // to their parent, rectangles, the matrix wrappers and the per-frame screen
 // projection. All state is process-wide and belongs to the main thread, which
-// owns the OpenGL context.
+// owns the graphics context.
 
 #include "kit/ofTypes.h"
 
@@ -34,7 +34,7 @@ struct ofStyle {
     float lineWidth = 1.0f;
 };
 
-// Colour and tint. The GL colour is always colour / 255 times the tint.
+// Colour and tint. The drawing colour is always colour / 255 times the tint.
 void ofSetColor(int r, int g, int b, int a = 255);
 void ofSetHexColor(int argb);  // 0xAARRGGBB: no alpha byte means transparent
 void ofPushColor(int r, int g, int b, int a = 255);

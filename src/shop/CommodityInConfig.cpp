@@ -22,7 +22,7 @@ void CommodityInConfig::write(const std::string& key, uint32_t value) {
     if (Config* store = config()) store->setInt(key, static_cast<int32_t>(value));
 }
 
-void CommodityInConfig::announceChange() { sendEventByName(kChangedEvent, this, &info()); }
+void CommodityInConfig::announceChange() { sendEventByName(kChangedEvent, this, EventParameter::fromObject(&info())); }
 
 uint32_t CommodityInConfig::count() { return baseCount() + boughtCount(); }
 

@@ -10,11 +10,11 @@ CommodityMana::CommodityMana()
 
 void CommodityMana::add(uint32_t amount, bool toBought) {
     CommodityInConfig::add(amount, toBought);
-    sendEventByName(blink_mana, this, nullptr);
+    sendEventByName(blink_mana, this);
 }
 
 void CommodityMana::spend(uint32_t amount) {
-    sendEventByName(mana_subtracted, this, &amount);
+    sendEventByName(mana_subtracted, this, EventParameter::fromNumber(amount));
     Config* store = config();
     bool unlimited = false;
     if (store) {
@@ -25,5 +25,5 @@ void CommodityMana::spend(uint32_t amount) {
     }
     if (!unlimited) CommodityInConfig::spend(amount);
     const uint32_t threshold = store ? store->getUInt(ConfigKey::social_net_mana_depleted_threshold) : 0;
-    if (count() <= threshold) sendEventByName(event_mana_depleted, this, nullptr);
+    if (count() <= threshold) sendEventByName(event_mana_depleted, this);
 }

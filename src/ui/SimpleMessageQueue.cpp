@@ -6,27 +6,35 @@
 namespace {
 const char kReactionResult[] = "REACTION_RESULT";
 const char kStatError[] = "STAT_ERROR";
-const char kStatText[] = "addMessage(REACTION_RESULT)";
+const std::string kStatText = "addMessage(REACTION_RESULT)";
 }
 
 void SimpleMessageQueue::addMessage(const std::string& key, const std::string& message)
 {
-    if (key == kReactionResult && hasMessage(key)) {
-        m_messages[key].clear();
-        // The statistics bridge reads the sender and the parameter as C texts.
-        sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatError),
-                        const_cast<char*>(kStatText));
+    bool replaced = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::deque<std::string>& list = m_messages[key];
+        if (key == kReactionResult && !list.empty()) {
+            list.clear();
+            replaced = true;
+        }
+        list.push_back(message);
     }
-    // Looked up again: a listener of the statistic may have touched the queue.
-    m_messages[key].push_back(message);
+    // Outside the lock: a listener of the statistic may use the queue.
+    // The statistics bridge reads the sender as a C text.
+    if (replaced)
+        sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatError),
+                        EventParameter::fromText(kStatText));
 }
 
 std::string SimpleMessageQueue::popMessage(const std::string& key)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_messages.find(key);
     if (it == m_messages.end() || it->second.empty())
         return std::string();
-    std::string message = it->second.front();
+    std::string message = std::move(it->second.front());
     it->second.pop_front();
     if (it->second.empty())
         m_messages.erase(it);
@@ -35,6 +43,7 @@ std::string SimpleMessageQueue::popMessage(const std::string& key)
 
 void SimpleMessageQueue::clearMessages(const std::string& key)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_messages.find(key);
     if (it != m_messages.end())
         it->second.clear();
@@ -42,6 +51,7 @@ void SimpleMessageQueue::clearMessages(const std::string& key)
 
 bool SimpleMessageQueue::hasMessage(const std::string& key) const
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_messages.find(key);
     return it != m_messages.end() && !it->second.empty();
 }

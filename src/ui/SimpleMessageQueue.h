@@ -2,10 +2,13 @@
 // Named queues of text messages that carry results from the game logic to the
 // screens that show them ("REACTION_ELEMENTS", "REACTION_RESULT", layout
 // "add_message" commands). The application owns one; every Game is one.
-// Main thread only; no lock.
+// Any thread may post (results can arrive on worker threads); screens read on
+// the main thread. One lock guards the table and is never held while the
+// event bus is called.
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 
 class SimpleMessageQueue {
@@ -24,5 +27,6 @@ public:
     bool hasMessage(const std::string& key) const;
 
 private:
+    mutable std::mutex m_lock;
     std::map<std::string, std::deque<std::string>> m_messages;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "core/EventKinds.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
 
 void send(std::vector<std::string> commands)
 {
-    sendEventByName(show_achi, nullptr, &commands);
+    sendEventByName(show_achi, nullptr, EventParameter::fromTexts(commands));
 }
 
 TEST(AnimationController, PlaysOnItsEventAndAnnouncesTheEndOnce)
@@ -34,7 +35,7 @@ TEST(AnimationController, PlaysOnItsEventAndAnnouncesTheEndOnce)
     popup.listenTo(show_achi);
     popup.setEndEvent(event_achievement_animation_end);
 
-    sendEventByName(show_achi, nullptr, nullptr);
+    sendEventByName(show_achi, nullptr);
     send({"rewind"});
     EXPECT_FALSE(popup.isPlaying());
 
@@ -63,6 +64,16 @@ TEST(AnimationController, ADestroyedControllerHearsNothing)
     popup.reset();
     send({"play"}); // must not reach the destroyed controller
     SUCCEED();
+}
+
+TEST(AnimationController, EventsOfAnotherKindAreIgnored)
+{
+    AnimationController popup(250.0);
+    popup.listenTo(show_achi);
+    EventKinds kinds;
+    for (const EventParameter& wrong : kinds.except({EventParameter::Kind::TextList}))
+        sendEventByName(show_achi, nullptr, wrong);
+    EXPECT_FALSE(popup.isPlaying());
 }
 
 } // namespace

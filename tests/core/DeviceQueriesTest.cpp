@@ -54,7 +54,7 @@ TEST(DeviceQueries, EveryNameAnswersFromItsOwnOperation) {
         {"getVersion", "3.1.61"},
         {"getRevision", ""},
         {"getRegion", "RU"},
-        {"getPlatform", "windows"},
+        {"getPlatform", "linux"},
         {"getStore", "steam"},
         {"getGameID", "PellixKavrin"},
         {"getShortGameID", "pk"},
@@ -135,7 +135,7 @@ TEST(DeviceQueries, APlatformsOwnAnswerReplacesTheTables) {
     device.addTestQuery("extra", [](Device& d) { return d.getRegion(); });
     EXPECT_EQ(device.query("getStore"), "own store");
     EXPECT_EQ(device.query("extra"), "RU");
-    EXPECT_EQ(device.query("getPlatform"), "windows");
+    EXPECT_EQ(device.query("getPlatform"), "linux");
 }
 
 TEST(DeviceQueries, TagsAreListedInSetOrderEachWithItsSeparator) {

@@ -25,7 +25,7 @@ public:
         if (m_log) m_log->push_back(m_tag);
         lastName = event->name;
         lastSender = event->sender;
-        lastParameter = event->parameter;
+        lastParameter = event->parameter.asObject<int>();
         if (action) action(event);
         return m_consume;
     }
@@ -33,7 +33,7 @@ public:
     std::function<void(Event*)> action;
     std::string lastName;
     void* lastSender = nullptr;
-    void* lastParameter = nullptr;
+    int* lastParameter = nullptr;
 
 private:
     std::string m_tag;
@@ -55,7 +55,7 @@ TEST(EventManager, CallsListenersInOrderUntilOneConsumes) {
     bus->addListener("order_consumed", &a);
     bus->addListener("order_consumed", &b);
     bus->addListener("order_consumed", &c);
-    EXPECT_TRUE(sendEventByName("order_consumed", nullptr, nullptr));
+    EXPECT_TRUE(sendEventByName("order_consumed", nullptr));
     EXPECT_EQ("a,b,", joined(log));
 
     log.clear();
@@ -63,7 +63,7 @@ TEST(EventManager, CallsListenersInOrderUntilOneConsumes) {
     bus->addListener("order_all", &x);
     bus->addListener("order_all", &y);
     int sender = 0, parameter = 0;
-    EXPECT_FALSE(sendEventByName("order_all", &sender, &parameter));
+    EXPECT_FALSE(sendEventByName("order_all", &sender, EventParameter::fromObject(&parameter)));
     EXPECT_EQ("x,y,", joined(log));
     EXPECT_EQ(&sender, y.lastSender);
     EXPECT_EQ(&parameter, y.lastParameter);
@@ -79,13 +79,13 @@ TEST(EventManager, RegistrationAndRemovalRules) {
     bus->addListener("rules", &a);
     bus->addListener("rules", &b);
     bus->addListener("rules", &a);
-    EXPECT_FALSE(sendEventByName("rules", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("rules", nullptr));
     EXPECT_EQ("a,b,", joined(log));
 
     // Names are compared byte for byte.
     log.clear();
-    EXPECT_FALSE(sendEventByName("Rules", nullptr, nullptr));
-    EXPECT_FALSE(sendEventByName("never_registered", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("Rules", nullptr));
+    EXPECT_FALSE(sendEventByName("never_registered", nullptr));
     EXPECT_FALSE(bus->sendEvent(nullptr));
     EXPECT_TRUE(log.empty());
 
@@ -96,16 +96,16 @@ TEST(EventManager, RegistrationAndRemovalRules) {
     bus->removeListenerFromEvent("", &a);
     bus->removeListenerFromEvent("no_such_name", &a);
     bus->removeListener(nullptr);
-    EXPECT_FALSE(sendEventByName("", nullptr, nullptr));
-    EXPECT_FALSE(sendEventByName("rules", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("", nullptr));
+    EXPECT_FALSE(sendEventByName("rules", nullptr));
     EXPECT_EQ("a,b,", joined(log));
 
     // Removal from one name leaves the others.
     log.clear();
     bus->addListener("rules_other", &a);
     bus->removeListenerFromEvent("rules", &a);
-    sendEventByName("rules", nullptr, nullptr);
-    sendEventByName("rules_other", nullptr, nullptr);
+    sendEventByName("rules", nullptr);
+    sendEventByName("rules_other", nullptr);
     EXPECT_EQ("b,a,", joined(log));
 
     // Removing everywhere, or destroying, leaves names with no one to call.
@@ -116,14 +116,14 @@ TEST(EventManager, RegistrationAndRemovalRules) {
         bus->addListener("rules", &temporary);
     }
     bus->removeListenerFromEvent("rules", &b);
-    EXPECT_FALSE(sendEventByName("rules", nullptr, nullptr));
-    EXPECT_FALSE(sendEventByName("rules_other", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("rules", nullptr));
+    EXPECT_FALSE(sendEventByName("rules_other", nullptr));
     EXPECT_TRUE(log.empty());
 
     // A removed listener registers again at the end.
     bus->addListener("rules", &b);
     bus->addListener("rules", &a);
-    sendEventByName("rules", nullptr, nullptr);
+    sendEventByName("rules", nullptr);
     EXPECT_EQ("b,a,", joined(log));
 }
 
@@ -144,21 +144,21 @@ TEST(EventManager, ChangesDuringASendApplyToTheWalk) {
         delete doomed;
         doomed = nullptr;
         bus->addListener("during", &late);
-        sendEventByName("during_nested", nullptr, nullptr);
+        sendEventByName("during_nested", nullptr);
         first.action = nullptr;
     };
-    EXPECT_FALSE(sendEventByName("during", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("during", nullptr));
     EXPECT_EQ("first,nested,", joined(log));
 
     log.clear();
-    sendEventByName("during", nullptr, nullptr);
+    sendEventByName("during", nullptr);
     EXPECT_EQ("first,late,", joined(log));
 
     // A listener may remove itself while it is being called.
     log.clear();
     late.action = [&](Event*) { bus->removeListener(&late); };
-    sendEventByName("during", nullptr, nullptr);
-    sendEventByName("during", nullptr, nullptr);
+    sendEventByName("during", nullptr);
+    sendEventByName("during", nullptr);
     EXPECT_EQ("first,late,first,", joined(log));
 }
 
@@ -167,11 +167,11 @@ TEST(EventManager, ListenerExceptionsPassThroughAndReleaseTheListener) {
     Recorder thrower("thrower", nullptr);
     thrower.action = [](Event*) { throw std::runtime_error("listener failed"); };
     bus->addListener("throwing", &thrower);
-    EXPECT_THROW(sendEventByName("throwing", nullptr, nullptr), std::runtime_error);
+    EXPECT_THROW(sendEventByName("throwing", nullptr), std::runtime_error);
     // Removal from another thread must not wait for the call that ended by throwing.
     std::thread remover([&] { bus->removeListener(&thrower); });
     remover.join();
-    EXPECT_FALSE(sendEventByName("throwing", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("throwing", nullptr));
 }
 
 TEST(EventManager, DestroyingAListenerNeverCreatesTheBus) {
@@ -208,7 +208,7 @@ TEST(EventManager, RemovalFromAnotherThreadWaitsForTheRunningCall) {
     bus->addListener("slow_send", &slow);
     bus->addListener("slow_send", &second);
 
-    std::thread sender([] { sendEventByName("slow_send", nullptr, nullptr); });
+    std::thread sender([] { sendEventByName("slow_send", nullptr); });
     while (!entered) std::this_thread::yield();
     bus->removeListenerFromEvent("slow_send", &second);
     std::thread releaser([&] {
@@ -247,8 +247,8 @@ TEST(EventManager, ConcurrentSendsAndRemovalsNeverReachRemovedListeners) {
     for (int t = 0; t < 3; ++t) {
         senders.emplace_back([&] {
             while (!stop) {
-                sendEventByName("busy_a", nullptr, nullptr);
-                sendEventByName("busy_b", nullptr, nullptr);
+                sendEventByName("busy_a", nullptr);
+                sendEventByName("busy_b", nullptr);
             }
         });
     }
@@ -300,7 +300,7 @@ TEST(EventManager, ListenersDestroyedWhileAnotherThreadSends) {
     };
     std::atomic<bool> stop{false};
     std::thread sender([&] {
-        while (!stop) sendEventByName("deleted_while_sending", nullptr, nullptr);
+        while (!stop) sendEventByName("deleted_while_sending", nullptr);
     });
     for (int round = 0; round < 2000; ++round) {
         auto* listener = new Busy();
@@ -310,7 +310,7 @@ TEST(EventManager, ListenersDestroyedWhileAnotherThreadSends) {
     }
     stop = true;
     sender.join();
-    EXPECT_FALSE(sendEventByName("deleted_while_sending", nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName("deleted_while_sending", nullptr));
 }
 
 }  // namespace

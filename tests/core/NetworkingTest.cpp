@@ -63,7 +63,7 @@ public:
     explicit EventRecorder(const char* name) : m_name(name) { EventManager::instance()->addListener(name, this); }
     ~EventRecorder() override { EventManager::instance()->removeListener(this); }
     bool onEvent(Event* event) override {
-        values.push_back(event->parameter ? *static_cast<uint32_t*>(event->parameter) : 0);
+        values.push_back(static_cast<uint32_t>(event->parameter.asNumber().value_or(0)));
         senders.push_back(event->sender);
         threads.push_back(std::this_thread::get_id());
         return false;
@@ -203,7 +203,7 @@ TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheSe
 
     const Pairs base = {{"udid", "id with space&x=1"},
                         {"version", "3.1.61+beta"},
-                        {"platform", "windows"},
+                        {"platform", "linux"},
                         {"store", "steam"},
                         {"game_type", getGameTypeName(*getDevice())},
                         {"game_id", "PellixKavrin"}};

@@ -21,7 +21,7 @@ public:
         {"getUDID", "0123456789abcdef0123456789abcdef"},
         {"getVersion", "3.1.61"},
         {"getRegion", "RU"},
-        {"getPlatform", "windows"},
+        {"getPlatform", "linux"},
         {"getStore", "steam"},
         {"getGameID", "PellixKavrin"},
         {"getShortGameID", "pk"},

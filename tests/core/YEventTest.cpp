@@ -13,8 +13,8 @@ TEST(YEvent, OwnsTheParsedDocumentAsItsParameter) {
     YEvent event("e_named", &sender, "{\"cmd\":\"play\",\"force\":true}");
     EXPECT_EQ("e_named", event.name);
     EXPECT_EQ(&sender, event.sender);
-    ASSERT_EQ(event.document(), event.parameter);
-    auto* doc = static_cast<JsonDocument*>(event.parameter);
+    ASSERT_EQ(event.document(), event.parameter.asJson());
+    JsonDocument* doc = event.parameter.asJson();
     EXPECT_EQ("play", doc->child("cmd").asString());
     EXPECT_TRUE(doc->child("force").asBool());
 

@@ -10,6 +10,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/EventKinds.h"
 #include "core/FactoryRegistry.h"
 #include "game/GameWorld.h"
 #include "game/IAchievementsChecker.h"
@@ -26,7 +27,9 @@ public:
     ~AchievementLog() override { EventManager::instance()->removeListener(this); }
     bool onEvent(Event* event) override
     {
-        auto* achievement = static_cast<Achievement*>(event->parameter);
+        auto* achievement = event->parameter.asObject<Achievement>();
+        if (!achievement)
+            return false;
         entries.push_back(achievement->openfeintid + "|" + achievement->name + "|" +
                           (achievement->done ? "done" : "open"));
         senders.push_back(event->sender);
@@ -85,7 +88,10 @@ protected:
         return world.app.getNotificationMng()->notifications();
     }
     Config& config() { return *world.app.getConfig(); }
-    void send(const char* name, void* parameter = nullptr) { sendEventByName(name, nullptr, parameter); }
+    void send(const char* name, const EventParameter& parameter = EventParameter())
+    {
+        sendEventByName(name, nullptr, parameter);
+    }
 
     GameWorld world;
     AchievementLog log;
@@ -94,7 +100,7 @@ protected:
 
 TEST_F(AchievementsMngTest, ShippedFileDefinesEveryAchievementThatCanBeEarned)
 {
-    world.app.setResourceFolder(PK_SOURCE_DIR);
+    world.app.setResourceFolder(PK_DATA_DIR);
     AchievementsMng& achievements = make();
 
     const char* ids[] = {"701332",
@@ -312,15 +318,14 @@ TEST_F(AchievementsMngTest, ChecksHandTheEventTextAndTheCurrentGameToTheChecker)
     make();
 
     std::string reaction = "fire,water,steam,\n";
-    send(event_check_achievement, &reaction);
+    send(event_check_achievement, EventParameter::fromText(reaction));
     Game* game = world.started("main_game_1");
     world.current = game;
     send(event_check_achievement);
-    uint32_t spent = 25;
-    send(mana_subtracted, &spent);
+    send(mana_subtracted, EventParameter::fromNumber(25));
     send(event_inapp_buy);
     std::string earn = "earn";
-    send(event_check_achievement, &earn);
+    send(event_check_achievement, EventParameter::fromText(earn));
 
     FactoryRegistry::registerClass("achievements_checker", &createFactoryObject<NullAchievementsChecker>);
     const auto& calls = RecordingChecker::calls();
@@ -337,6 +342,21 @@ TEST_F(AchievementsMngTest, ChecksHandTheEventTextAndTheCurrentGameToTheChecker)
     }
     EXPECT_TRUE(manager->findAchievement("alpha")->done);
     EXPECT_NE(state().find("done=\"1\" animationComplete=\"1\" openfeintid=\"alpha\""), std::string::npos);
+}
+
+TEST_F(AchievementsMngTest, ParametersOfAnotherKindAreIgnored)
+{
+    FactoryRegistry::registerClass("achievements_checker", &createFactoryObject<RecordingChecker>);
+    RecordingChecker::calls().clear();
+    make();
+    EventKinds kinds;
+    using Kind = EventParameter::Kind;
+    for (const EventParameter& wrong : kinds.except({Kind::None, Kind::Text}))
+        send(event_check_achievement, wrong);
+    for (const EventParameter& wrong : kinds.except({Kind::Number}))
+        send(mana_subtracted, wrong);
+    FactoryRegistry::registerClass("achievements_checker", &createFactoryObject<NullAchievementsChecker>);
+    EXPECT_TRUE(RecordingChecker::calls().empty());
 }
 
 TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/EventKinds.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "game/HintDialogDelegate.h"
@@ -41,14 +42,17 @@ public:
     bool onEvent(Event* event) override
     {
         if (event->name == event_artifact_use_hint) {
-            useHints.push_back(*static_cast<std::string*>(event->parameter));
+            const std::string* good = event->parameter.asText();
+            useHints.push_back(good ? *good : "(no text)");
             senders.push_back(event->sender);
         } else if (event->name == EVENT_AD_PRESENCE_REQUEST) {
-            auto* request = static_cast<AdPresence*>(event->parameter);
+            auto* request = event->parameter.asObject<AdPresence>();
+            if (!request)
+                return false;
             requests.push_back(request->name + (request->present ? ":true" : ":false"));
             if (answerPresent) {
                 AdPresence answer{request->name, true};
-                sendEventByName(EVENT_AD_PRESENCE_RESPONSE, this, &answer);
+                sendEventByName(EVENT_AD_PRESENCE_RESPONSE, this, EventParameter::fromObject(&answer));
             }
         }
         return false;
@@ -71,8 +75,8 @@ public:
     ~ItemFlag() override { EventManager::instance()->removeListener(this); }
     bool onEvent(Event* event) override
     {
-        auto* answer = static_cast<AdPresence*>(event->parameter);
-        if (answer->name == name)
+        auto* answer = event->parameter.asObject<AdPresence>();
+        if (answer && answer->name == name)
             adPresent = answer->present;
         return false;
     }
@@ -108,7 +112,7 @@ protected:
     bool adHintReturn(const std::string& good)
     {
         std::string parameter = good;
-        return sendEventByName(event_ad_hint_return, nullptr, &parameter);
+        return sendEventByName(event_ad_hint_return, nullptr, EventParameter::fromText(parameter));
     }
 
     ScriptableDevice::Install m_device;
@@ -140,7 +144,7 @@ TEST_F(AdHintListenerTest, DefaultSettingOffersOneFirstLevelHintPerSecond)
 
 TEST_F(AdHintListenerTest, PurchaseHoldsAdHintsBackForMoreThanTheInterval)
 {
-    EXPECT_FALSE(sendEventByName(event_inapp_buy, nullptr, nullptr));
+    EXPECT_FALSE(sendEventByName(event_inapp_buy, nullptr));
     EXPECT_EQ(config().getInt(ConfigKey::last_inapp_time), int32_t(kStart));
 
     app.now = kStart + 604800;
@@ -311,6 +315,17 @@ TEST_F(AdHintListenerTest, ItemOffersAnAdvertisementOnlyWhenTheServiceHasOne)
     service.requests.clear();
     EXPECT_FALSE(listener->isAdHintOffered("2", item.adPresent));
     EXPECT_TRUE(service.requests.empty());
+}
+
+TEST_F(AdHintListenerTest, ReturnsOfAnotherKindAreIgnored)
+{
+    EventRecorder events;
+    EventKinds kinds;
+    const uint32_t before = count("hint1");
+    for (const EventParameter& wrong : kinds.except({EventParameter::Kind::Text}))
+        EXPECT_FALSE(sendEventByName(event_ad_hint_return, nullptr, wrong));
+    EXPECT_TRUE(events.useHints.empty());
+    EXPECT_EQ(count("hint1"), before);
 }
 
 } // namespace

@@ -240,7 +240,7 @@ TEST(Conditions, EveryConditionOfTheShippedEpisodesIsKnown)
     registerLogicConditions();
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     GameList list;
-    list.load(std::string(PK_DATA_DIR) + "/pellix_morv.xml");
+    list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
     ASSERT_FALSE(list.getPackages().empty());
     for (const std::string& name : list.getPackages()) {
         LogicEpisode* episode = list.findPackage(name);

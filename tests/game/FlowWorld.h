@@ -57,8 +57,10 @@ public:
         names.push_back(event->name);
         senders.push_back(event->sender);
         parameters.push_back(event->parameter);
+        const std::string* text = event->parameter.asText();
+        texts.push_back(text ? *text : std::string());
         if (event->name == event_element_absolutely_new_discovered)
-            newCounts.push_back(*static_cast<int*>(event->parameter));
+            newCounts.push_back(static_cast<int>(event->parameter.asNumber().value_or(-1)));
         return false;
     }
     size_t count(const std::string& name) const
@@ -73,12 +75,14 @@ public:
         names.clear();
         senders.clear();
         parameters.clear();
+        texts.clear();
         newCounts.clear();
     }
 
     std::vector<std::string> names;
     std::vector<void*> senders;
-    std::vector<void*> parameters;
+    std::vector<EventParameter> parameters;
+    std::vector<std::string> texts;  // copies: a text parameter lives only for its send
     std::vector<int> newCounts;
 };
 

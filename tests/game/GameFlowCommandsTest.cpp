@@ -184,8 +184,8 @@ TEST(GameFlowCommands, SimpleCommandsAndTheScreensTheyWaitFor)
     ASSERT_EQ(events.names, (std::vector<std::string>{event_teaser_shown, game_status_change, promote_game}));
     EXPECT_EQ(events.senders[0], nullptr);
     EXPECT_EQ(events.senders[1], static_cast<void*>(&flow));
-    EXPECT_EQ(events.parameters[1], static_cast<void*>(&quest));
-    EXPECT_STREQ(static_cast<const char*>(events.parameters[2]), "PellixCastr");
+    EXPECT_EQ(events.parameters[1].asObject<Game>(), &quest);
+    EXPECT_EQ(events.texts[2], "PellixCastr");
     const auto& quests = world.flow().openedElements().questElements();
     bool recorded = false;
     for (const auto& entry : quests)
@@ -358,7 +358,8 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
     EXPECT_TRUE(first.isElementOpened("Glass"));
     ASSERT_EQ(events.names.size(), 1u);
     EXPECT_EQ(events.senders[0], static_cast<void*>(&first));
-    EXPECT_EQ(static_cast<Game::ElementInfo*>(events.parameters[0])->name, "Glass");
+    ASSERT_NE(events.parameters[0].asObject<Game::ElementInfo>(), nullptr);
+    EXPECT_EQ(events.parameters[0].asObject<Game::ElementInfo>()->name, "Glass");
     EXPECT_EQ(world.config().getUInt("ghost_element_unlocks_count"), 1u);
     const std::string saved = readFileText(world.path("first_save.xml"));
     EXPECT_EQ(saved.find("ghost_time=\"" + std::to_string(ghostUntil) + "\""), std::string::npos);

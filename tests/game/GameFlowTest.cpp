@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "FlowWorld.h"
+#include "core/EventKinds.h"
+#include "game/LightPower.h"
 #include "game/LogicEpisode.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
@@ -379,4 +381,17 @@ TEST(GameFlow, ReloadRebuildsEverythingFromTheFiles)
     EventRecorder events{event_element_absolutely_new_discovered};
     flow.getGame("alpha")->performReaction(ReactionSource{"Fire", "Water"});
     EXPECT_EQ(events.newCounts, (std::vector<int>{1}));
+}
+
+TEST(GameFlow, LightDisplayHearsPowerChangesWhateverTheirParameter)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    EventKinds kinds;
+    for (const EventParameter& any : kinds.except({})) {
+        sendEventByName(pentagram_power_changed, nullptr, any);
+        EXPECT_TRUE(flow.isDisplayAnimating());
+        EXPECT_EQ(flow.getDisplayTarget(), static_cast<double>(getLightPowerPercent()));
+    }
 }

@@ -263,7 +263,7 @@ protected:
         auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
         device->numbers["getGameType"] = gameType;
         installDevice(std::move(device));
-        list.load(std::string(PK_DATA_DIR) + "/pellix_morv.xml");
+        list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
     }
     void TearDown() override { installDevice(nullptr); }
 

@@ -38,14 +38,12 @@ public:
     bool onEvent(Event* event) override
     {
         std::string detail;
-        if (event->name == event_element_opened)
-            detail = static_cast<Game::ElementInfo*>(event->parameter)->name;
-        else if (event->name == e_group_opened)
-            detail = static_cast<ElementGroupInfo*>(event->parameter)->name;
-        else if (event->name == event_element_reaction) {
-            auto* record = static_cast<Game::ReactionInfo*>(event->parameter);
+        if (auto* element = event->parameter.asObject<Game::ElementInfo>())
+            detail = element->name;
+        else if (auto* group = event->parameter.asObject<ElementGroupInfo>())
+            detail = group->name;
+        else if (auto* record = event->parameter.asObject<Game::ReactionInfo>())
             detail = record->toString() + " x" + std::to_string(record->useCount);
-        }
         senders.push_back(event->sender);
         entries.push_back(event->name + (detail.empty() ? "" : ":" + detail));
         return false;
@@ -81,12 +79,12 @@ public:
 
         char pattern[] = "/tmp/pk_game_XXXXXX";
         folder = mkdtemp(pattern);
-        app.setResourceFolder(PK_SOURCE_DIR);
+        app.setResourceFolder(PK_DATA_DIR);
         app.setDataFolder(folder);
         app.now = 1700000000;
         setApplication(&app);
         app.initConfig();
-        list.load(std::string(PK_DATA_DIR) + "/pellix_morv.xml");
+        list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
         setGameHost(this);
     }
     ~GameWorld() override

@@ -272,7 +272,7 @@ TEST(LayoutsDictionary, ShippedFileMapsTheScreensNotificationsOpen)
 {
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     Application app;
-    app.setResourceFolder(PK_SOURCE_DIR);
+    app.setResourceFolder(PK_DATA_DIR);
     setApplication(&app);
     layoutsDictionaryForget();
     for (const char* screen : {"Achievements", "Shop", "ShopMoney", "MainMenu"}) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "FlowWorld.h"
+#include "core/EventKinds.h"
 #include "game/LogicEpisode.h"
 
 namespace {
@@ -113,8 +114,29 @@ TEST(OpenedElementsManager, GhostIsRecordedOnlyOnceItsGhostTimeIsCleared)
     EXPECT_EQ(flow.openedElements().mainElements().count("Steam"), 0u);
 
     alpha->revealGhost("Steam");
-    sendEventByName(event_element_opened, alpha, alpha->findElement("Steam"));
+    sendEventByName(event_element_opened, alpha, EventParameter::fromObject(alpha->findElement("Steam")));
     EXPECT_EQ(flow.openedElements().mainElements().count("Steam"), 1u);
+}
+
+TEST(OpenedElementsManager, EventsOfAnotherKindAreIgnored)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    EventRecorder events{event_element_absolutely_new_discovered};
+    const size_t before = flow.openedElements().mainElements().size();
+    Game* alpha = flow.getGame("alpha");
+    EventKinds kinds;
+    for (const EventParameter& wrong : kinds.except({EventParameter::Kind::Object})) {
+        sendEventByName(event_element_opened, alpha, wrong);
+        sendEventByName(event_element_reaction, alpha, wrong);
+    }
+    // An object of another type is as wrong as another kind.
+    Game::ReactionInfo reaction(LogicReactionInfo(ReactionSource{"Fire", "Water"}));
+    sendEventByName(event_element_opened, alpha, EventParameter::fromObject(&reaction));
+    sendEventByName(event_element_reaction, alpha, EventParameter::fromObject(alpha->findElement("Fire")));
+    EXPECT_EQ(flow.openedElements().mainElements().size(), before);
+    EXPECT_TRUE(events.names.empty());
 }
 
 TEST(OpenedElementsManager, AnnouncesOnlyReactionsThatBringElementsNeverHadBefore)

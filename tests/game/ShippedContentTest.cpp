@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kGamesList = std::string(PK_DATA_DIR) + "/pellix_morv.xml";
+const std::string kGamesList = std::string(PK_DATA_DIR) + "/data/pellix_morv.xml";
 
 // Stands in for every condition class an episode may name, keeping the
 // attributes it was read from so the test can check the names in them.

@@ -92,7 +92,7 @@ TEST_F(LocalizationTest, OverridingTablesWinWhateverTheirOrder)
     device->files["loc/EN/a_PellixKavrin.xml"] = table(entry("K", "by game name") + entry("G", "game"));
     device->files["loc/EN/b.xml"] = table(entry("G", "generic") + entry("B", "b"));
     device->files["loc/EN/c.xml"] = table(entry("B", "later generic") + entry("P", "generic"));
-    device->files["loc/EN/d.xml"] = table(entry("P", "platform"), " platform='ios, windows'");
+    device->files["loc/EN/d.xml"] = table(entry("P", "platform"), " platform='ios, linux'");
     device->files["loc/EN/e.xml"] = table(entry("SKIPPED", "x") + entry("B", "x"), " platform='ios;android'");
     device->files["loc/EN/f.txt"] = table(entry("TXT", "x"));
 

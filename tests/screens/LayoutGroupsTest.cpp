@@ -12,7 +12,7 @@ namespace {
 
 class LayoutGroupsHints : public ::testing::Test {
 protected:
-    LayoutGroupsHints() : world(4, PK_SOURCE_DIR)
+    LayoutGroupsHints() : world(4, PK_DATA_DIR)
     {
         writeFileText(world.path("commodities.xml"),
                              "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
@@ -95,7 +95,7 @@ TEST_F(LayoutGroupsHints, HintPaidByAnAdvertisementIsGivenOnTheScreenThatOpenedT
         ASSERT_EQ(listener->delegate, &screen);
 
         std::string good = "hint3";
-        EXPECT_TRUE(sendEventByName(event_ad_hint_return, nullptr, &good));
+        EXPECT_TRUE(sendEventByName(event_ad_hint_return, nullptr, EventParameter::fromText(good)));
         EXPECT_TRUE(hintIsPlayable(screen.lastHint()));
         // The hint the advertisement added is the one spent.
         EXPECT_EQ(getHintCount(3), 0u);

@@ -35,7 +35,7 @@ protected:
     {
         events.push_back(event->name);
         if (event->name == mana_subtracted)
-            subtracted.push_back(*static_cast<uint32_t*>(event->parameter));
+            subtracted.push_back(static_cast<uint32_t>(event->parameter.asNumber().value_or(0)));
         return false;
     }
     Config& config() { return *app.getConfig(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Event.h"
@@ -17,7 +18,8 @@ public:
     bool onEvent(Event* event) override
     {
         senders.push_back(static_cast<const char*>(event->sender));
-        parameters.push_back(static_cast<const char*>(event->parameter));
+        const std::string* text = event->parameter.asText();
+        parameters.push_back(text ? *text : "(no text)");
         return true;
     }
     std::vector<std::string> senders;
@@ -83,6 +85,51 @@ TEST(SimpleMessageQueue, KeepsOnlyTheNewestReactionResultAndReportsTheLoss)
     // Once taken, the next result is not a loss.
     queue.addMessage("REACTION_RESULT", "third");
     EXPECT_EQ(stats.senders.size(), 1u);
+}
+
+// A statistic listener that reads the queue would block forever if the queue
+// still held its lock while sending.
+TEST(SimpleMessageQueue, StatisticIsSentAfterTheLockIsReleased)
+{
+    SimpleMessageQueue queue;
+    struct Reader : StatListener {
+        SimpleMessageQueue* queue = nullptr;
+        std::string seen;
+        bool onEvent(Event* event) override
+        {
+            seen = queue->popMessage("REACTION_RESULT");
+            return StatListener::onEvent(event);
+        }
+    } reader;
+    reader.queue = &queue;
+    queue.addMessage("REACTION_RESULT", "first");
+    queue.addMessage("REACTION_RESULT", "second");
+    EXPECT_EQ(reader.seen, "second");
+    EXPECT_FALSE(queue.hasMessage("REACTION_RESULT"));
+}
+
+// Posts come from a worker while the main thread reads: every message comes
+// out once and in the order it was posted (run under ThreadSanitizer too).
+TEST(SimpleMessageQueue, WorkerPostsWhileTheMainThreadPops)
+{
+    SimpleMessageQueue queue;
+    const int count = 20000;
+    std::thread worker([&queue] {
+        for (int i = 0; i < count; ++i)
+            queue.addMessage("REACTION_ELEMENTS", std::to_string(i));
+    });
+    std::vector<int> received;
+    while (static_cast<int>(received.size()) < count) {
+        if (!queue.hasMessage("REACTION_ELEMENTS")) {
+            std::this_thread::yield();
+            continue;
+        }
+        received.push_back(std::stoi(queue.popMessage("REACTION_ELEMENTS")));
+    }
+    worker.join();
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(received[i], i);
+    EXPECT_FALSE(queue.hasMessage("REACTION_ELEMENTS"));
 }
 
 } // namespace

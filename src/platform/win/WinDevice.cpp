@@ -136,6 +136,8 @@ WinDevice::WinDevice() = default;
 
 WinDevice::~WinDevice() = default;
 
+std::string WinDevice::getPlatform() { return "linux"; }
+
 void WinDevice::openURL(const std::string& url) { UrlOpener::openURL(url); }
 
 void WinDevice::sendMail(const std::string& to, const std::string& subject, const std::string& body) {

@@ -14,6 +14,10 @@ public:
     WinDevice();
     ~WinDevice() override;
 
+    // "linux": the word the content's "platform" filters and the game
+    // server's "platform=" parameter carry for this build.
+    std::string getPlatform() override;
+
     void openURL(const std::string& url) override;
     // Opens a mailto address whose parts are percent-encoded.
     void sendMail(const std::string& to, const std::string& subject, const std::string& body) override;

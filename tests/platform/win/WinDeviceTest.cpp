@@ -301,4 +301,10 @@ TEST_F(PlayerDataFolder, FollowsTheOverrideThenTheBaseDirectoryRules) {
     EXPECT_EQ(WinDevice::playerDataFolder(), "");
 }
 
+TEST(WinDevice, NamesItsPlatformLinux)
+{
+    ScriptedAnswers<WinDevice> device;
+    EXPECT_EQ(device.WinDevice::getPlatform(), "linux");
+}
+
 } // namespace

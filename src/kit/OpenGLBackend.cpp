@@ -1,0 +1,200 @@
+#include "kit/OpenGLBackend.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <GL/glx.h>
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ofLog.h"
+
+namespace {
+
+struct GlPixelFormat {
+    GLint internal;
+    GLenum format;
+    GLenum type;
+};
+
+GlPixelFormat glFormat(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGB8: return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    }
+    return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+void bindForDrawing(TextureId texture) {
+    if (texture == 0) return;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void unbindAfterDrawing(TextureId texture) {
+    if (texture == 0) return;
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+bool ofLoadGlEntryPoints() {
+    static bool loaded = false;
+    if (loaded) return true;
+    // Without a GLX display (the headless EGL context) glewInit reports an
+    // error after it has loaded the core entry points, which are all we use.
+    GLenum result = glewInit();
+    loaded = result == GLEW_OK || (result == GLEW_ERROR_NO_GLX_DISPLAY && glBlendEquation != nullptr);
+    if (!loaded) logMessage(OF_ERROR, "OpenGL entry points not loaded: %s", glewGetErrorString(result));
+    return loaded;
+}
+
+bool OpenGLBackend::hasContext() const {
+    return glXGetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
+void OpenGLBackend::pushMatrix() { glPushMatrix(); }
+void OpenGLBackend::popMatrix() { glPopMatrix(); }
+void OpenGLBackend::translate(float x, float y, float z) { glTranslatef(x, y, z); }
+void OpenGLBackend::scale(float x, float y, float z) { glScalef(x, y, z); }
+void OpenGLBackend::rotate(float degrees) { glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
+void OpenGLBackend::multMatrix(const float* matrix4x4) { glMultMatrixf(matrix4x4); }
+
+void OpenGLBackend::setupScreen(int width, int height) {
+    const double halfFov = 30.0 * M_PI / 180.0;
+    double w = width;
+    double h = std::max(height, 1);
+    double distance = (h / 2.0) / std::tan(halfFov);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, w / h, distance / 10.0, distance * 10.0);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(w / 2.0, h / 2.0, distance, w / 2.0, h / 2.0, 0.0, 0.0, 1.0, 0.0);
+    // One unit per pixel, origin top left, y downwards.
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, static_cast<float>(-h), 0.0f);
+}
+
+void OpenGLBackend::setColor(float r, float g, float b, float a) {
+    m_color[0] = r;
+    m_color[1] = g;
+    m_color[2] = b;
+    m_color[3] = a;
+    glColor4fv(m_color);
+}
+
+void OpenGLBackend::setBlendMode(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Disabled:
+        glDisable(GL_BLEND);
+        break;
+    case BlendMode::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        if (ofLoadGlEntryPoints()) glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    }
+}
+
+void OpenGLBackend::setScissor(bool enabled, int x, int y, int width, int height) {
+    if (!enabled) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+}
+
+void OpenGLBackend::setLineWidth(float width) { glLineWidth(width); }
+
+void OpenGLBackend::clear(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+TextureResult OpenGLBackend::doCreateTexture(int width, int height, TextureFormat format, TextureId& id) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GlPixelFormat gl = glFormat(format);
+    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0, gl.format, gl.type, nullptr);
+    const GLenum error = glGetError();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (error != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        // Any other refusal (a size beyond the driver's limit) is reported as
+        // a lack of memory too: the caller frees what it can and gives up
+        // once nothing more can be freed, instead of retrying for ever.
+        if (error != GL_OUT_OF_MEMORY)
+            logMessage(OF_ERROR, "texture of %dx%d not created: OpenGL error 0x%x", width, height, error);
+        return TextureResult::OutOfMemory;
+    }
+    id = name;
+    return TextureResult::Created;
+}
+
+void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) {
+    if (id == 0 || !pixels) return;
+    const GlPixelFormat gl = glFormat(format);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Rows of RGB texels are not padded to four bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, gl.format, gl.type, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void OpenGLBackend::doDeleteTexture(TextureId id) {
+    if (!hasContext()) return;
+    GLuint name = id;
+    glDeleteTextures(1, &name);
+}
+
+bool OpenGLBackend::isTexture(TextureId id) const { return id != 0 && hasContext() && glIsTexture(id) == GL_TRUE; }
+
+void OpenGLBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) {
+    bindForDrawing(texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(GraphicsVertex), &corners[0].x);
+    if (texture) glTexCoordPointer(2, GL_FLOAT, sizeof(GraphicsVertex), &corners[0].u);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    unbindAfterDrawing(texture);
+}
+
+void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
+                                  TextureId texture) {
+    if (!vertices || count < 3) return;
+    bindForDrawing(texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(GraphicsVertex), &vertices[0].x);
+    if (texture) glTexCoordPointer(2, GL_FLOAT, sizeof(GraphicsVertex), &vertices[0].u);
+    if (colors) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count - count % 3));
+    if (colors) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        // A colour array leaves the current colour undefined.
+        glColor4fv(m_color);
+    }
+    unbindAfterDrawing(texture);
+}

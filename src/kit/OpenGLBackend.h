@@ -1,0 +1,46 @@
+#pragma once
+// The graphics backend over OpenGL (compatibility profile; Mesa in tests):
+// fixed-function matrices, client vertex arrays and 2-D textures. Entry
+// points beyond OpenGL 1.1 come through GLEW.
+
+#include "kit/GraphicsBackend.h"
+
+class OpenGLBackend : public GraphicsBackend {
+public:
+    // Answers from the current GLX or EGL context of the calling thread, so
+    // a thread without one is told so instead of guessing.
+    bool hasContext() const override;
+
+    void pushMatrix() override;
+    void popMatrix() override;
+    void translate(float x, float y, float z) override;
+    void scale(float x, float y, float z) override;
+    void rotate(float degrees) override;
+    void multMatrix(const float* matrix4x4) override;
+    void setupScreen(int width, int height) override;
+
+    void setColor(float r, float g, float b, float a) override;
+    void setBlendMode(BlendMode mode) override;
+    void setScissor(bool enabled, int x, int y, int width, int height) override;
+    void setLineWidth(float width) override;
+    void clear(float r, float g, float b, float a) override;
+
+    void uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) override;
+    bool isTexture(TextureId id) const override;
+
+    void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override;
+    void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
+                       TextureId texture) override;
+
+protected:
+    TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;
+    void doDeleteTexture(TextureId id) override;
+
+private:
+    float m_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// Loads the OpenGL entry points beyond 1.1 for the current context (GLX
+// under a window, EGL headless); true when they are there. Call once a
+// context is current; later calls cost nothing.
+bool ofLoadGlEntryPoints();

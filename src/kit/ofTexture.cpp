@@ -1,0 +1,89 @@
+#include "kit/ofTexture.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> s_powerOfTwo{false};
+std::atomic<bool> s_use4444{false};
+
+int nextPowerOfTwo(int value) {
+    int result = 1;
+    while (result < value) result <<= 1;
+    return result;
+}
+
+}  // namespace
+
+std::vector<uint16_t> convertToRGBA4444(const uint8_t* rgba, size_t pixelCount) {
+    std::vector<uint16_t> texels(pixelCount);
+    auto nibble = [](uint8_t value) { return static_cast<uint16_t>((value * 15 + 127) / 255); };
+    for (size_t i = 0; i < pixelCount; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        texels[i] = static_cast<uint16_t>(nibble(p[0]) << 12 | nibble(p[1]) << 8 | nibble(p[2]) << 4 | nibble(p[3]));
+    }
+    return texels;
+}
+
+void ofTexture::setPowerOfTwoSizes(bool on) { s_powerOfTwo = on; }
+bool ofTexture::getPowerOfTwoSizes() { return s_powerOfTwo; }
+void ofTexture::setUse4444(bool on) { s_use4444 = on; }
+bool ofTexture::getUse4444() { return s_use4444; }
+
+ofTexture::~ofTexture() { clear(); }
+
+TextureResult ofTexture::allocate(int width, int height, TextureFormat format) {
+    clear();
+    if (format == TextureFormat::RGBA8 && s_use4444) format = TextureFormat::RGBA4444;
+    const int texWidth = s_powerOfTwo ? nextPowerOfTwo(width) : width;
+    const int texHeight = s_powerOfTwo ? nextPowerOfTwo(height) : height;
+    TextureId id = 0;
+    TextureResult result = ofGetGraphicsBackend().createTexture(texWidth, texHeight, format, id);
+    if (result != TextureResult::Created) return result;
+    m_data.textureID = id;
+    m_data.format = format;
+    m_data.width = width;
+    m_data.height = height;
+    m_data.tex_w = texWidth;
+    m_data.tex_h = texHeight;
+    m_data.tex_t = texWidth > 0 ? float(width) / texWidth : 0.0f;
+    m_data.tex_u = texHeight > 0 ? float(height) / texHeight : 0.0f;
+    m_data.bAllocated = true;
+    return result;
+}
+
+void ofTexture::loadData(const uint8_t* pixels, int width, int height, TextureFormat pixelFormat) {
+    if (!m_data.bAllocated || !pixels) return;
+    GraphicsBackend& backend = ofGetGraphicsBackend();
+    if (m_data.format == TextureFormat::RGBA4444 && pixelFormat == TextureFormat::RGBA8) {
+        std::vector<uint16_t> texels = convertToRGBA4444(pixels, size_t(width) * height);
+        backend.uploadTexture(m_data.textureID, width, height, TextureFormat::RGBA4444, texels.data());
+        return;
+    }
+    backend.uploadTexture(m_data.textureID, width, height, pixelFormat, pixels);
+}
+
+void ofTexture::clear() {
+    if (m_data.textureID != 0) ofGetGraphicsBackend().deleteTexture(m_data.textureID);
+    m_data = ofTextureData();
+}
+
+bool ofTexture::isValid() const {
+    return m_data.bAllocated && ofGetGraphicsBackend().isTexture(m_data.textureID);
+}
+
+void ofTexture::draw(float x, float y, float w, float h) const {
+    drawSubsection(x, y, 0.0f, w, h, 0.0f, 0.0f, getWidth(), getHeight());
+}
+
+void ofTexture::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy, float sw,
+                               float sh) const {
+    if (!m_data.bAllocated) return;
+    const float u0 = sx / m_data.tex_w;
+    const float u1 = (sx + sw) / m_data.tex_w;
+    const float v0 = sy / m_data.tex_h;
+    const float v1 = (sy + sh) / m_data.tex_h;
+    const GraphicsVertex corners[4] = {
+        {x, y, z, u0, v0}, {x + w, y, z, u1, v0}, {x + w, y + h, z, u1, v1}, {x, y + h, z, u0, v1}};
+    ofGetGraphicsBackend().drawQuad(corners, m_data.textureID);
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the small pictures the image tests decode, with ImageMagick, into
+# tests/kit/fixtures/. Running it again gives the same files (no time stamps
+# or other variable chunks are written).
+set -euo pipefail
+out="$(cd "$(dirname "$0")/.." && pwd)/tests/kit/fixtures"
+mkdir -p "$out"
+im=(convert -define png:exclude-chunks=date,time)
+
+# 5x3, every pixel a different colour, half transparent: 8-bit RGBA.
+"${im[@]}" -size 5x3 xc:black -channel R -fx 'i/4' -channel G -fx 'j/2' -channel B -fx '(i+j)/6' +channel \
+    -alpha set -channel A -evaluate set 50% +channel -fill 'rgba(0,200,40,0.25)' -draw 'point 0,0' \
+    PNG32:"$out/half.png"
+# The same bytes under a name whose extension says nothing.
+cp "$out/half.png" "$out/half.png_2"
+
+# A palette with a fully transparent entry: colour type 3 with tRNS.
+"${im[@]}" -size 4x3 xc:'#3366cc' -fill '#ffcc00' -draw 'point 1,0' -fill '#ffcc00' -draw 'point 2,2' \
+    -fill none -draw 'color 3,1 point' PNG8:"$out/palette.png"
+
+# Grey without alpha (colour type 0) and grey with alpha (colour type 4).
+"${im[@]}" -size 2x6 gradient:black-white -rotate 90 -colorspace Gray -define png:color-type=0 \
+    -define png:bit-depth=8 "$out/grey.png"
+"${im[@]}" -size 2x6 gradient:black-white -rotate 90 -colorspace Gray -alpha set -channel A -evaluate set 40% \
+    +channel -define png:color-type=4 -define png:bit-depth=8 "$out/greyalpha.png"
+
+# An opaque RGB picture (colour type 2).
+"${im[@]}" -size 2x4 gradient:'#102030-#f0e0d0' -rotate 90 PNG24:"$out/opaque.png"
+
+# A photograph-like JPEG.
+convert -size 8x6 xc:black -channel R -fx 'i/7' -channel G -fx 'j/5' -channel B -fx '0.5' +channel \
+    -quality 90 -sampling-factor 1x1 "$out/photo.jpg"
+
+# 7x5 of one colour: shrunk by 2 it must be 4x3 of the same colour.
+"${im[@]}" -size 7x5 xc:'#4080c0' PNG24:"$out/seven.png"
+
+# Not a picture at all, and a PNG cut short.
+printf 'just text, no picture\n' > "$out/not_a_picture.png"
+head -c 60 "$out/half.png" > "$out/truncated.png"
