@@ -264,7 +264,7 @@ TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
 TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
 {
     const std::string cases[] = {"<Save save_version=\"2\"><ElementList><Element name=\"Steam\" count=\"1\"",
-                                 "<NotASave/>"};
+                                 "<NotASave/>", deeplyNestedXml("Save", 50000)};
     for (const std::string& broken : cases) {
         writeFileText(savePath(), broken);
         std::filesystem::remove(savePath() + ".broken");

@@ -236,17 +236,19 @@ TEST(OpenedElementsManager, LoadsTheMainFileOverWhatItHolds)
 
 TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
 {
-    FlowWorld world;
-    const std::string broken = "<Elements><Element name=\"Lava\"";
-    writeFileText(world.path(kMainFile), broken);
-    OpenedElementsManager registry;
-    registry.init();
-    EXPECT_TRUE(registry.mainElements().empty());
-    registry.save();
-    EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
-    registry.unsubscribe();
+    for (const std::string& broken :
+         {std::string("<Elements><Element name=\"Lava\""), deeplyNestedXml("Elements", 50000)}) {
+        FlowWorld world;
+        writeFileText(world.path(kMainFile), broken);
+        OpenedElementsManager registry;
+        registry.init();
+        EXPECT_TRUE(registry.mainElements().empty());
+        registry.save();
+        EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
+        registry.unsubscribe();
 
-    world.flow().init(); // records the start elements, which is new progress
-    EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
-    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+        world.flow().init(); // records the start elements, which is new progress
+        EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
+        EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+    }
 }
