@@ -242,6 +242,60 @@ TEST_F(GameSaveTest, DoneReactionCountsAndUnknownSourcesAreReadAsSaved)
     EXPECT_FALSE(game->isReactionDone(LogicReactionInfo(sources({"Fire", "Fire"}))));
 }
 
+TEST(GameSaveLimits, UseCountsStopAtTheLargestValueAndOutOfRangeCountsReadAsIt)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    const int limit = 2147483647;
+    const struct {
+        const char* count;
+        int read;
+    } cases[] = {{"7", 7}, {"2147483647", limit}, {"2147483648", limit}, {"4294967295", limit},
+                 {"99999999999", limit}, {"-1", limit}};
+    for (const auto& c : cases) {
+        writeFileText(world.savePath("main_game_1"),
+                      std::string("<Save save_version=\"2\" episode_version=\"1\"><AllReactions><Reaction count=\"") +
+                          c.count + "\"><Source><Element name=\"Fire\"/><Element name=\"Water\"/></Source>"
+                                    "<Result><Element name=\"Steam\"/></Result></Reaction></AllReactions></Save>");
+        Game* game = world.started("main_game_1");
+        ASSERT_EQ(game->doneReactions().size(), 1u) << c.count;
+        EXPECT_EQ(game->doneReactions().begin()->useCount, c.read) << c.count;
+    }
+
+    // Performing it once more keeps the limit, in the game and in the file.
+    Game* game = world.games["main_game_1"].get();
+    game->performReaction(sources({"Fire", "Water"}));
+    EXPECT_EQ(game->doneReactions().begin()->useCount, limit);
+    EXPECT_NE(readFileText(world.savePath("main_game_1")).find("count=\"2147483647\""), std::string::npos);
+    EXPECT_EQ(world.started("main_game_1")->doneReactions().begin()->useCount, limit);
+}
+
+TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    std::string entries;
+    for (int time = 1; time <= 1000; ++time) {
+        // Alternate sources, so no entry repeats the one before it.
+        const char* second = time % 2 ? "Water" : "Stone";
+        entries += std::string("<Reaction><Source><Element name=\"Fire\"/><Element name=\"") + second +
+                   "\"/></Source><Result><Element name=\"Steam\"/></Result><Time>" + std::to_string(time) +
+                   "</Time></Reaction>";
+    }
+    writeFileText(world.savePath("main_game_1"),
+                  "<Save save_version=\"2\" episode_version=\"1\"><LastReactions>" + entries + "</LastReactions></Save>");
+
+    Game* game = world.started("main_game_1");
+    ASSERT_EQ(game->history().size(), Game::kHistoryLength);
+    EXPECT_EQ(game->history().front().getTime(), 901);
+    EXPECT_EQ(game->history().back().getTime(), 1000);
+    TiXmlDocument saved;
+    ASSERT_TRUE(saved.Parse(readFileText(world.savePath("main_game_1")).c_str()));
+    size_t written = 0;
+    for (const TiXmlElement* entry = saved.RootElement()->FirstChildElement("LastReactions")->FirstChildElement();
+         entry; entry = entry->NextSiblingElement())
+        ++written;
+    EXPECT_EQ(written, Game::kHistoryLength) << "the start's save writes back only what is kept";
+}
+
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
 {
     Game* game = world.started("main_game_1");

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "FlowWorld.h"
+#include "game/FirstEpisode.h"
+#include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
 
 namespace {
@@ -251,4 +253,39 @@ TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
         EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
         EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
     }
+}
+
+TEST(OpenedElementsManager, AnElementAScriptOpenedIsNotAbsolutelyNewWhenAReactionMakesItAgain)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    EventRecorder events{event_element_absolutely_new_discovered};
+    Game& game = world.play("main_game_1");
+    world.react({"Stone", "Stone"}); // Mountain
+    for (const std::vector<std::string>& pair : reactionsToHeatFive())
+        world.react(pair);
+    ASSERT_TRUE(game.isElementOpened("Volcano")) << "the script opens it once the heat is 5";
+    ASSERT_TRUE(world.flow().openedElements().mainElements().count("Volcano"));
+    world.flow().finishPendingCommand();
+    EXPECT_EQ(events.newCounts, std::vector<int>(1 + reactionsToHeatFive().size(), 1));
+
+    events.clear();
+    world.react({"Lava", "Mountain"}); // Volcano again
+    EXPECT_EQ(game.findElement("Volcano")->count, 2u);
+    EXPECT_TRUE(events.newCounts.empty());
+    world.react({"Fire", "Water"}); // Steam, never seen
+    EXPECT_EQ(events.newCounts, std::vector<int>{1});
+}
+
+TEST(OpenedElementsManager, AResultSeenInAnotherMainGameIsNotAbsolutelyNew)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    EventRecorder events{event_element_absolutely_new_discovered};
+    world.flow().unlockGame("main_game_2", true); // its start set, Rain among it, is recorded
+    Game& game = world.play("main_game_1");
+    ASSERT_FALSE(game.isElementOpened("Rain"));
+    world.react({"Fire", "Water"}); // Steam
+    world.react({"Steam", "Wind"}); // Cloud
+    world.react({"Cloud", "Water"}); // Rain: new to this game only
+    EXPECT_TRUE(game.isElementOpened("Rain"));
+    EXPECT_EQ(events.newCounts, (std::vector<int>{1, 1}));
 }
