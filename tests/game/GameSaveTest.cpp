@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -294,6 +299,60 @@ TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
          entry; entry = entry->NextSiblingElement())
         ++written;
     EXPECT_EQ(written, Game::kHistoryLength) << "the start's save writes back only what is kept";
+}
+
+// The child of the kill test: starts up on the folder as the program does,
+// then performs one reaction after another and reports the use count of
+// every save that was written, until it is killed.
+[[noreturn]] void playUntilKilled(GameWorld& world, int reports)
+{
+    world.app.initConfig();
+    Game* game = world.started("main_game_1");
+    for (;;) {
+        game->performReaction(sources({"Fire", "Water"}));
+        const int32_t count = game->doneReactions().begin()->useCount;
+        if (game->save() && write(reports, &count, sizeof count) != sizeof count)
+            _exit(2);
+    }
+}
+
+TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    int32_t lastReported = 0;
+    for (int round = 0; round < 24; ++round) {
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(reports[0]);
+            playUntilKilled(world, reports[1]);
+        }
+        close(reports[1]);
+        // Killed after a few reports, wherever it is then: most often inside a write.
+        const int killAfter = 1 + (round * 5) % 9;
+        int32_t count = 0;
+        for (int got = 0; got < killAfter && read(reports[0], &count, sizeof count) == sizeof count; ++got)
+            lastReported = std::max(lastReported, count);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
+        while (read(reports[0], &count, sizeof count) == sizeof count)
+            lastReported = std::max(lastReported, count);
+        close(reports[0]);
+
+        // Start-up: the interrupted write's leftovers go, the save reads whole.
+        world.app.initConfig();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.folder))
+            EXPECT_FALSE(WinDevice::isTemporaryName(entry.path().filename().string())) << entry.path();
+        EXPECT_FALSE(std::filesystem::exists(world.savePath("main_game_1") + ".broken"));
+        Game* game = world.started("main_game_1");
+        ASSERT_EQ(game->doneReactions().size(), 1u) << "round " << round;
+        EXPECT_GE(game->doneReactions().begin()->useCount, lastReported) << "round " << round;
+    }
+    EXPECT_GE(lastReported, 24);
 }
 
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
