@@ -264,7 +264,8 @@ void GameFlow::restartGame(const std::string& name)
         if (!game)
             break;
         game->start(Game::kNewGame);
-        // Its commands are not done again: one that waited for its screen runs anew.
+        // Its commands are undone: one that waited for its screen must run
+        // anew, not only have its screen chosen again.
         if (game == getCurrentGame())
             m_pendingCommand = nullptr;
         LogicEpisode* episode = game->episode();

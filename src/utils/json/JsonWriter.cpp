@@ -114,7 +114,10 @@ std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
             out += n->type == JSON_OBJECT ? '{' : '[';
             out += separator;
             if (n->firstChild) {
-                if (indentsChildren(n, newline) && ++level <= kMaxIndentLevels) currentIndent += "  ";
+                if (indentsChildren(n, newline)) {
+                    ++level;
+                    if (level <= kMaxIndentLevels) currentIndent += "  ";
+                }
                 n = n->firstChild;
                 continue;
             }
@@ -133,8 +136,10 @@ std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
                 break;
             }
             n = n->parent;
-            if (indentsChildren(n, newline) && level-- <= kMaxIndentLevels)
-                currentIndent.resize(currentIndent.size() - 2);
+            if (indentsChildren(n, newline)) {
+                if (level <= kMaxIndentLevels) currentIndent.resize(currentIndent.size() - 2);
+                --level;
+            }
             writeClose(out, n, newline, currentIndent);
         }
     }
