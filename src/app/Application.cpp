@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ofxHttpUtils.h"
@@ -68,6 +69,9 @@ void Application::runMainThreadTasks() { m_mainThreadQueue.drain(); }
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
 
 void Application::initConfig() {
+    // Writes cut short by a kill leave their temporary files behind; they go
+    // before anything is written again.
+    if (Device* device = getDevice()) device->removeStaleTemporaryFiles(m_dataFolder);
     m_config.reset();
     m_config = std::make_unique<Config>();
     m_config->setDefaults();

@@ -31,7 +31,8 @@ public:
 
     // The settings store; null until the settings are initialised.
     Config* getConfig() const { return m_config.get(); }
-    // Makes a new settings store (dropping an earlier one), fills its
+    // Removes the temporary files interrupted writes left in the data folder,
+    // then makes a new settings store (dropping an earlier one), fills its
     // defaults, loads the shipped and the player's settings files, counts the
     // launch and stamps the first start. Runs before anything reads a setting.
     void initConfig();

@@ -40,6 +40,8 @@ bool Device::writeCacheFile(const std::string& path, const std::string& text) {
 
 bool Device::deleteCacheFile(const std::string& path) { return deleteFile(path); }
 
+size_t Device::removeStaleTemporaryFiles(const std::string&) { return 0; }
+
 bool Device::spareQueryA(const std::string&, const std::string&) { return false; }
 
 ProductInfo& Device::getProductInfo(ProductInfo& info, const std::string&) {

@@ -107,6 +107,10 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     virtual bool deleteCacheFile(const std::string& path);
     virtual bool listFiles(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
+    // Removes what interrupted writes of writeDocument left in the folder and
+    // below it; the number of files removed. Run at start-up, before anything
+    // is written. The base class leaves nothing behind and removes nothing.
+    virtual size_t removeStaleTemporaryFiles(const std::string& folder);
     virtual bool spareQueryA(const std::string& first, const std::string& second);
     virtual void getPreferredLanguages(std::vector<std::string>& languages) = 0;
     virtual void spareCallA(const std::string& first, const std::string& second, const std::string& third) = 0;

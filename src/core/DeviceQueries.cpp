@@ -1,6 +1,8 @@
 #include "core/DeviceQueries.h"
 
 #include "core/Device.h"
+#include "game/Game.h"
+#include "game/GameHost.h"
 #include "game/StringTriple.h"
 #include "media/Localization.h"
 #include "utils/StringUtils.h"
@@ -44,6 +46,14 @@ std::string languagesNumber() {
     Localization* localization = Localization::instance();
     if (!localization) return "0";
     return std::to_string(localization->getLanguages().size());
+}
+
+// The game flow is the games' host while it lives; before it (no
+// application yet) and after it no game is current.
+std::string currentGameIsOver() {
+    GameHost* host = getGameHost();
+    Game* game = host ? host->getCurrentGame() : nullptr;
+    return flag(game && game->isCompleted());
 }
 
 struct Table {
@@ -118,8 +128,7 @@ Table buildTable() {
     // does not exist in this build: nothing is offered.
     t.addPlain("isNoAdsInappVisible", [](Device&) { return flag(false); });
     t.addPlain("hasVibrationSupport", [](Device& d) { return flag(d.hasVibrationSupport()); });
-    // There is no game flow yet, and so no current game that could be over.
-    t.addPlain("currGameIsOver", [](Device&) { return flag(false); });
+    t.addPlain("currGameIsOver", [](Device&) { return currentGameIsOver(); });
     t.add("getTags", [](Device&, const std::set<std::string>& tags) {
         std::string text;
         for (const std::string& tag : tags) text += tag + ", ";

@@ -1,6 +1,7 @@
 #include "core/GlobalConstants.h"
 
 #include "core/Config.h"
+#include "core/DeviceQueries.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -16,9 +17,7 @@ std::string applyOverride(const char* overrideText, const std::string& own) {
 
 int applyGameTypeOverride(const char* overrideText, int own) {
     if (!overrideText || !*overrideText) return own;
-    bool ok = false;
-    int32_t value = parseInt(overrideText, ok);
-    return ok ? value : own;
+    return parseGameType(overrideText);
 }
 
 const StringQuad& timeFormatKeys() {

@@ -107,8 +107,8 @@ inline constexpr char gameType[] = "";
 
 // The override when it is not empty, else the platform's own text.
 std::string applyOverride(const char* overrideText, const std::string& own);
-// The build-variant override parsed as a number when it is not empty and is
-// one; else the platform's own variant.
+// The build-variant override read as a variant word ("blitz" gives 32, as
+// parseGameType reads it) when it is not empty; else the platform's own variant.
 int applyGameTypeOverride(const char* overrideText, int own);
 
 namespace LocKey {

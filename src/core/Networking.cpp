@@ -18,7 +18,9 @@
 #include "utils/Mutex.h"
 #include "utils/StringUtils.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -253,8 +255,10 @@ void Networking::applyReward(uint32_t value) {
     if (CommodityManager* goods = app->getCommodityManager()) {
         if (Commodity* mana = goods->findCommodity("mana")) mana->add(difference, false);
     }
-    const int32_t pending = static_cast<int32_t>(
-        static_cast<uint32_t>(config->getInt(ConfigKey::social_net_reward_mana_temp)) + difference);
+    // Added in 64 bits and capped: a total more than 2^31 above the stored
+    // one must not wrap into a negative amount that is never presented.
+    const int64_t sum = int64_t{config->getInt(ConfigKey::social_net_reward_mana_temp)} + int64_t{difference};
+    const int32_t pending = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
     config->setInt(ConfigKey::social_net_reward_mana_temp, pending);
     if (pending > 0) m_scheduler.schedule(this, 0.0f, 0);
     sendEventByName(event_mana_reward_received, this, EventParameter::fromNumber(difference));

@@ -355,6 +355,21 @@ bool Game::hasEnoughSourceElements(const ReactionSource&)
     return true;
 }
 
+bool Game::holdsSources(const ReactionSource& sources)
+{
+    if (sources.names().empty())
+        return false;
+    const ElementRefMap& visible = visibleElements();
+    for (const std::string& name : sources.names()) {
+        auto held = m_opened.find(name);
+        if (held == m_opened.end() || !visible.count(name))
+            return false;
+        if (held->second->consumable && held->second->count < sources.count(name))
+            return false;
+    }
+    return true;
+}
+
 bool Game::hasEnoughLightForReaction()
 {
     if (!isLightLimited())

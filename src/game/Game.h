@@ -156,6 +156,10 @@ public:
     // "event_element_reaction", saves and recomputes the marks. Sources that
     // the effective table does not hold change nothing.
     virtual void performReaction(const ReactionSource& sources);
+    // True while performReaction opens its results and announces itself, so
+    // a listener of "event_element_opened" can tell what a reaction opened
+    // from what a script, a start or an unlock opened.
+    bool isPerformingReaction() const { return m_performingReaction; }
     // Opens an element, or counts it once more with countAgain. ghostTime is
     // taken as unsigned 32 bits; 0 = no ghost.
     void openElement(const std::string& name, uint32_t ghostTime, bool countAgain);
@@ -182,6 +186,9 @@ public:
     virtual bool allowWasteLight();
     virtual bool canPerformReaction(const ReactionSource& sources, const ReactionResult& result, int limit);
     virtual bool hasEnoughSourceElements(const ReactionSource& sources);
+    // True when every source is held, visible (kids-safe mode hides adult
+    // ones) and, for a consumable, held as often as the sources name it.
+    bool holdsSources(const ReactionSource& sources);
     virtual bool hasEnoughLightForReaction();
     // The episode's game type, "main" when it names none.
     virtual std::string gameType() const;
@@ -268,6 +275,7 @@ private:
     bool m_unlocked = false;
     bool m_completed = false;
     bool m_canOpened = false;
+    bool m_performingReaction = false;
     int m_saveVersion = -1;
     int m_episodeVersion = 0;
     std::string m_savePath;

@@ -264,6 +264,10 @@ void GameFlow::restartGame(const std::string& name)
         if (!game)
             break;
         game->start(Game::kNewGame);
+        // Its commands are undone: one that waited for its screen must run
+        // anew, not only have its screen chosen again.
+        if (game == getCurrentGame())
+            m_pendingCommand = nullptr;
         LogicEpisode* episode = game->episode();
         if (!episode || !episode->resetWithNext)
             break;
@@ -322,12 +326,13 @@ void GameFlow::chooseNextLayout()
     Game* game = getCurrentGame();
     if (!game)
         return;
+    WaitingCommand waiting{m_pendingCommand, m_nextLayout, m_nextLayoutParam};
     m_nextLayout = game->episode() ? game->episode()->layout : std::string();
     if (m_nextLayout.empty())
         m_nextLayout = "Groups";
     m_nextLayoutParam.clear();
     m_pendingCommand = nullptr;
-    runPendingCommands();
+    runPendingCommands(waiting);
 }
 
 Game* GameFlow::getShowLocationGame()
@@ -550,6 +555,13 @@ bool GameFlow::performReaction(const ReactionSource& sources, const ReactionResu
     Game* game = getCurrentGame();
     if (!game)
         return false;
+    // The screens check this as well; the model does not trust them, since a
+    // used-up source would otherwise make its result again for free.
+    if (!game->holdsSources(sources)) {
+        logMessage(OF_ERROR, "Reaction of %s refused: %s does not hold these sources", sources.toString().c_str(),
+                   m_currentGameName.c_str());
+        return false;
+    }
     const uint8_t light = static_cast<uint8_t>(::getLightPower());
     game->setGhostMode(!game->hasEnoughLightForReaction());
     if (game->allowWasteLight() && getLightType() != 3) {

@@ -138,7 +138,8 @@ public:
     // Sum over the result's names (each occurrence), wrapping at 256.
     uint8_t reactionLightCost(const ReactionResult& result);
     // The play screens' only way to perform a reaction: ghost mode from the
-    // light left, the light spent, then the game's reaction. Always false.
+    // light left, the light spent, then the game's reaction. Sources the
+    // current game does not hold change nothing (one log line). Always false.
     bool performReaction(const ReactionSource& sources, const ReactionResult& result);
     // The animated light percentage the light widgets show.
     double getDisplayCurrent() const { return m_displayCurrent; }
@@ -212,8 +213,16 @@ private:
     ReactionTable m_chainReactions;
     Game::DoneReactions m_chainDoneReactions;
 
+    // A command that ran and waits for its screen, with the screen it chose.
+    struct WaitingCommand {
+        Command* command = nullptr;
+        std::string layout;
+        std::string param;
+    };
     // chooseNextLayout's last step: serves the current game's ready condition.
-    void runPendingCommands();
+    // The waiting command, found again, is not run again: its screen is
+    // chosen again and nothing else happens.
+    void runPendingCommands(const WaitingCommand& waiting);
     // The command waiting for the next screen; owned by its condition.
     Command* m_pendingCommand = nullptr;
     // Guards against scripts that restart their own episode: nested command

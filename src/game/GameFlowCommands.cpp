@@ -47,7 +47,7 @@ std::string reactionResultMessage(const std::string& game, const std::string& el
 
 } // namespace
 
-void GameFlow::runPendingCommands()
+void GameFlow::runPendingCommands(const WaitingCommand& waiting)
 {
     if (m_commandDepth == 0)
         m_commandBudget = kCommandsPerRun;
@@ -62,6 +62,12 @@ void GameFlow::runPendingCommands()
         Command* command = game->nextPendingCommand();
         if (!command)
             break;
+        if (command == waiting.command) {
+            // Posting its message again would replace the one the screen is
+            // about to show, and each replacement counts as an error.
+            setNextLayout(waiting.layout, waiting.param, command);
+            break;
+        }
         if (m_commandBudget-- <= 0) {
             logMessage(OF_ERROR, "Episode %s keeps running commands (last \"%s\"); the rest waits for the next frame",
                        m_currentGameName.c_str(), command->name.c_str());

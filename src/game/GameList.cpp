@@ -59,6 +59,7 @@ void GameList::load(const std::string& path) {
         // A repeated name keeps the first package, so the later episode file
         // need not be read at all.
         if (!m_packages.count(name)) {
+            m_listOrder.push_back(name);
             auto episode = std::make_unique<LogicEpisode>(name);
             episode->load(resolveRelativePath(path, file));
             episode->unlocked = unlocked;
@@ -79,22 +80,42 @@ void GameList::clear() {
     m_nextLinks.clear();
     m_previousLinks.clear();
     m_chains.clear();
+    m_listOrder.clear();
     m_firstPackageName.clear();
 }
 
+GameList::Chain GameList::followLinks(const std::string& head) const {
+    Chain chain;
+    std::set<std::string> seen;
+    std::string current = head;
+    // A loop of "next" links ends the chain where a name would come round
+    // again; following it would never stop.
+    for (auto link = m_nextLinks.find(current); link != m_nextLinks.end() && seen.insert(current).second;
+         link = m_nextLinks.find(current)) {
+        chain.push_back(current);
+        current = link->second;
+    }
+    return chain;
+}
+
 void GameList::buildChains() {
+    std::set<std::string> chained;
     for (const auto& package : m_packages) {
         if (m_previousLinks.count(package.first)) continue;
-        Chain chain;
-        std::set<std::string> seen;
-        std::string current = package.first;
-        // A loop of "next" links behind the head ends the chain where a name
-        // would come round again; following it would never stop.
-        for (auto link = m_nextLinks.find(current); link != m_nextLinks.end() && seen.insert(current).second;
-             link = m_nextLinks.find(current)) {
-            chain.push_back(current);
-            current = link->second;
-        }
+        m_chains.push_back(followLinks(package.first));
+        chained.insert(m_chains.back().begin(), m_chains.back().end());
+    }
+    // A loop that closes on itself has no head, and would leave its episodes
+    // out of every chain (a main chain of none shows no progress at all).
+    // It starts at its package that comes first in the list.
+    for (const std::string& name : m_listOrder) {
+        if (chained.count(name)) continue;
+        Chain chain = followLinks(name);
+        if (chain.empty() || m_nextLinks.at(chain.back()) != name) continue;
+        logMessage(OF_ERROR, "games list \"%s\": the \"next\" links of %zu packages form a closed loop; its "
+                             "chain starts at \"%s\"",
+                   m_path.c_str(), chain.size(), name.c_str());
+        chained.insert(chain.begin(), chain.end());
         m_chains.push_back(std::move(chain));
     }
 }

@@ -46,6 +46,9 @@ public:
 
 private:
     void buildChains();
+    // The package and those its "next" links lead to, until a link leaves the
+    // list or a name comes round again.
+    Chain followLinks(const std::string& head) const;
 
     std::string m_path;
     std::map<std::string, std::unique_ptr<LogicEpisode>> m_packages;
@@ -54,5 +57,7 @@ private:
     // "next" text to the first created package that carries it.
     std::map<std::string, std::string> m_previousLinks;
     std::vector<Chain> m_chains;
+    // Names of the created packages in the order of the list.
+    std::vector<std::string> m_listOrder;
     std::string m_firstPackageName;
 };

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/EventManager.h"
@@ -102,7 +103,9 @@ void Game::performReaction(const ReactionSource& sources)
     auto existing = m_doneReactions.find(done);
     if (existing != m_doneReactions.end()) {
         done = *existing;
-        ++done.useCount;
+        // A count at its limit stays there: the save keeps it as written.
+        if (done.useCount < std::numeric_limits<int>::max())
+            ++done.useCount;
         existing = m_doneReactions.erase(existing);
         m_doneReactions.insert(existing, done);
     } else {
@@ -116,6 +119,7 @@ void Game::performReaction(const ReactionSource& sources)
     uint32_t ghostUntil = 0;
     if (m_ghostMode)
         ghostUntil = static_cast<uint32_t>(currentTime()) + static_cast<uint32_t>(ghostDelaySeconds());
+    m_performingReaction = true;
     for (const std::string& name : record.result.names()) {
         openElement(name, ghostUntil, true);
         if (ghostUntil != 0)
@@ -125,6 +129,7 @@ void Game::performReaction(const ReactionSource& sources)
         consumeSources(name);
 
     sendEventByName(event_element_reaction, this, EventParameter::fromObject(&done));
+    m_performingReaction = false;
     save();
     updateElementFlags();
 }

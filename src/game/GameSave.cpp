@@ -5,6 +5,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/Device.h"
@@ -211,8 +214,13 @@ void Game::readSave(const TiXmlElement* root)
         } else if (name == "LastReactions") {
             for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
                 ReactionInfo record;
-                if (readReaction(entry, record))
-                    m_history.push_back(record);
+                if (!readReaction(entry, record))
+                    continue;
+                // The newest entries are the last ones; a longer history
+                // than the game keeps would be held and written back whole.
+                m_history.push_back(record);
+                if (m_history.size() > kHistoryLength)
+                    m_history.pop_front();
             }
         } else if (name == "AllReactions") {
             for (const TiXmlElement* entry = child->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
@@ -288,7 +296,10 @@ bool Game::readReaction(const TiXmlElement* entry, ReactionInfo& record)
     record = ReactionInfo();
     if (const char* count = entry->Attribute("count")) {
         uint32_t value = 0;
-        record.useCount = parseWholeUInt(count, value) ? static_cast<int>(value) : 1;
+        // Counts past the signed limit (a minus sign reads modulo 2^32) are
+        // read as that limit, never as a negative count.
+        const uint32_t limit = static_cast<uint32_t>(std::numeric_limits<int>::max());
+        record.useCount = parseWholeUInt(count, value) ? static_cast<int>(std::min(value, limit)) : 1;
     }
     for (const TiXmlElement* child = entry->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();

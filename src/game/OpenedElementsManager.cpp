@@ -257,11 +257,14 @@ bool OpenedElementsManager::onEvent(Event* event)
         auto* element = event->parameter.asObject<Game::ElementInfo>();
         if (!element)
             return false;
-        if (game != m_openedBy) {
+        // Only what the reaction itself opens counts for it: an element a
+        // script or an unlock recorded earlier is no discovery of the next reaction.
+        const bool byReaction = game && game->isPerformingReaction();
+        if (byReaction && game != m_openedBy) {
             m_openedBy = game;
             m_openedSinceReaction.clear();
         }
-        if (recordElement(game, element))
+        if (recordElement(game, element) && byReaction)
             m_openedSinceReaction.insert(element->name);
     } else if (event->name == event_element_reaction) {
         auto* reaction = event->parameter.asObject<Game::ReactionInfo>();

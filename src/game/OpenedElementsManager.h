@@ -89,8 +89,8 @@ private:
     bool m_subscribed = false;
     std::string m_mainPath;
     std::string m_questPath;
-    // Names that "event_element_opened" recorded since the last reaction of
-    // the same game: a reaction opens its results (and so records them)
+    // Names that "event_element_opened" recorded while a reaction of the game
+    // was being performed: a reaction opens its results (and so records them)
     // before it announces itself, and these are the names it made new.
     Game* m_openedBy = nullptr;
     std::set<std::string> m_openedSinceReaction;

@@ -4,6 +4,7 @@
 // colon. A null element, node or document, or an empty name, gives the
 // default (or false, or null) without a word.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,7 +53,16 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 std::string paddedForTinyXml(std::string text);
 // The document as the program writes its files: tab-indented.
 std::string xmlPrintDocument(const TiXmlDocument& document);
+// Texts larger than kXmlMaxTextBytes or nested deeper than kXmlMaxDepth
+// elements are refused before the XML reader sees them (one log line, and
+// the document holds an error), like any text that does not parse.
+inline constexpr size_t kXmlMaxDepth = 256;
+inline constexpr size_t kXmlMaxTextBytes = size_t{32} << 20;
 bool xmlParseText(TiXmlDocument* document, const std::string& text);
+// True when no element of the text lies more than maxDepth levels deep (a
+// root element is level 1). Comments, CDATA sections, declarations and
+// quoted attribute values are skipped.
+bool xmlNestingWithin(const std::string& text, size_t maxDepth);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);
 

@@ -18,9 +18,12 @@ TEST(GlobalConstants, StoreOverrideReplacesOnlyTheStoreName) {
     EXPECT_EQ(applyOverride(PlatformOverride::version, "3.1.35"), "3.1.35");
     EXPECT_EQ(applyOverride(PlatformOverride::platform, "windows"), "windows");
     EXPECT_EQ(applyGameTypeOverride(PlatformOverride::gameType, 4), 4);
-    // A variant override is a number or nothing.
-    EXPECT_EQ(applyGameTypeOverride("32", 4), 32);
-    EXPECT_EQ(applyGameTypeOverride("blitz", 4), 4);
+    // A variant override is a variant word; any other word is the debug variant.
+    const std::pair<const char*, int> words[] = {{"blitz", 32}, {"paid", 4}, {"FreeBlitz", 48}, {"f2p", 16},
+                                                 {"32", 0}, {"debug", 0}};
+    for (const auto& word : words) EXPECT_EQ(applyGameTypeOverride(word.first, 1), word.second) << word.first;
+    EXPECT_EQ(applyGameTypeOverride("", 16), 16);
+    EXPECT_EQ(applyGameTypeOverride(nullptr, 16), 16);
 }
 
 TEST(GlobalConstants, SinglePrecisionDurationsKeepTheirRounding) {

@@ -425,6 +425,36 @@ TEST_F(NetworkingTest, RewardsBeforeTheNextFrameShowOneBoxAndWaitForAPresenter) 
     EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0);
 }
 
+TEST_F(NetworkingTest, AGrowthPastTheSignedRangeIsPresentedCappedAtTheLargestAmount) {
+    std::vector<int32_t> shown;
+    m_client->setRewardPresenter(
+        [&](const RewardBundle& bundle, const std::string&) { shown.push_back(bundle.items.at(0).amount); });
+    const struct {
+        uint32_t total;
+        int32_t pendingBefore;
+        const char* body;
+        int32_t shown;
+    } cases[] = {
+        {0, 0, "4294967295", 2147483647},
+        {1, 0, "2147483649", 2147483647},
+        {0, 2147483000, "1000", 2147483647},
+        {0, 0, "2147483647", 2147483647},
+        {0, 7, "2147483640", 2147483647},
+        {0, 6, "2147483640", 2147483646},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        config().setUInt(ConfigKey::social_net_reward_mana_total, c.total);
+        config().setInt(ConfigKey::social_net_reward_mana_temp, c.pendingBefore);
+        rewardReply(c.body);
+        m_app->runMainThreadTasks();
+        EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), c.shown) << c.body;
+        m_app->getScheduler().update(16.0);
+        EXPECT_EQ(shown, std::vector<int32_t>{c.shown}) << c.body;
+        EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), std::stoul(c.body)) << c.body;
+    }
+}
+
 TEST_F(NetworkingTest, AReplyAfterTheClientIsGoneReachesNobody) {
     RecordingDelegate delegate;
     m_client->setDelegate(&delegate);

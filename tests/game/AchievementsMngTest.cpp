@@ -361,13 +361,16 @@ TEST_F(AchievementsMngTest, ParametersOfAnotherKindAreIgnored)
 
 TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)
 {
+    const std::string deep = deeplyNestedXml("Achievements", 50000);
     const std::string broken = "<Achievements><Achievement done=\"1\" openfeintid=\"alpha\"";
-    writeState(broken);
-    AchievementsMng& achievements = make();
-
-    EXPECT_FALSE(achievements.findAchievement("alpha")->done);
-    EXPECT_EQ(readFileText(statePath() + ".broken"), broken);
-    EXPECT_EQ(state(), broken);
+    for (const std::string& text : {deep, broken}) {
+        writeState(text);
+        AchievementsMng& achievements = make();
+        EXPECT_FALSE(achievements.findAchievement("alpha")->done);
+        EXPECT_EQ(readFileText(statePath() + ".broken"), text);
+        EXPECT_EQ(state(), text);
+    }
+    AchievementsMng& achievements = *manager;
 
     achievements.unlock("beta");
     EXPECT_NE(state().find("done=\"1\" animationComplete=\"1\" openfeintid=\"beta\""), std::string::npos);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/FirstEpisode.h"
 #include "game/GameFlow.h"
 #include "game/ScriptWorld.h"
 #include "promo/FullscreenPromoOperator.h"
@@ -55,10 +56,12 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
         EXPECT_TRUE(result.child("new").asBool());
         EXPECT_EQ(message.child("results").childCount(), 1);
     }
-    // Until the application confirms the screen, every frame asks again.
+    // Until the application confirms the screen, every frame chooses it
+    // again, without running the command (and posting its result) again.
     flow.update(16);
     EXPECT_EQ(flow.getPendingCommand(), waiting);
-    EXPECT_NE(world.app->messageQueue.popMessage("REACTION_RESULT"), "");
+    EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
     showNextScreen(world);
     EXPECT_TRUE(waiting->done);
     EXPECT_EQ(flow.getPendingCommand(), nullptr);
@@ -102,6 +105,54 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     EXPECT_EQ(world.mana().count(), 30u);
     EXPECT_EQ(world.log().notifications().size(), 1u);
     EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+}
+
+TEST(GameFlowCommands, AnOpenElementCommandWaitingForItsScreenRunsOnce)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    GameFlow& flow = world.flow();
+    Game& game = world.play("main_game_1");
+    EventRecorder statistics{event_common_send_stat_cstring, event_element_opened};
+    for (const std::vector<std::string>& pair : reactionsToHeatFive())
+        world.react(pair);
+    ASSERT_TRUE(game.isElementOpened("Volcano"));
+    Command* waiting = flow.getPendingCommand();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->name, "open_element");
+
+    statistics.clear();
+    for (int frame = 0; frame < 5; ++frame) {
+        flow.update(16);
+        EXPECT_EQ(flow.getPendingCommand(), waiting);
+        EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
+    }
+    EXPECT_TRUE(statistics.names.empty()) << "no replaced result, no error statistic, nothing opened again";
+    JsonDocument message(world.app->messageQueue.popMessage("REACTION_RESULT"));
+    EXPECT_EQ(message.child("results").at(0).child("name").asString(), "Volcano");
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_EQ(game.findElement("Volcano")->count, 1u);
+
+    showNextScreen(world);
+    EXPECT_TRUE(waiting->done);
+    flow.update(16);
+    EXPECT_EQ(flow.getNextLayout(), "Groups");
+}
+
+TEST(GameFlowCommands, ACommandWaitingWhenItsEpisodeRestartsRunsAgain)
+{
+    ScriptWorld world;
+    GameFlow& flow = world.flow();
+    Game& first = world.play("first"); // its initial condition opens Steam and waits
+    ASSERT_NE(flow.getPendingCommand(), nullptr);
+    world.app->messageQueue.clearMessages("REACTION_RESULT");
+
+    // As the quest-failed box does: the episode starts anew and is made current.
+    flow.restartGame("first");
+    EXPECT_FALSE(first.isElementOpened("Steam"));
+    flow.setCurrentGame("first");
+    EXPECT_TRUE(first.isElementOpened("Steam"));
+    EXPECT_TRUE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
 }
 
 TEST(GameFlowCommands, TheNextScreenIsTheEpisodeLayoutOrGroups)

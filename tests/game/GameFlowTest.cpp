@@ -4,7 +4,9 @@
 
 #include "FlowWorld.h"
 #include "core/EventKinds.h"
+#include "game/FirstEpisode.h"
 #include "game/LightPower.h"
+#include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
@@ -278,6 +280,30 @@ TEST(GameFlow, SumsReactionParametersOverEveryGame)
     flow.getGame("beta")->performReaction(ReactionSource{"Rock", "Sand"}); // the same done record
     EXPECT_EQ(flow.sumReactionParameter("heat"), -2);
     EXPECT_EQ(flow.sumReactionParameter("cold"), 0);
+}
+
+TEST(GameFlow, PerformReactionRefusesSourcesTheCurrentGameDoesNotHold)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    Game& game = world.play("main_game_1", {"Coal", "Ore"});
+    world.react({"Coal", "Ore"}); // Metal; the one Coal is used up
+    ASSERT_TRUE(game.isElementOpened("Metal"));
+    ASSERT_FALSE(game.isElementOpened("Coal"));
+    const std::string saved = readFileText(world.path("main_game_1_save.xml"));
+    EventRecorder events{event_element_reaction, event_element_opened};
+
+    for (const std::vector<std::string>& pair : {std::vector<std::string>{"Coal", "Ore"}, {"Lava", "Stone"}}) {
+        testing::internal::CaptureStdout();
+        world.react(pair);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("refused"), std::string::npos) << pair[0] << log;
+    }
+    EXPECT_TRUE(events.names.empty());
+    EXPECT_EQ(game.findElement("Metal")->count, 1u);
+    EXPECT_EQ(game.findElement("Ore")->count, 1u);
+    EXPECT_EQ(game.doneReactions().size(), 1u);
+    EXPECT_EQ(game.doneReactions().begin()->useCount, 1);
+    EXPECT_EQ(readFileText(world.path("main_game_1_save.xml")), saved);
 }
 
 TEST(GameFlow, ClearProgressCacheGathersTheCurrentChain)

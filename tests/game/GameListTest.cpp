@@ -171,7 +171,9 @@ TEST_F(GameListTest, NextLinksFormChains) {
          "<Package name='I' file='i.xml' next='H'/>"
          "<Package name='S' file='s.xml' next='S'/>");
 
-    EXPECT_EQ(list.getChains(), (std::vector<GameList::Chain>{{"A", "B", "C"}, {"D"}, {"E", "G"}, {"F", "G"}}));
+    // A closed loop starts at its package that comes first in the list.
+    EXPECT_EQ(list.getChains(),
+              (std::vector<GameList::Chain>{{"A", "B", "C"}, {"D"}, {"E", "G"}, {"F", "G"}, {"H", "I"}, {"S"}}));
 
     const struct {
         const char* name;
@@ -186,9 +188,8 @@ TEST_F(GameListTest, NextLinksFormChains) {
         // A package in two chains answers from the first.
         {"G", false, {"E", "G"}},
         {"G", true, {"E", "G"}},
-        // Closed loops lie in no chain; neither does an unknown name.
-        {"H", true, {}},
-        {"S", false, {}},
+        {"I", false, {"H", "I"}},
+        {"S", false, {"S"}},
         {"notCreated", true, {}},
         {"", true, {}},
     };
@@ -205,6 +206,28 @@ TEST_F(GameListTest, ALoopBehindTheHeadEndsTheChainAtTheRepeatedName) {
     EXPECT_EQ(list.getChains(), (std::vector<GameList::Chain>{{"J", "K", "L", "M"}}));
     EXPECT_EQ(list.collectPackages("L", false), (Names{"J", "K", "L"}));
     EXPECT_EQ(list.collectPackages("M", true), (Names{"J", "K", "L", "M"}));
+}
+
+TEST_F(GameListTest, AMainChainThatClosesOnItselfStartsAtItsFirstListedPackageAndSaysSo) {
+    const struct {
+        const char* packages;
+        Names chain;
+    } cases[] = {
+        {"<Package name='m1' file='1.xml' next='m2'/><Package name='m2' file='2.xml' next='m3'/>"
+         "<Package name='m3' file='3.xml' next='m1'/>",
+         {"m1", "m2", "m3"}},
+        {"<Package name='m2' file='2.xml' next='m3'/><Package name='m3' file='3.xml' next='m1'/>"
+         "<Package name='m1' file='1.xml' next='m2'/>",
+         {"m2", "m3", "m1"}},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        load(c.packages);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("closed loop"), std::string::npos) << log;
+        EXPECT_EQ(list.getChains(), std::vector<GameList::Chain>{c.chain});
+        EXPECT_EQ(list.collectPackages(list.getFirstPackageName(), true), c.chain);
+    }
 }
 
 TEST_F(GameListTest, LoadingAgainStartsFromAnEmptyList) {

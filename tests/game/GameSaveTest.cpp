@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -242,6 +247,114 @@ TEST_F(GameSaveTest, DoneReactionCountsAndUnknownSourcesAreReadAsSaved)
     EXPECT_FALSE(game->isReactionDone(LogicReactionInfo(sources({"Fire", "Fire"}))));
 }
 
+TEST(GameSaveLimits, UseCountsStopAtTheLargestValueAndOutOfRangeCountsReadAsIt)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    const int limit = 2147483647;
+    const struct {
+        const char* count;
+        int read;
+    } cases[] = {{"7", 7}, {"2147483647", limit}, {"2147483648", limit}, {"4294967295", limit},
+                 {"99999999999", limit}, {"-1", limit}};
+    for (const auto& c : cases) {
+        writeFileText(world.savePath("main_game_1"),
+                      std::string("<Save save_version=\"2\" episode_version=\"1\"><AllReactions><Reaction count=\"") +
+                          c.count + "\"><Source><Element name=\"Fire\"/><Element name=\"Water\"/></Source>"
+                                    "<Result><Element name=\"Steam\"/></Result></Reaction></AllReactions></Save>");
+        Game* game = world.started("main_game_1");
+        ASSERT_EQ(game->doneReactions().size(), 1u) << c.count;
+        EXPECT_EQ(game->doneReactions().begin()->useCount, c.read) << c.count;
+    }
+
+    // Performing it once more keeps the limit, in the game and in the file.
+    Game* game = world.games["main_game_1"].get();
+    game->performReaction(sources({"Fire", "Water"}));
+    EXPECT_EQ(game->doneReactions().begin()->useCount, limit);
+    EXPECT_NE(readFileText(world.savePath("main_game_1")).find("count=\"2147483647\""), std::string::npos);
+    EXPECT_EQ(world.started("main_game_1")->doneReactions().begin()->useCount, limit);
+}
+
+TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    std::string entries;
+    for (int time = 1; time <= 1000; ++time) {
+        // Alternate sources, so no entry repeats the one before it.
+        const char* second = time % 2 ? "Water" : "Stone";
+        entries += std::string("<Reaction><Source><Element name=\"Fire\"/><Element name=\"") + second +
+                   "\"/></Source><Result><Element name=\"Steam\"/></Result><Time>" + std::to_string(time) +
+                   "</Time></Reaction>";
+    }
+    writeFileText(world.savePath("main_game_1"),
+                  "<Save save_version=\"2\" episode_version=\"1\"><LastReactions>" + entries + "</LastReactions></Save>");
+
+    Game* game = world.started("main_game_1");
+    ASSERT_EQ(game->history().size(), Game::kHistoryLength);
+    EXPECT_EQ(game->history().front().getTime(), 901);
+    EXPECT_EQ(game->history().back().getTime(), 1000);
+    TiXmlDocument saved;
+    ASSERT_TRUE(saved.Parse(readFileText(world.savePath("main_game_1")).c_str()));
+    size_t written = 0;
+    for (const TiXmlElement* entry = saved.RootElement()->FirstChildElement("LastReactions")->FirstChildElement();
+         entry; entry = entry->NextSiblingElement())
+        ++written;
+    EXPECT_EQ(written, Game::kHistoryLength) << "the start's save writes back only what is kept";
+}
+
+// The child of the kill test: starts up on the folder as the program does,
+// then performs one reaction after another and reports the use count of
+// every save that was written, until it is killed.
+[[noreturn]] void playUntilKilled(GameWorld& world, int reports)
+{
+    world.app.initConfig();
+    Game* game = world.started("main_game_1");
+    for (;;) {
+        game->performReaction(sources({"Fire", "Water"}));
+        const int32_t count = game->doneReactions().begin()->useCount;
+        if (game->save() && write(reports, &count, sizeof count) != sizeof count)
+            _exit(2);
+    }
+}
+
+TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    int32_t lastReported = 0;
+    for (int round = 0; round < 24; ++round) {
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(reports[0]);
+            playUntilKilled(world, reports[1]);
+        }
+        close(reports[1]);
+        // Killed after a few reports, wherever it is then: most often inside a write.
+        const int killAfter = 1 + (round * 5) % 9;
+        int32_t count = 0;
+        for (int got = 0; got < killAfter && read(reports[0], &count, sizeof count) == sizeof count; ++got)
+            lastReported = std::max(lastReported, count);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
+        while (read(reports[0], &count, sizeof count) == sizeof count)
+            lastReported = std::max(lastReported, count);
+        close(reports[0]);
+
+        // Start-up: the interrupted write's leftovers go, the save reads whole.
+        world.app.initConfig();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.folder))
+            EXPECT_FALSE(WinDevice::isTemporaryName(entry.path().filename().string())) << entry.path();
+        EXPECT_FALSE(std::filesystem::exists(world.savePath("main_game_1") + ".broken"));
+        Game* game = world.started("main_game_1");
+        ASSERT_EQ(game->doneReactions().size(), 1u) << "round " << round;
+        EXPECT_GE(game->doneReactions().begin()->useCount, lastReported) << "round " << round;
+    }
+    EXPECT_GE(lastReported, 24);
+}
+
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
 {
     Game* game = world.started("main_game_1");
@@ -264,7 +377,7 @@ TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
 TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
 {
     const std::string cases[] = {"<Save save_version=\"2\"><ElementList><Element name=\"Steam\" count=\"1\"",
-                                 "<NotASave/>"};
+                                 "<NotASave/>", deeplyNestedXml("Save", 50000)};
     for (const std::string& broken : cases) {
         writeFileText(savePath(), broken);
         std::filesystem::remove(savePath() + ".broken");

@@ -296,6 +296,43 @@ TEST_F(GameTest, RememberedElementAndOpenedEventsFollowVisibility)
     EXPECT_EQ(game->rememberedElement(), "Life");
 }
 
+TEST(GameSources, AGameHoldsSourcesThatAreOpenedVisibleAndNotUsedUp)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    Game* game = world.started("main_game_1");
+    for (const char* name : {"Coal", "Ore", "Mead"})
+        game->openElement(name, 0, false);
+    game->performReaction(sources({"Coal", "Ore"})); // uses up the one Coal
+    game->openElement("Tree", 0, false);
+
+    const struct {
+        std::initializer_list<std::string> names;
+        bool kidsSafe;
+        bool held;
+    } cases[] = {
+        {{"Fire", "Water"}, false, true},
+        {{"Stone", "Stone"}, false, true},   // an element that is not used up serves twice
+        {{"Metal", "Stone"}, false, true},
+        {{"Coal", "Ore"}, false, false},     // used up
+        {{"Lava", "Mountain"}, false, false}, // never opened
+        {{"Mead", "Water"}, false, true},
+        {{"Mead", "Water"}, true, false},    // hidden in kids-safe mode
+        {{}, false, false},
+    };
+    for (const auto& c : cases) {
+        game->setKidsSafe(c.kidsSafe);
+        EXPECT_EQ(game->holdsSources(ReactionSource(c.names)), c.held)
+            << ReactionSource(c.names).toString() << (c.kidsSafe ? " kids-safe" : "");
+    }
+
+    // A consumable counts: once held, it is no pair with itself.
+    game->setKidsSafe(false);
+    game->openElement("Coal", 0, false);
+    EXPECT_FALSE(game->holdsSources(sources({"Coal", "Coal"})));
+    game->openElement("Coal", 0, true);
+    EXPECT_TRUE(game->holdsSources(sources({"Coal", "Coal"})));
+}
+
 TEST(GameGhostDelay, GrowsWithTheElementsOpenedOverTheGames)
 {
     const std::pair<uint32_t, int64_t> cases[] = {{0, 0},      {7, 420},     {10, 600},   {11, 600},

@@ -17,6 +17,7 @@
 #include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
+#include "game/FirstEpisode.h"
 #include "game/Game.h"
 #include "game/GameHost.h"
 #include "game/GameList.h"
@@ -70,7 +71,7 @@ public:
 
 class GameWorld : public GameHost {
 public:
-    explicit GameWorld(int variant = 4)
+    explicit GameWorld(int variant = 4, const std::string& gamesList = std::string(PK_DATA_DIR) + "/data/pellix_morv.xml")
     {
         auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
         device->numbers["getGameType"] = variant;
@@ -84,7 +85,7 @@ public:
         app.now = 1700000000;
         setApplication(&app);
         app.initConfig();
-        list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
+        list.load(gamesList);
         setGameHost(this);
     }
     ~GameWorld() override

@@ -13,6 +13,7 @@
 #include "media/Localization.h"
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
+#include "utils/FileText.h"
 #include "utils/MemoryDevice.h"
 
 namespace {
@@ -199,12 +200,14 @@ TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAside)
     EXPECT_TRUE(log.notifications().empty());
     EXPECT_EQ(log.newInLogCount(), 1);
 
-    const std::string broken = "<Notifications><NewInLogCount>3</NewInLog";
-    device->files[kSave] = broken;
-    log.load();
-    EXPECT_TRUE(log.notifications().empty());
-    EXPECT_EQ(device->files[std::string(kSave) + ".broken"], broken);
-    EXPECT_EQ(device->files[kSave], broken) << "nothing is written over until the log changes";
+    for (const std::string& broken :
+         {std::string("<Notifications><NewInLogCount>3</NewInLog"), deeplyNestedXml("Notifications", 50000)}) {
+        device->files[kSave] = broken;
+        log.load();
+        EXPECT_TRUE(log.notifications().empty());
+        EXPECT_EQ(device->files[std::string(kSave) + ".broken"], broken);
+        EXPECT_EQ(device->files[kSave], broken) << "nothing is written over until the log changes";
+    }
 }
 
 TEST_F(NotificationMngTest, ReloadingReadsTheReplacedFile)

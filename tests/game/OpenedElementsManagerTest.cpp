@@ -6,6 +6,8 @@
 
 #include "FlowWorld.h"
 #include "core/EventKinds.h"
+#include "game/FirstEpisode.h"
+#include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
 
 namespace {
@@ -258,17 +260,54 @@ TEST(OpenedElementsManager, LoadsTheMainFileOverWhatItHolds)
 
 TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
 {
-    FlowWorld world;
-    const std::string broken = "<Elements><Element name=\"Lava\"";
-    writeFileText(world.path(kMainFile), broken);
-    OpenedElementsManager registry;
-    registry.init();
-    EXPECT_TRUE(registry.mainElements().empty());
-    registry.save();
-    EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
-    registry.unsubscribe();
+    for (const std::string& broken :
+         {std::string("<Elements><Element name=\"Lava\""), deeplyNestedXml("Elements", 50000)}) {
+        FlowWorld world;
+        writeFileText(world.path(kMainFile), broken);
+        OpenedElementsManager registry;
+        registry.init();
+        EXPECT_TRUE(registry.mainElements().empty());
+        registry.save();
+        EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
+        registry.unsubscribe();
 
-    world.flow().init(); // records the start elements, which is new progress
-    EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
-    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+        world.flow().init(); // records the start elements, which is new progress
+        EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
+        EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+    }
+}
+
+TEST(OpenedElementsManager, AnElementAScriptOpenedIsNotAbsolutelyNewWhenAReactionMakesItAgain)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    EventRecorder events{event_element_absolutely_new_discovered};
+    Game& game = world.play("main_game_1");
+    world.react({"Stone", "Stone"}); // Mountain
+    for (const std::vector<std::string>& pair : reactionsToHeatFive())
+        world.react(pair);
+    ASSERT_TRUE(game.isElementOpened("Volcano")) << "the script opens it once the heat is 5";
+    ASSERT_TRUE(world.flow().openedElements().mainElements().count("Volcano"));
+    world.flow().finishPendingCommand();
+    EXPECT_EQ(events.newCounts, std::vector<int>(1 + reactionsToHeatFive().size(), 1));
+
+    events.clear();
+    world.react({"Lava", "Mountain"}); // Volcano again
+    EXPECT_EQ(game.findElement("Volcano")->count, 2u);
+    EXPECT_TRUE(events.newCounts.empty());
+    world.react({"Fire", "Water"}); // Steam, never seen
+    EXPECT_EQ(events.newCounts, std::vector<int>{1});
+}
+
+TEST(OpenedElementsManager, AResultSeenInAnotherMainGameIsNotAbsolutelyNew)
+{
+    ScriptWorld world(firstEpisodeFixture());
+    EventRecorder events{event_element_absolutely_new_discovered};
+    world.flow().unlockGame("main_game_2", true); // its start set, Rain among it, is recorded
+    Game& game = world.play("main_game_1");
+    ASSERT_FALSE(game.isElementOpened("Rain"));
+    world.react({"Fire", "Water"}); // Steam
+    world.react({"Steam", "Wind"}); // Cloud
+    world.react({"Cloud", "Water"}); // Rain: new to this game only
+    EXPECT_TRUE(game.isElementOpened("Rain"));
+    EXPECT_EQ(events.newCounts, (std::vector<int>{1, 1}));
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The flow controller's headless world over the small scripted edition under
-// fixtures/script, with the condition classes registered, a notification log
-// and the goods "mana" and "hint1". Conditions can be made from XML text.
+// fixtures/script (or other resources), with the condition classes
+// registered, a notification log and the goods "mana" and "hint1". Conditions
+// can be made from XML text.
 
 #include <tinyxml.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/Conditions.h"
 #include "game/FlowWorld.h"
@@ -16,7 +18,8 @@
 
 class ScriptWorld : public FlowWorld {
 public:
-    ScriptWorld() : FlowWorld(4, std::string(PK_TESTS_DIR) + "/game/fixtures/script")
+    explicit ScriptWorld(const std::string& resources = std::string(PK_TESTS_DIR) + "/game/fixtures/script")
+        : FlowWorld(4, resources)
     {
         registerLogicConditions();
         writeFileText(path("goods.xml"), "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>");
@@ -36,6 +39,17 @@ public:
         mana().add(amount, false);
     }
     Game& game(const std::string& name) { return *flow().getGame(name); }
+    // What a play screen does when the player drops one element onto another
+    // in the current game, then the next frame.
+    void react(const std::vector<std::string>& names)
+    {
+        ReactionSource source;
+        for (const std::string& name : names)
+            source.add(name);
+        Game* current = flow().getCurrentGame();
+        flow().performReaction(source, current ? current->findReactionResult(source) : ReactionResult());
+        flow().update(16);
+    }
     // Makes the named game current (which runs its ready commands) and opens
     // the elements in it, saved.
     Game& play(const std::string& name, std::initializer_list<const char*> opened = {})

@@ -160,6 +160,51 @@ TEST(XmlHelpers, ParsesTextsAndRefusesBrokenOnes)
     }
 }
 
+TEST(XmlHelpers, NestingIsMeasuredOutsideCommentsSectionsAndQuotes)
+{
+    const struct {
+        const char* text;
+        size_t depth;
+    } cases[] = {
+        {"<a/>", 1},
+        {"<a><b/></a>", 2},
+        {"<a><b></b><c><d /></c></a>", 3},
+        {"<a></a><b><c/></b>", 2},
+        {"<a x='>' y=\"/>\"><b/></a>", 2},
+        {"<a><!-- <b><c><d> --><b/></a>", 2},
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<?xml version='1.0'?><!DOCTYPE a><a><?pi <b>?><b/></a>", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(xmlNestingWithin(c.text, c.depth)) << c.text;
+        EXPECT_FALSE(xmlNestingWithin(c.text, c.depth - 1)) << c.text;
+    }
+}
+
+TEST(XmlHelpers, TextsTooDeepOrTooLargeAreRefusedBeforeTheReaderSeesThem)
+{
+    auto nested = [](size_t levels) {
+        std::string text;
+        for (size_t i = 0; i < levels; ++i)
+            text += "<e>";
+        for (size_t i = 0; i < levels; ++i)
+            text += "</e>";
+        return text;
+    };
+    TiXmlDocument document;
+    EXPECT_TRUE(xmlParseText(&document, nested(kXmlMaxDepth)));
+    // 50,000 levels crash TinyXML's recursive reader.
+    for (const std::string& text : {nested(kXmlMaxDepth + 1), nested(50000),
+                                    "<a>" + std::string(kXmlMaxTextBytes, 'x') + "</a>"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(xmlParseText(&document, text));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("is not read"), std::string::npos) << log;
+        EXPECT_EQ(document.FirstChild(), nullptr);
+        EXPECT_TRUE(document.Error());
+    }
+}
+
 TEST(XmlHelpers, LoadsShippedFilesAndNamesTheOnesItCannot)
 {
     MemoryDevice::Install device;

@@ -10,13 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 const char* const kGameFolder = "PellixKavrin";
+// What writeDocument appends to "." + the target's name for its temporary file.
+const char kTemporarySuffix[] = ".XXXXXX";
 
 bool readWholeFile(const std::string& path, std::string& text) {
     if (path.empty()) return false;
@@ -165,8 +169,8 @@ bool WinDevice::writeDocument(const std::string& path, const std::string& text) 
     // A dot name keeps the half-written file out of folder listings.
     size_t slash = path.find_last_of('/');
     std::string temporary = slash == std::string::npos
-                                ? "." + path + ".XXXXXX"
-                                : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+                                ? "." + path + kTemporarySuffix
+                                : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + kTemporarySuffix;
     int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
         logMessage(OF_ERROR, "WinDevice: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));
@@ -224,6 +228,36 @@ bool WinDevice::createDirectory(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool WinDevice::isTemporaryName(const std::string& name) {
+    // "." + the target's name + "." + the six characters mkostemp fills in.
+    const size_t suffix = sizeof(kTemporarySuffix) - 1;
+    if (name.size() < suffix + 2 || name[0] != '.' || name[name.size() - suffix] != '.') return false;
+    return std::all_of(name.end() - static_cast<long>(suffix) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+size_t WinDevice::removeStaleTemporaryFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (folder.empty()) return 0;
+    size_t removed = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        if (unlink(it->path().c_str()) == 0) {
+            ++removed;
+        } else {
+            logMessage(OF_WARNING, "WinDevice: could not remove the stale file %s: %s", it->path().c_str(),
+                       std::strerror(errno));
+        }
+    }
+    if (removed > 0)
+        logMessage(OF_NOTICE, "WinDevice: removed %zu temporary files of interrupted writes under %s", removed,
+                   folder.c_str());
+    return removed;
 }
 
 bool WinDevice::removeDirectory(const std::string& path) {

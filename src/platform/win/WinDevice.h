@@ -33,6 +33,11 @@ public:
     bool deleteFile(const std::string& path) override;
     // Entries come sorted by name; names starting with "." are left out.
     bool listFiles(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    // Removes the temporary files of writeDocument (".<name>.XXXXXX") that a
+    // killed process left, in the folder and below it; links are not followed.
+    size_t removeStaleTemporaryFiles(const std::string& folder) override;
+    // Whether a file name is one writeDocument gives its temporary files.
+    static bool isTemporaryName(const std::string& name);
 
     bool createDirectory(const std::string& path) override;
     // Removes the tree without following symbolic links; true when nothing

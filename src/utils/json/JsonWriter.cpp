@@ -83,6 +83,11 @@ void writeClose(std::string& out, const JsonNode* node, const std::string& newli
     out += node->type == JSON_OBJECT ? '}' : ']';
 }
 
+// The indent stops growing past this depth, so the text stays linear in the
+// size of the tree however deep it nests; no file or request of ours comes
+// near it.
+const size_t kMaxIndentLevels = 64;
+
 }  // namespace
 
 // Walks the tree through its parent and sibling links rather than by
@@ -93,6 +98,7 @@ std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
     if (!node) return out;
     const std::string separator = newline.empty() ? " " : newline;
     std::string currentIndent = indent;
+    size_t level = 0;
     const JsonNode* n = node;
     for (;;) {
         // Members of an object always carry a name and elements of an array
@@ -108,7 +114,10 @@ std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
             out += n->type == JSON_OBJECT ? '{' : '[';
             out += separator;
             if (n->firstChild) {
-                if (indentsChildren(n, newline)) currentIndent += "  ";
+                if (indentsChildren(n, newline)) {
+                    ++level;
+                    if (level <= kMaxIndentLevels) currentIndent += "  ";
+                }
                 n = n->firstChild;
                 continue;
             }
@@ -127,7 +136,10 @@ std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
                 break;
             }
             n = n->parent;
-            if (indentsChildren(n, newline)) currentIndent.resize(currentIndent.size() - 2);
+            if (indentsChildren(n, newline)) {
+                if (level <= kMaxIndentLevels) currentIndent.resize(currentIndent.size() - 2);
+                --level;
+            }
             writeClose(out, n, newline, currentIndent);
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a JSON tree back into text. Strings and names are escaped so that
 // any text round-trips; the layout (blanks around ":", two-space indent per
-// object level, "%10lld" for 64-bit integers) is what stored files and
-// server requests already look like.
+// object level up to 64 levels, "%10lld" for 64-bit integers) is what stored
+// files and server requests already look like.
 
 #include <string>
 

@@ -97,6 +97,28 @@ TEST_F(WinDeviceFiles, WritesReplaceTheWholeFileAndLeaveNoTemporaryFiles) {
     EXPECT_EQ(allNames(""), (std::vector<std::string>{"banner.png", "empty.txt", "save.xml"}));
 }
 
+TEST_F(WinDeviceFiles, StaleTemporaryFilesOfInterruptedWritesGoAndNothingElse) {
+    const char* const stale[] = {"player/.save.xml.a1B2c3", "player/downloads/.banner.png.ZZZZZZ",
+                                 "player/.a.000000"};
+    const char* const kept[] = {"player/save.xml",         "player/.save.xml",        "player/.save.xml.abc12",
+                                "player/.save.xml.abc-12", "player/save.xml.abcdef",  "player/save.xml.broken",
+                                "player/..abcdef",         "player/downloads/banner.png", "elsewhere/.target.abcdef"};
+    for (const char* name : stale) put(name, "half");
+    for (const char* name : kept) put(name, "whole");
+    fs::create_directories(m_root / "player/.folder.abcdef");
+    fs::create_symlink(m_root / "elsewhere/.target.abcdef", m_root / "player/.link.abcdef");
+    fs::create_directory_symlink(m_root / "elsewhere", m_root / "player/linked");
+
+    EXPECT_EQ(m_device.removeStaleTemporaryFiles(path("player")), 3u);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(m_root / name)) << name;
+    for (const char* name : kept) EXPECT_EQ(contents(name), "whole") << name;
+    EXPECT_TRUE(fs::is_directory(m_root / "player/.folder.abcdef"));
+    EXPECT_TRUE(fs::is_symlink(m_root / "player/.link.abcdef"));
+    EXPECT_EQ(m_device.removeStaleTemporaryFiles(path("player")), 0u);
+    EXPECT_EQ(m_device.removeStaleTemporaryFiles(path("missing")), 0u);
+    EXPECT_EQ(m_device.removeStaleTemporaryFiles(""), 0u);
+}
+
 TEST_F(WinDeviceFiles, NewFilesArePrivateAndRewrittenFilesKeepTheirMode) {
     ASSERT_TRUE(m_device.writeDocument(path("new.txt"), "a"));
     EXPECT_EQ(fs::status(m_root / "new.txt").permissions() & fs::perms::all,

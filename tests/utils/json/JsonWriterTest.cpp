@@ -112,6 +112,30 @@ TEST(JsonWriter, DeepNestingDoesNotExhaustTheStack) {
     EXPECT_EQ("[ [ [", written.substr(0, 5));
 }
 
+TEST(JsonWriter, DeepNestingGivesTextLinearInTheInput) {
+    // 64 KB of nested arrays, and the same with an object at every level.
+    const int depth = 32768;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (int i = 0; i < depth; ++i) objects += "[{\"k\":";
+    objects += "0";
+    for (int i = 0; i < depth; ++i) objects += "}]";
+    for (const std::string& text : {arrays, objects}) {
+        JsonDocument doc(text);
+        ASSERT_TRUE(doc.root().isValid());
+        for (const char* newline : {"\n", ""}) {
+            const std::string written = doc.write(newline);
+            // At most the deepest indent (64 steps of two blanks) per line.
+            EXPECT_LT(written.size(), text.size() * 140) << "newline: " << (*newline ? "yes" : "no");
+            EXPECT_EQ(JsonDocument(written).write(""), doc.write("")) << "the data reads back unchanged";
+        }
+    }
+    // The indent steps up to 64 levels and stays there.
+    const std::string written = JsonDocument(arrays).write("\n");
+    EXPECT_NE(written.find("\n" + std::string(128, ' ') + "]"), std::string::npos);
+    EXPECT_EQ(written.find(std::string(129, ' ')), std::string::npos);
+}
+
 TEST(JsonWriter, OutputLoadsInPythonsJsonModule) {
     if (access(kPython, X_OK) != 0) GTEST_SKIP() << kPython << " is not installed";
     JsonDocument doc(

@@ -1,0 +1,239 @@
+// Plays the shipped games list headless, the way the program will once its
+// shell exists: the flow controller with the real condition classes, the
+// save-version pass of start-up, and the application's part stood in for
+// (each screen an episode command asks for is shown at once). Every name
+// comes from the shipped data: the games, their order, what each completing
+// condition asks for and the reactions that make it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/Conditions.h"
+#include "game/LogicEpisode.h"
+#include "game/ScriptWorld.h"
+
+namespace {
+
+// The root the program's resource paths start from: the games list is
+// "data/pellix_morv.xml" below it.
+std::string shippedResourceRoot()
+{
+    const std::string dataRoot = PK_DATA_DIR;
+    return std::filesystem::exists(dataRoot + "/" + GameFlow::kGamesListFile) ? dataRoot : std::string(PK_SOURCE_DIR);
+}
+
+// The condition whose commands complete the episode.
+LogicCondition* completingCondition(Game& game)
+{
+    for (const auto& entry : game.episode()->actions) {
+        for (const Command& command : entry.second->actions) {
+            if (command.name == "complete")
+                return entry.second.get();
+        }
+    }
+    return nullptr;
+}
+
+// The elements the completing condition asks for, as its class reads them.
+// Conditions that any one of them, or a number of them, satisfies stop the
+// play as soon as they hold, so listing them all is enough.
+std::vector<std::string> goalOf(Game& game, LogicCondition& condition)
+{
+    std::vector<std::string> goal;
+    const std::string& kind = condition.classKey();
+    if (auto* listed = dynamic_cast<Conditions::ElementListCondition*>(&condition)) {
+        if (kind == "check_elements" || kind == "any_element")
+            return listed->elements();
+    }
+    for (const auto& entry : game.visibleElements()) {
+        const Game::ElementInfo& element = *entry.second;
+        if (kind == "all_elements" || kind == "count_elements" || (kind == "progress_percents" && element.requiredForWin) ||
+            (kind == "quest_elements" && element.quest))
+            goal.push_back(entry.first);
+    }
+    if (goal.empty())
+        ADD_FAILURE() << game.episode()->name << " completes on a \"" << kind << "\" condition this play cannot aim at";
+    return goal;
+}
+
+// The next reaction towards the goal: from what the game holds now, the
+// effective table is walked breadth first, so every element gets its fewest
+// steps and the reaction that makes it in that many; the missing goal
+// element with the fewest steps is traced back to a reaction whose sources
+// are held. Null when no missing goal element can be made.
+const LogicReactionInfo* nextReaction(Game& game, const std::vector<std::string>& goal)
+{
+    const ReactionTable& table = game.getReactionTable();
+    std::set<std::string> reachable;
+    for (const auto& entry : game.visibleElements()) {
+        if (game.isElementOpened(entry.first))
+            reachable.insert(entry.first);
+    }
+    std::map<std::string, const LogicReactionInfo*> madeBy;
+    std::map<std::string, size_t> steps;
+    for (size_t depth = 1;; ++depth) {
+        std::map<std::string, const LogicReactionInfo*> layer;
+        for (const LogicReactionInfo& record : table) {
+            const auto& sources = record.source.names();
+            if (!std::all_of(sources.begin(), sources.end(), [&](const std::string& s) { return reachable.count(s); }))
+                continue;
+            for (const std::string& name : record.result.names()) {
+                if (!reachable.count(name) && !layer.count(name))
+                    layer.emplace(name, &record);
+            }
+        }
+        if (layer.empty())
+            break;
+        for (const auto& entry : layer) {
+            reachable.insert(entry.first);
+            madeBy.insert(entry);
+            steps.emplace(entry.first, depth);
+        }
+    }
+
+    const std::string* target = nullptr;
+    for (const std::string& name : goal) {
+        if (!game.isElementOpened(name) && steps.count(name) && (!target || steps[name] < steps[*target]))
+            target = &name;
+    }
+    if (!target)
+        return nullptr;
+    const LogicReactionInfo* record = madeBy.at(*target);
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (const std::string& source : record->source.names()) {
+            if (!game.isElementOpened(source)) {
+                record = madeBy.at(source);
+                descended = true;
+                break;
+            }
+        }
+    }
+    return record;
+}
+
+int totalUseCount(const Game& game)
+{
+    int total = 0;
+    for (const Game::ReactionInfo& record : game.doneReactions())
+        total += record.useCount;
+    return total;
+}
+
+class ShippedGamesPlay : public testing::Test {
+protected:
+    // What the application's "game_layout" command does: the next screen is
+    // shown, which lets the command that waited for it finish, until nothing waits.
+    void showScreens()
+    {
+        for (int shown = 0; shown < 16 && world.flow().getPendingCommand(); ++shown) {
+            world.flow().finishPendingCommand();
+            world.flow().update(0);
+        }
+        EXPECT_EQ(world.flow().getPendingCommand(), nullptr) << "a screen keeps being asked for";
+    }
+
+    // The games in the order a player meets them: the main chain, then the others.
+    std::vector<std::string> playOrder()
+    {
+        const GameList& list = world.flow().gameList();
+        std::vector<std::string> order = list.collectPackages(list.getFirstPackageName(), true);
+        for (const std::string& name : list.getPackages()) {
+            if (std::find(order.begin(), order.end(), name) == order.end())
+                order.push_back(name);
+        }
+        return order;
+    }
+
+    // Plays the current game until it completes; the number of reactions.
+    size_t playCurrent(std::vector<uint32_t>& progress)
+    {
+        Game& game = *world.flow().getCurrentGame();
+        const std::string name = game.episode()->name;
+        LogicCondition* condition = completingCondition(game);
+        if (!condition) {
+            ADD_FAILURE() << name << " has no condition that completes it";
+            return 0;
+        }
+        const std::vector<std::string> goal = goalOf(game, *condition);
+        size_t reactions = 0;
+        while (!game.isCompleted() && reactions < 500) {
+            const LogicReactionInfo* next = nextReaction(game, goal);
+            if (!next) {
+                ADD_FAILURE() << name << ": nothing left to make towards its \"" << condition->classKey()
+                              << "\" condition, which does not hold";
+                break;
+            }
+            const ReactionSource sources = next->source;
+            const int before = totalUseCount(game);
+            world.react(sources.names());
+            showScreens();
+            ++reactions;
+            if (totalUseCount(game) == before) {
+                ADD_FAILURE() << name << ": the reaction " << sources.toString() << " was refused";
+                break;
+            }
+            progress.push_back(percentOf(name));
+        }
+        return reactions;
+    }
+
+    uint32_t percentOf(const std::string& name)
+    {
+        std::unique_ptr<LogicCondition> condition =
+            conditionFromXml("<Condition class=\"progress_percents\" percents=\"100\" game=\"" + name + "\"/>");
+        return static_cast<Conditions::ProgressPercents&>(*condition).percentage();
+    }
+
+    ScriptWorld world{shippedResourceRoot()};
+};
+
+TEST_F(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProgressReachesAHundred)
+{
+    GameFlow& flow = world.flow();
+    const std::vector<std::string> order = playOrder();
+    ASSERT_FALSE(order.empty()) << "no games list under " << shippedResourceRoot();
+    flow.setCurrentGame(flow.resolveStartGameName());
+    EXPECT_EQ(flow.getCurrentGameName(), order.front());
+
+    std::map<std::string, size_t> reactions;
+    for (size_t round = 0; round < order.size(); ++round) {
+        // The first game not completed that is open to the player; an
+        // episode's last command may have made it current already.
+        std::string next;
+        for (const std::string& name : order) {
+            Game* game = flow.getGame(name);
+            if (!game->isCompleted() && flow.collectGames().count(name)) {
+                next = name;
+                break;
+            }
+        }
+        if (next.empty())
+            break;
+        if (flow.getCurrentGameName() != next)
+            flow.setCurrentGame(next);
+        showScreens();
+        SCOPED_TRACE(next);
+        std::vector<uint32_t> progress;
+        reactions[next] = playCurrent(progress);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress never goes back";
+        EXPECT_EQ(percentOf(next), 100u);
+    }
+
+    for (const std::string& name : order) {
+        Game& game = *flow.getGame(name);
+        EXPECT_TRUE(game.isCompleted()) << name << (flow.collectGames().count(name) ? "" : " never unlocked");
+        EXPECT_GT(reactions[name], 0u) << name;
+        std::cout << name << ": " << reactions[name] << " reactions\n";
+    }
+}
+
+} // namespace
