@@ -44,8 +44,8 @@ if [ -x fuzz/run.sh ]; then bash fuzz/run.sh || status=1; fi
 
 
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '^gl$' || status=1
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '^gl$' || status=1
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' || status=1
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' || status=1
 
 # Only races inside the GL driver and OpenAL's mixer are suppressed.
 configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
