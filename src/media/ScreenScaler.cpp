@@ -85,6 +85,16 @@ ofRectangle ScreenScaler::toDesignRect(const ofRectangle& r) const {
                        r.width / viewScale / contentScale, r.height / viewScale / contentScale);
 }
 
+AffineTransform ScreenScaler::drawTransform() const {
+    AffineTransform m;
+    if (offsetX != 0 || offsetY != 0)
+        m = translateTransform(m, static_cast<float>(offsetX), static_cast<float>(offsetY));
+    if (viewScale != 1.0f) m = scaleTransform(m, viewScale, viewScale);
+    return m;
+}
+
+void ScreenScaler::applyDrawTransform() const { ofMultMatrix(initTransformMatrix(drawTransform()).data()); }
+
 void ScreenScaler::drawRect(float x, float y, float w, float h) const {
     const float c = contentScale;
     ofRect(x * c, y * c, w * c, h * c);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "kit/ofTypes.h"
+#include "utils/AffineTransform.h"
 
 class ScreenScaler {
 public:
@@ -38,6 +39,14 @@ public:
     ofPoint toDesignPoint(const ofPoint& windowPoint) const;
     ofRectangle toWindowRect(const ofRectangle& designRect) const;
     ofRectangle toDesignRect(const ofRectangle& windowRect) const;
+
+    // The application's design-to-window transform: the letterbox offsets
+    // (when not zero), then the view scale (when not 1). The content scale is
+    // left out: drawing code applies it to design coordinates itself.
+    AffineTransform drawTransform() const;
+    // Multiplies it onto the graphics matrix stack; everything the frame
+    // draws in design space goes inside it.
+    void applyDrawTransform() const;
 
     // Fills a design rectangle in the current colour. Called inside the
     // application's draw transform, which applies the view scale.

@@ -170,6 +170,22 @@ TEST_F(ScreenScalerTest, ScissorsIntersectWithTheActiveOneInFlippedWindowPixels)
                                         "scissor 1 221 698 60 30", "scissor 1 181 698 100 50"}));
 }
 
+TEST_F(ScreenScalerTest, DrawTransformPutsContentPixelsIntoTheLetterbox) {
+    ScopedRecordingBackend backend;
+    scaler.setDesignSize(1024, 768);
+    scaler.setWindowSize(1366, 768);
+    EXPECT_EQ(scaler.drawTransform(), translateTransform(AffineTransform(), 171, 0));  // a view scale of 1
+    scaler.setContentScale(2048, 1536);
+    // Design (100, 50) is content (200, 100), half of it in the window after the bar.
+    const ofPoint window = transformPoint(ofPoint(200, 100), scaler.drawTransform());
+    EXPECT_EQ(window, ofPoint(271, 50, 0));
+    EXPECT_EQ(scaler.toWindowRect(ofRectangle(100, 50, 0, 0)).x, window.x);
+
+    scaler.applyDrawTransform();
+    ASSERT_EQ(backend->commands().size(), 1u);
+    EXPECT_EQ(describe(backend->commands()[0]), "matrix 0.5 0 0 0 0 0.5 0 0 0 0 1 0 171 0 0 1");
+}
+
 TEST_F(ScreenScalerTest, RectanglesAreDrawnInContentPixels) {
     ScopedRecordingBackend backend;
     scaler.setDesignSize(1024, 768);
