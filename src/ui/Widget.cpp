@@ -83,8 +83,9 @@ void Widget::detachFromParent() {
 }
 
 void Widget::removeAllChildren() {
-    const std::vector<Widget*> children = m_children;
-    for (Widget* child : children) removeChild(child);
+    // Taken from the list each time rather than from a copy: a child's leave
+    // may remove a sibling, which a copy would still point at.
+    while (!m_children.empty()) removeChild(m_children.front());
 }
 
 // --- Each frame ---
@@ -169,24 +170,11 @@ ofPoint Widget::toLocal(const ofPoint& parentPoint) {
     return transformPoint(parentPoint, invertTransform(m_transform.matrix()));
 }
 
-Widget* Widget::visibleChildAt(size_t i) const {
-    if (i >= m_children.size()) return nullptr;
-    Widget* child = m_children[i];
-    return child->isVisible() ? child : nullptr;
-}
-
 bool Widget::touchDown(const ofPoint& point) {
     m_capturedChild = nullptr;
     const ofPoint local = toLocal(point);
     if (!m_localBounds.inside(local)) return false;
-    for (size_t i = m_children.size(); i-- > 0;) {
-        Widget* child = visibleChildAt(i);
-        if (!child || !child->touchDown(local)) continue;
-        // A child that closed itself on the press cannot hold the touch.
-        if (i < m_children.size() && m_children[i] == child) m_capturedChild = child;
-        return true;
-    }
-    return false;
+    return offerTopDown([&](Widget* child) { return child->touchDown(local); }, &m_capturedChild);
 }
 
 void Widget::touchMoved(const ofPoint& point) {
@@ -223,13 +211,7 @@ bool Widget::touchesBegan(const TouchMap& touches) {
     const TouchMap local = mapTouches(touches, invertTransform(m_transform.matrix()));
     for (const auto& touch : local)
         if (!m_localBounds.inside(touch.second)) return false;
-    for (size_t i = m_children.size(); i-- > 0;) {
-        Widget* child = visibleChildAt(i);
-        if (!child || !child->touchesBegan(local)) continue;
-        if (i < m_children.size() && m_children[i] == child) m_capturedChild = child;
-        return true;
-    }
-    return false;
+    return offerTopDown([&](Widget* child) { return child->touchesBegan(local); }, &m_capturedChild);
 }
 
 void Widget::touchesMoved(const TouchMap& touches) {
@@ -254,11 +236,7 @@ void Widget::touchesCancelled(const TouchMap& touches) {
 bool Widget::mouseMoved(const ofPoint& point) {
     const ofPoint local = toLocal(point);
     if (!m_localBounds.inside(local)) return false;
-    for (size_t i = m_children.size(); i-- > 0;) {
-        Widget* child = visibleChildAt(i);
-        if (child && child->mouseMoved(local)) return true;
-    }
-    return false;
+    return offerTopDown([&](Widget* child) { return child->mouseMoved(local); });
 }
 
 bool Widget::isUnderPointer() {
@@ -270,11 +248,7 @@ bool Widget::isUnderPointer() {
 
 bool Widget::mouseWheel(const ofPoint& step) {
     if (!isUnderPointer()) return false;
-    for (size_t i = m_children.size(); i-- > 0;) {
-        Widget* child = visibleChildAt(i);
-        if (child && child->mouseWheel(step)) return true;
-    }
-    return false;
+    return offerTopDown([&](Widget* child) { return child->mouseWheel(step); });
 }
 
 void Widget::reset() {

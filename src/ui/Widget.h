@@ -294,9 +294,11 @@ protected:
     // Whether the application's last pointer position lies inside this
     // widget; false without an application.
     bool isUnderPointer();
-    // The visible child at index i, or null; the list may shrink while the
-    // children are offered input.
-    Widget* visibleChildAt(size_t i) const;
+    // Offers something to the visible children from the top (highest z)
+    // down until one takes it (offer returns true). Whether one did; *taker
+    // is that child, or null when it left this widget while taking it.
+    template <class Offer>
+    bool offerTopDown(Offer&& offer, Widget** taker = nullptr);
 
     bool m_touchUpTakenByChild = false;
     bool m_layoutDirty = true;
@@ -335,3 +337,18 @@ private:
 
     LivenessFlag m_liveness;
 };
+
+template <class Offer>
+bool Widget::offerTopDown(Offer&& offer, Widget** taker) {
+    // Index by index: a child may leave the list while it is offered input.
+    for (size_t i = m_children.size(); i-- > 0;) {
+        if (i >= m_children.size()) continue;
+        Widget* child = m_children[i];
+        if (!child->isVisible() || !offer(child)) continue;
+        // The pointer is compared, never followed: a child that closed
+        // itself on the press may be deleted already.
+        if (taker) *taker = i < m_children.size() && m_children[i] == child ? child : nullptr;
+        return true;
+    }
+    return false;
+}
