@@ -340,68 +340,63 @@ ofPoint Widget::mapPointToWidget(const ofPoint& point, Widget* a, Widget* b) {
 
 // --- Placing children ---
 
+namespace {
+
+// The running state of one axis while children are placed along it.
+struct AxisRun {
+    float extent;          // the container's size on this axis
+    bool stacking;         // children with one rule follow one another
+    float start;           // where the next centred child goes
+    float nearEdge = 0.0f; // taken from the near edge so far
+    float farEdge = 0.0f;  // taken from the far edge so far
+
+    // A child's coordinate on the axis for its rule (1 near, 2 centre, 3 far,
+    // anything else keeps the current one), taking its space when stacking.
+    float place(uint32_t rule, float current, float size) {
+        switch (rule) {
+        case 1: {
+            const float at = nearEdge;
+            if (stacking) nearEdge += size;
+            return at;
+        }
+        case 2: {
+            if (!stacking) return (extent - size) * 0.5f;
+            const float at = start;
+            start += size;
+            return at;
+        }
+        case 3: {
+            const float at = extent - farEdge - size;
+            if (stacking) farEdge += size;
+            return at;
+        }
+        default:
+            return current;
+        }
+    }
+};
+
+}  // namespace
+
 void Widget::layoutChildren() {
-    const float width = m_localBounds.width;
-    const float height = m_localBounds.height;
     auto placed = [](const Widget* child) { return (child->m_anchor & kRuleBits) != 0 && child->isVisible(); };
 
-    float sumWidth = 0.0f;
-    float sumHeight = 0.0f;
+    // Centred children along the stacking direction form one group, centred
+    // as a whole.
+    float centredWidth = 0.0f;
+    float centredHeight = 0.0f;
     for (const Widget* child : m_children) {
         if (!placed(child)) continue;
-        if (m_alignHorizontal && (child->m_anchor & 0x0F) == kAnchorCenterX) sumWidth += child->m_frame.width;
-        if (!m_alignHorizontal && (child->m_anchor & 0xF0) == kAnchorCenterY) sumHeight += child->m_frame.height;
+        if (m_alignHorizontal && (child->m_anchor & 0x0F) == kAnchorCenterX) centredWidth += child->m_frame.width;
+        if (!m_alignHorizontal && (child->m_anchor & 0xF0) == kAnchorCenterY) centredHeight += child->m_frame.height;
     }
 
-    float startX = (width - sumWidth) * 0.5f;
-    float startY = (height - sumHeight) * 0.5f;
-    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    AxisRun horizontal{m_localBounds.width, m_alignHorizontal, (m_localBounds.width - centredWidth) * 0.5f};
+    AxisRun vertical{m_localBounds.height, !m_alignHorizontal, (m_localBounds.height - centredHeight) * 0.5f};
     for (Widget* child : m_children) {
         if (!placed(child)) continue;
-        const float w = child->m_frame.width;
-        const float h = child->m_frame.height;
-        float x = child->m_frame.x;
-        float y = child->m_frame.y;
-        switch (child->m_anchor & 0x0F) {
-        case kAnchorLeft:
-            x = left;
-            if (m_alignHorizontal) left += w;
-            break;
-        case kAnchorCenterX:
-            if (m_alignHorizontal) {
-                x = startX;
-                startX += w;
-            } else {
-                x = (width - w) * 0.5f;
-            }
-            break;
-        case kAnchorRight:
-            x = width - right - w;
-            if (m_alignHorizontal) right += w;
-            break;
-        default:
-            break;
-        }
-        switch (child->m_anchor & 0xF0) {
-        case kAnchorTop:
-            y = top;
-            if (!m_alignHorizontal) top += h;
-            break;
-        case kAnchorCenterY:
-            if (!m_alignHorizontal) {
-                y = startY;
-                startY += h;
-            } else {
-                y = (height - h) * 0.5f;
-            }
-            break;
-        case kAnchorBottom:
-            y = height - bottom - h;
-            if (!m_alignHorizontal) bottom += h;
-            break;
-        default:
-            break;
-        }
+        float x = horizontal.place(child->m_anchor & 0x0F, child->m_frame.x, child->m_frame.width);
+        float y = vertical.place((child->m_anchor >> 4) & 0x0F, child->m_frame.y, child->m_frame.height);
         if ((child->m_anchor & kFamilyBits) == kAnchorWholeUnits) {
             x = std::floor(x);
             y = std::floor(y);
