@@ -68,8 +68,7 @@ TEST_F(WidgetTest, EqualZKeepsInsertionOrderAndHigherZDrawsLaterAndIsHitFirst) {
     Widget other;
     other.addChild(low, 0, true);
     EXPECT_EQ(low->getParent(), &root);
-    Widget* lone = new Widget("lone");
-    low->addChild(lone);
+    Widget* lone = add<Widget>(*low, 0, "lone");
     lone->addChild(&root);
     EXPECT_EQ(root.getParent(), nullptr);
     low->addChild(low);
