@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "ShellOutput.h"
-#include "WindowSession.h"
+#include "WindowHarness.h"
 
 // Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>

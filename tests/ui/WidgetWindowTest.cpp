@@ -6,7 +6,7 @@
 
 #include "app/Application.h"
 #include "kit/ShellOutput.h"
-#include "kit/WindowSession.h"
+#include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
