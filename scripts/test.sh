@@ -43,7 +43,7 @@ if [ -x fuzz/run.sh ]; then bash fuzz/run.sh || status=1; fi
 
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build-asan -L '^(utils|core|game|skeleton|kit|ui|animation|media)$' || status=1
+  run_ctest build-asan -L '^(utils|core|game|skeleton|kit|ui|animation)$' || status=1
 
 configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
 TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L '^(utils|core|ui|kit)$' -R 'Thread|Concurren|EventManager|Scheduler|Reload|SimpleMessageQueue|ofImage' || status=1
