@@ -9,6 +9,7 @@
 #include "core/Networking.h"
 #include "core/TimerListener.h"
 #include "core/SchedulerTime.h"
+#include "kit/ofTypes.h"
 #include "ui/SimpleMessageQueue.h"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     // Named messages between game logic and screens ("firstShowPlanet",
     // "intermediate_" keys, the "add_message" command).
     SimpleMessageQueue messageQueue;
+    // The design-space point of the last touch, move or hover; the wheel goes
+    // to the widgets under it.
+    ofPoint lastPointerPosition;
 
     // --- Notification log, screen changes and message boxes ---
 

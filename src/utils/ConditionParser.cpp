@@ -34,6 +34,7 @@ bool ConditionParser::evaluate() {
     m_stack.clear();
     m_depth = 0;
     m_tooDeep = false;
+    m_failed = false;
     const bool value = evaluateLevel();
     m_stack.clear();
     return value && !m_tooDeep;
@@ -63,6 +64,7 @@ bool ConditionParser::evaluateLevel() {
     } catch (const ParserException&) {
         // The enclosing levels stop at the same unclosed parenthesis, so the
         // whole expression comes out false.
+        m_failed = true;
         m_stack.resize(base);
         return false;
     }

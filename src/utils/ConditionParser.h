@@ -41,6 +41,10 @@ public:
     size_t position = 0;
 
     bool evaluate();
+    // Whether the last evaluate stopped at a syntax error (an unclosed
+    // parenthesis, or nesting beyond kMaxDepth), which made it false; the
+    // caller decides whether that deserves a log line.
+    bool failed() const { return m_failed; }
 
 private:
     enum Operator { kNone = 0, kAnd = 1, kOr = 2 };
@@ -61,4 +65,5 @@ private:
     std::deque<StackEntry> m_stack; // shared by every nesting level of one evaluation
     int m_depth = 0;
     bool m_tooDeep = false;
+    bool m_failed = false;
 };

@@ -27,20 +27,12 @@
 #include <vector>
 
 #include "ShellOutput.h"
+#include "WindowHarness.h"
 
 // Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>
 
 namespace {
-
-bool haveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-#define REQUIRE_DISPLAY()                                                                     \
-    if (!haveDisplay()) GTEST_SKIP() << "no X display: run under xvfb-run -a -s \"-screen 0 " \
-                                        "1366x768x24\""
 
 // What the application saw; shared with the test because the window deletes
 // the application when its loop ends.
@@ -121,63 +113,6 @@ void runWindow(std::unique_ptr<RecordingApp> app, int width, int height) {
     ofRunApp(std::move(app));
 }
 
-// freeglut cannot open a display a third time in one process, so every
-// window session runs in a child process of its own; the child's failed
-// expectations are printed there and turn into its exit status.
-void inChildProcess(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-        bool failed = testing::Test::HasFailure();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(failed ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the window session died";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window session failed; see its output above";
-}
-
-// A display of the test's own, so that the pointer and keyboard it drives
-// are not shared with windows that other tests open at the same time.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    // Empty when no Xvfb could be started.
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
-
 // What a window manager sends when the player clicks the close button.
 bool sendDeleteWindow(const std::string& windowId) {
     void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -204,42 +139,6 @@ bool sendDeleteWindow(const std::string& windowId) {
     close(display);
     dlclose(x11);
     return ok != 0;
-}
-
-std::string uniqueTitle(const char* what) {
-    return std::string("pk-window-test-") + what + "-" + std::to_string(getpid());
-}
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb pixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y) {
-    // The frame buffer's rows run bottom-up; (x, y) is in window pixels from the top left.
-    size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-}
-
-void writePpm(const std::string& path, const std::vector<unsigned char>& rgba, int width, int height) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-            std::fwrite(&rgba[i], 1, 3, f);
-        }
-    }
-    std::fclose(f);
 }
 
 }  // namespace
@@ -291,10 +190,7 @@ TEST(ofAppGlutWindow, DrawsNestedTintsAndClipsIntoTheFrame) {
             if (rec->draws == 3) {
                 shotW = ofGetWidth();
                 shotH = ofGetHeight();
-                shot.resize(static_cast<size_t>(shotW) * shotH * 4);
-                glReadBuffer(GL_BACK);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, shotW, shotH, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+                shot = readBackBuffer(shotW, shotH);
                 rec->quit = true;
             }
         };

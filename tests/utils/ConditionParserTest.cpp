@@ -118,6 +118,26 @@ TEST(ConditionParser, OperatorsPrecedenceAndParentheses) {
     });
 }
 
+TEST(ConditionParser, SaysWhenTheTextDidNotParse) {
+    ConditionParser parser;
+    const struct {
+        std::string text;
+        bool failed;
+    } cases[] = {
+        {"( a == a", true},
+        {"! ( ( a == a )", true},
+        {std::string(ConditionParser::kMaxDepth + 1, '!') + "a == a", true},
+        {"( a == a )", false},
+        {"a == b", false},         // false, but well formed
+        {"a == a )", false},       // a stray ")" only ends the text
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        eval(parser, c.text);
+        EXPECT_EQ(parser.failed(), c.failed) << c.text.substr(0, 20);
+    }
+}
+
 TEST(ConditionParser, EveryTermIsEvaluatedAndEverySymbolResolved) {
     TableResolver resolver;
     ConditionParser parser(&resolver);
