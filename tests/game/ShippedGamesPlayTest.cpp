@@ -139,9 +139,9 @@ Stock heldStock(Game& game)
     return stock;
 }
 
-// The stock after the reaction, or false when the stock lacks a source. As
-// the game does it: the results are opened first (one more copy of a held
-// consumable), then each source named is used up once.
+// Performs the reaction on the stock as the game does: the results are
+// opened first (one more copy of a held consumable), then each source named
+// is used up once. False, the stock untouched, when it lacks a source.
 bool performOnStock(Game& game, const LogicReactionInfo& record, Stock& stock)
 {
     for (const std::string& name : record.source.names()) {
