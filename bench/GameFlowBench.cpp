@@ -1,10 +1,12 @@
 // The flow controller's start-up over the shipped games list (reading every
-// episode, making and starting every game), and the progress count over a
-// main chain of ten generated episodes, which the light-power period and the
-// ghost delay ask for at every regeneration tick and reaction.
+// episode, making and starting every game), one reaction in the shipped
+// episode with the most reactions, and the progress count over a main chain
+// of ten generated episodes, which the light-power period and the ghost
+// delay ask for at every regeneration tick and reaction.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,7 +14,10 @@
 
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
+#include "game/Conditions.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
+#include "online/SaveConverterCommon.h"
 #include "platform/win/WinDevice.h"
 
 namespace {
@@ -101,6 +106,67 @@ void BM_GameFlowInitShippedList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GameFlowInitShippedList)->Unit(benchmark::kMillisecond);
+
+// The shipped game whose effective table is the largest.
+Game* biggestGame(GameFlow& flow)
+{
+    Game* biggest = nullptr;
+    for (Game* game : flow.getGames()) {
+        if (!biggest || game->getReactionTable().size() > biggest->getReactionTable().size())
+            biggest = game;
+    }
+    return biggest;
+}
+
+// A reaction of the game's table whose sources it holds and whose results
+// it has not found yet.
+const LogicReactionInfo* newDiscovery(Game& game)
+{
+    for (const LogicReactionInfo& record : game.getReactionTable()) {
+        const auto& sources = record.source.names();
+        const auto& results = record.result.names();
+        if (std::all_of(sources.begin(), sources.end(), [&](const std::string& s) { return game.isElementOpened(s); }) &&
+            std::none_of(results.begin(), results.end(), [&](const std::string& r) { return game.isElementOpened(r); }))
+            return &record;
+    }
+    return nullptr;
+}
+
+// A player's drop in the biggest episode, as the play screen makes it: the
+// reaction (opening its result, the events, the save) and the frame after,
+// where the episode's conditions are checked. Each drop is a first
+// discovery in a freshly started list.
+void BM_ReactionInBiggestShippedEpisode(benchmark::State& state)
+{
+    registerLogicConditions();
+    std::string played;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<BenchWorld>(std::string(PK_DATA_DIR));
+        GameFlow& flow = *world->app->getGameFlow();
+        flow.init();
+        runCommonSaveConverter(false);
+        Game* game = biggestGame(flow);
+        flow.setCurrentGame(game->episode()->name);
+        flow.update(16);
+        const LogicReactionInfo* record = newDiscovery(*game);
+        if (!record) {
+            state.SkipWithError("the biggest episode has nothing to discover from its start");
+            break;
+        }
+        const ReactionSource sources = record->source;
+        const ReactionResult result = record->result;
+        played = game->episode()->name + " (" + std::to_string(game->getReactionTable().size()) + " reactions)";
+        state.ResumeTiming();
+        flow.performReaction(sources, result);
+        flow.update(16);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(played);
+}
+BENCHMARK(BM_ReactionInBiggestShippedEpisode)->Unit(benchmark::kMicrosecond);
 
 void BM_CountElementsChainOfTen(benchmark::State& state)
 {

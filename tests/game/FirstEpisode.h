@@ -1,7 +1,8 @@
 #pragma once
-// Where the copy of the first two main episodes, as they first shipped, lies:
-// tests that need their particular elements and scripts read it, whatever
-// the shipped world becomes. Its games list is data/pellix_morv.xml below it.
+// Where the copy of the world as it first shipped lies: tests that need its
+// particular elements, scripts and episodes read it, whatever the shipped
+// world becomes. Its first two main episodes make the games list
+// data/pellix_morv.xml below it; data/whole_world.xml lists all six.
 
 #include <initializer_list>
 #include <string>
@@ -10,6 +11,11 @@
 inline std::string firstEpisodeFixture()
 {
     return std::string(PK_TESTS_DIR) + "/game/fixtures/first_episode";
+}
+
+inline std::string firstWorldGamesList()
+{
+    return firstEpisodeFixture() + "/data/whole_world.xml";
 }
 
 // Reactions of the first episode, from its start set, that bring its "heat"

@@ -1,6 +1,7 @@
 #include "game/GameList.h"
 
 #include "core/ScriptableDevice.h"
+#include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
 #include "platform/win/WinDevice.h"
 
@@ -279,21 +280,22 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
     EXPECT_TRUE(list.findPackage("bonus")->unlocked);
 }
 
-// The shipped list, read from the data folder through the desktop device.
-class ShippedGameListTest : public testing::Test {
+// The list as the game first shipped it (four chained main episodes, a quest
+// and a puzzle gated on the build variant), read through the desktop device.
+class FirstWorldGameListTest : public testing::Test {
 protected:
     void load(int gameType) {
         auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
         device->numbers["getGameType"] = gameType;
         installDevice(std::move(device));
-        list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
+        list.load(firstWorldGamesList());
     }
     void TearDown() override { installDevice(nullptr); }
 
     GameList list;
 };
 
-TEST_F(ShippedGameListTest, PaidBuildHasEveryPackageInItsChain) {
+TEST_F(FirstWorldGameListTest, PaidBuildHasEveryPackageInItsChain) {
     load(4);
     struct Package {
         const char* name;
@@ -335,7 +337,7 @@ TEST_F(ShippedGameListTest, PaidBuildHasEveryPackageInItsChain) {
     EXPECT_EQ(list.collectPackages("main_game_3", false), (Names{"main_game_1", "main_game_2", "main_game_3"}));
 }
 
-TEST_F(ShippedGameListTest, OtherVariantsLoseThePuzzleAndKeepTheQuestLocked) {
+TEST_F(FirstWorldGameListTest, OtherVariantsLoseThePuzzleAndKeepTheQuestLocked) {
     for (int gameType : {0, 1, 2, 16, 32, 48}) {
         load(gameType);
         EXPECT_EQ(list.getPackages(), (std::set<std::string>{"main_game_1", "main_game_2", "main_game_3",

@@ -1,9 +1,10 @@
 #pragma once
 // A headless world for the tests of Game and the save converters: the
 // desktop device (real files) answering a scripted build variant, an
-// Application whose save folder is a fresh temporary folder, the shipped
-// games list, games made from it, a game host over those games that records
-// what the games hand it, and a recorder of the game model's events.
+// Application whose save folder is a fresh temporary folder, a games list
+// (by default the copy of the world as it first shipped), games made from
+// it, a game host over those games that records what the games hand it, and
+// a recorder of the game model's events.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ public:
 
 class GameWorld : public GameHost {
 public:
-    explicit GameWorld(int variant = 4, const std::string& gamesList = std::string(PK_DATA_DIR) + "/data/pellix_morv.xml")
+    explicit GameWorld(int variant = 4, const std::string& gamesList = firstWorldGamesList())
     {
         auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
         device->numbers["getGameType"] = variant;

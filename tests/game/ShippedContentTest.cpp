@@ -1,5 +1,7 @@
-// Loads the games list and every episode shipped in data/ the way the game
-// does, and checks that the content is complete, consistent and playable.
+// Loads a games list and every episode in it the way the game does, and
+// checks that the content is complete, consistent and playable: the list
+// shipped in data/, every name read from it, and the copy of the world as it
+// first shipped, which also shows every feature of the data files being read.
 
 #include "game/LogicEpisode.h"
 
@@ -12,6 +14,7 @@
 
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
+#include "game/FirstEpisode.h"
 #include "platform/win/WinDevice.h"
 #include "utils/ConditionParser.h"
 #include "utils/StringUtils.h"
@@ -19,7 +22,7 @@
 
 namespace {
 
-const std::string kGamesList = std::string(PK_DATA_DIR) + "/data/pellix_morv.xml";
+const std::string kShippedGamesList = std::string(PK_DATA_DIR) + "/data/pellix_morv.xml";
 
 // Stands in for every condition class an episode may name, keeping the
 // attributes it was read from so the test can check the names in them.
@@ -98,6 +101,7 @@ struct Expected {
     size_t minReactions;
 };
 
+// The episodes of the copy of the world as it first shipped, as written.
 const Expected kExpected[] = {
     {"main_game_1", "main", true, "main_game_1_save.xml", {"Fire", "Stone", "Water", "Wind"},
      {"Fire", "Stone", "Water", "Wind"}, {"a_start", "b_unlock", "c_heat", "d_complete"}, 30, 5, 40},
@@ -113,19 +117,40 @@ const Expected kExpected[] = {
      {"Fire", "Herb", "Salt", "Water"}, {"a_start", "b_unlock", "c_complete"}, 10, 3, 7},
 };
 
-class ShippedContent : public testing::Test {
+// A games list and its episodes, loaded once per list for the whole run.
+struct Content {
+    std::vector<Package> packages;
+    std::map<std::string, std::unique_ptr<LogicEpisode>> episodes;
+
+    const LogicEpisode& episode(const std::string& name) const { return *episodes.at(name); }
+};
+
+class ContentTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         for (const char* key : kConditionKeys)
             FactoryRegistry::registerClass(key, &createFactoryObject<ScriptCondition>);
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    }
+    static void TearDownTestSuite()
+    {
+        s_loaded->clear();
+        installDevice(nullptr);
+    }
 
+    static const Content& load(const std::string& gamesList)
+    {
+        auto found = s_loaded->find(gamesList);
+        if (found != s_loaded->end())
+            return found->second;
+        Content& content = (*s_loaded)[gamesList];
         TiXmlDocument document;
-        ASSERT_TRUE(xmlLoadFile(&document, kGamesList));
+        EXPECT_TRUE(xmlLoadFile(&document, gamesList)) << gamesList;
         const TiXmlElement* game = document.FirstChildElement("Game");
-        ASSERT_NE(game, nullptr);
-        for (const TiXmlElement* p = game->FirstChildElement("Package"); p; p = p->NextSiblingElement("Package")) {
+        EXPECT_NE(game, nullptr) << gamesList;
+        for (const TiXmlElement* p = game ? game->FirstChildElement("Package") : nullptr; p;
+             p = p->NextSiblingElement("Package")) {
             Package package;
             package.name = xmlGetString(p, "name", "");
             package.file = xmlGetString(p, "file", "");
@@ -133,110 +158,117 @@ protected:
             package.unlocked = xmlGetInt(p, "unlocked", 0) == 1;
             package.unlockedIf = xmlGetString(p, "unlocked_if", "");
             package.createIf = xmlGetString(p, "create_if", "");
-            s_packages->push_back(package);
+            content.packages.push_back(package);
             auto episode = std::make_unique<LogicEpisode>(package.name);
-            episode->load(resolveRelativePath(kGamesList, package.file));
-            (*s_episodes)[package.name] = std::move(episode);
+            episode->load(resolveRelativePath(gamesList, package.file));
+            content.episodes[package.name] = std::move(episode);
         }
+        return content;
     }
 
-    static void TearDownTestSuite()
-    {
-        s_episodes->clear();
-        s_packages->clear();
-        installDevice(nullptr);
-    }
-
-    static const LogicEpisode& episode(const std::string& name) { return *s_episodes->at(name); }
-
-    static std::vector<Package>* const s_packages;
-    static std::map<std::string, std::unique_ptr<LogicEpisode>>* const s_episodes;
+private:
+    static std::map<std::string, Content>* const s_loaded;
 };
 
-std::vector<Package>* const ShippedContent::s_packages = new std::vector<Package>;
-std::map<std::string, std::unique_ptr<LogicEpisode>>* const ShippedContent::s_episodes =
-    new std::map<std::string, std::unique_ptr<LogicEpisode>>;
+std::map<std::string, Content>* const ContentTest::s_loaded = new std::map<std::string, Content>;
 
-TEST_F(ShippedContent, GamesListChainsFourMainEpisodesAndGatesTheOthersOnPaidBuilds)
+// Checks that hold for any games list, run over the shipped one and the copy.
+class EveryContent : public ContentTest, public testing::WithParamInterface<std::string> {
+protected:
+    const Content& content() { return load(GetParam()); }
+};
+
+// The copy of the world as it first shipped, whose names the checks know.
+class FirstWorldContent : public ContentTest {
+protected:
+    const Content& content() { return load(firstWorldGamesList()); }
+    const LogicEpisode& episode(const std::string& name) { return content().episode(name); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, EveryContent, testing::Values(kShippedGamesList, firstWorldGamesList()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == kShippedGamesList ? std::string("Shipped") : std::string("FirstWorld");
+                         });
+
+// The first package is open, the main episodes form one chain from it, and
+// every package the list keeps locked is unlocked by some episode.
+TEST_P(EveryContent, GamesListChainsTheMainEpisodesAndUnlocksEveryPackage)
 {
-    ASSERT_EQ(s_packages->size(), 6u);
+    const Content& c = content();
+    ASSERT_FALSE(c.packages.empty());
     std::map<std::string, Package> byName;
-    for (const Package& package : *s_packages) {
+    for (const Package& package : c.packages) {
         EXPECT_TRUE(byName.emplace(package.name, package).second) << package.name;
         EXPECT_FALSE(package.file.empty()) << package.name;
     }
-    EXPECT_EQ(s_packages->front().name, "main_game_1");
+    const Package& first = c.packages.front();
+    EXPECT_TRUE(first.unlocked);
 
-    std::vector<std::string> chain;
-    for (std::string name = "main_game_1"; !name.empty() && chain.size() < 10; name = byName[name].next)
-        chain.push_back(name);
-    EXPECT_EQ(chain, (std::vector<std::string>{"main_game_1", "main_game_2", "main_game_3", "main_game_4"}));
-
-    EXPECT_TRUE(byName["main_game_1"].unlocked);
-    for (const char* locked : {"main_game_2", "main_game_3", "main_game_4", "quest_lighthouse"})
-        EXPECT_FALSE(byName[locked].unlocked) << locked;
-
-    // Paid builds (variant 4, "PAID") open the quest and create the puzzle;
-    // a free-to-play build does neither.
-    const Package& quest = byName["quest_lighthouse"];
-    const Package& puzzle = byName["puzzle_apothecary"];
-    ASSERT_FALSE(quest.unlockedIf.empty());
-    ASSERT_FALSE(puzzle.createIf.empty());
-    EXPECT_TRUE(holds(quest.unlockedIf, "PAID"));
-    EXPECT_FALSE(holds(quest.unlockedIf, "F2P"));
-    EXPECT_TRUE(holds(puzzle.createIf, "PAID"));
-    EXPECT_FALSE(holds(puzzle.createIf, "F2P"));
+    std::set<std::string> chain;
+    for (std::string name = first.name; !name.empty(); name = byName[name].next) {
+        ASSERT_EQ(byName.count(name), 1u) << "the chain names " << name;
+        ASSERT_TRUE(chain.insert(name).second) << "the chain meets " << name << " twice";
+    }
+    std::set<std::string> unlockedByPlay;
+    for (const auto& entry : c.episodes) {
+        if (entry.second->gameType == "main") {
+            EXPECT_EQ(chain.count(entry.first), 1u) << entry.first << " is a main episode outside the chain";
+        }
+        for (const auto& condition : entry.second->actions) {
+            for (const Command& command : condition.second->actions) {
+                if (command.name == "unlock" && !command.params.empty())
+                    unlockedByPlay.insert(command.params[0]);
+            }
+        }
+    }
+    for (const Package& package : c.packages) {
+        if (!package.unlocked && package.unlockedIf.empty()) {
+            EXPECT_EQ(unlockedByPlay.count(package.name), 1u) << package.name << " is never unlocked";
+        }
+    }
 }
 
-TEST_F(ShippedContent, EveryEpisodeHasItsTypeSaveListsAndActions)
+TEST_P(EveryContent, EveryEpisodeHasItsTypeSaveListsAndActions)
 {
-    bool sawCsv = false;
-    bool sawXml = false;
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.package);
-        const LogicEpisode& ep = episode(e.package);
-        EXPECT_EQ(ep.gameType, e.gameType);
-        EXPECT_EQ(ep.reactionsAreCsv, e.csv);
-        EXPECT_EQ(ep.saveName, e.save);
-        EXPECT_EQ(ep.startElements, e.start);
-        EXPECT_EQ(ep.resetElements, e.reset);
+    const Content& c = content();
+    std::set<std::string> saves;
+    for (const Package& package : c.packages) {
+        SCOPED_TRACE(package.name);
+        const LogicEpisode& ep = c.episode(package.name);
+        EXPECT_EQ((std::set<std::string>{"main", "quest", "puzzle"}).count(ep.gameType), 1u) << ep.gameType;
+        EXPECT_FALSE(ep.saveName.empty());
+        EXPECT_TRUE(saves.insert(ep.saveName).second) << "shares its save file " << ep.saveName;
         EXPECT_GE(ep.version, 1);
         EXPECT_FALSE(ep.getValue("gameName", "").empty());
-        std::vector<std::string> ids;
-        for (const auto& condition : ep.actions)
-            ids.push_back(condition.first);
-        EXPECT_EQ(ids, e.actionIds);
-        EXPECT_GE(ep.elements.elements.size(), e.minElements);
-        EXPECT_GE(ep.elements.groups.size(), e.minGroups);
-        EXPECT_GE(ep.reactions.size(), e.minReactions);
-        sawCsv = sawCsv || e.csv;
-        sawXml = sawXml || !e.csv;
+        EXPECT_FALSE(ep.startElements.empty());
+        for (const std::set<std::string>* listed : {&ep.startElements, &ep.resetElements}) {
+            for (const std::string& name : *listed)
+                EXPECT_NE(ep.elements.find(name), nullptr) << name;
+        }
+        EXPECT_FALSE(ep.elements.groups.empty());
+        EXPECT_FALSE(ep.reactions.empty());
+        EXPECT_FALSE(ep.actions.empty());
     }
-    EXPECT_TRUE(sawCsv && sawXml);
-
-    const LogicEpisode& puzzle = episode("puzzle_apothecary");
-    EXPECT_EQ(puzzle.specTotal, 7);
-    const std::map<std::string, uint32_t> stock = {{"Water", 3}, {"Herb", 3}, {"Salt", 2}, {"Fire", 2}};
-    for (const auto& item : stock)
-        EXPECT_EQ(puzzle.elements.find(item.first)->count, item.second) << item.first;
 }
 
-TEST_F(ShippedContent, ActionsStartUnlockAndCompleteWithKnownCommandsAndNames)
+TEST_P(EveryContent, ActionsStartAndCompleteWithKnownCommandsAndNames)
 {
+    const Content& c = content();
     std::set<std::string> packages;
-    for (const Package& package : *s_packages)
+    for (const Package& package : c.packages)
         packages.insert(package.name);
 
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.package);
-        const LogicEpisode& ep = episode(e.package);
-        std::set<std::string> commands;
-        bool startsWithInitial = false;
+    for (const Package& package : c.packages) {
+        SCOPED_TRACE(package.name);
+        const LogicEpisode& ep = c.episode(package.name);
+        ASSERT_FALSE(ep.actions.empty());
+        size_t completes = 0;
         for (const auto& entry : ep.actions) {
             const auto* condition = dynamic_cast<const ScriptCondition*>(entry.second.get());
             ASSERT_NE(condition, nullptr);
-            if (entry.first == ep.actions.begin()->first)
-                startsWithInitial = condition->classKey() == "initial";
+            if (entry.first == ep.actions.begin()->first) {
+                EXPECT_EQ(condition->classKey(), "initial");
+            }
             auto listed = condition->attributes.find("elements");
             if (listed != condition->attributes.end()) {
                 for (const std::string& name : splitNames(listed->second))
@@ -244,11 +276,11 @@ TEST_F(ShippedContent, ActionsStartUnlockAndCompleteWithKnownCommandsAndNames)
             }
             for (const Command& command : condition->actions) {
                 EXPECT_EQ(kCommandNames.count(command.name), 1u) << command.name;
-                commands.insert(command.name);
+                completes += command.name == "complete" ? 1 : 0;
                 if (command.name == "unlock" || command.name == "next_episode") {
                     ASSERT_EQ(command.params.size(), 1u);
                     EXPECT_EQ(packages.count(command.params[0]), 1u) << command.params[0];
-                    EXPECT_NE(command.params[0], e.package);
+                    EXPECT_NE(command.params[0], package.name);
                 }
                 if (command.name == "open_element") {
                     ASSERT_EQ(command.params.size(), 1u);
@@ -256,38 +288,37 @@ TEST_F(ShippedContent, ActionsStartUnlockAndCompleteWithKnownCommandsAndNames)
                 }
             }
         }
-        EXPECT_TRUE(startsWithInitial);
-        EXPECT_EQ(commands.count("unlock"), 1u);
-        EXPECT_EQ(commands.count("complete"), 1u);
+        EXPECT_EQ(completes, 1u);
     }
 }
 
-TEST_F(ShippedContent, ActionStateOfEveryEpisodeSurvivesASaveAndAReload)
+TEST_P(EveryContent, ActionStateOfEveryEpisodeSurvivesASaveAndAReload)
 {
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.package);
-        const LogicEpisode& played = episode(e.package);
+    for (const Package& package : content().packages) {
+        SCOPED_TRACE(package.name);
+        const LogicEpisode& played = content().episode(package.name);
+        const std::string first = played.actions.begin()->first;
         played.actions.begin()->second->complete();
         TiXmlElement saved("Actions");
         played.actions.save(&saved);
         played.actions.begin()->second->reset();
 
-        LogicEpisode reloaded(e.package);
+        LogicEpisode reloaded(package.name);
         reloaded.load(played.filePath);
         reloaded.actions.load(&saved);
         for (const auto& entry : reloaded.actions)
-            EXPECT_EQ(entry.second->isComplete(), entry.first == e.actionIds.front()) << entry.first;
+            EXPECT_EQ(entry.second->isComplete(), entry.first == first) << entry.first;
     }
 }
 
 // Plays each episode from its start set: a result counts as reachable only
 // when no order of play can take it away, so results guarded by "--" or "-!"
 // must also come from some other reaction.
-TEST_F(ShippedContent, EveryElementCanBeReachedFromTheStartSet)
+TEST_P(EveryContent, EveryElementCanBeReachedFromTheStartSet)
 {
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.package);
-        const LogicEpisode& ep = episode(e.package);
+    for (const Package& package : content().packages) {
+        SCOPED_TRACE(package.name);
+        const LogicEpisode& ep = content().episode(package.name);
         for (const LogicReactionInfo& reaction : ep.reactions) {
             for (const std::string& name : reaction.source.names())
                 EXPECT_NE(ep.elements.find(name), nullptr) << reaction.toString();
@@ -319,7 +350,65 @@ TEST_F(ShippedContent, EveryElementCanBeReachedFromTheStartSet)
     }
 }
 
-TEST_F(ShippedContent, FirstEpisodeUsesEveryFeatureOfTheDataFiles)
+TEST_F(FirstWorldContent, FourChainedMainEpisodesAndTheOthersGatedOnPaidBuilds)
+{
+    ASSERT_EQ(content().packages.size(), 6u);
+    std::map<std::string, Package> byName;
+    for (const Package& package : content().packages)
+        byName.emplace(package.name, package);
+    EXPECT_EQ(content().packages.front().name, "main_game_1");
+
+    std::vector<std::string> chain;
+    for (std::string name = "main_game_1"; !name.empty() && chain.size() < 10; name = byName[name].next)
+        chain.push_back(name);
+    EXPECT_EQ(chain, (std::vector<std::string>{"main_game_1", "main_game_2", "main_game_3", "main_game_4"}));
+    for (const char* locked : {"main_game_2", "main_game_3", "main_game_4", "quest_lighthouse"})
+        EXPECT_FALSE(byName[locked].unlocked) << locked;
+
+    // Paid builds (variant 4, "PAID") open the quest and create the puzzle;
+    // a free-to-play build does neither.
+    const Package& quest = byName["quest_lighthouse"];
+    const Package& puzzle = byName["puzzle_apothecary"];
+    ASSERT_FALSE(quest.unlockedIf.empty());
+    ASSERT_FALSE(puzzle.createIf.empty());
+    EXPECT_TRUE(holds(quest.unlockedIf, "PAID"));
+    EXPECT_FALSE(holds(quest.unlockedIf, "F2P"));
+    EXPECT_TRUE(holds(puzzle.createIf, "PAID"));
+    EXPECT_FALSE(holds(puzzle.createIf, "F2P"));
+}
+
+TEST_F(FirstWorldContent, EveryEpisodeReadsAsWritten)
+{
+    bool sawCsv = false;
+    bool sawXml = false;
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(e.package);
+        const LogicEpisode& ep = episode(e.package);
+        EXPECT_EQ(ep.gameType, e.gameType);
+        EXPECT_EQ(ep.reactionsAreCsv, e.csv);
+        EXPECT_EQ(ep.saveName, e.save);
+        EXPECT_EQ(ep.startElements, e.start);
+        EXPECT_EQ(ep.resetElements, e.reset);
+        std::vector<std::string> ids;
+        for (const auto& condition : ep.actions)
+            ids.push_back(condition.first);
+        EXPECT_EQ(ids, e.actionIds);
+        EXPECT_GE(ep.elements.elements.size(), e.minElements);
+        EXPECT_GE(ep.elements.groups.size(), e.minGroups);
+        EXPECT_GE(ep.reactions.size(), e.minReactions);
+        sawCsv = sawCsv || e.csv;
+        sawXml = sawXml || !e.csv;
+    }
+    EXPECT_TRUE(sawCsv && sawXml);
+
+    const LogicEpisode& puzzle = episode("puzzle_apothecary");
+    EXPECT_EQ(puzzle.specTotal, 7);
+    const std::map<std::string, uint32_t> stock = {{"Water", 3}, {"Herb", 3}, {"Salt", 2}, {"Fire", 2}};
+    for (const auto& item : stock)
+        EXPECT_EQ(puzzle.elements.find(item.first)->count, item.second) << item.first;
+}
+
+TEST_F(FirstWorldContent, FirstEpisodeUsesEveryFeatureOfTheDataFiles)
 {
     const LogicEpisode& ep = episode("main_game_1");
     EXPECT_EQ(ep.startElements.size(), 4u);

@@ -3,11 +3,14 @@
 // save-version pass of start-up, and the application's part stood in for
 // (each screen an episode command asks for is shown at once). Every name
 // comes from the shipped data: the games, their order, what each completing
-// condition asks for and the reactions that make it.
+// condition asks for and the reactions that make it. It plays once as a
+// grown-up and once in kids-safe mode, where adult elements and every
+// reaction naming one are hidden, and every episode must still end.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ConfigKeys.h"
 #include "game/Conditions.h"
 #include "game/LogicEpisode.h"
 #include "game/ScriptWorld.h"
@@ -69,7 +73,7 @@ std::vector<std::string> goalOf(Game& game, LogicCondition& condition)
 // steps and the reaction that makes it in that many; the missing goal
 // element with the fewest steps is traced back to a reaction whose sources
 // are held. Null when no missing goal element can be made.
-const LogicReactionInfo* nextReaction(Game& game, const std::vector<std::string>& goal)
+const LogicReactionInfo* nextReactionByClosure(Game& game, const std::vector<std::string>& goal)
 {
     const ReactionTable& table = game.getReactionTable();
     std::set<std::string> reachable;
@@ -120,6 +124,92 @@ const LogicReactionInfo* nextReaction(Game& game, const std::vector<std::string>
     return record;
 }
 
+// What a game holds that reactions use up: the count of each opened
+// consumable; any other opened element stands for as many as needed.
+using Stock = std::map<std::string, uint32_t>;
+constexpr uint32_t kUnlimited = UINT32_MAX;
+
+Stock heldStock(Game& game)
+{
+    Stock stock;
+    for (const auto& entry : game.visibleElements()) {
+        if (game.isElementOpened(entry.first))
+            stock[entry.first] = entry.second->consumable ? entry.second->count : kUnlimited;
+    }
+    return stock;
+}
+
+// Performs the reaction on the stock as the game does: the results are
+// opened first (one more copy of a held consumable), then each source named
+// is used up once. False, the stock untouched, when it lacks a source.
+bool performOnStock(Game& game, const LogicReactionInfo& record, Stock& stock)
+{
+    for (const std::string& name : record.source.names()) {
+        auto held = stock.find(name);
+        if (held == stock.end() || held->second < record.source.count(name))
+            return false;
+    }
+    for (const std::string& name : record.result.names()) {
+        auto held = stock.find(name);
+        if (held == stock.end())
+            stock[name] = game.findElement(name)->consumable ? 1 : kUnlimited;
+        else if (held->second != kUnlimited)
+            ++held->second;
+    }
+    for (const std::string& name : record.source.names()) {
+        auto held = stock.find(name);
+        if (held->second != kUnlimited && --held->second == 0)
+            stock.erase(held);
+    }
+    return true;
+}
+
+// The next reaction towards the goal in a game whose reactions use up what
+// it holds: breadth first over the stocks the effective table can lead to,
+// so the first stock holding a missing goal element comes by the fewest
+// reactions; the first of them. Null when no stock holds one.
+const LogicReactionInfo* nextReactionByStock(Game& game, const std::vector<std::string>& goal)
+{
+    const ReactionTable& table = game.getReactionTable();
+    const Stock start = heldStock(game);
+    auto holdsMissingGoal = [&](const Stock& stock) {
+        return std::any_of(goal.begin(), goal.end(),
+                           [&](const std::string& name) { return !start.count(name) && stock.count(name); });
+    };
+    std::map<Stock, const LogicReactionInfo*> firstStep{{start, nullptr}};
+    std::vector<Stock> layer{start};
+    while (!layer.empty() && firstStep.size() < 100000) {
+        std::vector<Stock> nextLayer;
+        for (const Stock& stock : layer) {
+            for (const LogicReactionInfo& record : table) {
+                Stock after = stock;
+                if (!performOnStock(game, record, after) || firstStep.count(after))
+                    continue;
+                const LogicReactionInfo* first = firstStep.at(stock) ? firstStep.at(stock) : &record;
+                if (holdsMissingGoal(after))
+                    return first;
+                firstStep.emplace(after, first);
+                nextLayer.push_back(std::move(after));
+            }
+        }
+        layer = std::move(nextLayer);
+    }
+    return nullptr;
+}
+
+bool usesUp(Game& game)
+{
+    const auto& visible = game.visibleElements();
+    return std::any_of(visible.begin(), visible.end(), [](const auto& entry) { return entry.second->consumable; });
+}
+
+// Where nothing is used up, what is held only grows, so the closure of the
+// table decides; otherwise the counts do.
+const LogicReactionInfo* nextReaction(Game& game, const std::vector<std::string>& goal)
+{
+    return usesUp(game) ? nextReactionByStock(game, goal) : nextReactionByClosure(game, goal);
+}
+
 int totalUseCount(const Game& game)
 {
     int total = 0;
@@ -128,8 +218,18 @@ int totalUseCount(const Game& game)
     return total;
 }
 
-class ShippedGamesPlay : public testing::Test {
+// The parameter: whether the player has turned kids-safe mode on.
+class ShippedGamesPlay : public testing::TestWithParam<bool> {
 protected:
+    ShippedGamesPlay()
+    {
+        if (GetParam()) {
+            // As the kids-mode screen does once the player has chosen it.
+            world.config().setString(ConfigKey::options_kids_safe, "1");
+            world.flow().applyKidsSafe();
+        }
+    }
+
     // What the application's "game_layout" command does: the next screen is
     // shown, which lets the command that waited for it finish, until nothing waits.
     void showScreens()
@@ -196,7 +296,12 @@ protected:
     ScriptWorld world{shippedResourceRoot()};
 };
 
-TEST_F(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProgressReachesAHundred)
+INSTANTIATE_TEST_SUITE_P(Modes, ShippedGamesPlay, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("KidsSafe") : std::string("Grownup");
+                         });
+
+TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProgressReachesAHundred)
 {
     GameFlow& flow = world.flow();
     const std::vector<std::string> order = playOrder();
@@ -206,12 +311,11 @@ TEST_F(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
 
     std::map<std::string, size_t> reactions;
     for (size_t round = 0; round < order.size(); ++round) {
-        // The first game not completed that is open to the player; an
+        // The first game not played yet that is open to the player; an
         // episode's last command may have made it current already.
         std::string next;
         for (const std::string& name : order) {
-            Game* game = flow.getGame(name);
-            if (!game->isCompleted() && flow.collectGames().count(name)) {
+            if (!reactions.count(name) && !flow.getGame(name)->isCompleted() && flow.collectGames().count(name)) {
                 next = name;
                 break;
             }
@@ -224,7 +328,11 @@ TEST_F(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
         SCOPED_TRACE(next);
         std::vector<uint32_t> progress;
         reactions[next] = playCurrent(progress);
-        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress never goes back";
+        // A used-up element leaves the count, so only where nothing is used
+        // up does progress only grow.
+        if (!usesUp(*flow.getGame(next))) {
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "progress never goes back";
+        }
         EXPECT_EQ(percentOf(next), 100u);
     }
 
