@@ -252,6 +252,16 @@ TEST(EventManager, ConcurrentSendsAndRemovalsNeverReachRemovedListeners) {
             }
         });
     }
+    // On a loaded machine the senders may not get a time slice while the
+    // changers run their rounds; one delivered event first makes the run mean
+    // something.
+    listeners[0]->removed = false;
+    bus->addListener("busy_a", listeners[0].get());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (listeners[0]->calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    bus->removeListener(listeners[0].get());
+
     std::vector<std::thread> changers;
     for (int t = 0; t < 2; ++t) {
         changers.emplace_back([&, t] {
