@@ -37,3 +37,8 @@ convert -size 8x6 xc:black -channel R -fx 'i/7' -channel G -fx 'j/5' -channel B 
 # Not a picture at all, and a PNG cut short.
 printf 'just text, no picture\n' > "$out/not_a_picture.png"
 head -c 60 "$out/half.png" > "$out/truncated.png"
+
+# 512x256 of one colour for the design-size tests of scaling images.
+media="$(cd "$(dirname "$0")/.." && pwd)/tests/media/fixtures"
+mkdir -p "$media"
+"${im[@]}" -size 512x256 xc:'#336699' PNG24:"$media/wide.png"

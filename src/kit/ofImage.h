@@ -65,6 +65,8 @@ public:
     const uint8_t* getPixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
     ofTexture& getTextureReference() { return m_texture; }
     const std::string& getFileName() const { return m_fileName; }
+    // The free-pixels flag of the last load, which a reload repeats.
+    bool getFreePixels() const { return m_freePixels; }
 
 private:
     int upload();

@@ -1,5 +1,6 @@
 #include "utils/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "utils/StringUtils.h"
@@ -51,6 +52,15 @@ ofPoint rectCenter(const ofRectangle& r) {
 bool rectsOverlap(const ofRectangle& a, const ofRectangle& b) {
     return std::fabs((2.0f * b.x + b.width) - (2.0f * a.x + a.width)) < b.width + a.width &&
            std::fabs((2.0f * b.y + b.height) - (2.0f * a.y + a.height)) < b.height + a.height;
+}
+
+ofRectangle intersectRects(const ofRectangle& a, const ofRectangle& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return ofRectangle();
+    return ofRectangle(left, top, right - left, bottom - top);
 }
 
 uint32_t parseHexColor(const std::string& text, uint32_t defaultColor) {

@@ -24,6 +24,8 @@ ofPoint normalizeVector(const ofPoint& v);
 ofPoint rectCenter(const ofRectangle& r);
 // Strict overlap: rectangles that only touch do not overlap.
 bool rectsOverlap(const ofRectangle& a, const ofRectangle& b);
+// The common part of two rectangles; (0, 0, 0, 0) when they share no area.
+ofRectangle intersectRects(const ofRectangle& a, const ofRectangle& b);
 
 // The text as a hexadecimal word ("0x" allowed); defaultColor when the text is
 // empty or not wholly hexadecimal.

@@ -45,24 +45,28 @@ TEST(Geometry, AnglesAndVectors) {
     EXPECT_NEAR(floatTan(static_cast<float>(M_PI) / 4), 1.0f, 1e-6f);
 }
 
-TEST(Geometry, RectanglesOverlapOnlyStrictly) {
+TEST(Geometry, RectanglesOverlapAndIntersectOnlyStrictly) {
     EXPECT_EQ(rectCenter(ofRectangle(10, 20, 4, 6)), ofPoint(12, 23, 0));
     struct Case {
         ofRectangle a;
         ofRectangle b;
         bool overlap;
+        ofRectangle intersection;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, false},
-        {{0, 0, 10, 10}, {9.5f, 0, 10, 10}, true},
-        {{0, 0, 10, 10}, {0, 10, 10, 10}, false},
-        {{0, 0, 10, 10}, {2, 2, 1, 1}, true},
-        {{0, 0, 10, 10}, {-5, -5, 4, 4}, false},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, false},
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, false, {0, 0, 0, 0}},  // touching edges share no area
+        {{0, 0, 10, 10}, {9.5f, 0, 10, 10}, true, {9.5f, 0, 0.5f, 10}},
+        {{0, 0, 10, 10}, {0, 10, 10, 10}, false, {0, 0, 0, 0}},
+        {{0, 0, 10, 10}, {2, 2, 1, 1}, true, {2, 2, 1, 1}},
+        {{0, 0, 10, 10}, {-5, -5, 4, 4}, false, {0, 0, 0, 0}},
+        {{0, 0, 10, 10}, {-5, 4, 30, 2}, true, {0, 4, 10, 2}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, false, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rectsOverlap(c.a, c.b), c.overlap);
         EXPECT_EQ(rectsOverlap(c.b, c.a), c.overlap);
+        EXPECT_EQ(intersectRects(c.a, c.b), c.intersection);
+        EXPECT_EQ(intersectRects(c.b, c.a), c.intersection);
     }
     ofRectangle r(0, 0, 10, 10);
     EXPECT_TRUE(r.inside(5, 5));

@@ -1,0 +1,3 @@
+#include "media/FPSManager.h"
+
+void FPSManager::update(double& /*elapsedMs*/) {}
