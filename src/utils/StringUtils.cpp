@@ -279,6 +279,12 @@ std::string resolveRelativePath(const std::string& baseFile, const std::string& 
     return out;
 }
 
+std::string resolveResourcePath(const std::string& resourceRoot, const std::string& baseFile,
+                                const std::string& path) {
+    std::string resolved = resolveRelativePath(baseFile, path);
+    return !path.empty() && path[0] == '/' ? joinPath(resourceRoot, resolved) : resolved;
+}
+
 std::string unescapeLineBreaks(const std::string& text)
 {
     std::string out;

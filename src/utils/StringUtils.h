@@ -82,3 +82,7 @@ std::string joinPath(const std::string& first, const std::string& second);
 // collapses ".." segments; a path beginning with "/" is taken from the
 // resource root and comes back without that "/".
 std::string resolveRelativePath(const std::string& baseFile, const std::string& path);
+// The same for a program that reads data files by absolute path: a path
+// beginning with "/" is joined onto the resource root instead.
+std::string resolveResourcePath(const std::string& resourceRoot, const std::string& baseFile,
+                                const std::string& path);

@@ -245,3 +245,11 @@ TEST(StringUtils, JoinAndResolvePaths) {
     for (const Case& c : cases)
         EXPECT_EQ(resolveRelativePath(c.base, c.path), c.expected) << c.base << " + " << c.path;
 }
+
+TEST(StringUtils, ResourcePathsTakeALeadingSlashFromTheResourceRoot) {
+    const std::string root = "/opt/game/data";
+    const std::string table = root + "/sounds/sounds.xml";
+    EXPECT_EQ(resolveResourcePath(root, table, "click.ogg"), "/opt/game/data/sounds/click.ogg");
+    EXPECT_EQ(resolveResourcePath(root, table, "../music/a.ogg"), "/opt/game/data/music/a.ogg");
+    EXPECT_EQ(resolveResourcePath(root, table, "/music/a.ogg"), "/opt/game/data/music/a.ogg");
+}
