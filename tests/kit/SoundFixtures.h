@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ShellOutput.h"
+#include "kit/ofSoundPlayer.h"
 
 namespace soundtest {
 
@@ -70,6 +72,18 @@ inline Levels rms(const std::vector<float>& mix, size_t firstFrame = 0, size_t f
     }
     if (n == 0) return {};
     return {std::sqrt(l / n), std::sqrt(r / n)};
+}
+
+// Loopback output only: mixes the frames in blocks, updating the mixer after
+// each block as the frame loop would, and answers the interleaved stereo mix.
+inline std::vector<float> renderMix(int frames, int block = 441) {
+    std::vector<float> mix(static_cast<size_t>(frames) * 2);
+    for (int done = 0; done < frames; done += block) {
+        int n = std::min(block, frames - done);
+        ofSoundGetSystem().render(mix.data() + static_cast<size_t>(done) * 2, n);
+        ofSoundUpdate();
+    }
+    return mix;
 }
 
 }  // namespace soundtest
