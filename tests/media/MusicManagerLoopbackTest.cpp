@@ -6,10 +6,7 @@
 
 #include "media/MusicManager.h"
 
-#include "core/ScriptableDevice.h"
-#include "kit/SoundFixtures.h"
-#include "platform/win/WinDevice.h"
-#include "platform/win/WinSoundFactory.h"
+#include "TwoToneLists.h"
 
 #include <gtest/gtest.h>
 
@@ -59,32 +56,18 @@ protected:
     void SetUp() override {
         if (!haveSox()) GTEST_SKIP() << "sox is not installed";
         ASSERT_TRUE(ofSoundGetSystem().init(32, AudioOutput::Loopback, kRate));
-        m_sounds.make("low.ogg", "-r 44100 -c 1", "3 sine 440 vol 0.5");
-        m_sounds.make("high.ogg", "-r 44100 -c 1", "3 sine 660 vol 0.5");
-        m_file = m_sounds.write("music.xml", R"(<Musics>
-            <Music name="low" volume="0.8">low.ogg</Music>
-            <Music name="high" volume="0.5">high.ogg</Music>
-            <PlayLists crossfade="0.5">
-                <List id="A"><Item name="low"/></List>
-                <List id="B"><Item name="high"/></List>
-            </PlayLists>
-        </Musics>)");
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
-        m_device = device.get();
-        installDevice(std::move(device));
-        installSoundFactory(std::make_unique<WinSoundFactory>());
+        m_lists = std::make_unique<TwoToneLists>(m_sounds, "3");
     }
     void TearDown() override {
         m_music.reset();
-        installSoundFactory(nullptr);
-        installDevice(nullptr);
+        m_lists.reset();
         ofSoundShutdown();
     }
 
     void load(bool canPlayMusic) {
-        m_device->flags["canPlayMusic"] = canPlayMusic;
+        m_lists->device->flags["canPlayMusic"] = canPlayMusic;
         m_music = std::make_unique<MusicManager>();
-        m_music->load(m_file, m_sounds.dir());
+        m_music->load(m_lists->file, m_sounds.dir());
     }
     // One frame of the game: the manager's update, then 10 ms of mixing. The
     // mixer glides to a new gain during the first mixing call after the
@@ -99,8 +82,7 @@ protected:
     }
 
     SoundFolder m_sounds;
-    std::string m_file;
-    ScriptedAnswers<WinDevice>* m_device = nullptr;
+    std::unique_ptr<TwoToneLists> m_lists;
     std::unique_ptr<MusicManager> m_music;
 };
 

@@ -7,10 +7,7 @@
 
 #include "media/MusicManager.h"
 
-#include "core/ScriptableDevice.h"
-#include "kit/SoundFixtures.h"
-#include "platform/win/WinDevice.h"
-#include "platform/win/WinSoundFactory.h"
+#include "TwoToneLists.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string mixPath() { return "/tmp/pk-music-mix-" + std::to_string(getpid()) + ".wav"; }
-std::string confPath() { return "/tmp/pk-music-mix-" + std::to_string(getpid()) + ".conf"; }
-
-bool useWaveDriver() {
-    FILE* f = std::fopen(confPath().c_str(), "w");
-    if (!f) return false;
-    std::fprintf(f, "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                    "hrtf = false\noutput-limiter = false\n[wave]\nfile = %s\n",
-                 mixPath().c_str());
-    std::fclose(f);
-    setenv("ALSOFT_CONF", confPath().c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    return true;
-}
-
 // The amplitude (linear, from sox's RMS level) of one band of the left
 // channel over a window given in seconds after the music starts in the file.
 double bandLevel(const std::string& band, double from, double length) {
-    std::string out = shellOutput("sox '" + mixPath() + "' -n silence 1 0.005 1% remix 1 sinc -t 40 " + band +
+    std::string out = shellOutput("sox '" + waveMixPath() + "' -n silence 1 0.005 1% remix 1 sinc -t 40 " + band +
                                   " trim " + std::to_string(from) + " " + std::to_string(length) +
                                   " stats 2>&1 | grep 'RMS lev dB'");
     size_t pos = out.find_last_of(' ');
@@ -72,31 +54,18 @@ protected:
         if (!haveSox()) GTEST_SKIP() << "sox is not installed";
         static const bool wave = useWaveDriver();
         ASSERT_TRUE(wave);
-        m_sounds.make("low.ogg", "-r 44100 -c 1", "4 sine 440 vol 0.5");
-        m_sounds.make("high.ogg", "-r 44100 -c 1", "4 sine 660 vol 0.5");
-        m_file = m_sounds.write("music.xml", R"(<Musics>
-            <Music name="low" volume="0.8">low.ogg</Music>
-            <Music name="high" volume="0.5">high.ogg</Music>
-            <PlayLists crossfade="0.5">
-                <List id="A"><Item name="low"/></List>
-                <List id="B"><Item name="high"/></List>
-            </PlayLists>
-        </Musics>)");
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
-        device->flags["canPlayMusic"] = true;
-        installDevice(std::move(device));
-        installSoundFactory(std::make_unique<WinSoundFactory>());
+        m_lists = std::make_unique<TwoToneLists>(m_sounds, "4");
+        m_lists->device->flags["canPlayMusic"] = true;
     }
     void TearDown() override {
-        installSoundFactory(nullptr);
-        installDevice(nullptr);
+        m_lists.reset();
         ofSoundShutdown();
-        std::remove(mixPath().c_str());
-        std::remove(confPath().c_str());
+        std::remove(waveMixPath().c_str());
+        std::remove(waveConfPath().c_str());
     }
 
     SoundFolder m_sounds;
-    std::string m_file;
+    std::unique_ptr<TwoToneLists> m_lists;
 };
 
 }  // namespace
@@ -105,7 +74,7 @@ TEST_F(MusicManagerWaveTest, EachToneFollowsItsRampThroughARealCrossfade) {
     double switchAt = 0.0;
     {
         MusicManager music;
-        music.load(m_file, m_sounds.dir());
+        music.load(m_lists->file, m_sounds.dir());
         Clock::time_point start = Clock::now();
         music.playList("A");
         runFrames(music, start, 0.5);
