@@ -136,25 +136,14 @@ void Application::closeMessageBox(YMessageBox* box, int result) {
 
 // --- Sounds and music ---
 
-namespace {
-
-// An option is on only when its text is a whole decimal number other than 0.
-bool optionOn(const Config& config, const std::string& key) {
-    bool ok = false;
-    bool on = parseBool(config.getString(key), ok);
-    return ok && on;
-}
-
-} // namespace
-
 void Application::loadSounds() {
     m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
     if (m_config) {
-        m_soundLoader.soundsEnabled = optionOn(*m_config, ConfigKey::options_sound);
-        m_soundLoader.voicesEnabled = optionOn(*m_config, ConfigKey::options_voice);
+        m_soundLoader.soundsEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_sound));
+        m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
     }
     m_musicManager.load(resourcePath("sounds/music.xml"), m_resourceFolder);
-    if (m_config) m_musicManager.setOption(optionOn(*m_config, ConfigKey::options_music));
+    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
 }
 
 void Application::onFocusLost() {
@@ -166,7 +155,7 @@ void Application::onFocusLost() {
 }
 
 void Application::onFocusGained() {
-    if (m_config) m_musicManager.setOption(optionOn(*m_config, ConfigKey::options_music));
+    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
 }
 
 // --- Game server ---

@@ -13,14 +13,9 @@
 
 namespace {
 
-// "loop" is on only for a whole number other than 0; "preload" is off only
-// for a whole 0 or nothing, so "true" turns preload on but not loop.
-bool wholeNumberOtherThanZero(const std::string& text) {
-    bool ok = false;
-    bool value = parseBool(text, ok);
-    return ok && value;
-}
-
+// "loop" is on only for a whole number other than 0 (isWholeNonZero);
+// "preload" is off only for a whole 0 or nothing, so "true" turns preload on
+// but not loop.
 bool notWholeZero(const std::string& text) {
     bool ok = false;
     bool value = parseBool(text, ok);
@@ -99,7 +94,7 @@ void SoundLoader::load(const std::string& path, const std::string& resourceRoot)
         entry->path = resolveResourcePath(resourceRoot, path, file);
         if (kind == "Voice" && !(device && device->resourceExists(entry->path))) continue;
         entry->volume = xmlGetLeadingFloat(element, "volume", 1.0f);
-        entry->loop = wholeNumberOtherThanZero(xmlGetString(element, "loop", "0"));
+        entry->loop = isWholeNonZero(xmlGetString(element, "loop", "0"));
         entry->preload = notWholeZero(xmlGetString(element, "preload", "0"));
         if (entry->preload) entry->sound = makeSound(*entry);
         (kind == "Sound" ? sounds : voices)[name].push_back(std::move(entry));

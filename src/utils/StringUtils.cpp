@@ -119,6 +119,12 @@ bool parseBool(const std::string& text) {
     return parseBool(text, ok);
 }
 
+bool isWholeNonZero(const std::string& text) {
+    bool ok = false;
+    bool value = parseBool(text, ok);
+    return ok && value;
+}
+
 bool parseIntPair(const std::string& text, int32_t& first, int32_t& second) {
     first = 0;
     second = 0;

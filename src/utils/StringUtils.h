@@ -32,6 +32,9 @@ uint32_t parseHexUInt(const std::string& text, bool& ok);
 uint32_t parseHexUInt(const std::string& text);
 bool parseBool(const std::string& text, bool& ok);
 bool parseBool(const std::string& text);
+// True only for a text that is wholly a decimal number other than 0 (the
+// rule of the player's on/off options and of flags such as "loop").
+bool isWholeNonZero(const std::string& text);
 // For attributes that are optional in a stored file: value is set only when text
 // is there (not null) and is wholly a number; the answer says whether it was.
 bool parseWholeUInt(const char* text, uint32_t& value);
