@@ -134,6 +134,30 @@ void Application::closeMessageBox(YMessageBox* box, int result) {
     if (it != m_messageBoxes.end()) m_messageBoxes.erase(it);
 }
 
+// --- Sounds and music ---
+
+void Application::loadSounds() {
+    m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
+    if (m_config) {
+        m_soundLoader.soundsEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_sound));
+        m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
+    }
+    m_musicManager.load(resourcePath("sounds/music.xml"), m_resourceFolder);
+    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
+}
+
+void Application::onFocusLost() {
+    m_musicManager.setOption(false);
+    m_musicManager.stopIfPlaying(m_musicManager.currentName());
+    double now = 0.0;
+    m_musicManager.update(now);
+    m_soundLoader.unloadAll();
+}
+
+void Application::onFocusGained() {
+    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
+}
+
 // --- Game server ---
 
 void Application::createNetworking() {

@@ -10,6 +10,8 @@
 #include "core/TimerListener.h"
 #include "core/SchedulerTime.h"
 #include "kit/ofTypes.h"
+#include "media/MusicManager.h"
+#include "media/SoundLoader.h"
 #include "ui/SimpleMessageQueue.h"
 
 #include <cstdint>
@@ -107,6 +109,20 @@ public:
     // cancel): its delegate is told, then the box and what it owns go.
     void closeMessageBox(YMessageBox* box, int result);
 
+    // --- Sounds and music ---
+
+    SoundLoader& getSoundLoader() { return m_soundLoader; }
+    MusicManager& getMusicManager() { return m_musicManager; }
+    // Loading step: the sound table and the music from the resource root,
+    // then the sound, voice and music switches from the player's options.
+    // The sound factory is installed before.
+    void loadSounds();
+    // The sound steps of losing and regaining the window's focus: the music
+    // stops and the sounds made on first play are freed; on return the music
+    // option comes back from the settings.
+    void onFocusLost();
+    void onFocusGained();
+
     // --- Game server ---
 
     // Makes the game-server client (dropping an earlier one) and lets the
@@ -135,6 +151,8 @@ private:
     std::string m_dataFolder;
     std::string m_resourceFolder;
     std::string m_documentsFolder;
+    SoundLoader m_soundLoader;
+    MusicManager m_musicManager;
     SchedulerTime m_scheduler;
     // After the scheduler and the queue: the flow controller's timer leaves
     // the scheduler when the controller goes, and queued tasks pointing at it

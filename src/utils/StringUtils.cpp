@@ -119,6 +119,12 @@ bool parseBool(const std::string& text) {
     return parseBool(text, ok);
 }
 
+bool isWholeNonZero(const std::string& text) {
+    bool ok = false;
+    bool value = parseBool(text, ok);
+    return ok && value;
+}
+
 bool parseIntPair(const std::string& text, int32_t& first, int32_t& second) {
     first = 0;
     second = 0;
@@ -277,6 +283,12 @@ std::string resolveRelativePath(const std::string& baseFile, const std::string& 
         out += kept[i];
     }
     return out;
+}
+
+std::string resolveResourcePath(const std::string& resourceRoot, const std::string& baseFile,
+                                const std::string& path) {
+    std::string resolved = resolveRelativePath(baseFile, path);
+    return !path.empty() && path[0] == '/' ? joinPath(resourceRoot, resolved) : resolved;
 }
 
 std::string unescapeLineBreaks(const std::string& text)

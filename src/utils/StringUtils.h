@@ -32,6 +32,9 @@ uint32_t parseHexUInt(const std::string& text, bool& ok);
 uint32_t parseHexUInt(const std::string& text);
 bool parseBool(const std::string& text, bool& ok);
 bool parseBool(const std::string& text);
+// True only for a text that is wholly a decimal number other than 0 (the
+// rule of the player's on/off options and of flags such as "loop").
+bool isWholeNonZero(const std::string& text);
 // For attributes that are optional in a stored file: value is set only when text
 // is there (not null) and is wholly a number; the answer says whether it was.
 bool parseWholeUInt(const char* text, uint32_t& value);
@@ -82,3 +85,7 @@ std::string joinPath(const std::string& first, const std::string& second);
 // collapses ".." segments; a path beginning with "/" is taken from the
 // resource root and comes back without that "/".
 std::string resolveRelativePath(const std::string& baseFile, const std::string& path);
+// The same for a program that reads data files by absolute path: a path
+// beginning with "/" is joined onto the resource root instead.
+std::string resolveResourcePath(const std::string& resourceRoot, const std::string& baseFile,
+                                const std::string& path);

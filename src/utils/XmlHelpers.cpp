@@ -85,6 +85,17 @@ float xmlGetFloat(const TiXmlElement* element, const std::string& name, float de
     return value ? ofToFloat(*value) : defaultValue;
 }
 
+float xmlGetLeadingFloat(const TiXmlElement* element, const std::string& name, float defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return defaultValue;
+    const char* start = value->c_str();
+    const char* end = start;
+    double number = scanDouble(start, &end);
+    return end == start ? defaultValue : static_cast<float>(number);
+}
+
 float xmlGetFloatOrRandom(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
     const std::string* value = findAttribute(element, name);

@@ -25,6 +25,9 @@ int32_t xmlGetLeadingInt(const TiXmlElement* element, const std::string& name, i
 // not wholly hexadecimal.
 uint32_t xmlGetHex(const TiXmlElement* element, const std::string& name);
 float xmlGetFloat(const TiXmlElement* element, const std::string& name, float defaultValue);
+// Like xmlGetFloat, but an attribute whose text does not begin with a number
+// also gives the default.
+float xmlGetLeadingFloat(const TiXmlElement* element, const std::string& name, float defaultValue);
 // "a" gives a; "a, b" gives a value drawn from [a, b) by the kit's random source.
 float xmlGetFloatOrRandom(const TiXmlElement* element, const std::string& name, float defaultValue);
 // x from prefix + "_x", y from prefix + "_y"; z stays the default's.

@@ -1,8 +1,18 @@
 #include "app/Application.h"
 
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/ScriptableDevice.h"
+#include "kit/SoundFixtures.h"
+#include "media/FakeSounds.h"
+#include "media/SoundFactory.h"
+#include "platform/win/WinDevice.h"
+#include "platform/win/WinSoundFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -60,6 +70,140 @@ TEST(Application, GlobalPointerIsClearedWhenTheApplicationDies) {
     { Application other; }
     EXPECT_EQ(getApplication(), &kept);
     setApplication(nullptr);
+}
+
+// --- Sounds and music ---
+
+// An application with its settings in a fresh data folder and a resource
+// folder holding a small sound table and music file, played by fake sounds.
+class SoundApplication : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        folder = m_sounds.dir();
+        std::filesystem::create_directories(folder + "/data");
+        std::filesystem::create_directories(folder + "/res/sounds");
+        m_sounds.write("res/sounds/sounds.xml", R"(<Sounds>
+            <Sound name="kept" preload="1">kept.ogg</Sound>
+            <Sound name="lazy">lazy.ogg</Sound>
+        </Sounds>)");
+        m_sounds.write("res/sounds/music.xml", R"(<Musics>
+            <Music name="theme">theme.ogg</Music>
+            <Music name="solo">solo.ogg</Music>
+            <PlayLists><List id="menu"><Item name="theme"/></List></PlayLists>
+        </Musics>)");
+        installSoundFactory(std::make_unique<fakesound::FakeSoundFactory>(log, events));
+        app = std::make_unique<Application>();
+        app->setResourceFolder(folder + "/res");
+        app->setDataFolder(folder + "/data");
+        app->initConfig();
+    }
+    void TearDown() override {
+        app.reset();
+        installSoundFactory(nullptr);
+        installDevice(nullptr);
+    }
+    void setOptions(const std::string& value) {
+        for (const char* key : {ConfigKey::options_sound, ConfigKey::options_voice, ConfigKey::options_music})
+            app->getConfig()->setString(key, value);
+    }
+    fakesound::FakeMusic& track(const std::string& name) {
+        return *dynamic_cast<fakesound::FakeMusic*>(app->getMusicManager().findMusic(name));
+    }
+
+    soundtest::SoundFolder m_sounds;
+    std::string folder;
+    fakesound::SoundLog log;
+    std::vector<std::string> events;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(SoundApplication, LoadSoundsReadsBothFilesAndTurnsEachSwitchOnOnlyForAWholeNumberOtherThanZero) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"1", true}, {"2", true}, {"-1", true}, {"0", false}, {"", false}, {"yes", false}, {"1.0", false}};
+    for (const auto& c : cases) {
+        setOptions(c.value);
+        app->getMusicManager().stopIfPlaying("solo");
+        app->loadSounds();
+        EXPECT_EQ(app->getSoundLoader().soundsEnabled.load(), c.on) << c.value;
+        EXPECT_EQ(app->getSoundLoader().voicesEnabled.load(), c.on) << c.value;
+        EXPECT_EQ(app->getMusicManager().play("solo"), c.on) << c.value;
+    }
+    EXPECT_EQ(track("theme").name, folder + "/res/sounds/theme.ogg");
+    EXPECT_NE(app->getSoundLoader().playSound("kept"), 0);
+}
+
+TEST_F(SoundApplication, LosingFocusSilencesTheMusicAndFreesSoundsMadeOnFirstPlayUntilFocusReturns) {
+    setOptions("1");
+    app->loadSounds();
+    EXPECT_EQ(app->getSoundLoader().playSound("lazy"), 0);
+    ASSERT_TRUE(log.waitUntil([this] { return log.plays.size() == 1; }));
+    MusicManager& music = app->getMusicManager();
+    music.playList("menu");
+    ASSERT_TRUE(music.play("solo"));
+
+    app->onFocusLost();
+    EXPECT_EQ(music.currentName(), "");
+    EXPECT_FALSE(track("solo").isPlaying());
+    EXPECT_TRUE(track("theme").paused());
+    EXPECT_EQ(log.read<std::vector<std::string>>([this] { return log.destroyed; }),
+              std::vector<std::string>{folder + "/res/sounds/lazy.ogg"});
+    double frame = 10.0;
+    music.update(frame);
+    EXPECT_TRUE(track("theme").paused());
+
+    // The setting says whether the music comes back.
+    app->getConfig()->setString(ConfigKey::options_music, "0");
+    app->onFocusGained();
+    music.update(frame);
+    EXPECT_TRUE(track("theme").paused());
+    app->getConfig()->setString(ConfigKey::options_music, "1");
+    app->onFocusGained();
+    music.update(frame);
+    EXPECT_TRUE(track("theme").isPlaying());
+}
+
+// The shipped sounds through the platform's real sounds on the loopback mixer.
+TEST(ShippedSounds, TheDialogAndButtonSoundsPlayAtOnceAndBothMusicListsSound) {
+    if (!soundtest::haveSox()) GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(ofSoundGetSystem().init(32, AudioOutput::Loopback, 44100));
+    auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+    device->flags["canPlayMusic"] = true;
+    installDevice(std::move(device));
+    installSoundFactory(std::make_unique<WinSoundFactory>());
+    {
+        Application app;
+        app.setResourceFolder(PK_DATA_DIR);
+        testing::internal::CaptureStdout();
+        app.loadSounds();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing missing, nothing refused
+
+        for (const char* name : {"click", "sfx_btn_hover", "dlg_appear", "dlg_dismiss"}) {
+            EXPECT_NE(app.getSoundLoader().playIfEnabled(name), 0) << name;
+            EXPECT_GT(soundtest::rms(soundtest::renderMix(441)).left, 0.01) << name;
+            soundtest::renderMix(44100);
+        }
+        MusicManager& music = app.getMusicManager();
+        for (const char* list : {"menu", "game"}) {
+            ASSERT_NE(music.findPlayList(list), nullptr) << list;
+            music.playList(list);
+            double frame = 600.0;
+            music.update(frame);
+            EXPECT_GT(soundtest::rms(soundtest::renderMix(22050)).left, 0.01) << list;
+            for (const auto& item : music.findPlayList(list)->items) {
+                double seconds = std::atof(shellOutput("soxi -D '" + item.music->name + "'").c_str());
+                EXPECT_GE(seconds, 10.0) << item.music->name;
+                EXPECT_LE(seconds, 20.0) << item.music->name;
+            }
+        }
+        EXPECT_TRUE(music.findPlayList("game")->shuffle);
+        EXPECT_EQ(music.findPlayList("game")->items.size(), 2u);
+    }
+    installSoundFactory(nullptr);
+    installDevice(nullptr);
+    ofSoundShutdown();
 }
 
 } // namespace

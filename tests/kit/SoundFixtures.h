@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ShellOutput.h"
+#include "kit/ofSoundPlayer.h"
 
 namespace soundtest {
 
@@ -70,6 +72,35 @@ inline Levels rms(const std::vector<float>& mix, size_t firstFrame = 0, size_t f
     }
     if (n == 0) return {};
     return {std::sqrt(l / n), std::sqrt(r / n)};
+}
+
+// The wave driver: OpenAL writes the mix to a file in real time, as a sound
+// card would play it. OpenAL reads its driver choice once per process, when
+// the first device opens, so a test program points it there before that.
+inline std::string waveMixPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".wav"; }
+inline std::string waveConfPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".conf"; }
+inline bool useWaveDriver() {
+    FILE* f = std::fopen(waveConfPath().c_str(), "w");
+    if (!f) return false;
+    std::fprintf(f, "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+                    "hrtf = false\noutput-limiter = false\n[wave]\nfile = %s\n",
+                 waveMixPath().c_str());
+    std::fclose(f);
+    setenv("ALSOFT_CONF", waveConfPath().c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
+}
+
+// Loopback output only: mixes the frames in blocks, updating the mixer after
+// each block as the frame loop would, and answers the interleaved stereo mix.
+inline std::vector<float> renderMix(int frames, int block = 441) {
+    std::vector<float> mix(static_cast<size_t>(frames) * 2);
+    for (int done = 0; done < frames; done += block) {
+        int n = std::min(block, frames - done);
+        ofSoundGetSystem().render(mix.data() + static_cast<size_t>(done) * 2, n);
+        ofSoundUpdate();
+    }
+    return mix;
 }
 
 }  // namespace soundtest

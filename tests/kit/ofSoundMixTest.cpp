@@ -18,21 +18,6 @@ using namespace soundtest;
 
 namespace {
 
-std::string mixPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".wav"; }
-std::string confPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".conf"; }
-
-bool useWaveDriver() {
-    FILE* f = std::fopen(confPath().c_str(), "w");
-    if (!f) return false;
-    std::fprintf(f, "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                    "hrtf = false\noutput-limiter = false\n[wave]\nfile = %s\n",
-                 mixPath().c_str());
-    std::fclose(f);
-    setenv("ALSOFT_CONF", confPath().c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    return true;
-}
-
 // sox's RMS level in dB of one channel of the mix, measured from `from`
 // seconds after the sound starts. The driver writes in its own time, which a
 // busy machine can delay, so the window is found by where the sound begins.
@@ -66,9 +51,9 @@ protected:
     }
     void TearDown() override {
         ofSoundShutdown();
-        std::remove(mixPath().c_str());
+        std::remove(waveMixPath().c_str());
         // OpenAL has read its configuration by now.
-        std::remove(confPath().c_str());
+        std::remove(waveConfPath().c_str());
     }
 
     SoundFolder m_sounds;
@@ -83,8 +68,8 @@ TEST_F(ofSoundMixTest, CentredToneReachesBothSpeakersAlike) {
     ASSERT_TRUE(player.loadSound(m_tone));
     ASSERT_NE(player.play(), 0u);
     playFor(1500);
-    double left = channelRmsDb(mixPath(), 1, 0.1, 0.4);
-    double right = channelRmsDb(mixPath(), 2, 0.1, 0.4);
+    double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
+    double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, right, 0.1);
     // Between the linear and the equal-power pan law below the source.
     EXPECT_LT(left, m_sourceDb - 2.9);
@@ -99,8 +84,8 @@ TEST_F(ofSoundMixTest, HalfVolumeHardLeftIsSixDecibelsDownInTheLeftSpeakerOnly) 
     ASSERT_NE(ch, 0u);
     ofSoundGetSystem().setPan(ch, -1.0f);
     playFor(1500);
-    double left = channelRmsDb(mixPath(), 1, 0.1, 0.4);
-    double right = channelRmsDb(mixPath(), 2, 0.1, 0.4);
+    double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
+    double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, m_sourceDb - 6.02, 0.3);
     EXPECT_LT(right, left - 40.0);
 }

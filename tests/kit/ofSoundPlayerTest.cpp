@@ -26,15 +26,7 @@ protected:
     }
     void TearDown() override { ofSoundShutdown(); }
 
-    std::vector<float> play(int frames, int block = 441) {
-        std::vector<float> mix(static_cast<size_t>(frames) * 2);
-        for (int done = 0; done < frames; done += block) {
-            int n = std::min(block, frames - done);
-            ofSoundGetSystem().render(mix.data() + static_cast<size_t>(done) * 2, n);
-            ofSoundUpdate();
-        }
-        return mix;
-    }
+    std::vector<float> play(int frames, int block = 441) { return renderMix(frames, block); }
 
     SoundFolder m_sounds;
     std::string m_tone;

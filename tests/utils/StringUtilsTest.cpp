@@ -245,3 +245,17 @@ TEST(StringUtils, JoinAndResolvePaths) {
     for (const Case& c : cases)
         EXPECT_EQ(resolveRelativePath(c.base, c.path), c.expected) << c.base << " + " << c.path;
 }
+
+TEST(StringUtils, OnlyAWholeNumberOtherThanZeroIsOn) {
+    const struct { const char* text; bool on; } cases[] = {
+        {"1", true}, {"2", true}, {"-1", true}, {"0", false}, {"", false}, {"true", false}, {"1.0", false}, {"1x", false}};
+    for (const auto& c : cases) EXPECT_EQ(isWholeNonZero(c.text), c.on) << c.text;
+}
+
+TEST(StringUtils, ResourcePathsTakeALeadingSlashFromTheResourceRoot) {
+    const std::string root = "/opt/game/data";
+    const std::string table = root + "/sounds/sounds.xml";
+    EXPECT_EQ(resolveResourcePath(root, table, "click.ogg"), "/opt/game/data/sounds/click.ogg");
+    EXPECT_EQ(resolveResourcePath(root, table, "../music/a.ogg"), "/opt/game/data/music/a.ogg");
+    EXPECT_EQ(resolveResourcePath(root, table, "/music/a.ogg"), "/opt/game/data/music/a.ogg");
+}

@@ -339,6 +339,17 @@ TEST(XmlHelpers, LeadingIntFallsBackUnlessTheTextBeginsWithANumber)
     EXPECT_EQ(xmlGetLeadingInt(nullptr, "a", 7), 7);
 }
 
+TEST(XmlHelpers, LeadingFloatFallsBackUnlessTheTextBeginsWithANumber)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, "<e a=\"0.25\" b=\"loud\" c=\"\" d=\" .5x\" f=\"-2e-1\"/>"));
+    const TiXmlElement* e = document.RootElement();
+    const struct { const char* name; float expected; } cases[] = {
+        {"a", 0.25f}, {"b", 1.0f}, {"c", 1.0f}, {"d", 0.5f}, {"f", -0.2f}, {"missing", 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(xmlGetLeadingFloat(e, c.name, 1.0f), c.expected) << c.name;
+}
+
 TEST(XmlHelpersPrint, DocumentsAreWrittenWithTabIndents)
 {
     TiXmlDocument document;

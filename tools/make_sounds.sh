@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Synthesises the game's sounds and music with sox into data/sounds/: short
+# interface effects, and music loops of 12-16 s, each in its own key, made of
+# a plucked melody over a slow chord pad. Music is mono 22.05 kHz at the
+# lowest Vorbis quality, so the whole folder stays small. Running it again
+# makes the same sounds (the Ogg serial numbers differ).
+set -euo pipefail
+out="$(cd "$(dirname "$0")/.." && pwd)/data/sounds"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+effect() {  # name, then sox effect chain after "synth"
+    local name="$1"; shift
+    sox -R -n -r 44100 -c 1 -b 16 "$work/$name.wav" synth "$@"
+    sox -R "$work/$name.wav" -C 3 "$out/$name.ogg"
+}
+
+# A short tick, the button click.
+effect click 0.035 sine 2200-900 fade h 0.001 0.035 0.025 vol 0.7
+# A soft blip when the pointer comes over a button.
+effect btn_hover 0.06 sine 1320 fade h 0.005 0.06 0.04 vol 0.3
+# Two rising swooshes for a dialog appearing, one falling for its dismissal.
+effect dlg_appear_1 0.22 sine 480-960 fade h 0.01 0.22 0.12 vol 0.5
+effect dlg_appear_2 0.22 triangle 540-1080 fade h 0.01 0.22 0.12 vol 0.4
+effect dlg_dismiss 0.18 sine 960-420 fade h 0.005 0.18 0.1 vol 0.5
+
+# A music loop: key (semitones from A 440), beat in seconds, the melody as
+# semitone steps within the key (r: rest), and the pad's chord roots.
+music() {
+    local name="$1" key="$2" beat="$3" melody="$4" chords="$5"
+    local i=0 parts=()
+    for step in $melody; do
+        local part="$work/$name-note-$(printf %03d $i).wav"
+        if [ "$step" = r ]; then
+            sox -R -n -r 22050 -c 1 -b 16 "$part" trim 0 "$beat"
+        else
+            sox -R -n -r 22050 -c 1 -b 16 "$part" synth "$beat" pluck "%$((key + step))" \
+                fade h 0 "$beat" "$(echo "$beat / 2" | bc -l)" vol 0.5
+        fi
+        parts+=("$part")
+        i=$((i + 1))
+    done
+    sox -R "${parts[@]}" "$work/$name-melody.wav"
+    local length
+    length="$(soxi -D "$work/$name-melody.wav")"
+    local bar
+    bar="$(echo "$length / $(echo "$chords" | wc -w)" | bc -l)"
+    i=0
+    parts=()
+    for root in $chords; do
+        local part="$work/$name-pad-$i.wav"
+        local r=$((key + root - 24))
+        # Three tones on three channels of the empty input, mixed down to one.
+        sox -R -r 22050 -c 3 -n -c 1 -b 16 "$part" synth "$bar" sine "%$r" sine "%$((r + 4))" sine "%$((r + 7))" \
+            fade h 0.3 "$bar" 0.3 vol 0.35
+        parts+=("$part")
+        i=$((i + 1))
+    done
+    sox -R "${parts[@]}" "$work/$name-pad.wav"
+    # The fade comes before the reverb, which leaves the length unknown to it.
+    sox -R -m "$work/$name-melody.wav" "$work/$name-pad.wav" -C -1 "$out/$name.ogg" \
+        fade h 0.05 -0 0.4 reverb 25 50 60 gain -n -3
+}
+
+# Menu: C major, calm.
+music menu_theme 3 0.5 "0 4 7 12 7 4 0 r 2 5 9 12 9 5 2 r 0 4 7 12 14 12 7 4 5 9 12 9 7 r 0 r" "0 5 7 0"
+# Game 1: D major, walking.
+music game_theme_1 5 0.4 "0 2 4 7 9 7 4 2 0 4 7 12 7 4 2 r 5 4 2 0 -3 0 2 4 7 4 2 0 -5 r 0 r" "0 -3 5 7"
+# Game 2: A minor, lighter and slower.
+music game_theme_2 0 0.45 "12 10 7 5 3 5 7 r 0 3 5 7 10 7 5 3 0 r 12 10 7 3 5 r 0 r 3 5 0 r" "0 -4 -2 0"
