@@ -179,7 +179,10 @@ bool ofTrueTypeFont::loadAtPixelSize(const std::string& path, float pixelSize, b
             rowHeight = 0;
         }
         if (y + cellHeight > pageSize - 2 || needed > pageSize) {
-            if (pageUsed && !finishPage()) return false;
+            if (pageUsed && !finishPage()) {
+                deletePages();
+                return false;
+            }
             startPage(std::max(needed, atlasPageSize(remaining, static_cast<int>(m_lineHeight))));
         }
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +19,7 @@
 #include "kit/ofFontCharacterSet.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofImage.h"
+#include "CapturedStdout.h"
 #include "ScopedRecordingBackend.h"
 #include "ShellOutput.h"
 
@@ -65,14 +66,6 @@ size_t countCommands(const RecordingGraphicsBackend& backend, GraphicsCommandKin
     const auto& commands = backend.commands();
     return static_cast<size_t>(
         std::count_if(commands.begin(), commands.end(), [kind](const GraphicsCommand& c) { return c.kind == kind; }));
-}
-
-template <typename F>
-std::string capturedLog(F action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 // Runs a Python program under Debian's interpreter, which has Pillow.
@@ -303,7 +296,7 @@ TEST(ofTrueTypeFont, AGlyphWiderThanItsPageGetsALargerPage) {
 TEST(ofTrueTypeFont, AGlyphLargerThanTheLargestPageIsLeftOutWithALogLine) {
     ScopedRecordingBackend backend;
     std::unique_ptr<ofTrueTypeFont> font;
-    const std::string log = capturedLog([&] { font = loadSans("?\xE2\x80\xB1", 700.0f); });
+    const std::string log = capturedStdout([&] { font = loadSans("?\xE2\x80\xB1", 700.0f); });
     EXPECT_NE(log.find("the glyph of U+2031"), std::string::npos) << log;
     ASSERT_TRUE(font->isLoaded());
     for (const ofTrueTypeFont::Page& page : font->getPages()) EXPECT_LE(page.size, 1024);
@@ -332,7 +325,7 @@ TEST(ofTrueTypeFont, TexturesLostBehindItsBackAreRebuiltAtTheNextDraw) {
     backend->loseAllTextures();
     EXPECT_FALSE(font->texturesValid());
     backend->clearCommands();
-    const std::string log = capturedLog([&] { font->drawString("ok", 0.0f, 0.0f); });
+    const std::string log = capturedStdout([&] { font->drawString("ok", 0.0f, 0.0f); });
     EXPECT_NE(log.find("Reloading font: loading " + kSans + " of size 20.000000"), std::string::npos) << log;
     EXPECT_TRUE(font->isLoaded());
     EXPECT_TRUE(font->texturesValid());
@@ -347,17 +340,29 @@ TEST(ofTrueTypeFont, AFileThatCannotBeReadIsLoggedAndDrawsNothing) {
     const std::string missing = std::string(PK_BINARY_DIR) + "/no-such-font.ttf";
     ofTrueTypeFont font;
     font.setCharacterSet(std::make_shared<ofFontCharacterSet>(""));
-    std::string log = capturedLog([&] { EXPECT_FALSE(font.loadFont(missing, 20.0f)); });
+    std::string log = capturedStdout([&] { EXPECT_FALSE(font.loadFont(missing, 20.0f)); });
     EXPECT_NE(log.find(missing + ": error reading font"), std::string::npos) << log;
     EXPECT_FALSE(font.isLoaded());
 
-    log = capturedLog([&] { font.drawString("text", 0.0f, 0.0f); });
+    log = capturedStdout([&] { font.drawString("text", 0.0f, 0.0f); });
     EXPECT_NE(log.find("Error : font not allocated"), std::string::npos) << log;
     EXPECT_TRUE(quadsOf(*backend).empty());
 
     // An unloaded font deletes nothing on the way out.
     font.unloadTextures();
     EXPECT_EQ(countCommands(*backend, GraphicsCommandKind::DeleteTexture), 0u);
+}
+
+TEST(ofTrueTypeFont, APageWithoutTextureMemoryFailsTheLoadAndKeepsNoPage) {
+    ScopedRecordingBackend backend;
+    // Room for the first page (128 x 128 x 2 bytes) but not the second.
+    backend->setTextureByteBudget(40000);
+    std::unique_ptr<ofTrueTypeFont> font;
+    const std::string log = capturedStdout([&] { font = loadSans("a\xE2\x80\xB1", 80.0f); });
+    EXPECT_NE(log.find("no texture for a font page of 256x256"), std::string::npos) << log;
+    EXPECT_FALSE(font->isLoaded());
+    EXPECT_TRUE(font->getPages().empty());
+    EXPECT_EQ(backend->textureBytes(), 0);
 }
 
 TEST(ofTrueTypeFont, TextDrawnIntoAnImageBlendsTheKeptGlyphsAtTheirPlace) {
@@ -517,13 +522,7 @@ protected:
 
     void SetUp() override {
         if (!EglContext::shared().ok()) GTEST_SKIP() << EglContext::shared().error();
-        glGenRenderbuffers(1, &m_color);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glGenFramebuffers(1, &m_frame);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_frame);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_TRUE(EglContext::makeFrameBuffer(kWidth, kHeight, m_frame, m_color));
     }
     void TearDown() override {
         if (m_frame) glDeleteFramebuffers(1, &m_frame);

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "core/ScriptableDevice.h"
+#include "kit/CapturedStdout.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/Localization.h"
@@ -23,14 +23,6 @@
 namespace {
 
 const std::string kRoot = PK_DATA_DIR;
-
-template <typename F>
-std::string capturedLog(F action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 class FontManagerTest : public testing::Test {
 protected:
@@ -147,7 +139,7 @@ TEST_F(FontManagerTest, FontsAreRasterisedAtTheFontScale) {
 
 TEST_F(FontManagerTest, WhatDoesNotLoadIsLoggedAndLeftOut) {
     // No configuration at all: no table, no fonts.
-    std::string log = capturedLog([&] { manager.load("conf/missing.xml"); });
+    std::string log = capturedStdout([&] { manager.load("conf/missing.xml"); });
     EXPECT_NE(log.find("conf/missing.xml"), std::string::npos) << log;
     manager.setLanguage("EN", {});
     EXPECT_EQ(manager.getFont("small"), nullptr);
@@ -155,7 +147,7 @@ TEST_F(FontManagerTest, WhatDoesNotLoadIsLoggedAndLeftOut) {
     // A broken file, and one without Fonts, leave the table empty as well.
     for (const char* text : {"<Fonts><Font name=\"small\"", "<Other/>"}) {
         configure(text);
-        log = capturedLog([&] { manager.load("conf/fontconfig.xml"); });
+        log = capturedStdout([&] { manager.load("conf/fontconfig.xml"); });
         EXPECT_FALSE(log.empty()) << text;
         EXPECT_TRUE(manager.table().empty()) << text;
     }
@@ -166,7 +158,7 @@ TEST_F(FontManagerTest, WhatDoesNotLoadIsLoggedAndLeftOut) {
         <Font name="gone" path="/fonts/Missing.ttf" size="12"/>
     </Fonts>)");
     manager.load("conf/fontconfig.xml");
-    log = capturedLog([&] { manager.setLanguage("EN", {}); });
+    log = capturedStdout([&] { manager.setLanguage("EN", {}); });
     EXPECT_NE(log.find("Font \"gone\" failed to load from file \"" + kRoot + "/fonts/Missing.ttf\""),
               std::string::npos)
         << log;
