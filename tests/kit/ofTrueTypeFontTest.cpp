@@ -544,7 +544,8 @@ protected:
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         std::vector<uint8_t> red(size_t(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) red[size_t(y) * kWidth + x] = rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
+            for (int x = 0; x < kWidth; ++x)
+                red[size_t(y) * kWidth + x] = rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
         return red;
     }
 
@@ -591,4 +592,18 @@ TEST_F(ofTrueTypeFontOnGl, KerningIsVisibleInAVAndTo) {
         EXPECT_LE(kerning, -2.0f) << pair;
         EXPECT_NEAR(float(kerned), float(apart) + kerning, 1.0f) << pair;
     }
+}
+
+TEST_F(ofTrueTypeFontOnGl, PagesDeletedBehindItsBackAreRebuiltAndDrawnAtTheNextDraw) {
+    auto font = loadSans("", 24.0f);
+    const int before = inkWidth(draw([&] { font->drawString("Hello", 10.0f, 10.0f); }));
+    for (const ofTrueTypeFont::Page& page : font->getPages()) glDeleteTextures(1, &page.texture);
+    EXPECT_FALSE(font->texturesValid());
+    int after = 0;
+    const std::string log =
+        capturedStdout([&] { after = inkWidth(draw([&] { font->drawString("Hello", 10.0f, 10.0f); })); });
+    EXPECT_NE(log.find("Reloading font: loading " + kSans), std::string::npos) << log;
+    EXPECT_TRUE(font->texturesValid());
+    EXPECT_GT(before, 40);
+    EXPECT_EQ(after, before);
 }

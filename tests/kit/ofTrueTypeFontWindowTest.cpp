@@ -27,8 +27,9 @@ constexpr int kHeight = 200;
 
 const char* const kLines[] = {
     "AV To Ty: kerned pairs",
+    // Съешь же ещё этих булок
     "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 "
-    "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 \xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE\xD0\xBA",  // Съешь же ещё этих булок
+    "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 \xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE\xD0\xBA",
     "cut \xE2\x82 and unknown \xE2\x82\xAC: one ? each",
 };
 
@@ -78,7 +79,8 @@ TEST(ofTrueTypeFontWindow, DrawsKernedEnglishRussianAndOneQuestionMarkPerBrokenC
 
     // The default characters and the Russian line's: no euro sign.
     ofTrueTypeFont font;
-    font.setCharacterSet(std::make_shared<ofFontCharacterSet>(ofFontCharacterSet::defaultList() + std::string(kLines[1])));
+    font.setCharacterSet(
+        std::make_shared<ofFontCharacterSet>(ofFontCharacterSet::defaultList() + std::string(kLines[1])));
     ASSERT_TRUE(font.loadFont(std::string(PK_DATA_DIR) + "/fonts/DejaVuSans.ttf", 28.0f));
     font.setLineHeight(40.0f);
 

@@ -98,7 +98,8 @@ TEST_F(ShippedLanguages, EveryLanguageHoldsTheSameKeysEachDefinedOnce) {
         const KeyFiles keys = keysByFile(code);
         ASSERT_FALSE(keys.empty()) << code;
         for (const auto& entry : keys) {
-            EXPECT_EQ(keys.count(entry.first), 1u) << code << ": " << entry.first << " is defined in more than one place";
+            EXPECT_EQ(keys.count(entry.first), 1u)
+                << code << ": " << entry.first << " is defined in more than one place";
             EXPECT_FALSE(entry.first.empty()) << code << ": a text without a key in " << entry.second;
             keysOf[code].insert(entry.first);
         }
@@ -188,7 +189,8 @@ TEST_F(ShippedLanguages, NamesSortInTheAlphabetOfTheirLanguage) {
     for (const Case& c : cases) {
         auto localization = load(c.language);
         const auto folded = [&](const char* name) { return replaceLetters(localization->letters(), name); };
-        EXPECT_TRUE(localization->alphabet().compare(folded(c.before), folded(c.after))) << c.language << " " << c.before;
-        EXPECT_FALSE(localization->alphabet().compare(folded(c.after), folded(c.before))) << c.language << " " << c.after;
+        const Alphabet& alphabet = localization->alphabet();
+        EXPECT_TRUE(alphabet.compare(folded(c.before), folded(c.after))) << c.language << " " << c.before;
+        EXPECT_FALSE(alphabet.compare(folded(c.after), folded(c.before))) << c.language << " " << c.after;
     }
 }
