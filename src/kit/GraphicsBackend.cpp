@@ -7,6 +7,7 @@ int textureBytesPerPixel(TextureFormat format) {
     case TextureFormat::RGBA8: return 4;
     case TextureFormat::RGB8: return 3;
     case TextureFormat::RGBA4444: return 2;
+    case TextureFormat::LuminanceAlpha8: return 2;
     }
     return 4;
 }

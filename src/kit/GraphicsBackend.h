@@ -18,9 +18,11 @@ using TextureId = uint32_t;
 
 enum class BlendMode { Disabled, Alpha, Additive };
 
-// Pixel layouts of textures: 8-bit RGBA or RGB, and 16-bit 4-4-4-4 RGBA
-// (red in the top nibble). Rows are top-down, without padding.
-enum class TextureFormat { RGBA8, RGB8, RGBA4444 };
+// Pixel layouts of textures: 8-bit RGBA or RGB, 16-bit 4-4-4-4 RGBA (red in
+// the top nibble), and 8-bit luminance and alpha (font atlases: drawn, they
+// take their colour from the current colour). Rows are top-down, without
+// padding.
+enum class TextureFormat { RGBA8, RGB8, RGBA4444, LuminanceAlpha8 };
 int textureBytesPerPixel(TextureFormat format);
 
 enum class TextureResult { Created, OutOfMemory, NoContext };

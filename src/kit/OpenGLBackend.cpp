@@ -23,6 +23,7 @@ GlPixelFormat glFormat(TextureFormat format) {
     case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     case TextureFormat::RGB8: return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
     case TextureFormat::RGBA4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case TextureFormat::LuminanceAlpha8: return {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
@@ -155,7 +156,7 @@ void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFo
     if (id == 0 || !pixels) return;
     const GlPixelFormat gl = glFormat(format);
     glBindTexture(GL_TEXTURE_2D, id);
-    // Rows of RGB texels are not padded to four bytes.
+    // Rows of RGB and luminance-alpha texels are not padded to four bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, gl.format, gl.type, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

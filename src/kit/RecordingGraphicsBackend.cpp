@@ -42,6 +42,7 @@ const char* formatName(TextureFormat format) {
     case TextureFormat::RGBA8: return "rgba8";
     case TextureFormat::RGB8: return "rgb8";
     case TextureFormat::RGBA4444: return "rgba4444";
+    case TextureFormat::LuminanceAlpha8: return "la8";
     }
     return "?";
 }

@@ -40,11 +40,6 @@ void setCircleResolution(int resolution) {
     s_style.circleResolution = std::min(resolution, 1024);
 }
 
-void disableBlending() {
-    gfx().setBlendMode(BlendMode::Disabled);
-    s_style.blending = false;
-}
-
 }  // namespace
 
 void ofSetColor(int r, int g, int b, int a) {
@@ -108,7 +103,7 @@ void ofSetStyle(const ofStyle& style) {
     if (style.blending) {
         ofEnableAlphaBlending();
     } else {
-        disableBlending();
+        ofDisableAlphaBlending();
     }
 }
 
@@ -120,6 +115,11 @@ void ofEnableAlphaBlending() {
 void ofEnableAdditiveBlending() {
     gfx().setBlendMode(BlendMode::Additive);
     s_style.blending = true;
+}
+
+void ofDisableAlphaBlending() {
+    gfx().setBlendMode(BlendMode::Disabled);
+    s_style.blending = false;
 }
 
 void ofPushScissor(float screenHeight, const ofRectangle& rect) {

@@ -49,6 +49,7 @@ void ofSetStyle(const ofStyle& style);
 
 void ofEnableAlphaBlending();
 void ofEnableAdditiveBlending();
+void ofDisableAlphaBlending();
 
 // Scissor: ofPushScissor replaces the current clip; save it first with
 // ofSaveScissor so that ofPopScissor can bring it back.

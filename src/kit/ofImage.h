@@ -63,6 +63,8 @@ public:
     int64_t getByteSize() const { return int64_t(m_bpp / 8) * (int64_t(m_width) * m_height); }
     // The rows, or null once freed after the upload.
     const uint8_t* getPixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+    // For drawing into the pixels; the texture keeps what was uploaded.
+    uint8_t* getPixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
     ofTexture& getTextureReference() { return m_texture; }
     const std::string& getFileName() const { return m_fileName; }
     // The free-pixels flag of the last load, which a reload repeats.

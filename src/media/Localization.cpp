@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -13,7 +14,10 @@
 
 namespace {
 
-Localization* g_instance = nullptr;
+// The loader thread makes and fills the instance, then publishes it; labels
+// on the main thread read it. Release and acquire make the filled tables
+// visible with the pointer.
+std::atomic<Localization*> g_instance{nullptr};
 
 std::string joinFolder(const std::string& folder, const std::string& name)
 {
@@ -29,12 +33,12 @@ Localization::Localization(const std::string& baseFolder, const std::string& def
 
 Localization* Localization::instance()
 {
-    return g_instance;
+    return g_instance.load(std::memory_order_acquire);
 }
 
 void Localization::setInstance(Localization* localization)
 {
-    g_instance = localization;
+    g_instance.store(localization, std::memory_order_release);
 }
 
 std::set<std::string> Localization::getLanguages()

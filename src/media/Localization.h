@@ -19,6 +19,7 @@ public:
     Localization(const std::string& baseFolder, const std::string& defaultCode);
 
     // The process-wide instance, null until the application has made it.
+    // Any thread may ask; setInstance publishes a filled instance to them.
     static Localization* instance();
     static void setInstance(Localization* localization);
 

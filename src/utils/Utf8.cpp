@@ -10,12 +10,40 @@ int utf8SequenceLength(unsigned char leadByte) {
     return 1;
 }
 
+uint32_t utf8Decode(const char* text, size_t size, int& length) {
+    length = 0;
+    if (!text || size == 0) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    length = 1;
+    if (lead < 0x80) return lead;
+    const int expected = utf8SequenceLength(lead);
+    if (expected == 1) return 0;
+    // Payload bits of the lead byte: 5 for a 2-byte sequence down to 1 for 6.
+    uint32_t codePoint = lead & (0x7fu >> expected);
+    for (int i = 1; i < expected; ++i) {
+        if (static_cast<size_t>(i) >= size) return 0;
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xc0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3fu);
+        length = i + 1;
+    }
+    return codePoint;
+}
+
+uint32_t utf8Next(const std::string& text, size_t& index) {
+    if (index >= text.size()) return 0;
+    int length = 0;
+    const uint32_t codePoint = utf8Decode(text.data() + index, text.size() - index, length);
+    index += static_cast<size_t>(length);
+    return codePoint;
+}
+
 void utf8CharacterSet(std::set<std::string>& set, const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
-        size_t length = static_cast<size_t>(utf8SequenceLength(static_cast<unsigned char>(text[i])));
-        set.insert(text.substr(i, length));
-        i += length;
+        const size_t start = i;
+        utf8Next(text, i);
+        set.insert(text.substr(start, i - start));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "utils/MemoryDevice.h"
@@ -236,6 +237,24 @@ TEST_F(LocalizationTest, ThePriceInstanceListsItsOwnFolder)
     prices.setPriceFormat("prices");
     EXPECT_EQ(prices.getLanguages(), (std::set<std::string>{"RU"}));
     EXPECT_EQ(prices.languageFolder("ru"), "prices/RU");
+}
+
+// The shell's loader thread makes and fills the instance; the main thread
+// sees it complete as soon as it sees the pointer (ThreadSanitizer checks).
+TEST_F(LocalizationTest, AnInstancePublishedByTheLoaderThreadIsSeenFilled)
+{
+    addLanguage("EN", entry("HELLO", "hello"));
+    std::thread loader([] {
+        static Localization published("loc", "EN");
+        std::set<std::string> glyphs;
+        published.setLanguage("EN", glyphs);
+        Localization::setInstance(&published);
+    });
+    Localization* seen = nullptr;
+    while (!(seen = Localization::instance()))
+        std::this_thread::yield();
+    EXPECT_EQ(seen->getText("HELLO"), "hello");
+    loader.join();
 }
 
 TEST(StripBreakMarks, RemovesEveryBar)

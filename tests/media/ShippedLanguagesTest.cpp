@@ -1,0 +1,196 @@
+// The languages shipped in data/localization, read the way the game reads
+// them: every language holds the same keys, no key is defined twice within a
+// language, and every text key that the shipped layouts, achievements and
+// world name exists in every language. Names come from whatever data is
+// shipped, never from a list kept here.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ScriptableDevice.h"
+#include "media/Alphabet.h"
+#include "media/Localization.h"
+#include "platform/win/WinDevice.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRoot = PK_DATA_DIR;
+const std::string kLocalization = kRoot + "/localization";
+
+// Every key of one language: the table file that defines it.
+using KeyFiles = std::multimap<std::string, std::string>;
+
+class ShippedLanguages : public testing::Test {
+protected:
+    static void SetUpTestSuite() { installDevice(std::make_unique<ScriptedAnswers<WinDevice>>()); }
+    static void TearDownTestSuite() { installDevice(nullptr); }
+
+    static std::set<std::string> languages() {
+        Localization localization(kLocalization, "EN");
+        return localization.getLanguages();
+    }
+
+    // The texts of a language as the game loads them.
+    static std::unique_ptr<Localization> load(const std::string& code) {
+        auto localization = std::make_unique<Localization>(kLocalization, "EN");
+        std::set<std::string> characters;
+        localization->setLanguage(code, characters);
+        return localization;
+    }
+
+    static KeyFiles keysByFile(const std::string& code) {
+        KeyFiles keys;
+        for (const auto& entry : fs::directory_iterator(kLocalization + "/" + code)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "alphabet.xml" || name == "knowledge.xml" || entry.path().extension() != ".xml") continue;
+            TiXmlDocument document;
+            EXPECT_TRUE(xmlLoadFile(&document, entry.path().string())) << entry.path();
+            const TiXmlElement* root = document.RootElement();
+            EXPECT_TRUE(root && root->ValueStr() == "Localization") << entry.path();
+            for (const TiXmlElement* s = root ? root->FirstChildElement("String") : nullptr; s;
+                 s = s->NextSiblingElement("String"))
+                keys.emplace(xmlGetString(s, "name", std::string()), name);
+        }
+        return keys;
+    }
+
+    // Values of an attribute on every element of a document, at any depth.
+    static void collectAttribute(const TiXmlElement* element, const char* attribute, std::set<std::string>& out) {
+        for (; element; element = element->NextSiblingElement()) {
+            if (const char* value = element->Attribute(attribute))
+                if (*value) out.insert(value);
+            collectAttribute(element->FirstChildElement(), attribute, out);
+        }
+    }
+
+    static void expectEveryLanguageHas(const std::set<std::string>& keys, const char* what) {
+        for (const std::string& code : languages()) {
+            auto localization = load(code);
+            for (const std::string& key : keys)
+                EXPECT_FALSE(localization->getText(key, true).empty()) << code << " lacks the " << what << " " << key;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedLanguages, EnglishAndRussianAreShippedAndEnglishIsTheDefault) {
+    EXPECT_EQ(languages(), (std::set<std::string>{"EN", "RU"}));
+    Localization localization(kLocalization, "EN");
+    EXPECT_EQ(localization.defaultLanguage(), "EN");
+    EXPECT_EQ(localization.resolveLanguage("ru-RU"), "EN") << "aliases count only for the system's language";
+}
+
+TEST_F(ShippedLanguages, EveryLanguageHoldsTheSameKeysEachDefinedOnce) {
+    std::map<std::string, std::set<std::string>> keysOf;
+    for (const std::string& code : languages()) {
+        const KeyFiles keys = keysByFile(code);
+        ASSERT_FALSE(keys.empty()) << code;
+        for (const auto& entry : keys) {
+            EXPECT_EQ(keys.count(entry.first), 1u)
+                << code << ": " << entry.first << " is defined in more than one place";
+            EXPECT_FALSE(entry.first.empty()) << code << ": a text without a key in " << entry.second;
+            keysOf[code].insert(entry.first);
+        }
+    }
+    for (const auto& language : keysOf)
+        EXPECT_EQ(language.second, keysOf.begin()->second)
+            << language.first << " and " << keysOf.begin()->first << " hold different keys";
+}
+
+TEST_F(ShippedLanguages, EveryTextKeyOfEveryLayoutExistsInEveryLanguage) {
+    std::set<std::string> keys;
+    const fs::path aspect = kRoot + "/aspect";
+    if (fs::exists(aspect))
+        for (const auto& entry : fs::recursive_directory_iterator(aspect)) {
+            if (entry.path().extension() != ".xml") continue;
+            TiXmlDocument document;
+            ASSERT_TRUE(xmlLoadFile(&document, entry.path().string())) << entry.path();
+            collectAttribute(document.RootElement(), "text", keys);
+        }
+    expectEveryLanguageHas(keys, "layout text");
+}
+
+TEST_F(ShippedLanguages, EveryAchievementHasItsNameAndDescriptionInEveryLanguage) {
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlLoadFile(&document, kRoot + "/data/achievements.xml"));
+    std::set<std::string> keys;
+    collectAttribute(document.RootElement(), "name", keys);
+    collectAttribute(document.RootElement(), "desc", keys);
+    EXPECT_GT(keys.size(), 10u);
+    expectEveryLanguageHas(keys, "achievement text");
+}
+
+// Element and group names, episode titles and unlock messages of the world
+// shipped in data/data; the world's own name tables ("elements.xml",
+// written by tools/world/generate.py) hold them.
+TEST_F(ShippedLanguages, EveryNameOfTheShippedWorldExistsInEveryLanguage) {
+    bool namesShipped = false;
+    for (const std::string& code : languages())
+        namesShipped = namesShipped || fs::exists(kLocalization + "/" + code + "/elements.xml");
+    if (!namesShipped) GTEST_SKIP() << "the shipped world carries no name tables (localization/*/elements.xml) yet";
+
+    const std::string gamesList = kRoot + "/data/pellix_morv.xml";
+    TiXmlDocument games;
+    ASSERT_TRUE(xmlLoadFile(&games, gamesList));
+    std::set<std::string> names;
+    for (const TiXmlElement* package = games.RootElement()->FirstChildElement("Package"); package;
+         package = package->NextSiblingElement("Package")) {
+        const std::string episodeFile = resolveRelativePath(gamesList, xmlGetString(package, "file", std::string()));
+        TiXmlDocument episode;
+        ASSERT_TRUE(xmlLoadFile(&episode, episodeFile)) << episodeFile;
+        const TiXmlElement* root = episode.RootElement();
+        for (const TiXmlElement* property = root->FirstChildElement("Properties")
+                                                ? root->FirstChildElement("Properties")->FirstChildElement("Property")
+                                                : nullptr;
+             property; property = property->NextSiblingElement("Property")) {
+            const std::string key = xmlGetString(property, "key", std::string());
+            if (key == "gameName" || key == "unlockNotificationMsg") names.insert(xmlGetText(property, std::string()));
+        }
+        const std::string elementsFile =
+            resolveRelativePath(episodeFile, xmlGetText(root->FirstChildElement("Elements"), std::string()));
+        TiXmlDocument elements;
+        ASSERT_TRUE(xmlLoadFile(&elements, elementsFile)) << elementsFile;
+        for (const TiXmlElement* element = elements.RootElement()->FirstChildElement("Element"); element;
+             element = element->NextSiblingElement("Element")) {
+            names.insert(xmlGetText(element, std::string()));
+            names.insert(xmlGetString(element, "group", std::string()));
+        }
+    }
+    names.erase(std::string());
+    EXPECT_GT(names.size(), 20u);
+    expectEveryLanguageHas(names, "world name");
+}
+
+TEST_F(ShippedLanguages, NamesSortInTheAlphabetOfTheirLanguage) {
+    struct Case {
+        const char* language;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"EN", "apple", "Banana"},                           // ASCII capitals are lower-cased
+        {"EN", "\xC3\xA9" "clair", "fig"},                   // é folds onto e
+        {"RU", "\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0", "\xD1\x8F\xD0\xB4"},  // Вода before яд
+        {"RU", "\xD0\x81\xD0\xB6", "\xD0\xB6\xD1\x83\xD0\xBA"},          // Ёж (with е) before жук
+        {"RU", "\xD1\x8F", "zebra"},                          // known letters first
+    };
+    for (const Case& c : cases) {
+        auto localization = load(c.language);
+        const auto folded = [&](const char* name) { return replaceLetters(localization->letters(), name); };
+        const Alphabet& alphabet = localization->alphabet();
+        EXPECT_TRUE(alphabet.compare(folded(c.before), folded(c.after))) << c.language << " " << c.before;
+        EXPECT_FALSE(alphabet.compare(folded(c.after), folded(c.before))) << c.language << " " << c.after;
+    }
+}
