@@ -171,6 +171,12 @@ ScalingImage* ImageManager::loadNewEntry(const std::string& path, const std::str
     if (code != ofImage::kLoaded) image.reset();
 
     Lock lock(m_cacheLock);
+    if (!image && code == ofImage::kOutOfTextureMemory) {
+        // Memory runs short for a while; unlike a missing file, the picture
+        // may load at a later acquire.
+        m_entries.erase(key);
+        return nullptr;
+    }
     CacheEntry& entry = m_entries[key];
     if (!image) {
         entry.references = 0;
