@@ -63,7 +63,8 @@ const PictureSet& pictures() {
 
 std::unique_ptr<ImageManager> makeManager() {
     const std::string base = pictures().root.string();
-    auto manager = std::make_unique<ImageManager>([base](const std::string& relative) { return base + "/" + relative; });
+    auto manager =
+        std::make_unique<ImageManager>([base](const std::string& relative) { return base + "/" + relative; });
     manager->setResolutionSet(0, {"full", 1.0f});
     return manager;
 }

@@ -76,7 +76,8 @@ std::string Application::imagePath(const std::string& relative, int setIndex) co
 
 void Application::createImageManager() {
     m_imageManager.reset();
-    m_imageManager = std::make_unique<ImageManager>([this](const std::string& relative) { return resourcePath(relative); });
+    m_imageManager =
+        std::make_unique<ImageManager>([this](const std::string& relative) { return resourcePath(relative); });
 }
 
 void Application::initConfig() {

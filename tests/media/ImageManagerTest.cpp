@@ -81,7 +81,8 @@ protected:
 
     std::unique_ptr<ImageManager> makeManager() const {
         const std::string base = root.string();
-        auto made = std::make_unique<ImageManager>([base](const std::string& relative) { return base + "/" + relative; });
+        auto made =
+            std::make_unique<ImageManager>([base](const std::string& relative) { return base + "/" + relative; });
         made->setResolutionSet(0, {"full", 1.0f});
         made->setResolutionSet(1, {"half", 2.0f});
         return made;
