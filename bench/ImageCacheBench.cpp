@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "../tests/kit/EglContext.h"
+#include "../tests/media/QuadRequests.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
@@ -135,21 +136,12 @@ void BM_LoaderThroughput(benchmark::State& state) {
 
 // 1,000 quads of 32x32 over two pictures, grouped by picture or alternating.
 void addFrame(VertexBuffer& buffer, ScalingImage* a, ScalingImage* b, bool alternate) {
-    VertexBuffer::Quad quad;
     for (int i = 0; i < 1000; ++i) {
         const bool first = alternate ? i % 2 == 0 : i < 500;
         const float x = static_cast<float>((i * 37) % 60);
         const float y = static_cast<float>((i * 53) % 60);
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int c = 0; c < 4; ++c) {
-            quad.vertices[c].x = x + corners[c][0] * 4;
-            quad.vertices[c].y = y + corners[c][1] * 4;
-            quad.vertices[c].u = corners[c][0] * 32;
-            quad.vertices[c].v = corners[c][1] * 32;
-            quad.vertices[c].a = static_cast<uint8_t>(128 + i % 128);
-        }
-        quad.texture = first ? a : b;
-        buffer.addQuad(quad);
+        const uint32_t alpha = static_cast<uint32_t>(128 + i % 128);
+        buffer.addQuad(makeQuad(x, y, 4, 4, 32, 32, first ? a : b, 0, 0xFFFFFF00u | alpha));
     }
     buffer.flush();
 }

@@ -21,8 +21,8 @@
 #include "media/ImageLoaderThread.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
+#include "media/QuadRequests.h"
 #include "media/StdoutHold.h"
-#include "media/VertexBuffer.h"
 #include "platform/win/WinDevice.h"
 
 namespace {
@@ -38,26 +38,6 @@ struct DesktopDevice {
     DesktopDevice() { installDevice(std::make_unique<ScriptedAnswers<WinDevice>>()); }
     ~DesktopDevice() { installDevice(nullptr); }
 };
-
-// A w x h quad at (x, y) in one colour, showing the source pixels (0, 0)-(w, h).
-VertexBuffer::Quad quad(float x, float y, float w, float h, ofImage* texture, uint8_t r, uint8_t g, uint8_t b,
-                        uint8_t a) {
-    VertexBuffer::Quad q;
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i) {
-        VertexBuffer::Vertex& v = q.vertices[i];
-        v.x = x + corners[i][0] * w;
-        v.y = y + corners[i][1] * h;
-        v.u = corners[i][0] * w;
-        v.v = corners[i][1] * h;
-        v.r = r;
-        v.g = g;
-        v.b = b;
-        v.a = a;
-    }
-    q.texture = texture;
-    return q;
-}
 
 class ImageManagerTest : public testing::Test {
 protected:
@@ -360,9 +340,9 @@ TEST_F(ImageManagerTest, ACachedPictureDrawsThroughTheDevicesVertexBuffer) {
     // One texel a pixel, so that filtering blends nothing: the picture as it
     // is, an untextured quad in half-transparent orange, and the picture
     // tinted green by its vertices (after a texture change, so a new batch).
-    buffer->addQuad(quad(10, 20, 6, 4, image, 255, 255, 255, 255));
-    buffer->addQuad(quad(30, 20, 4, 4, nullptr, 255, 128, 0, 128));
-    buffer->addQuad(quad(10, 40, 6, 4, image, 0, 255, 0, 255));
+    buffer->addQuad(makeQuad(10, 20, 6, 4, 6, 4, image));
+    buffer->addQuad(makeQuad(30, 20, 4, 4, 0, 0, nullptr, 0, 0xff800080));
+    buffer->addQuad(makeQuad(10, 40, 6, 4, 6, 4, image, 0, 0x00ff00ff));
     buffer->flush();
 
     const std::vector<uint8_t> texels = magickRGBA("resolution/full/pattern.png");

@@ -13,36 +13,16 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
 #include "kit/ofLog.h"
+#include "media/QuadRequests.h"
 
 namespace {
 
 const std::string kSquare = std::string(PK_TESTS_DIR) + "/media/fixtures/square256.png";
 const std::string kWide = std::string(PK_TESTS_DIR) + "/media/fixtures/wide.png";
 
-VertexBuffer::Vertex vertex(float x, float y, float u = 0, float v = 0, uint8_t r = 255, uint8_t g = 255,
-                            uint8_t b = 255, uint8_t a = 255) {
-    VertexBuffer::Vertex out;
-    out.x = x;
-    out.y = y;
-    out.u = u;
-    out.v = v;
-    out.r = r;
-    out.g = g;
-    out.b = b;
-    out.a = a;
-    return out;
-}
-
-// A quad at (x, 0) of size 1, covering the source pixels (0, 0)-(u1, v1).
-VertexBuffer::Quad quad(float x, ofImage* texture, int32_t key, float u1 = 1, float v1 = 1) {
-    VertexBuffer::Quad q;
-    q.vertices[0] = vertex(x, 0, 0, 0);
-    q.vertices[1] = vertex(x + 1, 0, u1, 0);
-    q.vertices[2] = vertex(x + 1, 1, u1, v1);
-    q.vertices[3] = vertex(x, 1, 0, v1);
-    q.texture = texture;
-    q.stateKey = key;
-    return q;
+// A unit quad at (x, 0) showing the source pixels (0, 0)-(u, v).
+VertexBuffer::Quad quad(float x, ofImage* texture, int32_t key, float u = 1, float v = 1) {
+    return makeQuad(x, 0, 1, 1, u, v, texture, key);
 }
 
 class OGLVertexBufferTest : public testing::Test {
@@ -60,6 +40,16 @@ protected:
             if (c.kind == GraphicsCommandKind::Batch) out.push_back(c);
         backend->clearCommands();
         return out;
+    }
+
+    // The vertex counts of the batches drawn since the last call.
+    std::vector<size_t> batchSizes() {
+        std::vector<size_t> sizes;
+        for (const GraphicsCommand& batch : batches()) sizes.push_back(batch.vertices.size());
+        return sizes;
+    }
+    static std::vector<size_t> batchOf(int vertices) {
+        return vertices == 0 ? std::vector<size_t>() : std::vector<size_t>{size_t(vertices)};
     }
 
     ScopedRecordingBackend backend;
@@ -94,22 +84,10 @@ TEST_F(OGLVertexBufferTest, DrawsOneBatchUntilTheTextureTheKeyOrTheRoomRunsOut) 
         for (const Add& add : c.adds) {
             ofImage* texture = add.texture == 's' ? &square : add.texture == 'w' ? &wide : nullptr;
             buffer.addQuad(quad(0, texture, add.key));
-            std::vector<GraphicsCommand> drawn = batches();
-            if (add.drawnBefore == 0) {
-                EXPECT_TRUE(drawn.empty());
-            } else {
-                ASSERT_EQ(drawn.size(), 1u);
-                EXPECT_EQ(drawn[0].vertices.size(), size_t(add.drawnBefore));
-            }
+            EXPECT_EQ(batchSizes(), batchOf(add.drawnBefore));
         }
         buffer.flush();
-        std::vector<GraphicsCommand> drawn = batches();
-        if (c.drawnAtFlush == 0) {
-            EXPECT_TRUE(drawn.empty());
-        } else {
-            ASSERT_EQ(drawn.size(), 1u);
-            EXPECT_EQ(drawn[0].vertices.size(), size_t(c.drawnAtFlush));
-        }
+        EXPECT_EQ(batchSizes(), batchOf(c.drawnAtFlush));
         // A second flush has nothing left to draw.
         buffer.flush();
         EXPECT_TRUE(batches().empty());
@@ -142,9 +120,9 @@ TEST_F(OGLVertexBufferTest, TrianglesKeepTheirOrderAndColoursAndUntexturedCoordi
     ASSERT_EQ(notUploaded.decode(kSquare), ofImage::kLoaded);
     OGLVertexBuffer buffer(9);
     VertexBuffer::Triangle t;
-    t.vertices[0] = vertex(0, 0, 10, 20, 255, 0, 0, 255);
-    t.vertices[1] = vertex(4, 0, 30, 40, 0, 255, 0, 128);
-    t.vertices[2] = vertex(0, 4, 50, 60, 0, 0, 255, 0);
+    t.vertices[0] = makeVertex(0, 0, 10, 20, 0xff0000ff);
+    t.vertices[1] = makeVertex(4, 0, 30, 40, 0x00ff0080);
+    t.vertices[2] = makeVertex(0, 4, 50, 60, 0x0000ff00);
     buffer.addTriangle(t);
     t.texture = &notUploaded;
     buffer.addTriangle(t);
