@@ -10,19 +10,7 @@
 
 // Counts heap allocations, so the figures show that a poll and the readers
 // allocate nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Kept out of line: inlined into callers, GCC takes the malloc/free pair for
-// a mismatch with new/delete.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 

@@ -42,3 +42,20 @@ head -c 60 "$out/half.png" > "$out/truncated.png"
 media="$(cd "$(dirname "$0")/.." && pwd)/tests/media/fixtures"
 mkdir -p "$media"
 "${im[@]}" -size 512x256 xc:'#336699' PNG24:"$media/wide.png"
+
+# Picture sets of the image cache tests, one colour per file so a test can
+# tell which file was read: "full" is set 0 (scale 1), "half" holds pictures
+# at half size (scale 2).
+cache="$media/cache/resolution"
+mkdir -p "$cache/full" "$cache/half"
+"${im[@]}" -size 8x4 xc:'#c03020' PNG24:"$cache/full/both.png"
+"${im[@]}" -size 4x2 xc:'#2040c0' PNG24:"$cache/half/both.png"
+"${im[@]}" -size 4x2 xc:'#20a040' PNG24:"$cache/half/only_half.png"
+"${im[@]}" -size 8x4 xc:'#8040a0' PNG24:"$cache/full/full_only.png"
+# Only the reduced variant exists.
+"${im[@]}" -size 4x2 xc:'#a0a020' PNG24:"$cache/full/reduced.png_2"
+# Every texel different and half transparent, for reading uploads back.
+"${im[@]}" -size 6x4 gradient:'#ff000080-#0000ff40' -channel G -fx 'i/5' +channel PNG32:"$cache/full/pattern.png"
+
+# 256x256, for texture coordinates of the vertex buffer.
+"${im[@]}" -size 256x256 xc:'#ffffff' PNG24:"$media/square256.png"

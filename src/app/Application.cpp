@@ -9,6 +9,7 @@
 #include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
+#include "media/ImageManager.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
@@ -67,6 +68,17 @@ std::string Application::documentsPath(const std::string& relative) const {
 void Application::runMainThreadTasks() { m_mainThreadQueue.drain(); }
 
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
+
+std::string Application::imagePath(const std::string& relative, int setIndex) const {
+    if (m_imageManager) return m_imageManager->imagePath(relative, setIndex);
+    return resourcePath(ImageManager::relativeImagePath(std::string(), relative));
+}
+
+void Application::createImageManager() {
+    m_imageManager.reset();
+    m_imageManager =
+        std::make_unique<ImageManager>([this](const std::string& relative) { return resourcePath(relative); });
+}
 
 void Application::initConfig() {
     // Writes cut short by a kill leave their temporary files behind; they go

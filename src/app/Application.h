@@ -23,6 +23,7 @@
 class CommodityManager;
 class Config;
 class GameFlow;
+class ImageManager;
 class NotificationMng;
 class DialogDelegate;
 class YMessageBox;
@@ -65,6 +66,15 @@ public:
     std::string documentsPath(const std::string& relative) const;
     // Where the player's settings file lives.
     std::string userConfigPath() const;
+    // The picture path in the image folder of a resolution set:
+    // "<resource root>/resolution/<folder of the set>/<relative>", no doubled "/".
+    std::string imagePath(const std::string& relative, int setIndex = 0) const;
+
+    // Makes the picture cache (dropping an earlier one), whose loader thread
+    // starts at once. Part of the first initialisation.
+    void createImageManager();
+    // Null until createImageManager.
+    ImageManager* getImageManager() const { return m_imageManager.get(); }
 
     // Seconds since 1970, stamped from the system clock.
     int64_t now = 0;
@@ -163,6 +173,8 @@ private:
     std::unique_ptr<NotificationMng> m_notificationMng;
     std::deque<LayoutRequest> m_layoutRequests;
     std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
+    // After the folders: its loader thread asks for the resource root.
+    std::unique_ptr<ImageManager> m_imageManager;
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;
 };

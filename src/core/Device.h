@@ -17,9 +17,9 @@
 class BonusPack;
 class InAppPurchase;
 class Mutex;
-class OGLVertexBuffer;
 class ScalingImage;
 class SocialHandler;
+class VertexBuffer;
 class VideoPlaybackDelegate;
 struct StringTriple;
 
@@ -152,7 +152,8 @@ public:
     virtual std::string spareLink() = 0;
     virtual std::string getFullMarketLink() = 0;
     virtual void logPlatformEvent(const std::string& name, const std::string& parameter) = 0;
-    // 0 when the image was loaded.
+    // Loads a picture file named by a full path into the image (for the image
+    // cache); 0 when it was loaded, any other value when not.
     virtual int loadImage(const std::string& path, bool keepPixels, ScalingImage* image) = 0;
     virtual std::string getSocialLink(const std::string& target) = 0;
     virtual bool hasRemoteNotifications() = 0;
@@ -199,7 +200,7 @@ public:
     virtual ~Device();
     // A new buffer owned by the caller (a plain pointer, so that code which
     // never draws need not know the buffer type); null for 0 vertices.
-    virtual OGLVertexBuffer* createVertexBuffer(unsigned vertexCount) = 0;
+    virtual VertexBuffer* createVertexBuffer(unsigned vertexCount) = 0;
     virtual void spareCallB() = 0;
     virtual bool isVideoAdReady() = 0;
     virtual bool playVideoAd(const std::string& path, VideoPlaybackDelegate* delegate, int flag);

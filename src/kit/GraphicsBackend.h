@@ -37,6 +37,22 @@ struct GraphicsVertex {
     float v = 0.0f;
 };
 
+// One corner of a batch of coloured triangles, 24 bytes as the vertex array
+// hands it to the graphics layer: position (z is carried, not drawn), the
+// colour as red, green, blue and alpha bytes, and texture coordinates.
+struct BatchVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(BatchVertex) == 24, "the vertex array's stride is 24 bytes");
+
 class GraphicsBackend {
 public:
     virtual ~GraphicsBackend() = default;
@@ -83,6 +99,9 @@ public:
     virtual void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) = 0;
     virtual void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                                TextureId texture) = 0;
+    // Draws count vertices as triangles in one call, each vertex in its own
+    // colour (the current colour does not tint them).
+    virtual void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) = 0;
 
     // Test hook: texture creation reports OutOfMemory once the textures alive
     // would take more than the budget in bytes; a negative budget is none.

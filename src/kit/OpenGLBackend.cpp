@@ -199,3 +199,19 @@ void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t
     }
     unbindAfterDrawing(texture);
 }
+
+void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) {
+    if (!vertices || count < 3) return;
+    bindForDrawing(texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &vertices[0].x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &vertices[0].r);
+    if (texture) glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &vertices[0].u);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count - count % 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // A colour array leaves the current colour undefined.
+    glColor4fv(m_color);
+    unbindAfterDrawing(texture);
+}

@@ -31,6 +31,7 @@ public:
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override;
     void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                        TextureId texture) override;
+    void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) override;
 
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;

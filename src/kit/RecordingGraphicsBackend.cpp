@@ -24,6 +24,7 @@ const char* kindName(GraphicsCommandKind kind) {
     case GraphicsCommandKind::BindTexture: return "bind";
     case GraphicsCommandKind::Quad: return "quad";
     case GraphicsCommandKind::Triangles: return "triangles";
+    case GraphicsCommandKind::Batch: return "batch";
     }
     return "?";
 }
@@ -55,6 +56,14 @@ std::string number(float value) {
 
 std::string pair(float a, float b) { return number(a) + "," + number(b); }
 
+// 0xAABBGGRR as it reads: RRGGBBAA.
+std::string rgba(uint32_t color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", color & 0xFFu, (color >> 8) & 0xFFu,
+                  (color >> 16) & 0xFFu, color >> 24);
+    return text;
+}
+
 }  // namespace
 
 std::string describe(const GraphicsCommand& command) {
@@ -70,12 +79,17 @@ std::string describe(const GraphicsCommand& command) {
     case GraphicsCommandKind::BindTexture:
         return text + " " + std::to_string(command.texture);
     case GraphicsCommandKind::Quad:
-    case GraphicsCommandKind::Triangles: {
+    case GraphicsCommandKind::Triangles:
+    case GraphicsCommandKind::Batch: {
         text += " " + std::to_string(command.texture) + ":";
         for (const GraphicsVertex& v : command.vertices) text += " " + pair(v.x, v.y);
         if (command.texture) {
             text += " uv";
             for (const GraphicsVertex& v : command.vertices) text += " " + pair(v.u, v.v);
+        }
+        if (command.kind == GraphicsCommandKind::Batch) {
+            text += " rgba";
+            for (uint32_t color : command.colors) text += " " + rgba(color);
         }
         return text;
     }
@@ -201,4 +215,17 @@ void RecordingGraphicsBackend::drawTriangles(const GraphicsVertex* vertices, con
     command.texture = texture;
     command.vertices.assign(vertices, vertices + count);
     if (colors) command.colors.assign(colors, colors + count);
+}
+
+void RecordingGraphicsBackend::drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) {
+    if (!vertices || count < 3) return;
+    bindForDraw(texture);
+    GraphicsCommand& command = record(GraphicsCommandKind::Batch);
+    command.texture = texture;
+    command.vertices.reserve(count);
+    command.colors.reserve(count);
+    for (const BatchVertex* v = vertices; v != vertices + count; ++v) {
+        command.vertices.push_back({v->x, v->y, v->z, v->u, v->v});
+        command.colors.push_back(uint32_t(v->r) | uint32_t(v->g) << 8 | uint32_t(v->b) << 16 | uint32_t(v->a) << 24);
+    }
 }

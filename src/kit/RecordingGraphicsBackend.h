@@ -30,6 +30,7 @@ enum class GraphicsCommandKind {
     BindTexture,   // texture (0: untextured); recorded when a draw changes it
     Quad,          // texture, vertices (4)
     Triangles,     // texture, vertices, colors (empty without colours)
+    Batch,         // texture, vertices, colors (one 0xAABBGGRR per vertex)
 };
 
 struct GraphicsCommand {
@@ -44,7 +45,8 @@ struct GraphicsCommand {
 };
 
 // One line per command for readable test expectations: "color 1 0 0 0.5",
-// "quad 3: 0,0 1,0 1,1 0,1 uv 0,0 1,0 1,1 0,1" (numbers as %g).
+// "quad 3: 0,0 1,0 1,1 0,1 uv 0,0 1,0 1,1 0,1" (numbers as %g), a batch with
+// its colours as RRGGBBAA: "batch 0: 0,0 1,0 0,1 rgba ff0000ff ff0000ff ff0000ff".
 std::string describe(const GraphicsCommand& command);
 
 class RecordingGraphicsBackend : public GraphicsBackend {
@@ -87,6 +89,7 @@ public:
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override;
     void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                        TextureId texture) override;
+    void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) override;
 
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;

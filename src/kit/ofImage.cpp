@@ -111,6 +111,22 @@ bool ofDecodeImageFile(const std::string& path, float shrinkFactor, std::vector<
     return true;
 }
 
+bool ofReadImageHeader(const std::string& path, ofImageHeader& header) {
+    header = ofImageHeader();
+    if (!fileExists(path)) return false;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format == FIF_UNKNOWN) return false;
+    // Formats whose header FreeImage cannot read alone say only what they are.
+    if (format != FIF_PNG && format != FIF_JPEG && !FreeImage_FIFSupportsNoPixels(format)) return true;
+    Bitmap bitmap(FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!bitmap) return false;
+    header.format = format == FIF_PNG ? ofImageHeader::kPNG : format == FIF_JPEG ? ofImageHeader::kJPEG
+                                                                                 : ofImageHeader::kOther;
+    header.width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
+    header.height = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+    return true;
+}
+
 int ofImage::decode(const std::string& path, float shrinkFactor) {
     if (!(shrinkFactor > 0.0f) || !std::isfinite(shrinkFactor)) shrinkFactor = 1.0f;
     m_fileName = path;

@@ -89,3 +89,15 @@ private:
 // log line for a file that exists but does not decode) when it cannot.
 bool ofDecodeImageFile(const std::string& path, float shrinkFactor, std::vector<uint8_t>& pixels, int& width,
                        int& height, int& bitsPerPixel);
+
+// What a picture file says about itself before its pixels are decoded: the
+// format recognised by its content (never by its name) and the size its
+// header declares (0 x 0 for a format other than PNG or JPEG whose header
+// cannot be read alone). False when the file cannot be read or is no picture.
+struct ofImageHeader {
+    enum Format { kOther, kPNG, kJPEG };
+    Format format = kOther;
+    int width = 0;
+    int height = 0;
+};
+bool ofReadImageHeader(const std::string& path, ofImageHeader& header);

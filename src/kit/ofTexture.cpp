@@ -72,6 +72,11 @@ bool ofTexture::isValid() const {
     return m_data.bAllocated && ofGetGraphicsBackend().isTexture(m_data.textureID);
 }
 
+ofPoint ofTexture::getCoordFromPoint(float xPos, float yPos) const {
+    if (!m_data.bAllocated) return ofPoint(xPos, yPos);
+    return ofPoint(xPos / m_data.tex_w, yPos / m_data.tex_h);
+}
+
 void ofTexture::draw(float x, float y, float w, float h) const {
     drawSubsection(x, y, 0.0f, w, h, 0.0f, 0.0f, getWidth(), getHeight());
 }
@@ -79,11 +84,11 @@ void ofTexture::draw(float x, float y, float w, float h) const {
 void ofTexture::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy, float sw,
                                float sh) const {
     if (!m_data.bAllocated) return;
-    const float u0 = sx / m_data.tex_w;
-    const float u1 = (sx + sw) / m_data.tex_w;
-    const float v0 = sy / m_data.tex_h;
-    const float v1 = (sy + sh) / m_data.tex_h;
-    const GraphicsVertex corners[4] = {
-        {x, y, z, u0, v0}, {x + w, y, z, u1, v0}, {x + w, y + h, z, u1, v1}, {x, y + h, z, u0, v1}};
+    const ofPoint uv0 = getCoordFromPoint(sx, sy);
+    const ofPoint uv1 = getCoordFromPoint(sx + sw, sy + sh);
+    const GraphicsVertex corners[4] = {{x, y, z, uv0.x, uv0.y},
+                                       {x + w, y, z, uv1.x, uv0.y},
+                                       {x + w, y + h, z, uv1.x, uv1.y},
+                                       {x, y + h, z, uv0.x, uv1.y}};
     ofGetGraphicsBackend().drawQuad(corners, m_data.textureID);
 }

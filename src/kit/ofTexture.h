@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/GraphicsBackend.h"
+#include "kit/ofTypes.h"
 
 struct ofTextureData {
     TextureId textureID = 0;
@@ -51,6 +52,9 @@ public:
     float getWidth() const { return static_cast<float>(m_data.width); }
     float getHeight() const { return static_cast<float>(m_data.height); }
     const ofTextureData& getTextureData() const { return m_data; }
+    // A point in pixels of the picture as texture coordinates (the picture may
+    // fill only part of the texture); unchanged while nothing is allocated.
+    ofPoint getCoordFromPoint(float xPos, float yPos) const;
 
     // The whole picture into the rectangle, in the current colour.
     void draw(float x, float y, float w, float h) const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "media/ImageManager.h"
+
 #include <ctime>
 #include <filesystem>
 
@@ -45,6 +47,20 @@ TEST(Application, PathsJoinFolderAndRelativePath) {
         {application.userConfigPath(), "/save/config.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+TEST(Application, ImagePathsGoThroughTheResolutionSetsOfItsImageCache) {
+    Application application;
+    application.setResourceFolder("/res/");
+    EXPECT_EQ(application.imagePath("interface/a.png"), "/res/resolution/interface/a.png") << "no cache yet";
+    application.createImageManager();
+    ImageManager* images = application.getImageManager();
+    ASSERT_NE(images, nullptr);
+    images->setResolutionSet(0, {"1366x768/", 1.0f});
+    images->setResolutionSet(1, {"/683x384", 2.0f});
+    EXPECT_EQ(application.imagePath("interface/a.png"), "/res/resolution/1366x768/interface/a.png");
+    EXPECT_EQ(application.imagePath("/interface/a.png", 1), "/res/resolution/683x384/interface/a.png");
+    EXPECT_EQ(images->imagePath("a.png", 1), application.imagePath("a.png", 1));
 }
 
 TEST(Application, StartsWithTheSystemTimeAndNoSettingsStore) {

@@ -3,8 +3,9 @@
 // identity, variant and capability question from maps keyed by the
 // operation's name ("getStore", "hasFacebookSupport", "getGameType") and
 // records the operations that only act; the identity defaults are this
-// build's. ScriptedAnswers<WinDevice> keeps the real file access;
-// ScriptableDevice adds documents held in memory and records opened URLs.
+// build's. ScriptedAnswers<WinDevice> keeps the real file access, picture
+// loading and vertex buffers; ScriptableDevice adds documents held in memory,
+// records opened URLs and loads no pictures.
 
 #include "core/Device.h"
 
@@ -100,7 +101,6 @@ public:
     std::string spareLink() override { return text("spareLink"); }
     std::string getFullMarketLink() override { return text("getFullMarketLink"); }
     void logPlatformEvent(const std::string&, const std::string&) override { calls.push_back("logPlatformEvent"); }
-    int loadImage(const std::string&, bool, ScalingImage* image) override { return image ? 0 : 1; }
     std::string getSocialLink(const std::string& target) override { return target; }
     bool hasRemoteNotifications() override { return flag("hasRemoteNotifications"); }
     void setRemoteNotificationState(bool on) override { flags["getRemoteNotificationState"] = on; }
@@ -135,7 +135,6 @@ public:
     bool spareFlagA() override { return flag("spareFlagA"); }
     bool hasSpareCount() override { return spareCount() > 0; }
     int spareCount() override { return number("spareCount"); }
-    OGLVertexBuffer* createVertexBuffer(unsigned) override { return nullptr; }
     void spareCallB() override { calls.push_back("spareCallB"); }
     bool isVideoAdReady() override { return flag("isVideoAdReady"); }
     bool canCheckInstalledApps() override { return flag("canCheckInstalledApps"); }
@@ -206,6 +205,8 @@ public:
     }
     bool createDirectory(const std::string&) override { return false; }
     bool removeDirectory(const std::string& path) override { return !path.empty(); }
+    int loadImage(const std::string&, bool, ScalingImage* image) override { return image ? 0 : 1; }
+    VertexBuffer* createVertexBuffer(unsigned) override { return nullptr; }
 
     // Installs a new ScriptableDevice as the process-wide device for one
     // scope and removes it afterwards.

@@ -1,6 +1,9 @@
 #include "platform/win/WinDevice.h"
 
+#include "kit/ofImage.h"
 #include "kit/ofLog.h"
+#include "media/OGLVertexBuffer.h"
+#include "media/ScalingImage.h"
 #include "platform/win/UrlOpener.h"
 
 #include <dirent.h>
@@ -139,6 +142,31 @@ std::string homeFolder() {
 WinDevice::WinDevice() = default;
 
 WinDevice::~WinDevice() = default;
+
+int WinDevice::loadImage(const std::string& path, bool keepPixels, ScalingImage* image) {
+    if (!image) return 1;
+    ofImageHeader header;
+    // A missing file is not worth a line: the cache also tries "_2" and "_4".
+    if (!ofReadImageHeader(path, header)) {
+        if (fileExists(path)) logMessage(OF_ERROR, "WinDevice: %s is not a picture; not loaded", path.c_str());
+        return 1;
+    }
+    if (header.format != ofImageHeader::kPNG && header.format != ofImageHeader::kJPEG) {
+        logMessage(OF_ERROR, "WinDevice: %s is neither PNG nor JPEG; not loaded", path.c_str());
+        return 1;
+    }
+    if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
+        logMessage(OF_ERROR, "WinDevice: %s declares %dx%d pixels, more than %dx%d; not loaded", path.c_str(),
+                   header.width, header.height, kMaxPictureSide, kMaxPictureSide);
+        return 1;
+    }
+    return image->loadImage(path, !keepPixels);
+}
+
+VertexBuffer* WinDevice::createVertexBuffer(unsigned vertexCount) {
+    if (vertexCount == 0) return nullptr;
+    return new OGLVertexBuffer(vertexCount);
+}
 
 std::string WinDevice::getPlatform() { return "linux"; }
 

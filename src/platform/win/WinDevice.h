@@ -40,6 +40,14 @@ public:
     static bool isTemporaryName(const std::string& name);
 
     bool createDirectory(const std::string& path) override;
+    // Loads pictures the program downloaded or wrote itself, so it trusts
+    // nothing in them: only PNG and JPEG files, recognised by their content,
+    // whose header declares at most kMaxPictureSide pixels a side are decoded.
+    // 1 for anything refused (with a log line) and for no image.
+    int loadImage(const std::string& path, bool keepPixels, ScalingImage* image) override;
+    static constexpr int kMaxPictureSide = 4096;
+    // A new OGLVertexBuffer of that capacity; null for 0.
+    VertexBuffer* createVertexBuffer(unsigned vertexCount) override;
     // Removes the tree without following symbolic links; true when nothing
     // is left at the path.
     bool removeDirectory(const std::string& path) override;

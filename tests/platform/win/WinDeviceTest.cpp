@@ -1,6 +1,9 @@
 #include "platform/win/WinDevice.h"
 
 #include "core/ScriptableDevice.h"
+#include "kit/ScopedRecordingBackend.h"
+#include "media/OGLVertexBuffer.h"
+#include "media/ScalingImage.h"
 #include "utils/FileText.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +330,66 @@ TEST(WinDevice, NamesItsPlatformLinux)
 {
     ScriptedAnswers<WinDevice> device;
     EXPECT_EQ(device.WinDevice::getPlatform(), "linux");
+}
+
+TEST_F(WinDeviceFiles, PicturesArePngOrJpegByContentAndAtMost4096PixelsASide)
+{
+    // Made by ImageMagick; the oversized ones are one colour, so small files.
+    struct Case {
+        const char* name;
+        const char* convert;  // the picture ImageMagick makes; null: written as text
+        int result;
+        const char* logged;   // part of the log line, null: nothing logged
+    } cases[] = {
+        {"a.png", "-size 3x2 xc:red PNG24", 0, nullptr},
+        {"a.jpg", "-size 3x2 xc:blue JPEG", 0, nullptr},
+        {"png_named.jpg", "-size 3x2 xc:green PNG24", 0, nullptr},
+        {"edge.png", "-size 4096x1 xc:white PNG24", 0, nullptr},
+        {"a.gif", "-size 3x2 xc:red GIF", 1, "neither PNG nor JPEG"},
+        {"a.bmp", "-size 3x2 xc:red BMP3", 1, "neither PNG nor JPEG"},
+        {"wide.png", "-size 4097x1 xc:white PNG24", 1, "declares 4097x1 pixels, more than 4096x4096"},
+        {"tall.jpg", "-size 2x4097 xc:white JPEG", 1, "declares 2x4097 pixels"},
+        {"text.png", nullptr, 1, "is not a picture"},
+        {"missing.png", "", 1, nullptr},
+    };
+    ScopedRecordingBackend backend;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.convert) {
+            put(c.name, "no picture here\n");
+        } else if (*c.convert) {
+            const std::string command = "convert " + std::string(c.convert) + ":'" + path(c.name) + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        ScalingImage image;
+        testing::internal::CaptureStdout();
+        const int result = m_device.loadImage(path(c.name), true, &image);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result);
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+        // A refused file is never decoded into the image.
+        EXPECT_EQ(image.getPixelWidth() != 0, c.result == 0);
+        EXPECT_EQ(image.getPixels() != nullptr, c.result == 0) << "pixels kept as asked";
+    }
+    EXPECT_EQ(m_device.loadImage(path("a.png"), false, nullptr), 1);
+    ScalingImage freed;
+    EXPECT_EQ(m_device.loadImage(path("a.png"), false, &freed), 0);
+    EXPECT_EQ(freed.getPixels(), nullptr);
+    EXPECT_TRUE(freed.getTextureReference().isAllocated());
+}
+
+TEST(WinDevice, MakesVertexBuffersOfTheAskedCapacity)
+{
+    ScriptedAnswers<WinDevice> device;
+    EXPECT_EQ(device.createVertexBuffer(0), nullptr);
+    std::unique_ptr<VertexBuffer> buffer(device.createVertexBuffer(361));
+    auto* ogl = dynamic_cast<OGLVertexBuffer*>(buffer.get());
+    ASSERT_NE(ogl, nullptr);
+    EXPECT_EQ(ogl->capacity(), 361u);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Counting replacements of the global allocation functions, so that a
+// benchmark can show that a steady frame or poll allocates nothing. Include
+// it in one source of a benchmark executable; read g_allocations before and
+// after the work.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<long> g_allocations{0};
+
+// GCC takes the free() of memory from a replaced operator new for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
