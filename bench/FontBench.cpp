@@ -43,6 +43,7 @@ public:
     bool isTexture(TextureId id) const override { return m_textures.count(id) != 0; }
     void drawQuad(const GraphicsVertex (&)[4], TextureId) override { ++drawCalls; }
     void drawTriangles(const GraphicsVertex*, const uint32_t*, size_t, TextureId) override { ++drawCalls; }
+    void drawBatch(const BatchVertex*, size_t, TextureId) override { ++drawCalls; }
 
 protected:
     TextureResult doCreateTexture(int, int, TextureFormat, TextureId& id) override {
