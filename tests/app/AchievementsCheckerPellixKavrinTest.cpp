@@ -158,7 +158,7 @@ private:
     }
 
     ScriptWorld m_world;
-    // Goes before the world: it leaves the application's scheduler.
+    // Declared after the world, so it goes first: it leaves the application's scheduler.
     std::unique_ptr<AchievementsMng> m_manager;
     std::map<std::string, std::string> m_elements;
     std::map<std::string, std::string> m_reactions;
