@@ -481,6 +481,18 @@ int32_t GameFlow::sumReactionParameter(const std::string& name)
     return static_cast<int32_t>(sum);
 }
 
+int GameFlow::countReactionsWith(const std::string& name)
+{
+    int count = 0;
+    for (auto& entry : m_games) {
+        for (const Game::ReactionInfo& reaction : entry.second->doneReactions()) {
+            if (reaction.source.contains(name) || reaction.result.contains(name))
+                ++count;
+        }
+    }
+    return count;
+}
+
 // --- Hints ---
 
 LogicReactionInfo& GameFlow::findHintInCurrentGame(LogicReactionInfo& record)

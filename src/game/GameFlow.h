@@ -120,6 +120,9 @@ public:
     const Game::DoneReactions& chainDoneReactions() const { return m_chainDoneReactions; }
     // Sum of the "+" and "-" changes of the parameter over every done reaction.
     int32_t sumReactionParameter(const std::string& name);
+    // Done reactions over every game in which the element is a source or a
+    // result; a reaction done in two games counts twice.
+    int countReactionsWith(const std::string& name);
 
     // --- Hints ---
 

@@ -29,6 +29,8 @@ public:
     void clear();
 
     std::set<std::string> getPackages() const;
+    // The same names in the order the file lists them.
+    const std::vector<std::string>& getPackagesInOrder() const { return m_listOrder; }
     // Null when there is no package of that name.
     LogicEpisode* findPackage(const std::string& name) const;
     // The package's "next" text; empty when there is no package of that name.

@@ -282,6 +282,31 @@ TEST(GameFlow, SumsReactionParametersOverEveryGame)
     EXPECT_EQ(flow.sumReactionParameter("cold"), 0);
 }
 
+TEST(GameFlow, CountsDoneReactionsWithAnElementOnEitherSideOverEveryGame)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    Game& alpha = *flow.getGame("alpha");
+    alpha.performReaction(ReactionSource{"Fire", "Water"}); // Steam
+    alpha.performReaction(ReactionSource{"Fire", "Water"}); // the same done record
+    alpha.performReaction(ReactionSource{"Fire", "Fire"});  // Steam, Steam
+    alpha.performReaction(ReactionSource{"Water", "Water"}); // Steam, Shared
+    flow.getGame("beta")->performReaction(ReactionSource{"Rock", "Sand"}); // Shared
+
+    const std::pair<const char*, int> cases[] = {
+        {"Fire", 2},   // named twice in one reaction, counted once
+        {"Water", 2},  // the repeated reaction counted once
+        {"Steam", 3},  // as a result only
+        {"Shared", 2}, // one reaction in each of two games
+        {"Rock", 1},
+        {"Ice", 0},    // an element of a game where nothing was done
+        {"", 0},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(flow.countReactionsWith(entry.first), entry.second) << entry.first;
+}
+
 TEST(GameFlow, PerformReactionRefusesSourcesTheCurrentGameDoesNotHold)
 {
     ScriptWorld world(firstEpisodeFixture());

@@ -6,6 +6,13 @@
 // condition asks for and the reactions that make it. It plays once as a
 // grown-up and once in kids-safe mode, where adult elements and every
 // reaction naming one are hidden, and every episode must still end.
+//
+// The play screens' part in the achievements is stood in for too: after
+// every reaction the check they ask for, the discovery the result screen
+// announces, and the step into the next main episode. The edition's checker
+// judges the situation; as a grown-up, once every episode is done and every
+// reaction left in them is made, every achievement of the shipped file has
+// been earned.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AchievementsCheckerPellixKavrin.h"
 #include "core/ConfigKeys.h"
+#include "core/EventManager.h"
+#include "core/FactoryRegistry.h"
+#include "game/AchievementsMng.h"
 #include "game/Conditions.h"
 #include "game/LogicEpisode.h"
 #include "game/ScriptWorld.h"
@@ -218,6 +229,23 @@ int totalUseCount(const Game& game)
     return total;
 }
 
+// The ids of the achievements announced as earned.
+class EarnedAchievements : public EventListener {
+public:
+    EarnedAchievements() { EventManager::instance()->addListener(event_achievement, this); }
+    ~EarnedAchievements() override { EventManager::instance()->removeListener(this); }
+    bool onEvent(Event* event) override
+    {
+        // The steps into an episode are earned again each time, so they are
+        // done only while they are announced.
+        const auto* achievement = event->parameter.asObject<Achievement>();
+        if (achievement && achievement->done)
+            ids.insert(achievement->openfeintid);
+        return false;
+    }
+    std::set<std::string> ids;
+};
+
 // The parameter: whether the player has turned kids-safe mode on.
 class ShippedGamesPlay : public testing::TestWithParam<bool> {
 protected:
@@ -228,6 +256,58 @@ protected:
             world.config().setString(ConfigKey::options_kids_safe, "1");
             world.flow().applyKidsSafe();
         }
+    }
+
+    // A drop of the record's sources in the current game, and what the play
+    // screens do after it: the achievements check with the names of the
+    // reaction, and the discovery announced when a result is new. False when
+    // the game refused the reaction.
+    bool react(const LogicReactionInfo& record)
+    {
+        Game& game = *world.flow().getCurrentGame();
+        const auto& results = record.result.names();
+        const bool discovers =
+            std::any_of(results.begin(), results.end(), [&](const std::string& r) { return !game.isElementOpened(r); });
+        const int before = totalUseCount(game);
+        world.react(record.source.names());
+        if (totalUseCount(game) == before)
+            return false;
+        std::string text = record.source.names().front() + "," + record.source.names().back() + ",";
+        for (const std::string& result : results)
+            text += result + ",";
+        text += "\n";
+        sendEventByName(event_check_achievement, nullptr, EventParameter::fromText(text));
+        if (discovers)
+            sendEventByName(event_element_discovered, nullptr);
+        return true;
+    }
+
+    // Every reaction of the game's effective table that can be made from
+    // what it holds and was not made yet, until none is left: the player who
+    // plays on once the episode is done. Only for games that use nothing up.
+    size_t playOn(const std::string& name)
+    {
+        world.flow().setCurrentGame(name);
+        showScreens();
+        Game& game = *world.flow().getCurrentGame();
+        size_t made = 0;
+        for (bool found = true; found && made < 2000;) {
+            found = false;
+            for (const LogicReactionInfo& record : game.getReactionTable()) {
+                const auto& sources = record.source.names();
+                if (game.isReactionDone(record) ||
+                    !std::all_of(sources.begin(), sources.end(), [&](const std::string& s) { return game.isElementOpened(s); }))
+                    continue;
+                const LogicReactionInfo copy = record;
+                EXPECT_TRUE(react(copy)) << name << ": " << copy.toString();
+                showScreens();
+                ++made;
+                found = true;
+                // The table is rebuilt by the reaction.
+                break;
+            }
+        }
+        return made;
     }
 
     // What the application's "game_layout" command does: the next screen is
@@ -272,13 +352,12 @@ protected:
                               << "\" condition, which does not hold";
                 break;
             }
-            const ReactionSource sources = next->source;
-            const int before = totalUseCount(game);
-            world.react(sources.names());
+            const LogicReactionInfo record = *next;
+            const bool made = react(record);
             showScreens();
             ++reactions;
-            if (totalUseCount(game) == before) {
-                ADD_FAILURE() << name << ": the reaction " << sources.toString() << " was refused";
+            if (!made) {
+                ADD_FAILURE() << name << ": the reaction " << record.source.toString() << " was refused";
                 break;
             }
             progress.push_back(percentOf(name));
@@ -294,6 +373,9 @@ protected:
     }
 
     ScriptWorld world{shippedResourceRoot()};
+    EarnedAchievements earned;
+    // Declared after the world, so it goes first: it leaves the application's scheduler.
+    std::unique_ptr<AchievementsMng> achievements = std::make_unique<AchievementsMng>();
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShippedGamesPlay, testing::Bool(),
@@ -306,10 +388,15 @@ TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
     GameFlow& flow = world.flow();
     const std::vector<std::string> order = playOrder();
     ASSERT_FALSE(order.empty()) << "no games list under " << shippedResourceRoot();
+    std::unique_ptr<IAchievementsChecker> checker(
+        FactoryRegistry::create<IAchievementsChecker>("achievements_checker"));
+    ASSERT_NE(dynamic_cast<AchievementsCheckerPellixKavrin*>(checker.get()), nullptr)
+        << "the play is judged by the edition's checker";
     flow.setCurrentGame(flow.resolveStartGameName());
     EXPECT_EQ(flow.getCurrentGameName(), order.front());
 
     std::map<std::string, size_t> reactions;
+    std::string previous;
     for (size_t round = 0; round < order.size(); ++round) {
         // The first game not played yet that is open to the player; an
         // episode's last command may have made it current already.
@@ -325,6 +412,12 @@ TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
         if (flow.getCurrentGameName() != next)
             flow.setCurrentGame(next);
         showScreens();
+        // The player took the next-episode button of the one just finished.
+        if (!previous.empty() && flow.gameList().getNext(previous) == next) {
+            const std::string nothing;
+            sendEventByName(event_step_next_episode, nullptr, EventParameter::fromText(nothing));
+        }
+        previous = next;
         SCOPED_TRACE(next);
         std::vector<uint32_t> progress;
         reactions[next] = playCurrent(progress);
@@ -342,6 +435,22 @@ TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
         EXPECT_GT(reactions[name], 0u) << name;
         std::cout << name << ": " << reactions[name] << " reactions\n";
     }
+
+    // Kids-safe mode hides adult elements that a rule may name (the rocket
+    // launcher of the quest in the bank), so only a grown-up can earn all.
+    if (GetParam())
+        return;
+    for (const std::string& name : order) {
+        if (!usesUp(*flow.getGame(name)))
+            std::cout << name << ": " << playOn(name) << " reactions more\n";
+    }
+    std::string unearned;
+    for (const auto& entry : achievements->achievements()) {
+        if (!earned.ids.count(entry.first))
+            unearned += " " + entry.first;
+    }
+    EXPECT_FALSE(achievements->achievements().empty());
+    EXPECT_EQ(unearned, "") << "not earned";
 }
 
 } // namespace
