@@ -117,8 +117,8 @@ TEST_F(RegistryFile, MissingUnreadableOrGarbledFilesReadAsAbsentAndAreLoggedOnce
     Win32ExternalCfg missing;
     EXPECT_EQ(missing.getString("Windowed"), "");
 
-    const char* garbled[] = {"Windowed=1\nno equals sign\n", "=1\n", std::string("Windowed=1\0\n", 12).c_str()};
-    for (const char* text : {garbled[0], garbled[1]}) {
+    const char* garbled[] = {"Windowed=1\nno equals sign\n", "=1\n"};
+    for (const char* text : garbled) {
         fs::create_directories(fs::path(file()).parent_path());
         writeFileText(file(), text);
         Win32ExternalCfg cfg;
