@@ -5,6 +5,7 @@
 #include "kit/CapturedStdout.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
+#include "platform/win/UrlOpener.h"
 #include "utils/FileText.h"
 #include "utils/Mutex.h"
 
@@ -194,6 +195,21 @@ TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
     text = "kept";
     EXPECT_FALSE(device->readCloudSave(text));
     EXPECT_EQ(text, "kept");
+}
+
+TEST_F(SteamWorld, RatingOpensTheStoresRecommendationPageOfThisApplication) {
+    std::vector<std::vector<std::string>> launches;
+    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
+        launches.push_back(argv);
+        return true;
+    });
+    config().setString(ConfigKey::steam_store_url, "https://store.test");
+    device->rateGame();
+    UrlOpener::setLauncher(nullptr);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0], (std::vector<std::string>{
+                               "xdg-open", "https://store.test/recommended/recommendgame/" +
+                                               std::to_string(OfflineSteamClient::kDefaultAppId)}));
 }
 
 TEST_F(SteamWorld, WithoutASteamClientTheCloudAnswersFalse) {

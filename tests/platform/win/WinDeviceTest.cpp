@@ -5,6 +5,7 @@
 #include "core/ScriptableDevice.h"
 #include "game/StringTriple.h"
 #include "kit/CapturedStdout.h"
+#include "media/ScreenScaler.h"
 #include "platform/win/AsyncBuyInApp.h"
 #include "platform/win/PlatformWorld.h"
 #include "ui/YMessageBox.h"
@@ -373,6 +374,8 @@ TEST_F(DesktopWorld, AnswersItsIdentity) {
     EXPECT_TRUE(device->share("subject", text, html));
     EXPECT_EQ(text, "WinDebug share data.");
     EXPECT_EQ(html, "<html><body>WinDebug share data.</body></html>");
+    ScreenScaler::instance().setWindowSize(1366, 768);
+    EXPECT_EQ(device->getDeviceResolution(), "1366x768");
     // The kernel's own "major.minor" as uname reports it.
     EXPECT_EQ(device->getOSVersion(), "linux " + commandOutput("uname -r | cut -d. -f1,2 | cut -d- -f1"));
 }
