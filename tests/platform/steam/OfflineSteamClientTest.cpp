@@ -17,19 +17,17 @@ namespace fs = std::filesystem;
 class OfflineSteam : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/steam_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         places.settingsFile = root + "/steam.cfg";
         places.playerFolder = root + "/player";
         fs::create_directories(places.playerFolder);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::unique_ptr<OfflineSteamClient> client() {
         return std::make_unique<OfflineSteamClient>(std::set<std::string>{"701332", "go_to_main_game_2"}, places);
     }
 
-    std::string root;
+    TemporaryFolder m_folder{"steam_test"};
+    const std::string root = m_folder.path();
     OfflineSteamClient::Places places;
 };
 

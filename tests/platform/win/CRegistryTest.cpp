@@ -18,20 +18,15 @@ namespace fs = std::filesystem;
 class RegistryFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/registry_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         setenv("HOME", (root + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    }
-    void TearDown() override {
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
     }
     std::string file() const { return root + "/config/PellixKavrin/registry.cfg"; }
 
     SavedEnvironment m_environment{{"HOME", "XDG_CONFIG_HOME"}};
-    std::string root;
+    TemporaryFolder m_folder{"registry_test"};
+    const std::string root = m_folder.path();
 };
 
 TEST_F(RegistryFile, LivesInThePrivateSettingsFolder) {

@@ -32,6 +32,26 @@ public:
     void spareSocialLoginB(SocialHandler*) override {}
 };
 
+// A new folder under /tmp, removed with everything below it.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& prefix) {
+        std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+        if (mkdtemp(&pattern[0])) m_path = pattern;
+    }
+    ~TemporaryFolder() {
+        if (m_path.empty()) return;
+        std::error_code ignored;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // The environment variables a test changes, restored when it ends.
 class SavedEnvironment {
 public:
@@ -59,9 +79,8 @@ template <class DeviceType>
 class PlatformWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/platform_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = m_folder.path();
+        ASSERT_FALSE(root.empty());
         setenv("HOME", (root + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
@@ -82,11 +101,11 @@ protected:
         setApplication(nullptr);
         app.reset();
         installDevice(nullptr);
-        std::filesystem::remove_all(root);
     }
     Config& config() { return *app->getConfig(); }
 
     SavedEnvironment m_environment{{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "PK_DATA_HOME"}};
+    TemporaryFolder m_folder{"platform_test"};
     std::string root;
     std::string dataFolder;
     std::string configFolder;
