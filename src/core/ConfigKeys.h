@@ -475,6 +475,8 @@ inline constexpr double moveOutDuration = 1000;
 // Setting keys and key prefixes that have no built-in default.
 namespace ConfigKey {
 inline constexpr char no_ads_bought[] = "no_ads_bought";
+// The Steam prices: {"currency": text, "prices": [{"id": product, "price": text}, ...]}.
+inline constexpr char steam_prices[] = "steam_prices";
 inline constexpr char promo_universe_end_time_[] = "promo_universe_end_time_";  // + button name
 inline constexpr char slotmachine_tut_state[] = "slotmachine_tut_state";
 inline constexpr char slotmachine_promo_state[] = "slotmachine_promo_state";
@@ -490,4 +492,16 @@ inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
 inline constexpr char share_image_host_url[] = "share_image_host_url";
 inline constexpr char maker_site_url[] = "maker_site_url";
 inline constexpr char social_app_page_url[] = "social_app_page_url";
+// The desktop device's links: the connectivity probe (also its market and
+// gift link), the maker's games page, one page per sibling edition and the
+// all-games page; the Steam store's site for the rating page.
+inline constexpr char connectivity_probe_url[] = "connectivity_probe_url";
+inline constexpr char maker_games_url[] = "maker_games_url";
+inline constexpr char edition_pm_url[] = "edition_pm_url";
+inline constexpr char edition_pc_url[] = "edition_pc_url";
+inline constexpr char edition_pf_url[] = "edition_pf_url";
+inline constexpr char edition_ps_url[] = "edition_ps_url";
+inline constexpr char edition_py_url[] = "edition_py_url";
+inline constexpr char all_games_url[] = "all_games_url";
+inline constexpr char steam_store_url[] = "steam_store_url";
 } // namespace ConfigKey

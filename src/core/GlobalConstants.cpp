@@ -9,6 +9,15 @@ void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::share_image_host_url, Endpoint::defaultShareImageHost);
     config.setDefaultString(ConfigKey::maker_site_url, Endpoint::defaultMakerSite);
     config.setDefaultString(ConfigKey::social_app_page_url, Endpoint::defaultSocialAppPage);
+    config.setDefaultString(ConfigKey::connectivity_probe_url, Endpoint::defaultConnectivityProbe);
+    config.setDefaultString(ConfigKey::maker_games_url, Endpoint::defaultMakerGames);
+    config.setDefaultString(ConfigKey::edition_pm_url, Endpoint::defaultEditionPM);
+    config.setDefaultString(ConfigKey::edition_pc_url, Endpoint::defaultEditionPC);
+    config.setDefaultString(ConfigKey::edition_pf_url, Endpoint::defaultEditionPF);
+    config.setDefaultString(ConfigKey::edition_ps_url, Endpoint::defaultEditionPS);
+    config.setDefaultString(ConfigKey::edition_py_url, Endpoint::defaultEditionPY);
+    config.setDefaultString(ConfigKey::all_games_url, Endpoint::defaultAllGames);
+    config.setDefaultString(ConfigKey::steam_store_url, Endpoint::defaultSteamStore);
 }
 
 std::string applyOverride(const char* overrideText, const std::string& own) {

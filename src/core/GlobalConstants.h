@@ -59,6 +59,15 @@ namespace Endpoint {
 inline constexpr char defaultShareImageHost[] = "https://images.example.com";
 inline constexpr char defaultMakerSite[] = "https://www.example.com";
 inline constexpr char defaultSocialAppPage[] = "https://apps.social.example.com/pellix-morv";
+inline constexpr char defaultConnectivityProbe[] = "https://www.example.com/";
+inline constexpr char defaultMakerGames[] = "https://www.example.com/games";
+inline constexpr char defaultEditionPM[] = "https://www.example.com/games/pellix-morv";
+inline constexpr char defaultEditionPC[] = "https://www.example.com/games/pellix-castra";
+inline constexpr char defaultEditionPF[] = "https://www.example.com/games/pellix-fenna";
+inline constexpr char defaultEditionPS[] = "https://www.example.com/games/pellix-sarto";
+inline constexpr char defaultEditionPY[] = "https://www.example.com/games/pellix-yorr";
+inline constexpr char defaultAllGames[] = "https://www.example.com/games/all";
+inline constexpr char defaultSteamStore[] = "https://store.example.com";
 
 // Element pictures for sharing: image host + elementImagesPath + name + ".png".
 inline constexpr char elementImagesPath[] = "/elements/";

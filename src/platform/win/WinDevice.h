@@ -1,28 +1,73 @@
 #pragma once
-// The desktop device: plain file access under the complete paths the
-// Application hands it, folder listing, creation and removal, and opening
-// addresses in the system browser. The platform application owns the one
-// instance through installDevice. Every operation here may run on any thread.
+// The desktop device: identity texts, the device and advertising ids, plain
+// file access under the complete paths the Application hands it, folder
+// listing, creation and removal, opening addresses in the system browser, the
+// clipboard, and the answers of a desktop without a store of its own. The
+// platform application owns the one instance through installDevice. File
+// operations may run on any thread; the rest belongs to the main thread.
+//
+// Left to the platforms built on it: image loading, vertex buffers, the
+// window mode and the social logins.
 
 #include "core/Device.h"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class AsyncBuyInApp;
+
 class WinDevice : public Device {
 public:
+    // One network interface as the kernel lists it: its name, whether it is
+    // the loopback, and its hardware address bytes (six for Ethernet-like
+    // interfaces, another count or none for others).
+    struct NetworkInterface {
+        std::string name;
+        bool loopback = false;
+        std::vector<uint8_t> address;
+    };
+
     WinDevice();
     ~WinDevice() override;
 
+    // Identity
+    // Leaves the window loop when there is a window.
+    void exitApp() override;
+    // A new random UUID (version 4) on every call, upper case in braces.
+    std::string getAdvertisingId() override;
+    // deviceIdOf the machine's interfaces: the same machine, the same id.
+    std::string getUDID() override;
+    std::string getPushToken() override;
+    std::string getVersion() override;
+    std::string getRegion() override;
     // "linux": the word the content's "platform" filters and the game
     // server's "platform=" parameter carry for this build.
     std::string getPlatform() override;
+    std::string getStore() override;
+    std::string getGameID() override;
+    std::string getShortGameID() override;
+    std::string getDeviceDesc() override;
+    std::string getTimezone() override;
+    // "<width>x<height>" of the window as the screen scaler knows it.
+    std::string getDeviceResolution() override;
+    int getDeviceKind() override;
+    std::string getReviewLink() override;
+    // "linux <major>.<minor>" of the running kernel.
+    std::string getOSVersion() override;
 
+    // Links and mail
     void openURL(const std::string& url) override;
     // Opens a mailto address whose parts are percent-encoded.
     void sendMail(const std::string& to, const std::string& subject, const std::string& body) override;
+    bool canSendMail() override;
+    bool canSendHTMLMail() override;
+    bool hasNativeWaitIndicator() override;
     void openLink(const std::string& link) override;
 
+    // Files
     bool fileExists(const std::string& path) override;
     bool resourceExists(const std::string& path) override;
     bool readResource(const std::string& path, std::string& text) override;
@@ -38,7 +83,94 @@ public:
     size_t removeStaleTemporaryFiles(const std::string& folder) override;
     // Whether a file name is one writeDocument gives its temporary files.
     static bool isTemporaryName(const std::string& name);
+    void getPreferredLanguages(std::vector<std::string>& languages) override;
+    void spareCallA(const std::string& first, const std::string& second, const std::string& third) override;
+    bool share(const std::string& subject, std::string& text, std::string& html) override;
 
+    // Purchases and build variant
+    bool isInAppEnabled() override;
+    // Fixed price texts in list order under the caller's lock; the 13th
+    // product and every later one cost "$99.99".
+    void requestPrices(std::vector<StringTriple>& products, Mutex& lock, std::function<void()> done) override;
+    int isPriceListRetrived() override;
+    void retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex& lock,
+                           std::function<void(int)> done) override;
+    bool hasSystemBank() override;
+    void showSystemBank() override;
+    bool hasInAppSupport() override;
+    bool hasNonConsumableInApps() override;
+    // The emulated store of developer builds (PK_EMULATED_STORE): 200 ms
+    // later a yes/no box on the main thread grants or cancels the purchase.
+    // Other builds sell nothing here and answer false.
+    bool buyInApp(const std::string& productId, PurchaseCallback callback) override;
+    void finishPurchase(const InAppPurchase& purchase, const std::string& receipt,
+                        PurchaseCallback callback) override;
+    int getInitialGameType() override;
+    int getGameType() override;
+    void setGameType(int gameType);
+    int getSecondGameType() const { return m_secondGameType; }
+    void setGameTypes(int gameType, int secondGameType);
+    int getAppearanceVersionType() override;
+
+    // Social networks, links and notifications
+    void rateGame() override;
+    bool hasTwitterSupport() override;
+    bool hasFacebookSupport() override;
+    bool hasGooglePlusSupport() override;
+    bool hasFourthSocialNetworkSupport() override;
+    std::string spareLink() override;
+    // The connectivity probe's address (setting "connectivity_probe_url").
+    std::string getFullMarketLink() override;
+    void logPlatformEvent(const std::string& name, const std::string& parameter) override;
+    // "facebook" and "twitter" give their account pages, "gift_market_link"
+    // and "review" their links; any other name comes back unchanged.
+    std::string getSocialLink(const std::string& target) override;
+    bool hasRemoteNotifications() override;
+    void setRemoteNotificationState(bool on) override;
+    bool getRemoteNotificationState() override;
+    std::string getGiftLink() override;
+    bool hasLocalNotifications() override;
+    void scheduleLocalNotification(const std::string& message, const std::string& data,
+                                   int64_t delaySeconds) override;
+    void cancelLocalNotifications() override;
+    PlatformGameService* hasSocialNetwork() override;
+    bool hasSystemAchievementsScreen() override;
+    bool hasSystemLeaderboardsScreen() override;
+    bool hasLeaderboard() override;
+    bool canPlayMusic() override;
+    std::string getExtraStatParams() override;
+
+    // Store and sibling links: settings, so a build or a test can move them.
+    std::string getMarketLink() override;
+    std::string getInviteImageUrl() override;
+    std::string getAllOstrelGamesLink() override;
+    std::string getPMLink() override;
+    std::string getPCLink() override;
+    std::string getPFLink() override;
+    std::string getPSLink() override;
+    std::string getPYLink() override;
+    std::string getAllGamesLink() override;
+    std::string getPMFreeLink() override;
+    std::string getPCFreeLink() override;
+    std::string getPFFreeLink() override;
+    std::string getPSFreeLink() override;
+    std::string getPYFreeLink() override;
+    std::string getAllGamesFreeLink() override;
+
+    // Window, media and system
+    bool spareFlagA() override;
+    bool hasSpareCount() override;
+    int spareCount() override;
+    void spareCallB() override;
+    bool isVideoAdReady() override;
+    bool canCheckInstalledApps() override;
+    bool spareQueryB(const std::string& first, const std::string& second) override;
+    bool isAppInstalled(const std::string& appId) override;
+    bool hasFullscreenSupport() override;
+    // The clipboard lives inside the process: nothing of this game pastes
+    // into or from other programs. An empty text changes nothing.
+    std::string getClipboardText() override;
+    void copyToClipboard(const std::string& text) override;
     bool createDirectory(const std::string& path) override;
     // Loads pictures the program downloaded or wrote itself, so it trusts
     // nothing in them: only PNG and JPEG files, recognised by their content,
@@ -51,9 +183,50 @@ public:
     // Removes the tree without following symbolic links; true when nothing
     // is left at the path.
     bool removeDirectory(const std::string& path) override;
+    bool spareFlagB() override;
+    bool isNetworkAvailable() override;
+
+    // --- Helpers shared with the other desktop stand-ins ---
 
     // The player's writable folder: $PK_DATA_HOME when set, else
     // $XDG_DATA_HOME/PellixKavrin (~/.local/share/PellixKavrin by default),
     // created with mode 0700 when missing. Empty when it cannot be made.
     static std::string playerDataFolder();
+    // The player's settings folder for values needed before the settings
+    // store exists: $XDG_CONFIG_HOME/PellixKavrin (~/.config/PellixKavrin by
+    // default), created with mode 0700. Empty when it cannot be made.
+    static std::string playerConfigFolder();
+    // Appends the whole file; false (text unchanged) when it cannot be opened.
+    static bool readFile(const std::string& path, std::string& text);
+    // The atomic write of writeDocument.
+    static bool writeFileAtomically(const std::string& path, const std::string& text);
+    // Creates the folder and its missing parents with mode 0700; true when
+    // the folder exists afterwards.
+    static bool createFolders(const std::string& path);
+
+    // The machine's interfaces with their hardware addresses, in name order.
+    static std::vector<NetworkInterface> networkInterfaces();
+    // md5Hex of the first interface that is not the loopback and has a
+    // six-byte address other than all zeros, written "%02X:%02X:...", or of
+    // "win32" when there is none.
+    static std::string deviceIdOf(const std::vector<NetworkInterface>& interfaces);
+
+protected:
+    // The setting's text; empty while there is no settings store.
+    static std::string setting(const char* key);
+    // Ends and waits for the emulated purchases still waiting; their boxes
+    // never open.
+    void stopPurchaseThreads();
+
+private:
+    std::string m_version;
+    std::string m_platform;
+    std::string m_store;
+    int m_gameType = 0;
+    int m_secondGameType = 0;
+    bool m_remoteNotifications = true;
+    std::mutex m_clipboardLock;
+    std::string m_clipboard;
+    std::mutex m_purchasesLock;
+    std::vector<std::unique_ptr<AsyncBuyInApp>> m_purchases;
 };

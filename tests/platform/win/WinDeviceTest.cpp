@@ -1,10 +1,19 @@
 #include "platform/win/WinDevice.h"
 
+#include "core/ConfigKeys.h"
+#include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/OGLVertexBuffer.h"
 #include "media/ScalingImage.h"
+#include "game/StringTriple.h"
+#include "kit/CapturedStdout.h"
+#include "media/ScreenScaler.h"
+#include "platform/win/AsyncBuyInApp.h"
+#include "platform/win/PlatformWorld.h"
+#include "ui/YMessageBox.h"
 #include "utils/FileText.h"
+#include "utils/Mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +23,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -390,6 +401,298 @@ TEST(WinDevice, MakesVertexBuffersOfTheAskedCapacity)
     auto* ogl = dynamic_cast<OGLVertexBuffer*>(buffer.get());
     ASSERT_NE(ogl, nullptr);
     EXPECT_EQ(ogl->capacity(), 361u);
+}
+
+// --- Identity and answers ---
+
+// What a shell command printed, without the final line break.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    pclose(pipe);
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+using DesktopWorld = PlatformWorld<WinDevice>;
+
+TEST_F(DesktopWorld, AnswersItsIdentity) {
+    EXPECT_EQ(device->getVersion(), "3.1.35");
+    EXPECT_EQ(device->getPlatform(), "linux");
+    EXPECT_EQ(device->getStore(), "steam");  // the build's override
+    EXPECT_EQ(device->getRegion(), "RU");
+    EXPECT_EQ(device->getTimezone(), "0");
+    EXPECT_EQ(device->getDeviceDesc(), "PC");
+    EXPECT_EQ(device->getDeviceKind(), 1);
+    EXPECT_EQ(device->getGameID(), "PellixKavrin");
+    EXPECT_EQ(device->getShortGameID(), "pk");
+    std::vector<std::string> languages;
+    device->getPreferredLanguages(languages);
+    EXPECT_EQ(languages, std::vector<std::string>{"EN"});
+    std::string text, html;
+    EXPECT_TRUE(device->share("subject", text, html));
+    EXPECT_EQ(text, "WinDebug share data.");
+    EXPECT_EQ(html, "<html><body>WinDebug share data.</body></html>");
+    ScreenScaler::instance().setWindowSize(1366, 768);
+    EXPECT_EQ(device->getDeviceResolution(), "1366x768");
+    // The kernel's own "major.minor" as uname reports it.
+    EXPECT_EQ(device->getOSVersion(), "linux " + commandOutput("uname -r | cut -d. -f1,2 | cut -d- -f1"));
+}
+
+TEST(WinDeviceId, IsTheDigestOfTheFirstRealInterfaceAddressOrOfWin32) {
+    // The kernel's list read apart from the device: interfaces in byte order,
+    // the loopback (flag 0x8) and addresses that are not six bytes or all
+    // zero skipped; md5sum of the upper-case address text.
+    const char* script =
+        "for name in $(ls /sys/class/net | LC_ALL=C sort); do f=/sys/class/net/$name; "
+        "[ $(( $(cat $f/flags) & 8 )) -ne 0 ] && continue; "
+        "[ \"$(cat $f/addr_len 2>/dev/null)\" = 6 ] || continue; "
+        "a=$(cat $f/address 2>/dev/null | tr a-f A-F); "
+        "[ \"$a\" = 00:00:00:00:00:00 ] && continue; "
+        "printf %s \"$a\" | md5sum | cut -c1-32; exit; done; printf %s win32 | md5sum | cut -c1-32";
+    Completed<WinDevice> device;
+    std::string expected = commandOutput(script);
+    ASSERT_EQ(expected.size(), 32u);
+    EXPECT_EQ(device.getUDID(), expected);
+    EXPECT_EQ(device.getUDID(), expected);  // the same machine, the same id
+
+    // No interfaces at all, or none that counts.
+    const std::string win32 = commandOutput("printf %s win32 | md5sum | cut -c1-32");
+    EXPECT_EQ(WinDevice::deviceIdOf({}), win32);
+    EXPECT_EQ(WinDevice::deviceIdOf({{"lo", true, {0, 0, 0, 0, 0, 0}},
+                                     {"sit0", false, {0, 0, 0, 0}},
+                                     {"dummy0", false, {0, 0, 0, 0, 0, 0}}}),
+              win32);
+    EXPECT_EQ(WinDevice::deviceIdOf({{"eth0", false, {0x0a, 0xbc, 0x01, 0x23, 0xef, 0x7f}},
+                                     {"eth1", false, {1, 2, 3, 4, 5, 6}}}),
+              commandOutput("printf %s 0A:BC:01:23:EF:7F | md5sum | cut -c1-32"));
+}
+
+TEST(WinDeviceAdvertisingId, IsANewVersion4UuidInBracesEveryCall) {
+    Completed<WinDevice> device;
+    std::string first = device.getAdvertisingId();
+    std::string second = device.getAdvertisingId();
+    EXPECT_NE(first, second);
+    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+    EXPECT_TRUE(std::regex_match(first, form)) << first;
+    // Python's uuid module agrees on the version and the variant.
+    EXPECT_EQ(commandOutput("/usr/bin/python3 -c 'import sys, uuid; u = uuid.UUID(sys.argv[1]); "
+                            "print(u.version, u.variant == uuid.RFC_4122)' '" +
+                            first + "'"),
+              "4 True");
+}
+
+TEST_F(DesktopWorld, AnswersCapabilitiesAsADesktopWithoutAStore) {
+    struct Case {
+        const char* name;
+        bool answer;
+        bool expected;
+    } cases[] = {
+        {"canSendMail", device->canSendMail(), true},
+        {"canSendHTMLMail", device->canSendHTMLMail(), false},
+        {"hasVideoAvail", device->hasVideoAvail(), true},
+        {"hasNativeWaitIndicator", device->hasNativeWaitIndicator(), false},
+        {"isInAppEnabled", device->isInAppEnabled(), true},
+        {"hasInAppSupport", device->hasInAppSupport(), true},
+        {"hasSystemBank", device->hasSystemBank(), false},
+        {"hasNonConsumableInApps", device->hasNonConsumableInApps(), false},
+        {"hasSystemAchievementsScreen", device->hasSystemAchievementsScreen(), false},
+        {"hasVibrationSupport", device->hasVibrationSupport(), false},
+        {"isVideoAdReady", device->isVideoAdReady(), false},
+        {"isAppInstalled", device->isAppInstalled("x"), false},
+        {"hasNativeExit", device->hasNativeExit(), false},
+        {"hasTwitterSupport", device->hasTwitterSupport(), true},
+        {"hasFacebookSupport", device->hasFacebookSupport(), true},
+        {"hasLocalNotifications", device->hasLocalNotifications(), true},
+        {"hasRemoteNotifications", device->hasRemoteNotifications(), true},
+        {"getRemoteNotificationState", device->getRemoteNotificationState(), true},
+        {"hasLeaderboard", device->hasLeaderboard(), true},
+        {"canPlayMusic", device->canPlayMusic(), true},
+        {"canCheckInstalledApps", device->canCheckInstalledApps(), true},
+        {"hasFullscreenSupport", device->hasFullscreenSupport(), true},
+        {"isNetworkAvailable", device->isNetworkAvailable(), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.name;
+    EXPECT_EQ(device->hasSocialNetwork(), nullptr);
+    EXPECT_EQ(device->getPushToken(), "");
+    EXPECT_EQ(device->getMarketLink(), "");
+
+    device->setGameTypes(4, 2);
+    EXPECT_EQ(device->getGameType(), 4);
+    EXPECT_EQ(device->getInitialGameType(), 2);
+    EXPECT_EQ(device->getAppearanceVersionType(), 4);
+}
+
+TEST_F(DesktopWorld, LinksAreSettings) {
+    EXPECT_EQ(device->getSocialLink("facebook"), config().getString(ConfigKey::social_net_facebook_account));
+    EXPECT_EQ(device->getSocialLink("twitter"), config().getString(ConfigKey::social_net_twitter_account));
+    EXPECT_EQ(device->getSocialLink("review"), "");
+    EXPECT_EQ(device->getSocialLink("something"), "something");
+    EXPECT_FALSE(device->getAllOstrelGamesLink().empty());
+    EXPECT_EQ(device->getPYFreeLink(), device->getPYLink());
+
+    config().setString(ConfigKey::connectivity_probe_url, "http://127.0.0.1:9/probe");
+    config().setString(ConfigKey::edition_pm_url, "http://127.0.0.1:9/pm");
+    EXPECT_EQ(device->getFullMarketLink(), "http://127.0.0.1:9/probe");
+    EXPECT_EQ(device->getSocialLink("gift_market_link"), "http://127.0.0.1:9/probe");
+    EXPECT_EQ(device->getPMLink(), "http://127.0.0.1:9/pm");
+    EXPECT_EQ(device->getPMFreeLink(), "http://127.0.0.1:9/pm");
+}
+
+TEST(WinDevicePrices, FollowTheFixedListAndTheThirteenthOnCostsNinetyNine) {
+    Completed<WinDevice> device;
+    std::vector<StringTriple> products(14, StringTriple("id", "", "x"));
+    Mutex lock;
+    bool called = false;
+    device.requestPrices(products, lock, [&] {
+        called = true;
+        // The caller's lock is free again when the callback runs.
+        EXPECT_TRUE(lock.tryLock());
+        lock.unlock();
+    });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(products[0].second, "33.00р.");
+    EXPECT_EQ(products[5].second, "1,690.00р.");
+    EXPECT_EQ(products[11].second, "$4.99");
+    EXPECT_EQ(products[12].second, "$99.99");
+    EXPECT_EQ(products[13].second, "$99.99");
+}
+
+TEST(WinDeviceStoreQueries, LogThatTheyShouldNotBeCalled) {
+    Completed<WinDevice> device;
+    int answer = -1;
+    std::string log = capturedStdout([&] { answer = device.isPriceListRetrived(); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_NE(log.find("WinDevice::isPriceListRetrived shouldn't be called"), std::string::npos) << log;
+
+    std::vector<std::pair<std::string, std::string>> purchases;
+    Mutex lock;
+    int code = 0;
+    log = capturedStdout([&] { device.retrievePurchases(purchases, lock, [&](int c) { code = c; }); });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(log.find("WinDevice::retrievePurchases shouldn't be called"), std::string::npos) << log;
+}
+
+TEST(WinDeviceClipboard, KeepsTheLastNonEmptyTextInsideTheProcess) {
+    Completed<WinDevice> device;
+    EXPECT_EQ(device.getClipboardText(), "");
+    device.copyToClipboard("first");
+    device.copyToClipboard("");
+    EXPECT_EQ(device.getClipboardText(), "first");
+    device.copyToClipboard("second");
+    EXPECT_EQ(device.getClipboardText(), "second");
+}
+
+// Hears one event after the reward-service listener.
+struct LaterListener : EventListener {
+    int heard = 0;
+    bool onEvent(Event*) override {
+        ++heard;
+        return false;
+    }
+};
+
+TEST(WinDeviceRewardService, IgnoresItsEvents) {
+    Completed<WinDevice> device;
+    LaterListener later;
+    EventManager::instance()->addListener(event_achievement, &later);
+    EventManager::instance()->addListener(event_lootsie_show, &later);
+    EXPECT_FALSE(sendEventByName(event_achievement, nullptr));
+    EXPECT_FALSE(sendEventByName(event_lootsie_show, nullptr));
+    EXPECT_EQ(later.heard, 2);
+    EventManager::instance()->removeListener(&later);
+}
+
+// --- The emulated store ---
+
+using EmulatedStore = PlatformWorld<WinDevice>;
+
+// Collects what the purchase thread hands over, for the main thread to run.
+struct HandedOver {
+    std::mutex lock;
+    std::vector<AsyncBuyInApp::Task> tasks;
+    AsyncBuyInApp::HandOver handOver() {
+        return [this](AsyncBuyInApp::Task task) {
+            std::lock_guard<std::mutex> guard(lock);
+            tasks.push_back(std::move(task));
+        };
+    }
+};
+
+struct PurchaseAnswer {
+    int calls = 0;
+    std::string product, ticket, error;
+    bool success = false;
+    PurchaseCallback callback() {
+        return [this](const std::string& p, const std::string& t, bool s, const std::string& e) {
+            ++calls;
+            product = p;
+            ticket = t;
+            success = s;
+            error = e;
+        };
+    }
+};
+
+TEST_F(EmulatedStore, TheThreadHandsTheBoxToTheMainThreadAndItsAnswerDecides) {
+    for (int result : {YMessageBox::kLeft, YMessageBox::kRight, YMessageBox::kCancel}) {
+        HandedOver handed;
+        PurchaseAnswer answer;
+        {
+            AsyncBuyInApp purchase("mana200", answer.callback(), handed.handOver(), std::chrono::milliseconds(1));
+            while (!purchase.isDone()) std::this_thread::yield();
+        }
+        // Nothing was shown from the worker.
+        ASSERT_TRUE(app->shownMessageBoxes().empty());
+        ASSERT_EQ(handed.tasks.size(), 1u);
+        handed.tasks[0]();
+        ASSERT_EQ(app->shownMessageBoxes().size(), 1u);
+        YMessageBox* box = app->shownMessageBoxes()[0].get();
+        EXPECT_EQ(box->textKey(), "BUY_THIS_INAPP_EMULATED");
+        EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
+        EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
+        long long before = static_cast<long long>(time(nullptr));
+        app->closeMessageBox(box, result);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.product, "mana200");
+        if (result == YMessageBox::kLeft) {
+            EXPECT_TRUE(answer.success);
+            EXPECT_EQ(answer.error, "");
+            long long stamp = std::stoll(answer.ticket);
+            EXPECT_GE(stamp, before);
+            EXPECT_LE(stamp, before + 5);
+            EXPECT_EQ(answer.ticket.substr(answer.ticket.find('_')), "_mana200");
+        } else {
+            EXPECT_FALSE(answer.success);
+            EXPECT_EQ(answer.ticket, "");
+            EXPECT_EQ(answer.error, "User Canceled");
+        }
+    }
+}
+
+TEST_F(EmulatedStore, APurchaseEndedWhileWaitingNeverAsks) {
+    HandedOver handed;
+    PurchaseAnswer answer;
+    { AsyncBuyInApp purchase("mana200", answer.callback(), handed.handOver(), std::chrono::hours(1)); }
+    EXPECT_TRUE(handed.tasks.empty());
+    EXPECT_EQ(answer.calls, 0);
+}
+
+TEST_F(EmulatedStore, IsReachableOnlyInDeveloperBuilds) {
+    PurchaseAnswer answer;
+    EXPECT_FALSE(device->buyInApp("mana200", PurchaseCallback()));
+#ifdef PK_DEVELOPER_BUILD
+    EXPECT_TRUE(device->buyInApp("mana200", answer.callback()));
+    device->exitApp();  // stops the wait; no box opens
+#else
+    EXPECT_FALSE(device->buyInApp("mana200", answer.callback()));
+#endif
+    app->runMainThreadTasks();
+    EXPECT_TRUE(app->shownMessageBoxes().empty());
+    EXPECT_EQ(answer.calls, 0);
 }
 
 } // namespace

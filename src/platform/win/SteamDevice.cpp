@@ -1,0 +1,160 @@
+#include "platform/win/SteamDevice.h"
+
+#include "core/ConfigKeys.h"
+#include "game/StringTriple.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofLog.h"
+#include "platform/steam/SteamClient.h"
+#include "platform/win/SteamworksManager.h"
+#include "utils/Base64.h"
+#include "utils/Mutex.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+
+#include <set>
+
+namespace {
+
+const char* const kDefaultPrice = "0.99 USD";
+const char* const kRatingPath = "/recommended/recommendgame/";
+const char* const kCloudPrefix = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data> <content> <m:properties>";
+const char* const kCloudSuffix = "</m:properties> </content> </data>";
+
+const std::set<std::string>& encodedSaves() {
+    static const std::set<std::string> s_names = {
+        "achievements_save.xml", "daily_bonus_plan.xml", "episode4_save.xml", "mission_save.xml",
+        "planet_save.xml", "puzzle_locomotive_save.xml", "puzzle_skyscraper_save.xml", "quest_20th_save.xml",
+        "quest_opened_elements_save.xml", "statistics.xml", "auto_action.xml", "episode1_save.xml",
+        "no_quotes.txt", "puzzle_firecracker_save.xml", "puzzle_lovebow_save.xml", "puzzle_snow_save.xml",
+        "quest_castr_save.xml", "quest_princess_save.xml", "tutorials_save.xml", "zevudura_save.xml",
+        "episode2_save.xml", "notifications_save.xml", "puzzle_flower_save.xml", "puzzle_rabbit_save.xml",
+        "puzzle_tavern_save.xml", "quest_egypt_save.xml", "quest_qad_save.xml", "config.txt",
+        "episode3_save.xml", "dizirorev_save.xml", "opened_elements_save.xml", "puzzle_ice_cream_save.xml",
+        "puzzle_sheep_save.xml", "puzzle_xmastree_save.xml", "quest_lost_save.xml", "quest_santa_save.xml",
+        "main_save.xml", "quest_dragons_save.xml", "quest_prince_save.xml", "quest_warlock_save.xml",
+        "rpg_save.xml"};
+    return s_names;
+}
+
+// The bytes of a Base64 text up to its first "=" or foreign character.
+std::string decodedBytes(const std::string& encoded) {
+    size_t sextets = 0;
+    for (unsigned char c : encoded) {
+        bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                          c == '/';
+        if (!inAlphabet) break;
+        ++sextets;
+    }
+    std::string bytes = base64Decode(encoded);
+    bytes.resize(sextets * 6 / 8);
+    return bytes;
+}
+
+} // namespace
+
+SteamDevice::SteamDevice() = default;
+
+SteamDevice::~SteamDevice() = default;
+
+void SteamDevice::exitApp() {
+    stopPurchaseThreads();
+    SteamworksManager::instance()->shutdown();
+    if (ofGetWindowPtr()) ofExitMainLoop();
+}
+
+std::string SteamDevice::getVersion() { return "3.1.61"; }
+std::string SteamDevice::getStore() { return "STEAM"; }
+bool SteamDevice::canSendMail() { return false; }
+bool SteamDevice::hasTwitterSupport() { return false; }
+bool SteamDevice::hasFacebookSupport() { return false; }
+bool SteamDevice::hasGooglePlusSupport() { return false; }
+bool SteamDevice::hasFourthSocialNetworkSupport() { return false; }
+bool SteamDevice::hasLocalNotifications() { return false; }
+
+bool SteamDevice::isInAppEnabled() { return isWholeNonZero(setting(ConfigKey::steam_inapp_enable)); }
+bool SteamDevice::hasInAppSupport() { return isInAppEnabled(); }
+
+void SteamDevice::requestPrices(std::vector<StringTriple>& products, Mutex&, std::function<void()> done) {
+    std::string prices = setting(ConfigKey::steam_prices);
+    if (!prices.empty()) {
+        m_priceListSet = true;
+        JsonDocument document(prices);
+        if (!document.root().isValid())
+            logMessage(OF_ERROR, "SteamDevice: steam_prices is not JSON (%s); every product costs %s",
+                       document.errorMessage(), kDefaultPrice);
+        std::string currency = document.child("currency").asString();
+        JsonValue list = document.child("prices");
+        for (JsonValue entry = list.firstChild(); entry.isValid(); entry = entry.nextSibling()) {
+            std::string id = entry.child("id").asString();
+            std::string price = entry.child("price").asString() + " " + currency;
+            for (StringTriple& product : products)
+                if (product.first == id) product.second = price;
+        }
+        for (StringTriple& product : products)
+            if (product.second.empty()) product.second = kDefaultPrice;
+    } else {
+        for (StringTriple& product : products) product.second = kDefaultPrice;
+    }
+    if (done) done();
+}
+
+int SteamDevice::isPriceListRetrived() { return m_priceListSet ? 0 : 2; }
+
+void SteamDevice::retrievePurchases(std::vector<std::pair<std::string, std::string>>&, Mutex&,
+                                    std::function<void(int)> done) {
+    logMessage(OF_ERROR, "%s shouldn't be called", "SteamDevice::retrievePurchases");
+    if (done) done(1);
+}
+
+bool SteamDevice::buyInApp(const std::string& productId, PurchaseCallback callback) {
+    // Steam purchases need the payment client, which is not part of this
+    // build yet: the purchase fails at once rather than waiting forever.
+    logMessage(OF_ERROR, "SteamDevice: purchases are not available; %s is not sold", productId.c_str());
+    if (callback) callback(productId, std::string(), false, std::string());
+    return true;
+}
+
+int SteamDevice::getGameType() { return 4; }
+
+void SteamDevice::rateGame() {
+    SteamClient* client = steamClient();
+    if (!client) return;
+    openURL(setting(ConfigKey::steam_store_url) + kRatingPath + std::to_string(client->getAppID()));
+}
+
+bool SteamDevice::isEncodedSave(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return encodedSaves().count(slash == std::string::npos ? path : path.substr(slash + 1)) > 0;
+}
+
+bool SteamDevice::readDocument(const std::string& path, std::string& text) {
+    text.clear();
+    if (!WinDevice::readDocument(path, text)) return false;
+    if (isEncodedSave(path)) text = decodedBytes(text);
+    return true;
+}
+
+bool SteamDevice::writeDocument(const std::string& path, const std::string& text) {
+    if (text.empty() || !isEncodedSave(path)) return WinDevice::writeDocument(path, text);
+    return WinDevice::writeDocument(path, base64Encode(text.data(), text.size()));
+}
+
+bool SteamDevice::writeCloudSave(const std::string& properties) {
+    SteamClient* client = steamClient();
+    return client && client->fileWrite(kCloudFile, kCloudPrefix + properties + kCloudSuffix);
+}
+
+bool SteamDevice::readCloudSave(std::string& text) {
+    SteamClient* client = steamClient();
+    if (!client || !client->fileExists(kCloudFile)) return false;
+    int64_t size = client->getFileSize(kCloudFile);
+    if (size < 0 || size > static_cast<int64_t>(kCloudFileLimit)) {
+        logMessage(OF_ERROR, "SteamDevice: the cloud save is %lld bytes, more than %zu; not read",
+                   static_cast<long long>(size), kCloudFileLimit);
+        return false;
+    }
+    std::string data;
+    if (client->fileRead(kCloudFile, data, size) != size) return false;
+    text += data;
+    return true;
+}

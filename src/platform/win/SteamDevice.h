@@ -1,0 +1,64 @@
+#pragma once
+// The device this build installs: the desktop device with Steam's store and
+// cloud. Prices come from the setting "steam_prices", purchases are switched
+// on by "steam_inapp_enable", the rating page is the store's recommendation
+// page, the player's save files of a fixed list are kept Base64-encoded on
+// disk (and plain through the device), the cloud save is one Steam cloud
+// file, and leaving the game shuts the Steam client down.
+
+#include "platform/win/WinDevice.h"
+
+#include <string>
+
+class SteamDevice : public WinDevice {
+public:
+    // The cloud file and the most of it that is read back.
+    static constexpr const char* kCloudFile = "savedata.dat";
+    static constexpr size_t kCloudFileLimit = 1048576;
+
+    SteamDevice();
+    ~SteamDevice() override;
+
+    // Stops the Steam pump, shuts the client down and leaves the window loop.
+    void exitApp() override;
+    std::string getVersion() override;
+    std::string getStore() override;
+    bool canSendMail() override;
+    bool hasTwitterSupport() override;
+    bool hasFacebookSupport() override;
+    bool hasGooglePlusSupport() override;
+    bool hasFourthSocialNetworkSupport() override;
+    bool hasLocalNotifications() override;
+    // The setting "steam_inapp_enable" is a whole number other than 0.
+    bool isInAppEnabled() override;
+    bool hasInAppSupport() override;
+    // "<price> <currency>" from "steam_prices" for every listed id (a later
+    // entry wins), "0.99 USD" for the rest; calls done at once.
+    void requestPrices(std::vector<StringTriple>& products, Mutex& lock, std::function<void()> done) override;
+    // 0 once "steam_prices" was applied, 2 before.
+    int isPriceListRetrived() override;
+    void retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex& lock,
+                           std::function<void(int)> done) override;
+    bool buyInApp(const std::string& productId, PurchaseCallback callback) override;
+    int getGameType() override;
+    // The store's recommendation page of this application ("steam_store_url"
+    // + "/recommended/recommendgame/" + the application id).
+    void rateGame() override;
+    // Listed save files are decoded on reading and encoded on writing.
+    bool readDocument(const std::string& path, std::string& text) override;
+    bool writeDocument(const std::string& path, const std::string& text) override;
+
+    // The cloud save: the properties in their envelope as "savedata.dat" of
+    // the Steam remote storage; the remote storage's answer.
+    bool writeCloudSave(const std::string& properties);
+    // Appends the whole file, envelope included; false when it is missing or
+    // larger than kCloudFileLimit.
+    bool readCloudSave(std::string& text);
+
+    // Whether the file name after the path's last "/" is one of the 41 save
+    // files stored Base64-encoded (case-sensitive).
+    static bool isEncodedSave(const std::string& path);
+
+private:
+    bool m_priceListSet = false;
+};

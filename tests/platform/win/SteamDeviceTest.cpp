@@ -1,0 +1,223 @@
+#include "platform/win/SteamDevice.h"
+
+#include "core/ConfigKeys.h"
+#include "game/StringTriple.h"
+#include "kit/CapturedStdout.h"
+#include "platform/steam/OfflineSteamClient.h"
+#include "platform/win/PlatformWorld.h"
+#include "platform/win/UrlOpener.h"
+#include "utils/FileText.h"
+#include "utils/Mutex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SteamWorld : public PlatformWorld<SteamDevice> {
+protected:
+    void SetUp() override {
+        PlatformWorld<SteamDevice>::SetUp();
+        auto made = std::make_unique<OfflineSteamClient>(std::set<std::string>{});
+        steam = made.get();
+        installSteamClient(std::move(made));
+    }
+    void TearDown() override {
+        installSteamClient(nullptr);
+        PlatformWorld<SteamDevice>::TearDown();
+    }
+    std::string path(const std::string& name) const { return dataFolder + "/" + name; }
+
+    OfflineSteamClient* steam = nullptr;
+};
+
+// coreutils' decoding of a file, the reference for what is on disk.
+std::string decodedByCoreutils(const std::string& file) {
+    std::string output;
+    FILE* pipe = popen(("base64 -d '" + file + "'").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << file;
+    return output;
+}
+
+TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
+    EXPECT_EQ(device->getVersion(), "3.1.61");
+    EXPECT_EQ(device->getStore(), "STEAM");
+    EXPECT_EQ(device->getGameType(), 4);
+    EXPECT_FALSE(device->canSendMail());
+    EXPECT_FALSE(device->hasTwitterSupport());
+    EXPECT_FALSE(device->hasFacebookSupport());
+    EXPECT_FALSE(device->hasGooglePlusSupport());
+    EXPECT_FALSE(device->hasFourthSocialNetworkSupport());
+    EXPECT_FALSE(device->hasLocalNotifications());
+    EXPECT_FALSE(device->hasAnySocialNetworkSupport());
+    EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
+}
+
+TEST_F(SteamWorld, PurchasesAreEnabledByAWholeNonZeroNumber) {
+    EXPECT_FALSE(device->isInAppEnabled());  // not configured
+    struct Case {
+        const char* setting;
+        bool expected;
+    } cases[] = {{"1", true}, {"2", true}, {"-1", true}, {"0", false}, {"", false}, {"yes", false}, {"1x", false}};
+    for (const Case& c : cases) {
+        config().setString(ConfigKey::steam_inapp_enable, c.setting);
+        EXPECT_EQ(device->isInAppEnabled(), c.expected) << c.setting;
+        EXPECT_EQ(device->hasInAppSupport(), c.expected) << c.setting;
+    }
+}
+
+TEST_F(SteamWorld, PricesComeFromTheSettingAndALaterEntryWins) {
+    std::vector<StringTriple> products = {{"mana200", "", ""}, {"mana450", "", ""}, {"noads", "", ""}};
+    Mutex lock;
+    int done = 0;
+    device->requestPrices(products, lock, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    for (const StringTriple& product : products) EXPECT_EQ(product.second, "0.99 USD");
+    EXPECT_EQ(device->isPriceListRetrived(), 2);
+
+    config().setString(ConfigKey::steam_prices,
+                       R"({"currency": "EUR", "prices": [{"id": "mana200", "price": "1.99"},)"
+                       R"( {"id": "mana450", "price": "3.99"}, {"id": "mana200", "price": "2.49"}]})");
+    products = {{"mana200", "", ""}, {"mana450", "", ""}, {"noads", "", ""}};
+    device->requestPrices(products, lock, [&] { ++done; });
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(products[0].second, "2.49 EUR");
+    EXPECT_EQ(products[1].second, "3.99 EUR");
+    EXPECT_EQ(products[2].second, "0.99 USD");
+    EXPECT_EQ(device->isPriceListRetrived(), 0);
+}
+
+TEST_F(SteamWorld, ABrokenPriceSettingGivesTheDefaultPrice) {
+    config().setString(ConfigKey::steam_prices, "{\"currency\": ");
+    std::vector<StringTriple> products = {{"mana200", "", ""}};
+    Mutex lock;
+    std::string log = capturedStdout([&] { device->requestPrices(products, lock, nullptr); });
+    EXPECT_EQ(products[0].second, "0.99 USD");
+    EXPECT_NE(log.find("steam_prices"), std::string::npos) << log;
+}
+
+TEST_F(SteamWorld, RetrievingPurchasesLogsThatItShouldNotBeCalled) {
+    std::vector<std::pair<std::string, std::string>> purchases;
+    Mutex lock;
+    int code = 0;
+    std::string log = capturedStdout([&] { device->retrievePurchases(purchases, lock, [&](int c) { code = c; }); });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(log.find("SteamDevice::retrievePurchases shouldn't be called"), std::string::npos) << log;
+}
+
+TEST_F(SteamWorld, ListedSavesAreBase64OnDiskAndPlainThroughTheDevice) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    const std::string texts[] = {"<save a=\"1\"/>\n", "x", "xy", "xyz", bytes};
+    for (const char* name : {"main_save.xml", "config.txt", "rpg_save.xml", "achievements_save.xml"}) {
+        for (const std::string& text : texts) {
+            ASSERT_TRUE(device->writeDocument(path(name), text)) << name;
+            EXPECT_NE(readFileText(path(name)), text) << name;
+            EXPECT_EQ(decodedByCoreutils(path(name)), text) << name;
+            std::string read = "cleared first";
+            ASSERT_TRUE(device->readDocument(path(name), read)) << name;
+            EXPECT_EQ(read, text) << name;
+        }
+    }
+    // Not in the list (the name is compared exactly): plain on disk.
+    for (const char* name : {"puzzle_new_save.xml", "Main_save.xml", "main_save.xml.bak"}) {
+        ASSERT_TRUE(device->writeDocument(path(name), "<plain/>"));
+        EXPECT_EQ(readFileText(path(name)), "<plain/>") << name;
+        std::string read;
+        ASSERT_TRUE(device->readDocument(path(name), read));
+        EXPECT_EQ(read, "<plain/>");
+    }
+    // A listed file written empty is empty on disk and reads back empty.
+    ASSERT_TRUE(device->writeDocument(path("episode1_save.xml"), ""));
+    EXPECT_EQ(fs::file_size(path("episode1_save.xml")), 0u);
+    std::string read = "old";
+    EXPECT_TRUE(device->readDocument(path("episode1_save.xml"), read));
+    EXPECT_EQ(read, "");
+    // A missing file: false, and the text was cleared.
+    read = "old";
+    EXPECT_FALSE(device->readDocument(path("episode2_save.xml"), read));
+    EXPECT_EQ(read, "");
+}
+
+TEST_F(SteamWorld, DecodingStopsAtTheFirstForeignCharacter) {
+    writeFileText(path("statistics.xml"), "YWJj\nZGVm");  // "abc", then a line break
+    std::string read;
+    ASSERT_TRUE(device->readDocument(path("statistics.xml"), read));
+    EXPECT_EQ(read, "abc");
+}
+
+TEST_F(SteamWorld, TheListHoldsFortyOneNames) {
+    const char* names[] = {
+        "achievements_save.xml", "daily_bonus_plan.xml", "episode4_save.xml", "mission_save.xml",
+        "planet_save.xml", "puzzle_locomotive_save.xml", "puzzle_skyscraper_save.xml", "quest_20th_save.xml",
+        "quest_opened_elements_save.xml", "statistics.xml", "auto_action.xml", "episode1_save.xml",
+        "no_quotes.txt", "puzzle_firecracker_save.xml", "puzzle_lovebow_save.xml", "puzzle_snow_save.xml",
+        "quest_castr_save.xml", "quest_princess_save.xml", "tutorials_save.xml", "zevudura_save.xml",
+        "episode2_save.xml", "notifications_save.xml", "puzzle_flower_save.xml", "puzzle_rabbit_save.xml",
+        "puzzle_tavern_save.xml", "quest_egypt_save.xml", "quest_qad_save.xml", "config.txt",
+        "episode3_save.xml", "dizirorev_save.xml", "opened_elements_save.xml", "puzzle_ice_cream_save.xml",
+        "puzzle_sheep_save.xml", "puzzle_xmastree_save.xml", "quest_lost_save.xml", "quest_santa_save.xml",
+        "main_save.xml", "quest_dragons_save.xml", "quest_prince_save.xml", "quest_warlock_save.xml",
+        "rpg_save.xml"};
+    EXPECT_EQ(sizeof names / sizeof names[0], 41u);
+    for (const char* name : names) EXPECT_TRUE(SteamDevice::isEncodedSave(std::string("/any/folder/") + name));
+    EXPECT_FALSE(SteamDevice::isEncodedSave("/main_save.xml/other"));
+}
+
+TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
+    std::string none = "kept";
+    EXPECT_FALSE(device->readCloudSave(none));
+    EXPECT_EQ(none, "kept");
+
+    ASSERT_TRUE(device->writeCloudSave("<d:Part0>abc</d:Part0>"));
+    const std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data> <content> <m:properties><d:Part0>abc</d:Part0>"
+        "</m:properties> </content> </data>";
+    std::string text = "prefix:";
+    ASSERT_TRUE(device->readCloudSave(text));
+    EXPECT_EQ(text, "prefix:" + envelope);
+
+    std::string limit(SteamDevice::kCloudFileLimit, 'a');
+    ASSERT_EQ(limit.size(), 1048576u);
+    ASSERT_TRUE(steam->fileWrite("savedata.dat", limit));
+    text.clear();
+    EXPECT_TRUE(device->readCloudSave(text));
+    EXPECT_EQ(text.size(), 1048576u);
+
+    ASSERT_TRUE(steam->fileWrite("savedata.dat", limit + "a"));
+    text = "kept";
+    EXPECT_FALSE(device->readCloudSave(text));
+    EXPECT_EQ(text, "kept");
+}
+
+TEST_F(SteamWorld, RatingOpensTheStoresRecommendationPageOfThisApplication) {
+    std::vector<std::vector<std::string>> launches;
+    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
+        launches.push_back(argv);
+        return true;
+    });
+    config().setString(ConfigKey::steam_store_url, "https://store.test");
+    device->rateGame();
+    UrlOpener::setLauncher(nullptr);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0], (std::vector<std::string>{
+                               "xdg-open", "https://store.test/recommended/recommendgame/" +
+                                               std::to_string(OfflineSteamClient::kDefaultAppId)}));
+}
+
+TEST_F(SteamWorld, WithoutASteamClientTheCloudAnswersFalse) {
+    installSteamClient(nullptr);
+    steam = nullptr;
+    std::string text;
+    EXPECT_FALSE(device->writeCloudSave("x"));
+    EXPECT_FALSE(device->readCloudSave(text));
+}
+
+} // namespace
