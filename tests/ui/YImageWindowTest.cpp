@@ -10,73 +10,23 @@
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
-#include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
 #include "ui/LayoutEnvironment.h"
+#include "ui/TreeWindowApp.h"
 #include "ui/Widget.h"
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/";
-
-struct Session {
-    std::atomic<int> draws{0};
-    std::vector<unsigned char> shot;
-    int width = 0;
-    int height = 0;
-};
-
-class ScreenApp : public ofBaseApp {
-public:
-    ScreenApp(Widget& screen, Session& session, const std::string& title)
-        : m_screen(screen), m_session(session), m_title(title) {}
-
-    void setup() override {
-        ofSetWindowTitle(m_title);
-        ofBackground(0, 0, 0);
-        ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(ofGetWidth()), static_cast<uint32_t>(ofGetHeight()));
-        // Pictures become textures here, on the thread of the context.
-        m_screen.enter();
-        m_start = std::chrono::steady_clock::now();
-    }
-    void update() override {
-        double elapsed = 16.0;
-        m_screen.update(elapsed);
-        if (m_session.draws >= 3 || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20))
-            ofExitMainLoop();
-    }
-    void draw() override {
-        ofPushMatrix();
-        ScreenScaler::instance().applyDrawTransform();
-        m_screen.draw();
-        ofPopMatrix();
-        if (++m_session.draws == 3) {
-            m_session.width = ofGetWidth();
-            m_session.height = ofGetHeight();
-            m_session.shot = readBackBuffer(m_session.width, m_session.height);
-        }
-    }
-    void exit() override {
-        m_screen.leave();
-        getApplication()->getImageManager()->purgeUnused();
-    }
-
-private:
-    Widget& m_screen;
-    Session& m_session;
-    std::string m_title;
-    std::chrono::steady_clock::time_point m_start;
-};
 
 // A texel of a shipped picture as ImageMagick decodes it: r, g, b, a.
 std::vector<int> texel(const std::string& picture, int x, int y) {
@@ -110,11 +60,19 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
         EXPECT_NE(dynamic_cast<YImageScale9*>(screen.findChild("title_panel", false)), nullptr);
 
         Session session;
-        const std::string title = uniqueTitle("main-menu");
+        session.quitAfterShot = true;
+        auto app = std::make_unique<TreeApp>(screen, session, uniqueTitle("main-menu"));
+        // Pictures become textures on enter, on the thread of the context,
+        // and go with it.
+        app->onSetup = [&] { screen.enter(); };
+        app->onExit = [&] {
+            screen.leave();
+            environment.images().purgeUnused();
+        };
         ofAppGlutWindow window;
         ofResetGraphicsState();
         ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::make_unique<ScreenApp>(screen, session, title));
+        ofRunApp(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
