@@ -9,7 +9,6 @@
 #include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLog.h"
-#include "kit/ofUtils.h"
 #include "media/ScreenScaler.h"
 #include "ui/WidgetXml.h"
 #include "ui/WidgetXmlSymbolResolver.h"
@@ -588,8 +587,10 @@ void Widget::loadFromXml(const std::string& basePath, const TiXmlElement* elemen
     m_initialScale = m_transform.getScale();
     // One coordinate alone would leave a pivot that follows the size in one
     // direction only; the pair is needed.
-    if (element->Attribute("center_x") && element->Attribute("center_y"))
-        m_transform.setAnchor(ofPoint(xmlGetFloat(element, "center_x", 0.0f), xmlGetFloat(element, "center_y", 0.0f), 0.0f));
+    if (element->Attribute("center_x") && element->Attribute("center_y")) {
+        const ofPoint pivot(xmlGetFloat(element, "center_x", 0.0f), xmlGetFloat(element, "center_y", 0.0f), 0.0f);
+        m_transform.setAnchor(pivot);
+    }
 
     if (element->Attribute("visible")) setVisible(xmlGetInt(element, "visible", 1) != 0);
     m_intermediate = readsAsTrue(element, "intermediate");

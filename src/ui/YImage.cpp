@@ -84,7 +84,8 @@ void YImage::drawSelf() {
     const float sw = std::fabs(source.width);
     const float sh = std::fabs(source.height);
     if (sw == 0.0f || sh == 0.0f) return;
-    const float s = m_contentMode == kAspectFill ? std::max(width / sw, height / sh) : std::min(width / sw, height / sh);
+    const float s =
+        m_contentMode == kAspectFill ? std::max(width / sw, height / sh) : std::min(width / sw, height / sh);
     const float w = sw * s;
     const float h = sh * s;
     m_region.image->drawSubsection((m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h, source.x, source.y,
