@@ -59,3 +59,10 @@ mkdir -p "$cache/full" "$cache/half"
 
 # 256x256, for texture coordinates of the vertex buffer.
 "${im[@]}" -size 256x256 xc:'#ffffff' PNG24:"$media/square256.png"
+
+# Pictures of the image widget tests: the image folder "full" of the layout
+# fixtures, mirroring their layout folder.
+ui="$(cd "$(dirname "$0")/.." && pwd)/tests/ui/fixtures/resolution/full/pics"
+mkdir -p "$ui"
+"${im[@]}" -size 40x20 xc:'#40a060' PNG24:"$ui/wide.png"
+"${im[@]}" -size 30x30 xc:'#6040a0' PNG24:"$ui/square30.png"

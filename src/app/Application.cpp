@@ -74,6 +74,10 @@ std::string Application::imagePath(const std::string& relative, int setIndex) co
     return resourcePath(ImageManager::relativeImagePath(std::string(), relative));
 }
 
+std::string Application::aspectPath(const std::string& relative) const {
+    return joinPath(joinPath(resourcePath("aspect"), m_aspect), relative);
+}
+
 void Application::createImageManager() {
     m_imageManager.reset();
     m_imageManager =

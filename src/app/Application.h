@@ -69,6 +69,12 @@ public:
     // The picture path in the image folder of a resolution set:
     // "<resource root>/resolution/<folder of the set>/<relative>", no doubled "/".
     std::string imagePath(const std::string& relative, int setIndex = 0) const;
+    // The layout folder of the design aspect: "<resource root>/aspect/<aspect>/<relative>",
+    // no doubled "/" (a leading "/" of the relative path is the folder's own root).
+    std::string aspectPath(const std::string& relative) const;
+    // The design aspect's folder name, "1024x768" until start-up chooses one.
+    void setAspect(const std::string& aspect) { m_aspect = aspect; }
+    const std::string& getAspect() const { return m_aspect; }
 
     // Makes the picture cache (dropping an earlier one), whose loader thread
     // starts at once. Part of the first initialisation.
@@ -161,6 +167,7 @@ private:
     std::string m_dataFolder;
     std::string m_resourceFolder;
     std::string m_documentsFolder;
+    std::string m_aspect = "1024x768";
     SoundLoader m_soundLoader;
     MusicManager m_musicManager;
     SchedulerTime m_scheduler;

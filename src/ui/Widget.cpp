@@ -1,19 +1,30 @@
 #include "ui/Widget.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "app/Application.h"
+#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLog.h"
 #include "media/ScreenScaler.h"
+#include "ui/WidgetXml.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
 const uint32_t kRuleBits = 0xFF;
 const uint32_t kFamilyBits = 0xF00;
+
+// "ClipWidget" is a plain widget too: its clipping comes from the "clip"
+// attributes every widget reads.
+FactoryRegistration s_widgetKey("Widget", &createFactoryObject<Widget>);
+FactoryRegistration s_clipWidgetKey("ClipWidget", &createFactoryObject<Widget>);
 
 }  // namespace
 
@@ -495,11 +506,144 @@ void Widget::loadPendingXml() {
     m_xmlPending = false;
 }
 
+namespace {
+
+// The files being read at the moment, innermost last: a file that includes
+// itself, directly or through others, would otherwise be read without end.
+std::vector<std::string>& filesBeingRead() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+bool readsAsTrue(const TiXmlElement* element, const char* name) {
+    const std::string* value = element->Attribute(std::string(name));
+    return value && (*value == "1" || *value == "true");
+}
+
+// Degrees wrapped into [0, 360); a value that is not finite turns nothing.
+float wrapDegrees(float degrees) {
+    if (!std::isfinite(degrees)) return 0.0f;
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    // A tiny negative angle plus 360 rounds up to 360 itself.
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+// Cut at ",", empty pieces dropped and every other piece kept as written.
+std::vector<std::string> splitKeepingBlanks(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+}  // namespace
+
 void Widget::loadFromFile(const std::string& path) {
-    // The layout reader is what fills a widget from a file; without it no
-    // file loads.
-    (void)path;
-    m_xmlLoaded = false;
+    if (path.empty()) return;
+    Application* application = getApplication();
+    const std::string fullPath = application ? application->aspectPath(path) : std::string();
+    std::vector<std::string>& reading = filesBeingRead();
+    if (std::find(reading.begin(), reading.end(), fullPath) != reading.end()) {
+        logMessage(OF_ERROR, "file: %s includes itself; it is not read again inside widget %s", path.c_str(),
+                   getPath().c_str());
+        m_xmlLoaded = false;
+        return;
+    }
+    const TiXmlElement* root = fullPath.empty() ? nullptr : getXmlDocument(fullPath)->RootElement();
+    if (!root) {
+        logMessage(OF_ERROR, "file: %s is empty or there is no such file", path.c_str());
+        m_xmlLoaded = false;
+        return;
+    }
+    reading.push_back(fullPath);
+    loadFromXml(path, root);
+    reading.pop_back();
+    m_xmlLoaded = true;
+}
+
+void Widget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
+    if (!element) return;
+    // The included file first, so that this element's attributes win.
+    if (const std::string* xml = element->Attribute(std::string("xml")))
+        loadFromFile(resolveRelativePath(basePath, *xml));
+
+    if (const std::string* name = element->Attribute(std::string("name"))) setName(*name);
+
+    ofRectangle frame = m_frame;
+    frame.x = xmlGetFloat(element, "x", frame.x);
+    frame.y = xmlGetFloat(element, "y", frame.y);
+    frame.width = xmlGetFloat(element, "width", frame.width);
+    frame.height = xmlGetFloat(element, "height", frame.height);
+    m_initialFrame = frame;
+    setFrame(frame);
+
+    if (element->Attribute("scale")) setScale(xmlGetFloat(element, "scale", 1.0f));
+    m_initialScale = m_transform.getScale();
+    // One coordinate alone would leave a pivot that follows the size in one
+    // direction only; the pair is needed.
+    if (element->Attribute("center_x") && element->Attribute("center_y")) {
+        const ofPoint pivot(xmlGetFloat(element, "center_x", 0.0f), xmlGetFloat(element, "center_y", 0.0f), 0.0f);
+        m_transform.setAnchor(pivot);
+    }
+
+    if (element->Attribute("visible")) setVisible(xmlGetInt(element, "visible", 1) != 0);
+    m_intermediate = readsAsTrue(element, "intermediate");
+    m_replaceable = readsAsTrue(element, "replaceable");
+    if (element->Attribute("additive_blending")) m_additiveBlending = readsAsTrue(element, "additive_blending");
+    if (element->Attribute("color")) setColor(xmlGetHex(element, "color"));
+    if (element->Attribute("rotation")) m_transform.setRotation(wrapDegrees(xmlGetFloat(element, "rotation", 0.0f)));
+    if (xmlGetInt(element, "debug", 0) != 0) setVisible(false);
+    const std::string* anchor = element->Attribute(std::string("anchor"));
+    m_anchor = anchor ? alignmentFromName(*anchor) : uint32_t{kAnchorWholeUnits};
+    if (const std::string* direction = element->Attribute(std::string("align_direction")))
+        m_alignHorizontal = *direction != "v";
+    if (const std::string* preload = element->Attribute(std::string("preload")))
+        m_preloadNames = splitKeepingBlanks(*preload);
+    if (const std::string* showIf = element->Attribute(std::string("show_if"))) m_showIf = *showIf;
+    readClip(element);
+
+    // Only this element's properties count; an included file's are dropped
+    // unless repeated here.
+    StringStringProperty::load(element);
+
+    for (const TiXmlElement* childElement = element->FirstChildElement(); childElement;
+         childElement = childElement->NextSiblingElement()) {
+        if (const std::string* createIf = childElement->Attribute(std::string("create_if")))
+            if (!evaluateCondition("create_if", *createIf)) continue;
+        Widget* child = createWidgetByName(childElement->ValueStr());
+        if (!child) continue;
+        const int z = xmlGetInt(childElement, "z", 100);
+        child->loadFromXml(basePath, childElement);
+        child->setOwned(true);
+        addChild(child, z, false);
+    }
+    addChild(nullptr, 100, true);
+}
+
+void Widget::readClip(const TiXmlElement* element) {
+    if (!element->Attribute("clip")) {
+        m_clipMode = kClipNone;
+        return;
+    }
+    if (xmlGetInt(element, "clip", 0) == 0) {
+        m_clipMode = kClipOff;
+        return;
+    }
+    const std::string* rect = element->Attribute(std::string("clip_rect"));
+    if (!rect) {
+        m_clipMode = kClipBounds;
+    } else if (*rect == "screen") {
+        m_clipMode = kClipScreen;
+    } else {
+        m_clipMode = kClipRect;
+        m_clipRect = parseRect(*rect);
+    }
 }
 
 void Widget::enter() {

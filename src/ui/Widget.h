@@ -28,6 +28,7 @@
 #include "ui/StringStringProperty.h"
 #include "ui/WidgetTransform.h"
 
+class TiXmlElement;
 class Widget;
 
 // A non-owning pointer to a widget that turns null once the widget has been
@@ -236,6 +237,9 @@ public:
         m_clipRect = rect;
     }
     int getClipMode() const { return m_clipMode; }
+    const ofRectangle& getClipRect() const { return m_clipRect; }
+    bool isAdditiveBlending() const { return m_additiveBlending; }
+    bool isAlignHorizontal() const { return m_alignHorizontal; }
 
     // --- Names and lookups ---
 
@@ -263,8 +267,18 @@ public:
     bool isXmlLoaded() const { return m_xmlLoaded; }
     // Loads the file set by setXmlFile if it is not loaded yet.
     void loadPendingXml();
-    // Reads a layout file of the aspect folder into this widget.
+    // Reads a layout file of the aspect folder into this widget (the root
+    // element is this widget, whatever its tag). Files are parsed once and
+    // kept in the document cache. A missing, empty or broken file is logged
+    // and leaves the widget as it was, not loaded.
     void loadFromFile(const std::string& path);
+    // Reads this widget from its element: an included "xml" file first, then
+    // the element's own attributes over it, the property table, and the
+    // child elements as owned children made by their tag's factory key.
+    // basePath is the layout file holding the element, relative to the
+    // aspect folder; paths in attributes resolve against its folder.
+    // Derived classes read their own attributes after calling this.
+    virtual void loadFromXml(const std::string& basePath, const TiXmlElement* element);
 
     // The screen becomes current: pending file and resources, the children,
     // the "show_if" condition, and the children's extent as size when the
@@ -290,6 +304,10 @@ public:
     const std::vector<std::string>& getPreloadNames() const { return m_preloadNames; }
 
 protected:
+    // The clip mode of "clip" and "clip_rect": none without "clip", off for
+    // "clip" 0, else the own bounds, the screen ("screen") or the rectangle
+    // "x,y,w,h" in local units.
+    void readClip(const TiXmlElement* element);
     ofPoint toLocal(const ofPoint& parentPoint);
     // Whether the application's last pointer position lies inside this
     // widget; false without an application.

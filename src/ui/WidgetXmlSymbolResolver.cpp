@@ -3,6 +3,8 @@
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/Device.h"
+#include "shop/AutoOffers.h"
+#include "ui/Widget.h"
 
 WidgetXmlSymbolResolver::WidgetXmlSymbolResolver(Widget* widget) : m_widget(widget) {}
 
@@ -23,14 +25,18 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& word) {
         return config ? config->getString(key) : std::string();
     }
     if (source == "offers") {
-        // No timed offer can run before the shop exists.
-        return key == "doWeHaveOffers" ? "false" : std::string();
+        if (key != "doWeHaveOffers") return std::string();
+        AutoOffers* offers = AutoOffers::instance();
+        return offers && offers->hasRunningOfferTimer() ? "true" : "false";
     }
     if (source == "property") return property(key);
     return std::string();
 }
 
-std::string WidgetXmlSymbolResolver::property(const std::string& /*key*/) const {
-    // Widgets carry no property table yet, so nothing answers.
+std::string WidgetXmlSymbolResolver::property(const std::string& key) const {
+    // A widget inherits the properties its ancestors set in their layout
+    // files, and overrides them with its own.
+    for (const Widget* w = m_widget; w; w = w->getParent())
+        if (w->has(key)) return w->getValue(key, std::string());
     return std::string();
 }

@@ -63,6 +63,20 @@ TEST(Application, ImagePathsGoThroughTheResolutionSetsOfItsImageCache) {
     EXPECT_EQ(images->imagePath("a.png", 1), application.imagePath("a.png", 1));
 }
 
+TEST(Application, LayoutPathsLieInTheFolderOfTheDesignAspect) {
+    Application application;
+    application.setResourceFolder("/res/");
+    EXPECT_EQ(application.getAspect(), "1024x768");
+    const std::pair<const char*, const char*> cases[] = {
+        {"main_menu.xml", "/res/aspect/1024x768/main_menu.xml"},
+        {"/dialogs/box.xml", "/res/aspect/1024x768/dialogs/box.xml"},
+        {"", "/res/aspect/1024x768/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(application.aspectPath(c.first), c.second) << c.first;
+    application.setAspect("1366x768/");
+    EXPECT_EQ(application.aspectPath("layouts.xml"), "/res/aspect/1366x768/layouts.xml");
+}
+
 TEST(Application, StartsWithTheSystemTimeAndNoSettingsStore) {
     std::time_t before = std::time(nullptr);
     Application application;

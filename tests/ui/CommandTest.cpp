@@ -96,6 +96,21 @@ TEST_F(CommandTable, DispatchesToTheHandlerOfTheCommandsName)
     EXPECT_FALSE(dispatchCommand(handlers, Command("anything", {}, "base")));
 }
 
+TEST_F(CommandTable, ACommandReadWithoutAHandlerGoesToTheApplicationsEmptyName)
+{
+    RecordingHandler application;
+    RecordingHandler screen;
+    CommandHandlers& handlers = getCommandHandlers();
+    handlers[""] = &application;
+    handlers["cur_layout"] = &screen;
+    std::vector<Command> commands =
+        readAll("<Button><Click cmd='exit' param='now'/><Click cmd='play' handler='cur_layout'/></Button>", "Click");
+    ASSERT_EQ(commands.size(), 2u);
+    for (const Command& command : commands) EXPECT_TRUE(dispatchCommand(handlers, command));
+    EXPECT_EQ(application.received, (std::vector<std::string>{"exit", "now"}));
+    EXPECT_EQ(screen.received, (std::vector<std::string>{"play"}));
+}
+
 TEST_F(CommandTable, UnregisteringLeavesASuccessorInPlace)
 {
     RecordingHandler oldScreen;

@@ -9,10 +9,10 @@
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
-#include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
 #include "ui/ProbeWidget.h"
+#include "ui/TreeWindowApp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,75 +20,6 @@
 #include <memory>
 
 namespace {
-
-// What the session saw; kept by the test because the window deletes the
-// application when its loop ends.
-struct Session {
-    std::atomic<int> draws{0};
-    std::atomic<bool> released{false};
-    std::atomic<bool> quit{false};
-    std::vector<unsigned char> shot;
-    int width = 0;
-    int height = 0;
-};
-
-// What Application's frame and input will do: window points become design
-// points through the scaler and are kept as the last pointer position before
-// the tree gets them, and the tree draws inside the design-to-window transform.
-class TreeApp : public ofBaseApp {
-public:
-    TreeApp(Widget& root, Session& session, const std::string& title)
-        : m_root(root), m_session(session), m_title(title) {}
-
-    void setup() override {
-        ofSetWindowTitle(m_title);
-        ofGetWindowPtr()->setWindowPosition(0, 0);
-        ofBackground(0, 0, 0);
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        windowResized(ofGetWidth(), ofGetHeight());
-        m_start = std::chrono::steady_clock::now();
-    }
-    void windowResized(int width, int height) override {
-        ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    }
-    void update() override {
-        double elapsed = 16.0;
-        m_root.update(elapsed);
-        // A session that goes wrong must not hang the suite.
-        if (m_session.quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20))
-            ofExitMainLoop();
-    }
-    void draw() override {
-        ofPushMatrix();
-        ScreenScaler::instance().applyDrawTransform();
-        m_root.draw();
-        ofPopMatrix();
-        if (++m_session.draws == 3) {
-            m_session.width = ofGetWidth();
-            m_session.height = ofGetHeight();
-            m_session.shot = readBackBuffer(m_session.width, m_session.height);
-        }
-    }
-    void mousePressed(int x, int y, int) override { m_root.touchDown(pointer(x, y)); }
-    void mouseDragged(int x, int y, int) override { m_root.touchMoved(pointer(x, y)); }
-    void mouseReleased(int x, int y, int) override {
-        m_root.touchUp(pointer(x, y));
-        m_session.released = true;
-    }
-
-private:
-    ofPoint pointer(int x, int y) {
-        const ofPoint design =
-            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-        getApplication()->lastPointerPosition = design;
-        return design;
-    }
-
-    Widget& m_root;
-    Session& m_session;
-    std::string m_title;
-    std::chrono::steady_clock::time_point m_start;
-};
 
 TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
     REQUIRE_DISPLAY();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
+#include "ui/Widget.h"
 #include "utils/ConditionParser.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,43 @@ TEST(WidgetXmlSymbolResolver, ConfigSymbolsReadTheSettingsStore) {
     };
     for (const Case& c : cases) EXPECT_EQ(resolver.resolve(c.word), c.value) << c.word;
     setApplication(nullptr);
+}
+
+TEST(WidgetXmlSymbolResolver, PropertiesComeFromTheWidgetOrItsNearestAncestorHoldingTheKey) {
+    Widget root("root");
+    root.add("sound", "root_sound");
+    root.add("theme", "dark");
+    Widget* panel = new Widget("panel");
+    panel->setOwned(true);
+    root.addChild(panel);
+    panel->add("sound", "panel_sound");
+    panel->add("empty", "");
+    Widget* button = new Widget("button");
+    button->setOwned(true);
+    panel->addChild(button);
+
+    struct PropertyCase {
+        Widget* bound;
+        const char* word;
+        const char* value;
+    };
+    const PropertyCase cases[] = {
+        {button, "$property.sound", "panel_sound"},
+        {button, "$property.theme", "dark"},
+        {panel, "$property.sound", "panel_sound"},
+        {&root, "$property.sound", "root_sound"},
+        // An empty value held nearer still wins.
+        {button, "$property.empty", ""},
+        {&root, "$property.empty", ""},
+        {button, "$property.missing", ""},
+        {button, "$property.", ""},
+    };
+    for (const PropertyCase& c : cases) {
+        WidgetXmlSymbolResolver resolver(c.bound);
+        EXPECT_EQ(resolver.resolve(c.word), c.value) << c.bound->getName() << " " << c.word;
+    }
+    root.add("empty", "root_value");
+    EXPECT_EQ(WidgetXmlSymbolResolver(button).resolve("$property.empty"), "");
 }
 
 TEST(WidgetXmlSymbolResolver, DrivesConditionsOverTheDevice) {

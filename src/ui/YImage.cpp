@@ -1,0 +1,144 @@
+#include "ui/YImage.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Application.h"
+#include "core/FactoryRegistry.h"
+#include "kit/ofGraphics.h"
+#include "media/ImageLoaderThread.h"
+#include "media/ImageManager.h"
+#include "media/ScalingImage.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+FactoryRegistration s_imageKey("Image", &createFactoryObject<YImage>);
+
+ImageManager* imageManager() {
+    Application* application = getApplication();
+    return application ? application->getImageManager() : nullptr;
+}
+
+}  // namespace
+
+TextureRegion TextureRegion::whole(ScalingImage* image) {
+    TextureRegion region;
+    region.image = image;
+    if (image) region.source.set(0.0f, 0.0f, image->getWidth(), image->getHeight());
+    return region;
+}
+
+ofRectangle nineSlicePiece(const ofRectangle& rect, int index, float cw, float ch) {
+    if (index < 0 || index > 8) return rect;
+    const int column = index % 3;
+    const int row = index / 3;
+    const float xs[3] = {rect.x, rect.x + cw, rect.x + rect.width - cw};
+    const float ws[3] = {cw, rect.width - 2.0f * cw, cw};
+    const float ys[3] = {rect.y, rect.y + ch, rect.y + rect.height - ch};
+    const float hs[3] = {ch, rect.height - 2.0f * ch, ch};
+    return ofRectangle(xs[column], ys[row], ws[column], hs[row]);
+}
+
+void YImage::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
+    if (!element) return;
+    Widget::loadFromXml(basePath, element);
+    if (m_frame.width == 0.0f && m_frame.height == 0.0f) {
+        m_autoSize = true;
+        fitToTexture(false);
+    }
+    if (const std::string* image = element->Attribute(std::string("image")))
+        m_imagePath = resolveRelativePath(basePath, *image);
+    if (const std::string* texRect = element->Attribute(std::string("tex_rect"))) {
+        if (!m_imagePath.empty()) {
+            int quad[4] = {0, 0, 0, 0};
+            parseIntQuad(*texRect, quad);
+            m_region.image = nullptr;
+            m_region.source.set(static_cast<float>(quad[0]), static_cast<float>(quad[1]), static_cast<float>(quad[2]),
+                                static_cast<float>(quad[3]));
+        }
+    }
+    if (const std::string* mode = element->Attribute(std::string("content_mode")))
+        m_contentMode = *mode == "AspectFit" ? kAspectFit : *mode == "AspectFill" ? kAspectFill : kStretch;
+    m_prior = xmlGetInt(element, "prior", 0);
+    setFlipX(xmlGetLeadingInt(element, "flip_x", 0) != 0);
+    setFlipY(xmlGetLeadingInt(element, "flip_y", 0) != 0);
+}
+
+void YImage::drawSelf() {
+    if (!m_region.image || m_frame.width == 0.0f || m_frame.height == 0.0f) return;
+    // Opaque white, so that the widget's tint and alpha alone colour the picture.
+    ofSetColor(255, 255, 255, 255);
+    const ofRectangle source = applyFlip(m_region.source, this);
+    const float width = m_localBounds.width;
+    const float height = m_localBounds.height;
+    if (m_contentMode != kAspectFill && m_contentMode != kAspectFit) {
+        m_region.image->drawSubsection(0.0f, 0.0f, width, height, source.x, source.y, source.width, source.height);
+        return;
+    }
+    // Fit and fill measure the unmirrored size and mirror inside the same
+    // rectangle, so a flipped picture lands where the plain one would.
+    const float sw = std::fabs(source.width);
+    const float sh = std::fabs(source.height);
+    if (sw == 0.0f || sh == 0.0f) return;
+    const float s =
+        m_contentMode == kAspectFill ? std::max(width / sw, height / sh) : std::min(width / sw, height / sh);
+    const float w = sw * s;
+    const float h = sh * s;
+    m_region.image->drawSubsection((m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h, source.x, source.y,
+                                   source.width, source.height);
+}
+
+bool YImage::fitToChildren(bool visibleOnly) {
+    Widget::fitToChildren(visibleOnly);
+    fitToTexture(true);
+    return true;
+}
+
+void YImage::loadResources(bool async) {
+    if (m_imagePath.empty()) return;
+    ImageManager* images = imageManager();
+    if (!images) return;
+    if (async) {
+        images->getLoader()->enqueue(m_imagePath, m_prior);
+        return;
+    }
+    ScalingImage* image = images->acquireImage(m_imagePath);
+    if (m_region.source.width != 0.0f && m_region.source.height != 0.0f) {
+        m_region.image = image;
+    } else {
+        m_region = TextureRegion::whole(image);
+    }
+    fitToTexture(false);
+}
+
+void YImage::unloadResources() {
+    if (m_imagePath.empty()) return;
+    if (ImageManager* images = imageManager()) images->releaseImage(m_imagePath);
+    m_region.image = nullptr;
+    fitToTexture(false);
+}
+
+void YImage::setTexture(ScalingImage* image) {
+    m_region = TextureRegion::whole(image);
+    fitToTexture(false);
+}
+
+void YImage::clearTexture() { m_region = TextureRegion(); }
+
+void YImage::fitToTexture(bool force) {
+    if (!(m_autoSize || force) || !m_region.image) return;
+    if (force || (m_initialFrame.width == 0.0f && m_initialFrame.height == 0.0f)) {
+        setFrame(ofRectangle(m_frame.x, m_frame.y, m_region.source.width, m_region.source.height));
+    } else {
+        setFrame(m_initialFrame);
+    }
+}
+
+void YImage::setTextureRegion(const TextureRegion& region) {
+    m_region = region;
+    fitToTexture(false);
+}

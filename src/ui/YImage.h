@@ -1,0 +1,80 @@
+#pragma once
+// The widget that shows a picture: a region of one cached picture, mirrored
+// by its flips, drawn into the widget's bounds stretched, filled
+// ("AspectFill", centred, overflowing the bounds) or fitted ("AspectFit",
+// centred, letterboxed). The picture is named by a path in the image folder
+// and held through the image cache: acquired when the widget's screen is
+// entered or preloaded, released by path when it is left. An image without
+// a size in its layout takes its picture's size. Buttons, animated images
+// and many game widgets are images.
+
+#include <cstdint>
+#include <string>
+
+#include "kit/ofTypes.h"
+#include "ui/Flip.h"
+#include "ui/Widget.h"
+
+class ScalingImage;
+
+// What an image widget draws: a rectangle of a picture in the picture's
+// design units. The picture belongs to the image cache.
+struct TextureRegion {
+    ScalingImage* image = nullptr;
+    ofRectangle source;
+
+    // (0, 0, width, height) of the picture; all zero for none.
+    static TextureRegion whole(ScalingImage* image);
+};
+
+// Piece 0..8 of a nine-slice frame, in rows from the top left, for corners
+// of cw x ch: corners keep their size, edges stretch along the rectangle's
+// sides and the centre both ways. Another index gives the rectangle itself.
+ofRectangle nineSlicePiece(const ofRectangle& rect, int index, float cw, float ch);
+
+class YImage : public Widget, public Flip {
+public:
+    enum ContentMode { kStretch = 0, kAspectFill = 1, kAspectFit = 2 };
+
+    YImage() = default;
+    ~YImage() override = default;
+
+    // After the widget's attributes: "image" (resolved against the layout
+    // file's folder), "tex_rect" (only with a picture path), "content_mode",
+    // "prior", "flip_x" and "flip_y". An image whose layout gives no size
+    // follows its picture's size.
+    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
+    void drawSelf() override;
+    // The children's extent, then the picture's size; always true.
+    bool fitToChildren(bool visibleOnly) override;
+    // Acquires the picture (a "tex_rect" keeps its rectangle), or with async
+    // only queues it on the image cache's loader.
+    void loadResources(bool async) override;
+    // Releases the picture by path and keeps the source rectangle, so that
+    // the next load finds the same region.
+    void unloadResources() override;
+
+    // The whole picture, without taking a reference on it: whoever hands a
+    // picture over keeps and releases its own.
+    virtual void setTexture(ScalingImage* image);
+    virtual ScalingImage* getTexture() const { return m_region.image; }
+    // No picture and an empty source; the frame stays.
+    virtual void clearTexture();
+    // With autoSize or force and a picture: the source's size when the
+    // layout gave no size (or force), else the layout's frame again.
+    virtual void fitToTexture(bool force);
+    void setTextureRegion(const TextureRegion& region);
+
+    const TextureRegion& getTextureRegion() const { return m_region; }
+    const std::string& getImagePath() const { return m_imagePath; }
+    bool isAutoSize() const { return m_autoSize; }
+    int32_t getContentMode() const { return m_contentMode; }
+    int32_t getPrior() const { return m_prior; }
+
+protected:
+    std::string m_imagePath;
+    bool m_autoSize = false;
+    TextureRegion m_region;
+    int32_t m_prior = 0;
+    int32_t m_contentMode = kStretch;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// A widget tree in a real window, the way Application's frame and input will
+// run it: window points become design points through the scaler and are kept
+// as the last pointer position before the tree gets them, and the tree draws
+// inside the design-to-window transform. The third frame is read back into
+// the session. Run it with ofRunApp inside inChildProcess (WindowHarness.h).
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "kit/WindowHarness.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofBaseApp.h"
+#include "kit/ofGraphics.h"
+#include "media/ScreenScaler.h"
+#include "ui/Widget.h"
+
+// What the session saw; kept by the test because the window deletes the
+// application when its loop ends.
+struct Session {
+    std::atomic<int> draws{0};
+    std::atomic<bool> released{false};
+    // Set by the test to end the loop; quitAfterShot ends it once the frame
+    // is read back.
+    std::atomic<bool> quit{false};
+    bool quitAfterShot = false;
+    std::vector<unsigned char> shot;
+    int width = 0;
+    int height = 0;
+};
+
+class TreeApp : public ofBaseApp {
+public:
+    TreeApp(Widget& root, Session& session, const std::string& title)
+        : m_root(root), m_session(session), m_title(title) {}
+
+    // Run once the window and its graphics context exist, and before it goes.
+    std::function<void()> onSetup;
+    std::function<void()> onExit;
+
+    void setup() override {
+        ofSetWindowTitle(m_title);
+        ofGetWindowPtr()->setWindowPosition(0, 0);
+        ofBackground(0, 0, 0);
+        ScreenScaler::instance().setDesignSize(1024, 768);
+        windowResized(ofGetWidth(), ofGetHeight());
+        if (onSetup) onSetup();
+        m_start = std::chrono::steady_clock::now();
+    }
+    void exit() override {
+        if (onExit) onExit();
+    }
+    void windowResized(int width, int height) override {
+        ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    }
+    void update() override {
+        double elapsed = 16.0;
+        m_root.update(elapsed);
+        // A session that goes wrong must not hang the suite.
+        if (m_session.quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20))
+            ofExitMainLoop();
+    }
+    void draw() override {
+        ofPushMatrix();
+        ScreenScaler::instance().applyDrawTransform();
+        m_root.draw();
+        ofPopMatrix();
+        if (++m_session.draws == 3) {
+            m_session.width = ofGetWidth();
+            m_session.height = ofGetHeight();
+            m_session.shot = readBackBuffer(m_session.width, m_session.height);
+            if (m_session.quitAfterShot) m_session.quit = true;
+        }
+    }
+    void mousePressed(int x, int y, int) override { m_root.touchDown(pointer(x, y)); }
+    void mouseDragged(int x, int y, int) override { m_root.touchMoved(pointer(x, y)); }
+    void mouseReleased(int x, int y, int) override {
+        m_root.touchUp(pointer(x, y));
+        m_session.released = true;
+    }
+
+private:
+    ofPoint pointer(int x, int y) {
+        const ofPoint design =
+            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
+        getApplication()->lastPointerPosition = design;
+        return design;
+    }
+
+    Widget& m_root;
+    Session& m_session;
+    std::string m_title;
+    std::chrono::steady_clock::time_point m_start;
+};

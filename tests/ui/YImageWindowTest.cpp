@@ -1,0 +1,125 @@
+// The shipped main menu layout, read from data/aspect/1024x768/ with its
+// pictures from data/resolution/1024x768/, drawn in a real window under a
+// private 1366x768 Xvfb and read back: the stretched background, the fitted
+// emblem, the filled and clipped ribbon, the mirrored corner and the
+// nine-slice title panel. The expected colours are the pictures' own texels
+// as ImageMagick reads them. Loading the screen twice reads each layout
+// file once. The frame is kept as main_menu_window.ppm in the build folder.
+
+#include "kit/ShellOutput.h"
+#include "kit/WindowHarness.h"
+#include "kit/ofAppGlutWindow.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofGraphics.h"
+#include "media/ImageManager.h"
+#include "media/ScreenScaler.h"
+#include "ui/LayoutEnvironment.h"
+#include "ui/TreeWindowApp.h"
+#include "ui/Widget.h"
+#include "ui/YImage.h"
+#include "ui/YImageScale9.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/";
+
+// A texel of a shipped picture as ImageMagick decodes it: r, g, b, a.
+std::vector<int> texel(const std::string& picture, int x, int y) {
+    const std::string text = shellOutput("convert '" + kPictures + picture + "' -crop 1x1+" + std::to_string(x) + "+" +
+                                         std::to_string(y) + " -depth 8 txt:- | tail -n 1");
+    int r = -1, g = -1, b = -1, a = -1;
+    const size_t open = text.find('(');
+    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d)", &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
+    REQUIRE_DISPLAY();
+    if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+    inChildProcess([&]() {
+        PrivateDisplay display;
+        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
+        setenv("DISPLAY", display.name().c_str(), 1);
+        LayoutEnvironment environment(PK_DATA_DIR);
+        environment.application.createImageManager();
+        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
+
+        Widget screen;
+        screen.loadFromFile("main_menu.xml");
+        Widget again;
+        again.loadFromFile("main_menu.xml");
+        ASSERT_TRUE(screen.isXmlLoaded());
+        EXPECT_EQ(environment.reads("main_menu.xml"), 1);
+        EXPECT_EQ(environment.reads("main_menu/corner.xml"), 1) << "included twice per screen, read once";
+        EXPECT_EQ(screen.getChildren().size(), again.getChildren().size());
+        EXPECT_NE(dynamic_cast<YImageScale9*>(screen.findChild("title_panel", false)), nullptr);
+
+        Session session;
+        session.quitAfterShot = true;
+        auto app = std::make_unique<TreeApp>(screen, session, uniqueTitle("main-menu"));
+        // Pictures become textures on enter, on the thread of the context,
+        // and go with it.
+        app->onSetup = [&] { screen.enter(); };
+        app->onExit = [&] {
+            screen.leave();
+            environment.images().purgeUnused();
+        };
+        ofAppGlutWindow window;
+        ofResetGraphicsState();
+        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
+        ofRunApp(std::move(app));
+
+        ASSERT_EQ(session.width, 1366);
+        ASSERT_EQ(session.height, 768);
+        writePpm(std::string(PK_BINARY_DIR) + "/main_menu_window.ppm", session.shot, session.width, session.height);
+
+        // The corners took their picture's size on enter.
+        EXPECT_EQ(screen.findChild("corner_right", false)->getFrame(), ofRectangle(896, 640, 128, 128));
+
+        struct Case {
+            const char* what;
+            int x, y;  // design units; the window adds a 171-pixel bar on the left
+            const char* picture;
+            int tx, ty;  // the texel expected there
+        };
+        const Case cases[] = {
+            // 256x192 stretched over 1024x768: four pixels a texel.
+            {"stretched background", 100, 300, "background.png", 25, 75},
+            {"background by the panel", 150, 30, "background.png", 37, 7},
+            // The 48x48 frame in 600x180 at (212, 60): corner columns keep their
+            // texels (the gold border in column 1), the centre stretches.
+            {"panel border, kept at corner width", 213, 150, "panel.png", 1, 24},
+            {"panel centre just past the corner column", 232, 150, "panel.png", 16, 24},
+            {"panel centre", 700, 200, "panel.png", 24, 24},
+            // 64x64 fitted into 120x100 at (452, 100): 100x100 from x 462.
+            {"fitted emblem centre", 512, 150, "emblem.png", 32, 32},
+            {"fitted emblem near its top", 512, 112, "emblem.png", 32, 8},
+            {"left of the fitted emblem", 459, 150, "panel.png", 24, 24},
+            {"right of the fitted emblem", 565, 150, "panel.png", 24, 24},
+            // 256x128 filled into 1024x96 at y 600: four pixels a texel, rows
+            // 52 to 75 inside the band; the rest is clipped away.
+            {"filled ribbon", 264, 648, "ribbon.png", 66, 64},
+            {"clipped above the ribbon", 264, 590, "background.png", 66, 147},
+            {"clipped below the ribbon", 264, 700, "background.png", 66, 175},
+            // 128x128 corners at the bottom; the right one mirrored.
+            {"left corner", 10, 740, "corner.png", 10, 100},
+            {"right corner, mirrored", 1013, 740, "corner.png", 10, 100},
+            {"right corner's empty side", 906, 700, "background.png", 226, 175},
+        };
+        for (const Case& c : cases) {
+            const std::vector<int> expected = texel(c.picture, c.tx, c.ty);
+            ASSERT_EQ(expected[3], 255) << c.what << ": the texel must be opaque";
+            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
+            EXPECT_NEAR(got.r, expected[0], 3) << c.what;
+            EXPECT_NEAR(got.g, expected[1], 3) << c.what;
+            EXPECT_NEAR(got.b, expected[2], 3) << c.what;
+        }
+    });
+}
+
+}  // namespace
