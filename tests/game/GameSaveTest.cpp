@@ -17,6 +17,7 @@
 #include "core/Config.h"
 #include "core/FactoryRegistry.h"
 #include "game/EpisodeConverter.h"
+#include "game/BenchmarkEpisode.h"
 #include "game/GameWorld.h"
 
 namespace {
@@ -527,6 +528,85 @@ TEST(GameUserData, TheScoreIsReadFromTheUserDataProperty)
             game.set("userData", c.first);
         EXPECT_EQ(readUserDataScore(&game), c.second) << (c.first ? c.first : "absent");
     }
+}
+
+// --- Stored bytes ---
+
+// The files these tests compare against were written by the save code as it
+// was before saving moved to the background writer; the same play must still
+// write them byte for byte.
+std::string storedFixture(const std::string& name)
+{
+    return readFileText(std::string(PK_TESTS_DIR) + "/game/fixtures/stored/" + name);
+}
+
+// Plays the first episode as a player would, with a ghost and a script's
+// element on the way, and returns the save after each of its two stages: the
+// played game, then a fresh game continued from that file and played on.
+std::vector<std::string> playFirstEpisode()
+{
+    GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    world.openedCount = 23;
+    std::vector<std::string> saves;
+    Game* game = world.started("main_game_1");
+    game->setSaveVersion(2);
+    for (const auto& pair : reactionsToHeatFive()) {
+        world.app.now += 7;
+        game->performReaction(ReactionSource({pair[0], pair[1]}));
+    }
+    game->performReaction(sources({"Fire", "Water"}));
+    game->performReaction(sources({"Fire", "Water"}));
+    game->openElement("Coal", 0, false);
+    game->openElement("Coal", 0, true);
+    game->openElement("Lightning", 0, false);
+    game->updateElementFlags();
+    game->setGhostMode(true);
+    game->performReaction(sources({"Water", "Water"}));
+    world.app.now += 60;
+    game->performReaction(sources({"Lightning", "Sea"}));
+    game->setGhostMode(false);
+    game->performReaction(sources({"Stone", "Stone"}));
+    game->set("userData", "{\"score\": 7, \"note\": \"<&>\"}");
+    game->unlock();
+    game->episode()->actions.find("a_start")->actions[0].done = true;
+    game->save();
+    saves.push_back(readFileText(world.savePath("main_game_1")));
+
+    world.games.clear();
+    world.app.now += 3600;
+    game = world.started("main_game_1");
+    game->performReaction(sources({"Lava", "Mountain"}));
+    game->revealGhost("Life");
+    game->setCompleted(true);
+    saves.push_back(readFileText(world.savePath("main_game_1")));
+    return saves;
+}
+
+TEST(GameSaveBytes, TheFirstEpisodeIsSavedAsTheEarlierBuildSavedIt)
+{
+    const std::vector<std::string> saves = playFirstEpisode();
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0], storedFixture("main_game_1_played.xml"));
+    EXPECT_EQ(saves[1], storedFixture("main_game_1_continued.xml"));
+}
+
+TEST(GameSaveBytes, ALongPlayOfTheGeneratedEpisodeIsSavedAsTheEarlierBuildSavedIt)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    LogicEpisode episode("bench_episode");
+    BenchmarkEpisode::fill(episode);
+    Game game;
+    game.setData(&episode);
+    game.start(Game::kContinue);
+    BenchmarkEpisode::openEvery(game, 5);
+    BenchmarkEpisode::Player player;
+    for (int i = 0; i < 60; ++i) {
+        world.app.now += 1 + i % 5;
+        const ReactionSource next = player.next(game);
+        ASSERT_FALSE(next.empty());
+        game.performReaction(next);
+    }
+    EXPECT_EQ(readFileText(world.folder + "/bench_save.xml"), storedFixture("bench_played.xml"));
 }
 
 } // namespace
