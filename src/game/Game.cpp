@@ -96,6 +96,9 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
+    // Entries are matched to elements by position: another episode's must go.
+    m_elementEntries.clear();
+    m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
 }

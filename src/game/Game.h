@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "ui/StringStringProperty.h"
 
 class LogicEpisode;
+class SavedElement;
+class SavedReaction;
 class TiXmlElement;
 struct Command;
 
@@ -71,6 +74,12 @@ public:
         }
 
         int useCount = 0;
+
+    private:
+        friend class Game;
+        // The entry the last save printed for the record; a copy carries it
+        // along, and a save that finds another count prints anew.
+        mutable std::shared_ptr<const SavedReaction> m_savedEntry;
     };
 
     // Done reactions: by source names, then by result names.
@@ -120,10 +129,11 @@ public:
     // Reads a save document (root "Save").
     virtual void loadSave(const std::string& text);
 
-    // Writes the save file now; false (and one log line) when it could not be
-    // written, the old file then stays.
+    // Hands a snapshot of the save to the background writer (written at
+    // once without one); false (and one log line) when the game has no save
+    // file or a write at once failed; the old file then stays.
     bool save();
-    // Fills the "Save" root of the save document, properties last.
+    // Fills the "Save" root of the whole save document, properties last.
     bool save(TiXmlElement* root) override;
     using StringStringProperty::load;
     // The data-folder path of the episode's save name; "" without one.
@@ -254,8 +264,10 @@ private:
     void readSave(const TiXmlElement* root);
     void readElement(const TiXmlElement* entry);
     static bool readReaction(const TiXmlElement* entry, ReactionInfo& record);
-    void writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
-                       bool withTime) const;
+    // The root's attributes before "version", and its children after the
+    // three lists, as the save writes them.
+    void writeSaveAttributes(TiXmlElement* root) const;
+    bool writeSaveTail(TiXmlElement* root);
     bool ruleKeepsResult(const StringTriple& condition);
     // Draws one of the candidates at random and remembers it as hinted.
     LogicReactionInfo& drawHint(const std::vector<const LogicReactionInfo*>& candidates, LogicReactionInfo& out);
@@ -280,6 +292,12 @@ private:
     int m_episodeVersion = 0;
     std::string m_savePath;
     int64_t m_appTime = 0;
+
+    // The entries the last save printed, kept so that the next save copies
+    // and prints only what changed: one per element of m_elements in its
+    // order (null until saved), and one per history record.
+    std::vector<std::shared_ptr<const SavedElement>> m_elementEntries;
+    std::deque<std::shared_ptr<const SavedReaction>> m_historyEntries;
 
     // Cached views: each is built on first read after it was dropped.
     bool m_visibleElementsBuilt = false;

@@ -11,14 +11,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <set>
 
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/FactoryRegistry.h"
 #include "game/EpisodeConverter.h"
 #include "game/BenchmarkEpisode.h"
 #include "game/GameWorld.h"
+#include "game/OpenedElementsManager.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -302,26 +310,87 @@ TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
     EXPECT_EQ(written, Game::kHistoryLength) << "the start's save writes back only what is kept";
 }
 
-// The child of the kill test: starts up on the folder as the program does,
-// then performs one reaction after another and reports the use count of
-// every save that was written, until it is killed.
-[[noreturn]] void playUntilKilled(GameWorld& world, int reports)
+// The kill test: a player process is killed at random moments while it plays
+// and saves. The parent holds no thread when it forks, as the child starts
+// its own application (and so its own writer) after the fork.
+class KillWorld {
+public:
+    KillWorld()
+    {
+        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        char pattern[] = "/tmp/pk_kill_XXXXXX";
+        folder = mkdtemp(pattern);
+        list.load(firstEpisodeFixture() + "/data/pellix_morv.xml");
+    }
+    ~KillWorld()
+    {
+        installDevice(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Starts up on the folder as the program does.
+    std::unique_ptr<Application> startUp()
+    {
+        auto app = std::make_unique<Application>();
+        app->setResourceFolder(PK_DATA_DIR);
+        app->setDataFolder(folder);
+        app->now = 1700000000;
+        setApplication(app.get());
+        app->initConfig();
+        return app;
+    }
+    std::string savePath() const { return folder + "/" + list.findPackage("main_game_1")->saveName; }
+
+    std::string folder;
+    GameList list;
+};
+
+// The use count of the one done reaction in a save's text; -1 without one.
+int32_t savedUseCount(const std::string& text)
 {
-    world.app.initConfig();
-    Game* game = world.started("main_game_1");
-    for (;;) {
-        game->performReaction(sources({"Fire", "Water"}));
-        const int32_t count = game->doneReactions().begin()->useCount;
-        if (game->save() && write(reports, &count, sizeof count) != sizeof count)
+    const size_t done = text.find("<AllReactions>");
+    const size_t count = done == std::string::npos ? done : text.find("count=\"", done);
+    return count == std::string::npos ? -1 : parseInt(text.substr(count + 7));
+}
+
+// The child: plays Fire + Water again and again, also changing a setting and
+// recording into the registry, and reports the use count of every save the
+// writer says it wrote, until it is killed.
+[[noreturn]] void playUntilKilled(KillWorld& world, int reports)
+{
+    std::unique_ptr<Application> app = world.startUp();
+    const std::string savePath = world.savePath();
+    app->getWriter().setObserver([&savePath, reports](const std::string& path, const std::string& text, bool written) {
+        const int32_t count = savedUseCount(text);
+        if (written && path == savePath && write(reports, &count, sizeof count) != sizeof count)
             _exit(2);
+    });
+    OpenedElementsManager registry;
+    registry.init();
+    Game game;
+    game.setData(world.list.findPackage("main_game_1"));
+    game.start(Game::kContinue);
+    for (uint32_t move = 0;; ++move) {
+        game.performReaction(sources({"Fire", "Water"}));
+        app->getConfig()->setUInt("kill_test_moves", move);
+        app->getConfig()->save();
+        registry.save();
+        app->runMainThreadTasks();
     }
 }
 
 TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
 {
-    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int rounds = 40;
+#else
+    const int rounds = 200;
+#endif
+    KillWorld world;
+    std::mt19937 random(16);
     int32_t lastReported = 0;
-    for (int round = 0; round < 24; ++round) {
+    int leftovers = 0;
+    for (int round = 0; round < rounds; ++round) {
         int reports[2];
         ASSERT_EQ(pipe(reports), 0);
         const pid_t child = fork();
@@ -331,11 +400,13 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
             playUntilKilled(world, reports[1]);
         }
         close(reports[1]);
-        // Killed after a few reports, wherever it is then: most often inside a write.
-        const int killAfter = 1 + (round * 5) % 9;
+        // After a few completed writes, and a moment more: most often inside
+        // the next write.
+        const int killAfter = 1 + static_cast<int>(random() % 6);
         int32_t count = 0;
         for (int got = 0; got < killAfter && read(reports[0], &count, sizeof count) == sizeof count; ++got)
             lastReported = std::max(lastReported, count);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -344,16 +415,31 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
             lastReported = std::max(lastReported, count);
         close(reports[0]);
 
-        // Start-up: the interrupted write's leftovers go, the save reads whole.
-        world.app.initConfig();
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.folder))
-            EXPECT_FALSE(WinDevice::isTemporaryName(entry.path().filename().string())) << entry.path();
-        EXPECT_FALSE(std::filesystem::exists(world.savePath("main_game_1") + ".broken"));
-        Game* game = world.started("main_game_1");
-        ASSERT_EQ(game->doneReactions().size(), 1u) << "round " << round;
-        EXPECT_GE(game->doneReactions().begin()->useCount, lastReported) << "round " << round;
+        for (const auto& entry : std::filesystem::directory_iterator(world.folder))
+            leftovers += WinDevice::isTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        // Start-up: the interrupted write's leftovers go, every file reads whole.
+        std::unique_ptr<Application> app = world.startUp();
+        app->getWriter().flush();
+        for (const auto& entry : std::filesystem::directory_iterator(world.folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(WinDevice::isTemporaryName(name)) << name;
+            EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
+            if (entry.path().extension() == ".xml") {
+                TiXmlDocument document;
+                EXPECT_TRUE(xmlParseText(&document, readFileText(entry.path().string()))) << name;
+            }
+        }
+        Game game;
+        game.setData(world.list.findPackage("main_game_1"));
+        game.start(Game::kContinue);
+        ASSERT_EQ(game.doneReactions().size(), 1u) << "round " << round;
+        EXPECT_GE(game.doneReactions().begin()->useCount, lastReported) << "round " << round;
+        // Nothing of this process runs when the next child is made.
+        app.reset();
+        setApplication(nullptr);
     }
-    EXPECT_GE(lastReported, 24);
+    EXPECT_GE(lastReported, rounds);
+    std::cout << leftovers << " of " << rounds << " kills left a temporary file behind\n";
 }
 
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
