@@ -2,17 +2,23 @@
 // elements and 2,500 reactions, with half of its elements held and a save
 // played in to 500 done reactions: performing one reaction (the table and the
 // marks kept up, the save handed on, the registry's save of the next frame),
-// saving alone, and rebuilding the whole effective table.
+// saving alone, the writer's time from hand-over to the file in place, and
+// the effective table rebuilt whole at a start or kept up after kids-safe
+// mode switched.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "../tests/core/ScriptableDevice.h"
 #include "../tests/game/BenchmarkEpisode.h"
 #include "app/Application.h"
+#include "core/BackgroundWriter.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
@@ -76,7 +82,8 @@ void performReaction(benchmark::State& state)
     }
     state.counters["done"] = static_cast<double>(world.game.doneReactions().size());
 }
-BENCHMARK(performReaction)->Unit(benchmark::kMicrosecond);
+// A bounded run, so that the save stays near the played-in size.
+BENCHMARK(performReaction)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5);
 
 void saveGame(benchmark::State& state)
 {
@@ -88,18 +95,53 @@ void saveGame(benchmark::State& state)
 }
 BENCHMARK(saveGame)->Unit(benchmark::kMicrosecond);
 
-// The whole table from nothing, as kids-safe mode being switched asks for.
-void rebuildReactionTable(benchmark::State& state)
+// From the hand-over of the played-in save to the writer until the file is
+// renamed into place (temporary file, flush, rename, folder flush).
+void saveGameWriterLatency(benchmark::State& state)
+{
+    BenchWorld world;
+    std::mutex lock;
+    std::condition_variable written;
+    bool done = false;
+    world.app->getWriter().setObserver([&](const std::string&, const std::string&, bool) {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        written.notify_one();
+    });
+    for (auto _ : state) {
+        world.app->getWriter().flush();
+        done = false;
+        const auto start = std::chrono::steady_clock::now();
+        world.game.save();
+        std::unique_lock<std::mutex> guard(lock);
+        written.wait(guard, [&] { return done; });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    world.app->getWriter().setObserver(nullptr);
+}
+BENCHMARK(saveGameWriterLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A start: the save read and the whole effective table built.
+void enterGame(benchmark::State& state)
 {
     BenchWorld world(0);
     for (auto _ : state) {
-        world.game.setKidsSafe(true);
-        world.game.setKidsSafe(false);
-        world.game.updateElementFlags();
+        world.game.start(Game::kEnter);
         benchmark::DoNotOptimize(world.game.getReactionTable().size());
     }
     state.counters["reactions"] = static_cast<double>(world.game.getReactionTable().size());
 }
-BENCHMARK(rebuildReactionTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(enterGame)->Unit(benchmark::kMillisecond);
+
+// Kids-safe mode switched on and off: the adult elements' reactions only.
+void switchKidsSafe(benchmark::State& state)
+{
+    BenchWorld world;
+    for (auto _ : state) {
+        world.game.setKidsSafe(!world.game.isKidsSafe());
+        world.game.updateElementFlags();
+    }
+}
+BENCHMARK(switchKidsSafe)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -237,8 +237,13 @@ void Game::loadSave(const std::string& text)
 {
     TiXmlDocument document;
     xmlParseText(&document, text);
-    if (const TiXmlElement* root = saveRoot(document))
+    if (const TiXmlElement* root = saveRoot(document)) {
         readSave(root);
+        // Anything may have changed: every reaction is looked at again when
+        // the table is next brought up to date.
+        for (const auto& entry : m_elements)
+            noteElementChanged(entry.first);
+    }
 }
 
 void Game::readSave(const TiXmlElement* root)
