@@ -442,6 +442,52 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
     std::cout << leftovers << " of " << rounds << " kills left a temporary file behind\n";
 }
 
+// Saves are put together from entries kept from earlier saves; after every
+// move of a long play the file is still the whole document as TinyXML prints
+// it from the game's state.
+TEST(GameSaveBytes, EverySaveOfALongPlayIsTheWholeDocumentPrintedAtOnce)
+{
+    GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    world.openedCount = 12;
+    LogicEpisode episode("bench_episode");
+    BenchmarkEpisode::fill(episode);
+    Game game;
+    game.setData(&episode);
+    game.start(Game::kContinue);
+    BenchmarkEpisode::openEvery(game, 4);
+    BenchmarkEpisode::Player player(3);
+    std::mt19937& random = player.random();
+    const std::string path = world.folder + "/bench_save.xml";
+    for (int move = 0; move < 160; ++move) {
+        world.app.now += static_cast<int64_t>(random() % 3);
+        switch (random() % 12) {
+        case 0:
+            game.setKidsSafe(!game.isKidsSafe());
+            game.updateElementFlags();
+            break;
+        case 1:
+            game.openElement(BenchmarkEpisode::elementName(static_cast<int>(random() % 700)), 0, random() % 2 == 0);
+            game.updateElementFlags();
+            break;
+        case 2:
+            game.set("note", std::to_string(move) + " <&> \"");
+            break;
+        default:
+            game.setGhostMode(random() % 4 == 0);
+            game.performReaction(player.next(game));
+            break;
+        }
+        game.save();
+        TiXmlDocument document;
+        TiXmlElement* root = new TiXmlElement("Save");
+        document.LinkEndChild(root);
+        game.save(root);
+        root->SetAttribute("version", world.device().getVersion());
+        ASSERT_EQ(readFileText(path), xmlPrintDocument(document)) << "move " << move;
+    }
+    EXPECT_EQ(game.history().size(), Game::kHistoryLength) << "the history has begun to drop entries";
+}
+
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
 {
     Game* game = world.started("main_game_1");

@@ -361,3 +361,31 @@ TEST(OpenedElementsManager, WritesBothFilesAsTheEarlierBuildWroteThem)
     EXPECT_EQ(readFileText(world.path(kMainFile)), readFileText(stored + kMainFile));
     EXPECT_EQ(readFileText(world.path(kQuestFile)), readFileText(stored + kQuestFile));
 }
+
+TEST(OpenedElementsManager, AWriteThatFailsLaterMakesTheNextSaveWriteAgain)
+{
+    FlowWorld world;
+    OpenedElementsManager registry;
+    registry.init();
+    LogicEpisode episode("bench_episode");
+    BenchmarkEpisode::fill(episode);
+    Game game;
+    game.setData(&episode);
+    game.start(Game::kContinue);
+    world.app->getWriter().flush();
+    ASSERT_TRUE(registry.isDirty());
+
+    std::filesystem::remove_all(world.folder);
+    registry.save();
+    EXPECT_FALSE(registry.isDirty()) << "handed over";
+    world.app->getWriter().flush();
+    world.app->runMainThreadTasks();
+    EXPECT_TRUE(registry.isDirty());
+
+    std::filesystem::create_directories(world.folder);
+    registry.save();
+    world.app->runMainThreadTasks();
+    EXPECT_FALSE(registry.isDirty());
+    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Element0\""), std::string::npos);
+    registry.unsubscribe();
+}
