@@ -400,8 +400,8 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
             playUntilKilled(world, reports[1]);
         }
         close(reports[1]);
-        // After a few completed writes, and a moment more: most often inside
-        // the next write.
+        // After a few completed writes and a random moment more, wherever the
+        // writer then is.
         const int killAfter = 1 + static_cast<int>(random() % 6);
         int32_t count = 0;
         for (int got = 0; got < killAfter && read(reports[0], &count, sizeof count) == sizeof count; ++got)

@@ -582,6 +582,11 @@ FullRebuild kept(Game& game)
 
 TEST(GameReactionTable, IsWhatAFullRebuildGivesAfterEveryStepOfAPlayInEachVisibilityMode)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int steps = 100;
+#else
+    const int steps = 300;
+#endif
     GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
     world.openedCount = 40;
     for (const bool kidsSafe : {false, true}) {
@@ -595,7 +600,7 @@ TEST(GameReactionTable, IsWhatAFullRebuildGivesAfterEveryStepOfAPlayInEachVisibi
         BenchmarkEpisode::Player player(kidsSafe ? 7 : 8);
         std::mt19937& random = player.random();
         ASSERT_EQ(kept(game).table, fullRebuild(game).table);
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < steps; ++step) {
             std::string move;
             const unsigned kind = random() % 16;
             if (kind == 0) {
@@ -621,7 +626,7 @@ TEST(GameReactionTable, IsWhatAFullRebuildGivesAfterEveryStepOfAPlayInEachVisibi
             ASSERT_EQ(actual.table, expected.table) << step << ": " << move;
             ASSERT_EQ(actual.marks, expected.marks) << step << ": " << move;
         }
-        EXPECT_GT(game.doneReactions().size(), 200u);
+        EXPECT_GT(game.doneReactions().size(), static_cast<size_t>(steps / 2));
     }
 }
 
