@@ -32,7 +32,7 @@ const size_t kPlayedIn = 500;
 // opened-elements registry listening, and a game over the generated episode.
 class BenchWorld {
 public:
-    explicit BenchWorld(size_t playedIn = kPlayedIn) : episode("bench_episode")
+    explicit BenchWorld(size_t playedIn = kPlayedIn)
     {
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
         char pattern[] = "/tmp/pk_game_bench_XXXXXX";
@@ -43,16 +43,14 @@ public:
         setApplication(app.get());
         registry.init();
 
-        BenchmarkEpisode::fill(episode);
-        game.setData(&episode);
-        game.start(Game::kContinue);
-        BenchmarkEpisode::openEvery(game, 2);
-        player.playUntilDone(game, playedIn);
+        started = std::make_unique<BenchmarkEpisode::StartedGame>(2);
+        player.playUntilDone(started->game, playedIn);
         registry.save();
     }
     ~BenchWorld()
     {
         registry.unsubscribe();
+        started.reset();
         app.reset();
         setApplication(nullptr);
         installDevice(nullptr);
@@ -62,8 +60,8 @@ public:
     std::string folder;
     std::unique_ptr<Application> app;
     OpenedElementsManager registry;
-    LogicEpisode episode;
-    Game game;
+    std::unique_ptr<BenchmarkEpisode::StartedGame> started;
+    Game& game() { return started->game; }
     BenchmarkEpisode::Player player;
 };
 
@@ -74,13 +72,13 @@ void performReaction(benchmark::State& state)
     BenchWorld world;
     for (auto _ : state) {
         state.PauseTiming();
-        const ReactionSource next = world.player.next(world.game);
+        const ReactionSource next = world.player.next(world.game());
         ++world.app->now;
         state.ResumeTiming();
-        world.game.performReaction(next);
+        world.game().performReaction(next);
         world.registry.save();
     }
-    state.counters["done"] = static_cast<double>(world.game.doneReactions().size());
+    state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
 }
 // A bounded run, so that the save stays near the played-in size.
 BENCHMARK(performReaction)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5);
@@ -89,9 +87,9 @@ void saveGame(benchmark::State& state)
 {
     BenchWorld world;
     for (auto _ : state)
-        benchmark::DoNotOptimize(world.game.save());
+        benchmark::DoNotOptimize(world.game().save());
     state.counters["bytes"] =
-        static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.episode.saveName));
+        static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.started->episode.saveName));
 }
 BENCHMARK(saveGame)->Unit(benchmark::kMicrosecond);
 
@@ -112,7 +110,7 @@ void saveGameWriterLatency(benchmark::State& state)
         world.app->getWriter().flush();
         done = false;
         const auto start = std::chrono::steady_clock::now();
-        world.game.save();
+        world.game().save();
         std::unique_lock<std::mutex> guard(lock);
         written.wait(guard, [&] { return done; });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -126,10 +124,10 @@ void enterGame(benchmark::State& state)
 {
     BenchWorld world(0);
     for (auto _ : state) {
-        world.game.start(Game::kEnter);
-        benchmark::DoNotOptimize(world.game.getReactionTable().size());
+        world.game().start(Game::kEnter);
+        benchmark::DoNotOptimize(world.game().getReactionTable().size());
     }
-    state.counters["reactions"] = static_cast<double>(world.game.getReactionTable().size());
+    state.counters["reactions"] = static_cast<double>(world.game().getReactionTable().size());
 }
 BENCHMARK(enterGame)->Unit(benchmark::kMillisecond);
 
@@ -138,8 +136,8 @@ void switchKidsSafe(benchmark::State& state)
 {
     BenchWorld world;
     for (auto _ : state) {
-        world.game.setKidsSafe(!world.game.isKidsSafe());
-        world.game.updateElementFlags();
+        world.game().setKidsSafe(!world.game().isKidsSafe());
+        world.game().updateElementFlags();
     }
 }
 BENCHMARK(switchKidsSafe)->Unit(benchmark::kMicrosecond);

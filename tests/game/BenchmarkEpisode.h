@@ -67,6 +67,22 @@ inline void openEvery(Game& game, int step)
     game.updateElementFlags();
 }
 
+// The episode and a game of it, started (its save goes to the application's
+// folder) with every step-th element held.
+struct StartedGame {
+    explicit StartedGame(int heldStep, bool kidsSafe = false) : episode("bench_episode")
+    {
+        fill(episode);
+        game.setData(&episode);
+        game.setKidsSafe(kidsSafe);
+        game.start(Game::kContinue);
+        openEvery(game, heldStep);
+    }
+
+    LogicEpisode episode;
+    Game game;
+};
+
 // Draws what a player might combine next: a reaction of the effective table
 // whose sources the game holds, preferring one not done yet. An empty source
 // when there is none.

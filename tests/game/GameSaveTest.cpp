@@ -449,12 +449,8 @@ TEST(GameSaveBytes, EverySaveOfALongPlayIsTheWholeDocumentPrintedAtOnce)
 {
     GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
     world.openedCount = 12;
-    LogicEpisode episode("bench_episode");
-    BenchmarkEpisode::fill(episode);
-    Game game;
-    game.setData(&episode);
-    game.start(Game::kContinue);
-    BenchmarkEpisode::openEvery(game, 4);
+    BenchmarkEpisode::StartedGame started(4);
+    Game& game = started.game;
     BenchmarkEpisode::Player player(3);
     std::mt19937& random = player.random();
     const std::string path = world.folder + "/bench_save.xml";
@@ -725,12 +721,8 @@ TEST(GameSaveBytes, TheFirstEpisodeIsSavedAsTheEarlierBuildSavedIt)
 TEST(GameSaveBytes, ALongPlayOfTheGeneratedEpisodeIsSavedAsTheEarlierBuildSavedIt)
 {
     GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
-    LogicEpisode episode("bench_episode");
-    BenchmarkEpisode::fill(episode);
-    Game game;
-    game.setData(&episode);
-    game.start(Game::kContinue);
-    BenchmarkEpisode::openEvery(game, 5);
+    BenchmarkEpisode::StartedGame started(5);
+    Game& game = started.game;
     BenchmarkEpisode::Player player;
     for (int i = 0; i < 60; ++i) {
         world.app.now += 1 + i % 5;

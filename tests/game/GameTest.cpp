@@ -590,13 +590,8 @@ TEST(GameReactionTable, IsWhatAFullRebuildGivesAfterEveryStepOfAPlayInEachVisibi
     GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
     world.openedCount = 40;
     for (const bool kidsSafe : {false, true}) {
-        LogicEpisode episode("bench_episode");
-        BenchmarkEpisode::fill(episode);
-        Game game;
-        game.setData(&episode);
-        game.setKidsSafe(kidsSafe);
-        game.start(Game::kContinue);
-        BenchmarkEpisode::openEvery(game, 3);
+        BenchmarkEpisode::StartedGame started(3, kidsSafe);
+        Game& game = started.game;
         BenchmarkEpisode::Player player(kidsSafe ? 7 : 8);
         std::mt19937& random = player.random();
         ASSERT_EQ(kept(game).table, fullRebuild(game).table);

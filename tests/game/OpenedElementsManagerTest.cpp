@@ -321,14 +321,9 @@ TEST(OpenedElementsManager, WritesBothFilesAsTheEarlierBuildWroteThem)
     OpenedElementsManager registry;
     registry.init();
 
-    LogicEpisode main("bench_episode");
-    BenchmarkEpisode::fill(main);
-    Game game;
-    game.setData(&main);
-    game.start(Game::kContinue);
-    BenchmarkEpisode::openEvery(game, 5);
+    BenchmarkEpisode::StartedGame main(5);
     BenchmarkEpisode::Player player;
-    player.playUntilDone(game, 30);
+    player.playUntilDone(main.game, 30);
 
     LogicEpisode questEpisode("bench_quest");
     for (int i = 0; i < 6; ++i) {
@@ -367,11 +362,7 @@ TEST(OpenedElementsManager, AWriteThatFailsLaterMakesTheNextSaveWriteAgain)
     FlowWorld world;
     OpenedElementsManager registry;
     registry.init();
-    LogicEpisode episode("bench_episode");
-    BenchmarkEpisode::fill(episode);
-    Game game;
-    game.setData(&episode);
-    game.start(Game::kContinue);
+    BenchmarkEpisode::StartedGame started(1);
     world.app->getWriter().flush();
     ASSERT_TRUE(registry.isDirty());
 
