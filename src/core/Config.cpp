@@ -1,9 +1,8 @@
 #include "core/Config.h"
 
-#include "core/BackgroundWriter.h"
-
 #include "core/GlobalConstants.h"
 
+#include "core/BackgroundWriter.h"
 #include "core/ConfigDefaults.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"

@@ -1,7 +1,6 @@
 #include "core/Device.h"
 
 #include "core/BackgroundWriter.h"
-
 #include "core/DeviceQueries.h"
 #include "utils/PlistReader.h"
 

@@ -131,8 +131,8 @@ public:
     virtual void loadSave(const std::string& text);
 
     // Hands a snapshot of the save to the background writer (written at
-    // once without one); false (and one log line) when the game has no save
-    // file or a write at once failed; the old file then stays.
+    // once without one); false when the game has no save file or a write made
+    // at once failed (with one log line; the old file then stays).
     bool save();
     // Fills the "Save" root of the whole save document, properties last.
     bool save(TiXmlElement* root) override;
@@ -209,6 +209,9 @@ public:
     // Reveals every queued ghost at once on the paid build variant.
     virtual void update(double elapsedMs);
 
+    // Null for a name the game lacks. Holding and discovery change through
+    // openElement and consumeSources, which keep the effective table up to
+    // date; other changes made through the pointer reach it at the next start.
     ElementInfo* findElement(const std::string& name);
     const ElementRefMap& visibleElements();
     const ElementRefMap& openedElements();

@@ -159,6 +159,8 @@ void OpenedElementsManager::save()
 {
     if (!m_dirty)
         return;
+    // Cleared first: a write that fails, at once or later, sets it again.
+    m_dirty = false;
     auto main = std::make_shared<const SavedEntries>(m_savedMain.entries(m_mainElements));
     writeFile(filePath(kMainFile, m_mainPath), [main] {
         std::string text;
@@ -182,7 +184,6 @@ void OpenedElementsManager::save()
         }
         return text + "</Quests>\n";
     }, m_brokenQuestText);
-    m_dirty = false;
 }
 
 void OpenedElementsManager::writeFile(const std::string& path, BackgroundWriter::Serialiser serialise,
