@@ -157,6 +157,7 @@ bool Game::save()
 
     if (m_elementEntries.size() != m_elements.size())
         m_elementEntries.assign(m_elements.size(), nullptr);
+    snapshot->elements.reserve(m_elements.size());
     auto saved = m_elementEntries.begin();
     for (const auto& entry : m_elements) {
         std::shared_ptr<const SavedElement>& element = *saved++;
