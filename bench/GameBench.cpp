@@ -1,136 +1,145 @@
-// The per-reaction costs of an episode of 700 elements and 2,500 reactions,
-// generated here: rebuilding the effective reaction table with the element
-// marks, performing one reaction (which saves), and saving alone. Each should
-// stay well under a 16 ms frame.
+// The per-reaction costs on the main thread over the generated episode of 700
+// elements and 2,500 reactions, with half of its elements held and a save
+// played in to 500 done reactions: performing one reaction (the table and the
+// marks kept up, the save handed on, the registry's save of the next frame),
+// saving alone, the writer's time from hand-over to the file in place, and
+// the effective table rebuilt whole at a start or kept up after kids-safe
+// mode switched.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <random>
+#include <mutex>
 #include <string>
 
 #include "../tests/core/ScriptableDevice.h"
+#include "../tests/game/BenchmarkEpisode.h"
 #include "app/Application.h"
+#include "core/BackgroundWriter.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
+#include "game/OpenedElementsManager.h"
 #include "platform/win/WinDevice.h"
 
 namespace {
 
-const int kElements = 700;
-const int kGroups = 20;
-const int kReactions = 2500;
+const size_t kPlayedIn = 500;
 
-std::string elementName(int i)
-{
-    return "Element" + std::to_string(i);
-}
-
-// A desktop device, an application with a temporary save folder, and a game
-// over the generated episode with half of its elements held.
+// A desktop device, an application with a temporary save folder, the
+// opened-elements registry listening, and a game over the generated episode.
 class BenchWorld {
 public:
-    BenchWorld() : episode("bench_episode")
+    explicit BenchWorld(size_t playedIn = kPlayedIn)
     {
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
         char pattern[] = "/tmp/pk_game_bench_XXXXXX";
         folder = mkdtemp(pattern);
-        app.setDataFolder(folder);
-        setApplication(&app);
+        app = std::make_unique<Application>();
+        app->setDataFolder(folder);
+        app->now = 1700000000;
+        setApplication(app.get());
+        registry.init();
 
-        std::mt19937 random(20240601);
-        for (int i = 0; i < kElements; ++i) {
-            LogicElementInfo element;
-            element.name = elementName(i);
-            element.group = "group" + std::to_string(i % kGroups);
-            element.consumable = i % 50 == 49;
-            element.adult = i % 97 == 96;
-            episode.elements.elements[element.name] = element;
-            episode.elements.groups[element.group] = ElementGroupInfo{element.group, false};
-        }
-        std::uniform_int_distribution<int> pick(0, kElements - 1);
-        while (episode.reactions.size() < static_cast<size_t>(kReactions)) {
-            ReactionSource source({elementName(pick(random)), elementName(pick(random))});
-            ReactionResult result({elementName(pick(random))});
-            if (episode.reactions.size() % 10 == 0) {
-                const std::string guarded = elementName(pick(random));
-                result.add(guarded);
-                result.addCondition(StringTriple("-+", elementName(pick(random)), guarded));
-            }
-            episode.reactions.emplace(source, result, std::vector<ReactionParamChange>());
-        }
-        for (int i = 0; i < 4; ++i)
-            episode.startElements.insert(elementName(i));
-        episode.saveName = "bench_save.xml";
-        episode.unlocked = true;
-
-        game.setData(&episode);
-        game.start(Game::kContinue);
-        for (int i = 0; i < kElements; i += 2)
-            game.openElement(elementName(i), 0, false);
-        game.updateElementFlags();
+        started = std::make_unique<BenchmarkEpisode::StartedGame>(2);
+        player.playUntilDone(started->game, playedIn);
+        registry.save();
     }
     ~BenchWorld()
     {
+        registry.unsubscribe();
+        started.reset();
+        app.reset();
         setApplication(nullptr);
         installDevice(nullptr);
         std::filesystem::remove_all(folder);
     }
 
-    // A reaction of the table whose sources are all held.
-    ReactionSource heldPair()
-    {
-        for (const LogicReactionInfo& record : game.getReactionTable()) {
-            bool held = true;
-            for (const std::string& name : record.source.names())
-                held = held && game.opened().count(name) && !game.findElement(name)->consumable;
-            if (held)
-                return record.source;
-        }
-        return ReactionSource();
-    }
-
     std::string folder;
-    Application app;
-    LogicEpisode episode;
-    Game game;
+    std::unique_ptr<Application> app;
+    OpenedElementsManager registry;
+    std::unique_ptr<BenchmarkEpisode::StartedGame> started;
+    Game& game() { return started->game; }
+    BenchmarkEpisode::Player player;
 };
 
-void rebuildReactionTable(benchmark::State& state)
-{
-    BenchWorld world;
-    for (auto _ : state) {
-        world.game.updateElementFlags();
-        benchmark::DoNotOptimize(world.game.getReactionTable().size());
-    }
-    state.counters["reactions"] = static_cast<double>(world.game.getReactionTable().size());
-}
-BENCHMARK(rebuildReactionTable)->Unit(benchmark::kMillisecond);
-
+// What the main thread spends on one move of the player: the reaction, and
+// the registry's save at the next frame.
 void performReaction(benchmark::State& state)
 {
     BenchWorld world;
-    const ReactionSource pair = world.heldPair();
-    for (auto _ : state)
-        world.game.performReaction(pair);
-    state.counters["done"] = static_cast<double>(world.game.doneReactions().begin()->useCount);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ReactionSource next = world.player.next(world.game());
+        ++world.app->now;
+        state.ResumeTiming();
+        world.game().performReaction(next);
+        world.registry.save();
+    }
+    state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
 }
-BENCHMARK(performReaction)->Unit(benchmark::kMillisecond);
+// A bounded run, so that the save stays near the played-in size.
+BENCHMARK(performReaction)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5);
 
 void saveGame(benchmark::State& state)
 {
     BenchWorld world;
-    for (const LogicReactionInfo& record : world.game.getReactionTable()) {
-        if (world.game.history().size() >= Game::kHistoryLength)
-            break;
-        world.game.addToHistory(record);
-    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(world.game.save());
+        benchmark::DoNotOptimize(world.game().save());
     state.counters["bytes"] =
-        static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.episode.saveName));
+        static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.started->episode.saveName));
 }
-BENCHMARK(saveGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveGame)->Unit(benchmark::kMicrosecond);
+
+// From the hand-over of the played-in save to the writer until the file is
+// renamed into place (temporary file, flush, rename, folder flush).
+void saveGameWriterLatency(benchmark::State& state)
+{
+    BenchWorld world;
+    std::mutex lock;
+    std::condition_variable written;
+    bool done = false;
+    world.app->getWriter().setObserver([&](const std::string&, const std::string&, bool) {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        written.notify_one();
+    });
+    for (auto _ : state) {
+        world.app->getWriter().flush();
+        done = false;
+        const auto start = std::chrono::steady_clock::now();
+        world.game().save();
+        std::unique_lock<std::mutex> guard(lock);
+        written.wait(guard, [&] { return done; });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    world.app->getWriter().setObserver(nullptr);
+}
+BENCHMARK(saveGameWriterLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A start: the save read and the whole effective table built.
+void enterGame(benchmark::State& state)
+{
+    BenchWorld world(0);
+    for (auto _ : state) {
+        world.game().start(Game::kEnter);
+        benchmark::DoNotOptimize(world.game().getReactionTable().size());
+    }
+    state.counters["reactions"] = static_cast<double>(world.game().getReactionTable().size());
+}
+BENCHMARK(enterGame)->Unit(benchmark::kMillisecond);
+
+// Kids-safe mode switched on and off: the adult elements' reactions only.
+void switchKidsSafe(benchmark::State& state)
+{
+    BenchWorld world;
+    for (auto _ : state) {
+        world.game().setKidsSafe(!world.game().isKidsSafe());
+        world.game().updateElementFlags();
+    }
+}
+BENCHMARK(switchKidsSafe)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -29,8 +30,11 @@ void stripTrailingSlashes(std::string& path) {
 
 Application::Application()
     : now(static_cast<int64_t>(std::time(nullptr))),
+      m_writer(new BackgroundWriter([this](MainThreadQueue::Task task) { m_mainThreadQueue.post(std::move(task)); })),
       m_commodityManager(new CommodityManager()),
       m_gameFlow(new GameFlow()) {
+    m_writer->start();
+    setBackgroundWriter(m_writer.get());
     // Episode files name their conditions by factory key, so the keys must be
     // known before the first games list is read.
     registerLogicConditions();
@@ -86,7 +90,8 @@ void Application::createImageManager() {
 
 void Application::initConfig() {
     // Writes cut short by a kill leave their temporary files behind; they go
-    // before anything is written again.
+    // before anything is written again, and never while a write of ours runs.
+    m_writer->flush();
     if (Device* device = getDevice()) device->removeStaleTemporaryFiles(m_dataFolder);
     m_config.reset();
     m_config = std::make_unique<Config>();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class BackgroundWriter;
 class CommodityManager;
 class Config;
 class GameFlow;
@@ -49,6 +50,10 @@ public:
     MainThreadQueue& getMainThreadQueue() { return m_mainThreadQueue; }
     // Main thread, once per frame: runs the tasks posted since the last call.
     void runMainThreadTasks();
+    // Writes the player's files off the main thread; started with the
+    // application, installed for the lower layers, stopped after the last
+    // owner of a file has saved.
+    BackgroundWriter& getWriter() { return *m_writer; }
 
     // Folders are stored without trailing "/" characters.
     void setResourceFolder(const std::string& path);
@@ -175,6 +180,9 @@ private:
     // the scheduler when the controller goes, and queued tasks pointing at it
     // are dropped with the queue, never run.
     MainThreadQueue m_mainThreadQueue;
+    // Before the owners of files, so it outlives their last saves; after the
+    // queue, which it reports failures to.
+    std::unique_ptr<BackgroundWriter> m_writer;
     std::unique_ptr<CommodityManager> m_commodityManager;
     std::unique_ptr<GameFlow> m_gameFlow;
     std::unique_ptr<NotificationMng> m_notificationMng;

@@ -2,6 +2,7 @@
 
 #include "core/GlobalConstants.h"
 
+#include "core/BackgroundWriter.h"
 #include "core/ConfigDefaults.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -136,7 +137,7 @@ void Config::load() {
 
     std::string user;
     const std::string path = userFilePath();
-    if (device && !path.empty()) device->readDocument(path, user);
+    if (device && !path.empty()) readSavedDocument(path, user);
 
     // Settings of an older edition are kept aside for the save conversion
     // instead of being taken over as they are.
@@ -180,30 +181,43 @@ void Config::parseLine(const std::string& line) {
 }
 
 bool Config::save() {
-    ScopedLock lock(m_lock);
-    size_t size = 0;
-    for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
     std::string text;
-    text.reserve(size);
-    for (const auto& entry : m_values) {
-        text += entry.first;
-        text += ' ';
-        text += entry.second;
-        text += '\n';
+    std::string path;
+    {
+        ScopedLock lock(m_lock);
+        size_t size = 0;
+        for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
+        text.reserve(size);
+        for (const auto& entry : m_values) {
+            text += entry.first;
+            text += ' ';
+            text += entry.second;
+            text += '\n';
+        }
+        // Cleared with the snapshot under the lock, so a change made by another
+        // thread after this point sets the flag again and is saved next time.
+        m_dirty = false;
+        path = userFilePath();
     }
-
-    // Cleared with the snapshot under the lock, so a change made by another
-    // thread after this point sets the flag again and is saved next time.
-    m_dirty = false;
-    const std::string path = userFilePath();
-    Device* device = getDevice();
-    const bool written = device && !path.empty() && device->writeDocument(path, text);
-    if (!written) {
+    bool failed = path.empty();
+    if (failed) {
         m_dirty = true;
-        logMessage(OF_ERROR, "Config: could not save the settings to \"%s\"; they stay in memory", path.c_str());
+        logMessage(OF_ERROR, "Config: there is no settings file to save to; the settings stay in memory");
+    } else {
+        // A failure comes back at once without a writer, else later on the
+        // main thread; either way the next save tries again.
+        std::shared_ptr<bool> reported = std::make_shared<bool>(false);
+        saveDocument(path, std::move(text), m_life.guard([this, reported] {
+            *reported = true;
+            m_dirty = true;
+        }));
+        failed = *reported;
     }
-    if (m_external) m_external->onConfigSaved();
-    return written;
+    {
+        ScopedLock lock(m_lock);
+        if (m_external) m_external->onConfigSaved();
+    }
+    return !failed;
 }
 
 void Config::reload() {

@@ -9,6 +9,7 @@
 // the external store and the save conversion's check.
 
 #include "core/IReload.h"
+#include "core/LivenessToken.h"
 #include "utils/Mutex.h"
 
 #include <atomic>
@@ -49,9 +50,10 @@ public:
     // line without white space ignored, a later line winning. No flag.
     void parse(const std::string& text, bool takeLock);
     void parseLine(const std::string& line);
-    // Writes the stored values to the player's file (through the device,
-    // atomically). The changed flag is cleared together with the snapshot
-    // that is written and set again when the write fails; false then.
+    // Hands the stored values to the background writer for the player's
+    // file (written at once without one). The changed flag is cleared
+    // together with the snapshot and set again when the write fails; false
+    // when that failure is known at once.
     bool save();
     // Empties the stored values, loads both files again and asks the server.
     void reload() override;
@@ -120,4 +122,6 @@ private:
     mutable Mutex m_lock;
     std::string m_rawUserText;
     bool m_registered = false;
+    // Failure reports of the writer reach the store only while it lives.
+    LivenessFlag m_life;
 };

@@ -1,5 +1,6 @@
 #include "core/Device.h"
 
+#include "core/BackgroundWriter.h"
 #include "core/DeviceQueries.h"
 #include "utils/PlistReader.h"
 
@@ -94,6 +95,8 @@ void Device::setVideoPlayer(std::unique_ptr<VideoPlayer> player) { m_videoPlayer
 Device* getDevice() { return g_device.load(std::memory_order_acquire); }
 
 void installDevice(std::unique_ptr<Device> device) {
+    // Queued saves are written through the device they were handed to.
+    flushSavedDocuments();
     Device* previous = g_device.exchange(device.release(), std::memory_order_acq_rel);
     delete previous;
 }

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/MainThreadQueue.h"
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -143,7 +144,7 @@ std::vector<std::string> AchievementsMng::loadState()
     std::string path = statePath();
     Device* device = getDevice();
     std::string text;
-    if (path.empty() || !device || !device->readDocument(path, text))
+    if (path.empty() || !device || !readSavedDocument(path, text))
         return unannounced;
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
@@ -186,26 +187,38 @@ void AchievementsMng::finishLoading(const std::vector<std::string>& unannounced)
 bool AchievementsMng::save()
 {
     std::string path = statePath();
-    Device* device = getDevice();
-    if (path.empty() || !device) {
+    if (path.empty() || !getDevice()) {
         logMessage(OF_ERROR, "Achievements state cannot be saved without an application and a device");
         return false;
     }
-    TiXmlDocument document;
-    TiXmlElement* root = xmlAddElement(&document, "Achievements");
+    // A copy of the states; the writer prints them.
+    struct State {
+        bool done;
+        bool animationComplete;
+        std::string id;
+        int32_t countdown;
+    };
+    auto states = std::make_shared<std::vector<State>>();
+    states->reserve(m_achievements.size());
     for (const auto& entry : m_achievements) {
         const Achievement& achievement = *entry.second;
-        TiXmlElement* element = xmlAddElement(root, "Achievement");
-        element->SetAttribute("done", achievement.done ? 1 : 0);
-        element->SetAttribute("animationComplete", achievement.animationComplete ? 1 : 0);
-        element->SetAttribute("openfeintid", achievement.openfeintid);
-        element->SetAttribute("dt", achievement.countdown);
+        states->push_back(State{achievement.done, achievement.animationComplete, achievement.openfeintid,
+                                achievement.countdown});
     }
-    if (!device->writeDocument(path, xmlPrintDocument(document))) {
-        logMessage(OF_ERROR, "Could not write the achievements state %s", path.c_str());
-        return false;
-    }
-    return true;
+    auto failed = std::make_shared<bool>(false);
+    saveDocument(path, [states] {
+        TiXmlDocument document;
+        TiXmlElement* root = xmlAddElement(&document, "Achievements");
+        for (const State& state : *states) {
+            TiXmlElement* element = xmlAddElement(root, "Achievement");
+            element->SetAttribute("done", state.done ? 1 : 0);
+            element->SetAttribute("animationComplete", state.animationComplete ? 1 : 0);
+            element->SetAttribute("openfeintid", state.id);
+            element->SetAttribute("dt", state.countdown);
+        }
+        return xmlPrintDocument(document);
+    }, [failed] { *failed = true; });
+    return !*failed;
 }
 
 void AchievementsMng::announceAll()

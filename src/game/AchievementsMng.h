@@ -74,8 +74,9 @@ public:
     void postUnlockedAchievements();
     // Every achievement back to not done (countdowns stay); saves.
     void reset();
-    // Writes "achievements_save.xml" through the device (atomically); false
-    // with one log line when it could not be written.
+    // Hands "achievements_save.xml" to the background writer (written at
+    // once without one); false with one log line when it could not be
+    // written at once.
     bool save();
 
     // Drops every achievement, reads definitions and state again and

@@ -96,11 +96,23 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
+    // Entries are matched to elements by position: another episode's must go.
+    m_elementEntries.clear();
+    m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
 }
 
 void Game::clearViews()
+{
+    clearElementViews();
+    m_reactionTableBuilt = false;
+    m_reactionTable.clear();
+    m_changedElements.clear();
+    m_refreshOnRead = false;
+}
+
+void Game::clearElementViews()
 {
     m_visibleElementsBuilt = false;
     m_visibleElements.clear();
@@ -112,8 +124,6 @@ void Game::clearViews()
     m_openedGroups.clear();
     m_openedByGroupBuilt = false;
     m_openedByGroup.clear();
-    m_reactionTableBuilt = false;
-    m_reactionTable.clear();
 }
 
 void Game::clearRunState()
@@ -242,7 +252,16 @@ void Game::setKidsSafe(bool flag)
     if (flag == m_kidsSafe)
         return;
     m_kidsSafe = flag;
-    clearViews();
+    clearElementViews();
+    if (!m_reactionTableBuilt)
+        return;
+    // The table stays and follows the adult elements in place, as a rebuild
+    // at its next read would.
+    for (const ElementInfo* element : m_elementById) {
+        if (element->adult)
+            noteElementChanged(element->name);
+    }
+    m_refreshOnRead = true;
 }
 
 void Game::setGhostMode(bool flag)

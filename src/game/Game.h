@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "ui/StringStringProperty.h"
 
 class LogicEpisode;
+class SavedElement;
+class SavedReaction;
 class TiXmlElement;
 struct Command;
 
@@ -71,6 +75,12 @@ public:
         }
 
         int useCount = 0;
+
+    private:
+        friend class Game;
+        // The entry the last save printed for the record; a copy carries it
+        // along, and a save that finds another count prints anew.
+        mutable std::shared_ptr<const SavedReaction> m_savedEntry;
     };
 
     // Done reactions: by source names, then by result names.
@@ -120,10 +130,11 @@ public:
     // Reads a save document (root "Save").
     virtual void loadSave(const std::string& text);
 
-    // Writes the save file now; false (and one log line) when it could not be
-    // written, the old file then stays.
+    // Hands a snapshot of the save to the background writer (written at
+    // once without one); false when the game has no save file or a write made
+    // at once failed (with one log line; the old file then stays).
     bool save();
-    // Fills the "Save" root of the save document, properties last.
+    // Fills the "Save" root of the whole save document, properties last.
     bool save(TiXmlElement* root) override;
     using StringStringProperty::load;
     // The data-folder path of the episode's save name; "" without one.
@@ -145,7 +156,9 @@ public:
 
     // --- Reactions ---
 
-    // The effective reaction table, built when not built.
+    // The effective reaction table, built when not built. It is kept up to
+    // date in place: a change of an element re-evaluates only the reactions
+    // that name it, at the moments a whole rebuild would have been made.
     const ReactionTable& getReactionTable();
     // The result of the table record with these sources; an empty result
     // when there is none.
@@ -165,7 +178,8 @@ public:
     void openElement(const std::string& name, uint32_t ghostTime, bool countAgain);
     // Uses up one unit of a consumable element.
     void consumeSources(const std::string& name);
-    // Recomputes final and hasPair and rebuilds the effective table.
+    // Brings the effective table and the final and hasPair marks of the held
+    // elements up to date with the elements as they are now.
     void updateElementFlags();
     // Stamps a copy with the current time; keeps at most kHistoryLength.
     virtual void addToHistory(const LogicReactionInfo& record);
@@ -195,6 +209,9 @@ public:
     // Reveals every queued ghost at once on the paid build variant.
     virtual void update(double elapsedMs);
 
+    // Null for a name the game lacks. Holding and discovery change through
+    // openElement and consumeSources, which keep the effective table up to
+    // date; other changes made through the pointer reach it at the next start.
     ElementInfo* findElement(const std::string& name);
     const ElementRefMap& visibleElements();
     const ElementRefMap& openedElements();
@@ -245,6 +262,8 @@ private:
     static int buildVariant();
 
     void clearViews();
+    // The views of elements and groups, not the effective table.
+    void clearElementViews();
     void clearRunState();
     // The save file's text; false when there is none or it cannot be read.
     bool readSaveFile(std::string& text) const;
@@ -254,9 +273,38 @@ private:
     void readSave(const TiXmlElement* root);
     void readElement(const TiXmlElement* entry);
     static bool readReaction(const TiXmlElement* entry, ReactionInfo& record);
-    void writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
-                       bool withTime) const;
+    // The root's attributes before "version", and its children after the
+    // three lists, as the save writes them.
+    void writeSaveAttributes(TiXmlElement* root) const;
+    bool writeSaveTail(TiXmlElement* root);
     bool ruleKeepsResult(const StringTriple& condition);
+
+    // One reaction of the episode as the effective table follows it.
+    struct TrackedReaction {
+        const LogicReactionInfo* reaction = nullptr;
+        // Ids of the source and result names; -1 for a name the game lacks.
+        std::vector<int> sides;
+        // Distinct ids of the sources.
+        std::vector<int> sources;
+        bool inTable = false;
+        bool sourcesHeld = false;
+        uint32_t visited = 0;
+    };
+    // The whole table from the episode, with the index of which reactions
+    // name which element and the per-element counts behind the marks.
+    void rebuildReactionTable();
+    // Whether the reaction is effective now; its result in `working` when it
+    // has result conditions.
+    bool evaluateReaction(const TrackedReaction& tracked, ReactionResult& working);
+    // Re-evaluates the reactions naming the elements noted as changed.
+    void refreshReactionTable();
+    void reevaluateReaction(TrackedReaction& tracked);
+    // Adds (+1) or takes back (-1) what an effective reaction counts for the
+    // marks of its sources.
+    void countReaction(const TrackedReaction& tracked, int step);
+    // Notes an element whose holding, discovery or visibility changed.
+    void noteElementChanged(const std::string& name);
+    bool isVisible(int id) const { return !(m_kidsSafe && m_elementById[static_cast<size_t>(id)]->adult); }
     // Draws one of the candidates at random and remembers it as hinted.
     LogicReactionInfo& drawHint(const std::vector<const LogicReactionInfo*>& candidates, LogicReactionInfo& out);
     void sendElementOpened(ElementInfo* element);
@@ -281,6 +329,12 @@ private:
     std::string m_savePath;
     int64_t m_appTime = 0;
 
+    // The entries the last save printed, kept so that the next save copies
+    // and prints only what changed: one per element of m_elements in its
+    // order (null until saved), and one per history record.
+    std::vector<std::shared_ptr<const SavedElement>> m_elementEntries;
+    std::deque<std::shared_ptr<const SavedReaction>> m_historyEntries;
+
     // Cached views: each is built on first read after it was dropped.
     bool m_visibleElementsBuilt = false;
     ElementRefMap m_visibleElements;
@@ -294,6 +348,27 @@ private:
     GroupedElements m_openedByGroup;
     bool m_reactionTableBuilt = false;
     ReactionTable m_reactionTable;
+
+    // The bookkeeping of the effective table, made by rebuildReactionTable.
+    std::vector<TrackedReaction> m_tracked;
+    std::unordered_map<std::string, int> m_elementIds;
+    std::vector<ElementInfo*> m_elementById;
+    // By element id: the reactions naming it in any role, each once.
+    std::vector<std::vector<uint32_t>> m_reactionsNaming;
+    // By element id: effective reactions among whose sources it is, and
+    // those of them whose sources are all held.
+    std::vector<uint32_t> m_sourceUses;
+    std::vector<uint32_t> m_heldPairUses;
+    // Elements changed since the table was last brought up to date; the
+    // table is, at the next updateElementFlags (or the next read, after the
+    // kids-safe mode changed).
+    std::vector<int> m_changedElements;
+    bool m_refreshOnRead = false;
+    // Elements whose marks may differ from what their counts say; all held
+    // elements after a rebuild.
+    std::vector<int> m_marksPending;
+    bool m_allMarksPending = false;
+    uint32_t m_visitStamp = 0;
 };
 
 // Fills out (emptied first) with a fresh element per definition.

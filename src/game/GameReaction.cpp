@@ -4,6 +4,7 @@
 
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -32,41 +33,170 @@ bool Game::ruleKeepsResult(const StringTriple& condition)
 
 const ReactionTable& Game::getReactionTable()
 {
-    if (m_reactionTableBuilt)
-        return m_reactionTable;
+    if (!m_reactionTableBuilt)
+        rebuildReactionTable();
+    else if (m_refreshOnRead)
+        refreshReactionTable();
+    return m_reactionTable;
+}
+
+bool Game::evaluateReaction(const TrackedReaction& tracked, ReactionResult& working)
+{
+    for (int id : tracked.sides) {
+        if (id < 0 || !isVisible(id))
+            return false;
+    }
+    const ReactionResult& result = tracked.reaction->result;
+    if (result.conditions().empty())
+        return !result.empty();
+    working = result;
+    for (const std::string& name : result.names()) {
+        StringTriple condition = result.findCondition(name);
+        if (!condition.third.empty() && !ruleKeepsResult(condition))
+            working.removeAll(condition.third);
+    }
+    return !working.empty();
+}
+
+void Game::rebuildReactionTable()
+{
     m_reactionTable.clear();
     m_reactionTableBuilt = true;
-    if (!m_episode)
-        return m_reactionTable;
-    const ElementRefMap& visible = visibleElements();
-    auto allVisible = [&visible](const ReactionInfoBase& side) {
-        for (const std::string& name : side.names()) {
-            if (!visible.count(name))
-                return false;
-        }
-        return true;
-    };
-    for (const LogicReactionInfo& reaction : m_episode->reactions) {
-        if (!allVisible(reaction.source) || !allVisible(reaction.result))
-            continue;
-        if (reaction.result.conditions().empty()) {
-            if (!reaction.result.empty())
-                m_reactionTable.emplace_hint(m_reactionTable.end(), reaction);
-            continue;
-        }
-        ReactionResult working = reaction.result;
-        for (const std::string& name : reaction.result.names()) {
-            StringTriple condition = reaction.result.findCondition(name);
-            if (condition.third.empty())
-                continue;
-            if (!ruleKeepsResult(condition))
-                working.removeAll(condition.third);
-        }
-        if (working.empty())
-            continue;
-        m_reactionTable.emplace_hint(m_reactionTable.end(), reaction.source, working, reaction.paramChanges);
+    m_tracked.clear();
+    m_elementIds.clear();
+    m_elementById.clear();
+    m_changedElements.clear();
+    m_refreshOnRead = false;
+    m_marksPending.clear();
+    m_allMarksPending = true;
+
+    m_elementById.reserve(m_elements.size());
+    for (auto& entry : m_elements) {
+        m_elementIds.emplace(entry.first, static_cast<int>(m_elementById.size()));
+        m_elementById.push_back(&entry.second);
     }
-    return m_reactionTable;
+    m_reactionsNaming.assign(m_elementById.size(), std::vector<uint32_t>());
+    m_sourceUses.assign(m_elementById.size(), 0);
+    m_heldPairUses.assign(m_elementById.size(), 0);
+    if (!m_episode)
+        return;
+
+    m_tracked.reserve(m_episode->reactions.size());
+    ReactionResult working;
+    for (const LogicReactionInfo& reaction : m_episode->reactions) {
+        const uint32_t index = static_cast<uint32_t>(m_tracked.size());
+        TrackedReaction& tracked = m_tracked.emplace_back();
+        tracked.reaction = &reaction;
+        auto name = [this, index](const std::string& text) {
+            auto found = m_elementIds.find(text);
+            if (found == m_elementIds.end())
+                return -1;
+            std::vector<uint32_t>& naming = m_reactionsNaming[static_cast<size_t>(found->second)];
+            if (naming.empty() || naming.back() != index)
+                naming.push_back(index);
+            return found->second;
+        };
+        for (const std::string& source : reaction.source.names()) {
+            const int id = name(source);
+            tracked.sides.push_back(id);
+            if (id >= 0 && std::find(tracked.sources.begin(), tracked.sources.end(), id) == tracked.sources.end())
+                tracked.sources.push_back(id);
+        }
+        for (const std::string& result : reaction.result.names())
+            tracked.sides.push_back(name(result));
+        for (const StringTriple& condition : reaction.result.conditions())
+            name(condition.second);
+
+        if (!evaluateReaction(tracked, working))
+            continue;
+        // The episode's reactions come in the table's order.
+        if (reaction.result.conditions().empty())
+            m_reactionTable.emplace_hint(m_reactionTable.end(), reaction);
+        else
+            m_reactionTable.emplace_hint(m_reactionTable.end(), reaction.source, working, reaction.paramChanges);
+        tracked.inTable = true;
+        tracked.sourcesHeld = std::all_of(tracked.sources.begin(), tracked.sources.end(),
+                                          [this](int id) { return m_opened.count(m_elementById[id]->name) > 0; });
+        countReaction(tracked, 1);
+    }
+}
+
+void Game::refreshReactionTable()
+{
+    m_refreshOnRead = false;
+    if (m_changedElements.empty())
+        return;
+    if (++m_visitStamp == 0) {
+        for (TrackedReaction& tracked : m_tracked)
+            tracked.visited = 0;
+        m_visitStamp = 1;
+    }
+    for (int id : m_changedElements) {
+        m_marksPending.push_back(id);
+        for (uint32_t index : m_reactionsNaming[static_cast<size_t>(id)]) {
+            TrackedReaction& tracked = m_tracked[index];
+            if (tracked.visited == m_visitStamp)
+                continue;
+            tracked.visited = m_visitStamp;
+            reevaluateReaction(tracked);
+        }
+    }
+    m_changedElements.clear();
+}
+
+void Game::reevaluateReaction(TrackedReaction& tracked)
+{
+    const LogicReactionInfo& reaction = *tracked.reaction;
+    ReactionResult working;
+    const bool effective = evaluateReaction(tracked, working);
+    const bool conditional = !reaction.result.conditions().empty();
+    if (effective && !tracked.inTable) {
+        if (conditional)
+            m_reactionTable.emplace(reaction.source, working, reaction.paramChanges);
+        else
+            m_reactionTable.insert(reaction);
+    } else if (!effective && tracked.inTable) {
+        m_reactionTable.erase(m_reactionTable.find(reaction.source));
+    } else if (effective && conditional) {
+        auto it = m_reactionTable.find(reaction.source);
+        if (!it->result.sameNames(working)) {
+            auto record = m_reactionTable.extract(it);
+            record.value().result = working;
+            m_reactionTable.insert(std::move(record));
+        }
+    }
+
+    const bool held = effective && std::all_of(tracked.sources.begin(), tracked.sources.end(), [this](int id) {
+                          return m_opened.count(m_elementById[id]->name) > 0;
+                      });
+    if (effective == tracked.inTable && held == tracked.sourcesHeld)
+        return;
+    if (tracked.inTable)
+        countReaction(tracked, -1);
+    tracked.inTable = effective;
+    tracked.sourcesHeld = held;
+    if (effective)
+        countReaction(tracked, 1);
+}
+
+void Game::countReaction(const TrackedReaction& tracked, int step)
+{
+    for (int id : tracked.sources) {
+        m_sourceUses[static_cast<size_t>(id)] += static_cast<uint32_t>(step);
+        if (tracked.sourcesHeld)
+            m_heldPairUses[static_cast<size_t>(id)] += static_cast<uint32_t>(step);
+        if (!m_allMarksPending)
+            m_marksPending.push_back(id);
+    }
+}
+
+void Game::noteElementChanged(const std::string& name)
+{
+    if (!m_reactionTableBuilt)
+        return;
+    auto found = m_elementIds.find(name);
+    if (found != m_elementIds.end())
+        m_changedElements.push_back(found->second);
 }
 
 const ReactionResult& Game::findReactionResult(const ReactionSource& sources)
@@ -139,9 +269,11 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
     ElementInfo* element = findElement(name);
     if (!element)
         return;
+    bool changed = !element->discovered;
     element->discovered = true;
     bool visible = visibleElements().count(name) > 0;
     if (!m_opened.count(name)) {
+        changed = true;
         if (element->count < 1)
             element->count = 1;
         element->ghostTime = ghostTime;
@@ -177,6 +309,8 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
 
     if (element->asLast)
         m_rememberedElement = name;
+    if (changed)
+        noteElementChanged(name);
 }
 
 void Game::consumeSources(const std::string& name)
@@ -191,6 +325,7 @@ void Game::consumeSources(const std::string& name)
     if (element->count > 0)
         return;
     m_opened.erase(name);
+    noteElementChanged(name);
     if (m_openedElementsBuilt)
         m_openedElements.erase(name);
     // Built now when needed, so that it reflects the removal above.
@@ -209,26 +344,29 @@ void Game::consumeSources(const std::string& name)
 
 void Game::updateElementFlags()
 {
-    for (auto& entry : m_opened) {
-        entry.second->final = true;
-        entry.second->hasPair = false;
-    }
-    m_reactionTableBuilt = false;
-    const ReactionTable& table = getReactionTable();
-    for (const LogicReactionInfo& record : table) {
-        bool allOpened = true;
-        for (const std::string& name : record.source.names()) {
-            auto it = m_opened.find(name);
-            if (it != m_opened.end())
-                it->second->final = false;
-            else
-                allOpened = false;
+    if (!m_reactionTableBuilt)
+        rebuildReactionTable();
+    else
+        refreshReactionTable();
+    // A held element is final when no effective reaction uses it, and has a
+    // pair when one could be performed with what is held (counts aside).
+    // Marks of elements not held stay as they were last set.
+    auto mark = [this](ElementInfo& element, int id) {
+        element.final = m_sourceUses[static_cast<size_t>(id)] == 0;
+        element.hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
+    };
+    if (m_allMarksPending) {
+        for (auto& entry : m_opened)
+            mark(*entry.second, m_elementIds.at(entry.first));
+    } else {
+        for (int id : m_marksPending) {
+            ElementInfo* element = m_elementById[static_cast<size_t>(id)];
+            if (m_opened.count(element->name))
+                mark(*element, id);
         }
-        if (!allOpened)
-            continue;
-        for (const std::string& name : record.source.names())
-            m_opened[name]->hasPair = true;
     }
+    m_marksPending.clear();
+    m_allMarksPending = false;
 }
 
 void Game::addToHistory(const LogicReactionInfo& record)

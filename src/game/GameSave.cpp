@@ -9,12 +9,14 @@
 #include <limits>
 
 #include "app/Application.h"
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/EpisodeConverter.h"
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
+#include "game/SavedEntry.h"
 #include "kit/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -36,13 +38,6 @@ const TiXmlElement* saveRoot(const TiXmlDocument& document)
 {
     const TiXmlElement* root = document.FirstChildElement();
     return root && root->ValueStr() == "Save" ? root : nullptr;
-}
-
-void addNamedElements(TiXmlElement* parent, const char* sideName, const ReactionInfoBase& side)
-{
-    TiXmlElement* sideElement = xmlAddElement(parent, sideName);
-    for (const std::string& name : side.names())
-        xmlAddElement(sideElement, "Element")->SetAttribute("name", name);
 }
 
 template <class Side>
@@ -80,11 +75,10 @@ std::string Game::saveFilePath() const
 bool Game::readSaveFile(std::string& text) const
 {
     std::string path = saveFilePath();
-    Device* device = getDevice();
-    if (path.empty() || !device)
+    if (path.empty())
         return false;
     text.clear();
-    return device->readDocument(path, text);
+    return readSavedDocument(path, text);
 }
 
 void Game::keepBrokenSave(const std::string& text, const char* reason) const
@@ -112,32 +106,99 @@ int Game::getSaveVersion()
     return m_saveVersion;
 }
 
+// --- Writing ---
+
+namespace {
+
+// What the writer makes the save from: the root with its attributes and the
+// children after the three lists, and the lists' entries.
+struct SaveSnapshot {
+    TiXmlElement shell{"Save"};
+    SavedEntries elements;
+    SavedEntries history;
+    SavedEntries done;
+
+    std::string print() const
+    {
+        std::string rest;
+        xmlAppendPrinted(rest, shell, 0);
+        size_t size = rest.size() + 128;
+        for (const SavedEntries* list : {&elements, &history, &done})
+            for (const auto& entry : *list)
+                size += entry->text().size();
+        std::string text;
+        text.reserve(size);
+        // The shell always has children, so its first line is the open tag.
+        const size_t openTag = rest.find('\n') + 1;
+        text.append(rest, 0, openTag);
+        appendSavedList(text, TiXmlElement("ElementList"), 1, elements);
+        appendSavedList(text, TiXmlElement("LastReactions"), 1, history);
+        appendSavedList(text, TiXmlElement("AllReactions"), 1, done);
+        text.append(rest, openTag, std::string::npos);
+        return text;
+    }
+};
+
+// Entries of the lists lie two levels below "Save".
+const int kEntryDepth = 2;
+
+} // namespace
+
 bool Game::save()
 {
     std::string path = saveFilePath();
     if (path.empty())
         return false;
-    TiXmlDocument document;
-    TiXmlElement* root = new TiXmlElement("Save");
-    document.LinkEndChild(root);
-    save(root);
+    auto snapshot = std::make_shared<SaveSnapshot>();
+    writeSaveAttributes(&snapshot->shell);
+    writeSaveTail(&snapshot->shell);
     Device* device = getDevice();
-    root->SetAttribute("version", device ? device->getVersion() : std::string());
-    if (!device || !device->writeDocument(path, xmlPrintDocument(document))) {
-        logMessage(OF_ERROR, "Could not write the game save %s", path.c_str());
-        return false;
+    snapshot->shell.SetAttribute("version", device ? device->getVersion() : std::string());
+
+    if (m_elementEntries.size() != m_elements.size())
+        m_elementEntries.assign(m_elements.size(), nullptr);
+    snapshot->elements.reserve(m_elements.size());
+    auto saved = m_elementEntries.begin();
+    for (const auto& entry : m_elements) {
+        std::shared_ptr<const SavedElement>& element = *saved++;
+        if (!entry.second.discovered)
+            continue;
+        if (!element || !element->sameAs(entry.second))
+            element = std::make_shared<SavedElement>(entry.second, kEntryDepth);
+        snapshot->elements.push_back(element);
     }
-    return true;
+
+    // History records come at the end and leave at the front.
+    while (!m_historyEntries.empty() && (m_history.empty() || !m_historyEntries.front()->sameRecord(m_history.front())))
+        m_historyEntries.pop_front();
+    for (size_t i = 0; i < m_history.size(); ++i) {
+        if (i < m_historyEntries.size() && m_historyEntries[i]->sameRecord(m_history[i]))
+            continue;
+        m_historyEntries.resize(std::min(i, m_historyEntries.size()));
+        m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+    }
+    snapshot->history.assign(m_historyEntries.begin(), m_historyEntries.end());
+
+    snapshot->done.reserve(m_doneReactions.size());
+    for (const ReactionInfo& record : m_doneReactions) {
+        std::shared_ptr<const SavedReaction>& entry = record.m_savedEntry;
+        if (!entry || entry->useCount() != record.useCount)
+            entry = std::make_shared<SavedReaction>(record, &record.useCount, kEntryDepth);
+        snapshot->done.push_back(entry);
+    }
+
+    // Only a write made at once reports before the return; the writer logs
+    // a later failure itself, and the next save writes the whole file again.
+    auto failed = std::make_shared<bool>(false);
+    saveDocument(path, [snapshot] { return snapshot->print(); }, [failed] { *failed = true; });
+    return !*failed;
 }
 
 bool Game::save(TiXmlElement* root)
 {
     if (!root)
         return false;
-    root->SetAttribute("completed", m_completed ? "1" : "0");
-    root->SetAttribute("save_version", m_saveVersion);
-    root->SetAttribute("episode_version", m_episodeVersion);
-
+    writeSaveAttributes(root);
     TiXmlElement* elementList = xmlAddElement(root, "ElementList");
     for (auto& entry : m_elements) {
         if (entry.second.discovered)
@@ -145,10 +206,22 @@ bool Game::save(TiXmlElement* root)
     }
     TiXmlElement* lastReactions = xmlAddElement(root, "LastReactions");
     for (const LogicReactionInfo& record : m_history)
-        writeReaction(lastReactions, record, nullptr, true);
+        SavedReaction::add(lastReactions, record, nullptr);
     TiXmlElement* allReactions = xmlAddElement(root, "AllReactions");
     for (const ReactionInfo& record : m_doneReactions)
-        writeReaction(allReactions, record, &record.useCount, false);
+        SavedReaction::add(allReactions, record, &record.useCount);
+    return writeSaveTail(root);
+}
+
+void Game::writeSaveAttributes(TiXmlElement* root) const
+{
+    root->SetAttribute("completed", m_completed ? "1" : "0");
+    root->SetAttribute("save_version", m_saveVersion);
+    root->SetAttribute("episode_version", m_episodeVersion);
+}
+
+bool Game::writeSaveTail(TiXmlElement* root)
+{
     TiXmlElement* actions = xmlAddElement(root, "Actions");
     if (m_episode)
         m_episode->actions.save(actions);
@@ -159,34 +232,19 @@ bool Game::save(TiXmlElement* root)
     return StringStringProperty::save(root);
 }
 
-void Game::writeReaction(TiXmlElement* parent, const LogicReactionInfo& record, const int* useCount,
-                         bool withTime) const
-{
-    TiXmlElement* entry = xmlAddElement(parent, "Reaction");
-    if (useCount)
-        entry->SetAttribute("count", std::to_string(static_cast<uint32_t>(*useCount)));
-    addNamedElements(entry, "Source", record.source);
-    addNamedElements(entry, "Result", record.result);
-    TiXmlElement* properties = xmlAddElement(entry, "Properties");
-    for (const ReactionParamChange& change : record.paramChanges) {
-        TiXmlElement* property = xmlAddElement(properties, "Property");
-        property->SetAttribute("Name", change.name);
-        property->SetAttribute("Action", change.op);
-        property->SetAttribute("Value", change.value);
-    }
-    if (withTime)
-        xmlAddText(xmlAddElement(entry, "Time"),
-                   std::to_string(static_cast<int32_t>(static_cast<uint32_t>(record.getTime()))));
-}
-
 // --- Reading ---
 
 void Game::loadSave(const std::string& text)
 {
     TiXmlDocument document;
     xmlParseText(&document, text);
-    if (const TiXmlElement* root = saveRoot(document))
+    if (const TiXmlElement* root = saveRoot(document)) {
         readSave(root);
+        // Anything may have changed: every reaction is looked at again when
+        // the table is next brought up to date.
+        for (const auto& entry : m_elements)
+            noteElementChanged(entry.first);
+    }
 }
 
 void Game::readSave(const TiXmlElement* root)

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "app/Application.h"
+#include "core/BackgroundWriter.h"
 #include "core/Device.h"
 #include "kit/ofLog.h"
 #include "utils/XmlHelpers.h"
@@ -89,22 +90,22 @@ std::string NotificationMng::savePath() const
 
 bool NotificationMng::save()
 {
-    Device* device = getDevice();
     std::string path = savePath();
-    if (!device || path.empty())
+    if (!getDevice() || path.empty())
         return false;
 
+    // The log is short: its text is the snapshot.
     TiXmlDocument document;
     TiXmlElement* root = xmlAddElement(&document, "Notifications");
     xmlAddIntText(xmlAddElement(root, "NewInLogCount"), m_newInLogCount);
     for (const auto& record : m_notifications)
         record->save(xmlAddElement(root, record->xmlName()));
 
-    if (!device->writeDocument(path, xmlPrintDocument(document))) {
-        logMessage(OF_ERROR, "Notification log %s could not be written", path.c_str());
-        return false;
-    }
-    return true;
+    // A later failure is logged by the writer; the next change writes the
+    // whole log again.
+    auto failed = std::make_shared<bool>(false);
+    saveDocument(path, xmlPrintDocument(document), [failed] { *failed = true; });
+    return !*failed;
 }
 
 void NotificationMng::load()
@@ -113,7 +114,7 @@ void NotificationMng::load()
     Device* device = getDevice();
     std::string path = savePath();
     std::string text;
-    if (!device || path.empty() || !device->fileExists(path) || !device->readDocument(path, text))
+    if (!device || path.empty() || !readSavedDocument(path, text))
         return;
 
     TiXmlDocument document;

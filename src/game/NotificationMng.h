@@ -36,7 +36,8 @@ public:
     // Marks a record of the log shown and saves; other pointers are ignored.
     void markShown(NotificationInfo* info);
 
-    // False when the file could not be written (the old one then stays).
+    // Hands the log to the background writer (written at once without one);
+    // false when a write at once failed (the old file then stays).
     bool save();
     // Replaces the log by the save file's records. A missing file leaves the
     // log empty and the new-count as it was; a broken one is kept beside as

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string printDocument(TiXmlElement* root)
-{
-    TiXmlDocument document;
-    document.LinkEndChild(root);
-    return xmlPrintDocument(document);
-}
-
 bool isUnlocked(Game* game)
 {
     return game->isUnlocked() || (game->episode() && game->episode()->unlocked);
@@ -44,6 +37,11 @@ void writeElements(TiXmlElement* parent, OpenedElementsManager::ElementMap& elem
     for (auto& entry : elements)
         entry.second.save(xmlAddElement(parent, "Element"));
 }
+
+struct SavedQuest {
+    std::string name;
+    SavedEntries entries;
+};
 
 } // namespace
 
@@ -92,9 +90,8 @@ std::string OpenedElementsManager::filePath(const char* name, std::string& remem
 
 bool OpenedElementsManager::readFile(const std::string& path, std::string& text)
 {
-    Device* device = getDevice();
     text.clear();
-    return device && !path.empty() && device->readDocument(path, text);
+    return readSavedDocument(path, text);
 }
 
 // The two files are read on their own: a missing main file must not leave
@@ -147,6 +144,7 @@ bool OpenedElementsManager::loadFromXml(const TiXmlElement* element)
 {
     if (element)
         readElements(element, m_mainElements);
+    m_savedMain.forget();
     return true;
 }
 
@@ -161,21 +159,35 @@ void OpenedElementsManager::save()
 {
     if (!m_dirty)
         return;
-    TiXmlElement* mainRoot = new TiXmlElement("Elements");
-    saveToXml(mainRoot);
-    writeFile(filePath(kMainFile, m_mainPath), printDocument(mainRoot), m_brokenMainText);
-
-    TiXmlElement* questRoot = new TiXmlElement("Quests");
-    for (auto& quest : m_questElements) {
-        TiXmlElement* group = xmlAddElement(questRoot, "Elements");
-        group->SetAttribute("name", quest.first);
-        writeElements(group, quest.second);
-    }
-    writeFile(filePath(kQuestFile, m_questPath), printDocument(questRoot), m_brokenQuestText);
+    // Cleared first: a write that fails, at once or later, sets it again.
     m_dirty = false;
+    auto main = std::make_shared<const SavedEntries>(m_savedMain.entries(m_mainElements));
+    writeFile(filePath(kMainFile, m_mainPath), [main] {
+        std::string text;
+        appendSavedList(text, TiXmlElement("Elements"), 0, *main);
+        return text;
+    }, m_brokenMainText);
+
+    auto quests = std::make_shared<std::vector<SavedQuest>>();
+    for (const auto& quest : m_questElements) {
+        SavedElementList& saved = m_savedQuests.emplace(quest.first, SavedElementList(2)).first->second;
+        quests->push_back(SavedQuest{quest.first, saved.entries(quest.second)});
+    }
+    writeFile(filePath(kQuestFile, m_questPath), [quests] {
+        if (quests->empty())
+            return std::string("<Quests />\n");
+        std::string text = "<Quests>\n";
+        for (const SavedQuest& quest : *quests) {
+            TiXmlElement head("Elements");
+            head.SetAttribute("name", quest.name);
+            appendSavedList(text, head, 1, quest.entries);
+        }
+        return text + "</Quests>\n";
+    }, m_brokenQuestText);
 }
 
-void OpenedElementsManager::writeFile(const std::string& path, const std::string& text, std::string& brokenText)
+void OpenedElementsManager::writeFile(const std::string& path, BackgroundWriter::Serialiser serialise,
+                                      std::string& brokenText)
 {
     Device* device = getDevice();
     if (!device || path.empty()) {
@@ -183,14 +195,14 @@ void OpenedElementsManager::writeFile(const std::string& path, const std::string
         return;
     }
     if (!brokenText.empty()) {
+        // Written at once: the replacement must never land without it.
         if (!device->writeDocument(path + ".broken", brokenText)) {
             logMessage(OF_ERROR, "could not keep the unreadable %s aside; it stays unchanged", path.c_str());
             return;
         }
         brokenText.clear();
     }
-    if (!device->writeDocument(path, text))
-        logMessage(OF_ERROR, "could not write %s", path.c_str());
+    saveDocument(path, std::move(serialise), m_life.guard([this] { m_dirty = true; }));
 }
 
 Game::ElementInfo OpenedElementsManager::recordedCopy(const Game::ElementInfo& element)
@@ -214,12 +226,17 @@ bool OpenedElementsManager::recordElement(Game* game, Game::ElementInfo* element
     if (type == "quest") {
         const std::string questName = game->episode() ? game->episode()->name : std::string();
         ElementMap& quest = m_questElements[questName];
-        if (!quest.emplace(element->name, recordedCopy(*element)).second)
+        auto added = quest.emplace(element->name, recordedCopy(*element));
+        if (!added.second)
             return false;
+        auto saved = m_savedQuests.find(questName);
+        if (saved != m_savedQuests.end())
+            saved->second.add(added.first->second);
     } else {
         auto added = m_mainElements.emplace(element->name, recordedCopy(*element));
         if (!added.second)
             return false;
+        m_savedMain.add(added.first->second);
         if (showsInMain(added.first->second))
             m_visibleMainElements.emplace(element->name, &added.first->second);
     }
@@ -241,11 +258,13 @@ void OpenedElementsManager::clearMain()
 {
     m_visibleMainElements.clear();
     m_mainElements.clear();
+    m_savedMain.forget();
 }
 
 void OpenedElementsManager::clearQuests()
 {
     m_questElements.clear();
+    m_savedQuests.clear();
 }
 
 bool OpenedElementsManager::onEvent(Event* event)

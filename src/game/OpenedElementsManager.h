@@ -10,8 +10,11 @@
 #include <set>
 #include <string>
 
+#include "core/BackgroundWriter.h"
 #include "core/EventListener.h"
+#include "core/LivenessToken.h"
 #include "game/Game.h"
+#include "game/SavedEntry.h"
 
 class TiXmlElement;
 
@@ -38,7 +41,8 @@ public:
     // Reads both files, each on its own: a file that cannot be read leaves its
     // part as it is. Run applyKidsSafe afterwards.
     void load();
-    // Writes both files when something changed since the last save.
+    // Hands both files to the background writer when something changed since
+    // the last save; a failed write makes the next save write them again.
     void save();
 
     // Records an element of an unlocked main or quest game; true when it was
@@ -74,9 +78,9 @@ private:
     static bool readFile(const std::string& path, std::string& text);
     void loadMainDocument(const std::string& path, const std::string& text);
     void loadQuestDocument(const std::string& path, const std::string& text);
-    // Writes the document; a file that could not be read keeps its text
+    // Hands the document on; a file that could not be read keeps its text
     // beside it as "<name>.broken" before it is written over.
-    void writeFile(const std::string& path, const std::string& text, std::string& brokenText);
+    void writeFile(const std::string& path, BackgroundWriter::Serialiser serialise, std::string& brokenText);
     // A copy of the game's element as the registry keeps it.
     static Game::ElementInfo recordedCopy(const Game::ElementInfo& element);
     bool showsInMain(const Game::ElementInfo& element) const { return !m_kidsSafe || !element.adult; }
@@ -97,4 +101,9 @@ private:
     // Text of a file that did not parse, kept until the file is replaced.
     std::string m_brokenMainText;
     std::string m_brokenQuestText;
+    // The entries the last save wrote, so that a save copies only the
+    // elements recorded since.
+    SavedElementList m_savedMain{1};
+    std::map<std::string, SavedElementList> m_savedQuests;
+    LivenessFlag m_life;
 };

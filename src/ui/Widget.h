@@ -23,7 +23,7 @@
 #include "kit/ofTypes.h"
 #include "ui/IColor.h"
 #include "ui/IUpdatable.h"
-#include "ui/LivenessToken.h"
+#include "core/LivenessToken.h"
 #include "ui/Selector.h"
 #include "ui/StringStringProperty.h"
 #include "ui/WidgetTransform.h"

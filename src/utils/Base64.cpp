@@ -6,19 +6,21 @@ namespace {
 
 // A constant array rather than a string object, so that code running during
 // static initialisation can already encode.
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kPad = '=';
 
-// The character's 6-bit value, or -1 for anything outside the alphabet ("="
-// included), which ends the data.
-int sextet(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// Each character's 6-bit value; kForeign for anything outside the alphabet
+// ("=" included), which ends the data.
+const unsigned char kForeign = 0x80;
+
+struct SextetTable {
+    unsigned char value[256];
+    constexpr SextetTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = kForeign;
+        for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+    }
+};
+constexpr SextetTable kSextets;
 
 }  // namespace
 
@@ -53,12 +55,29 @@ std::string base64Encode(const void* bytes, size_t length) {
 }
 
 void base64DecodeInto(const std::string& text, unsigned char* output) {
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t length = text.size();
+    size_t i = 0;
+    // Whole groups while all four characters are in the alphabet.
+    for (; i + 4 <= length; i += 4) {
+        const unsigned a = kSextets.value[in[i]];
+        const unsigned b = kSextets.value[in[i + 1]];
+        const unsigned c = kSextets.value[in[i + 2]];
+        const unsigned d = kSextets.value[in[i + 3]];
+        if ((a | b | c | d) & kForeign) break;
+        const unsigned group = (a << 18) | (b << 12) | (c << 6) | d;
+        output[0] = static_cast<unsigned char>(group >> 16);
+        output[1] = static_cast<unsigned char>(group >> 8);
+        output[2] = static_cast<unsigned char>(group);
+        output += 3;
+    }
+    // The rest, up to the first character outside the alphabet.
     unsigned group = 0;
     int count = 0;
-    for (unsigned char c : text) {
-        int v = sextet(c);
-        if (v < 0) break;
-        group = (group << 6) | unsigned(v);
+    for (; i < length; ++i) {
+        const unsigned v = kSextets.value[in[i]];
+        if (v & kForeign) break;
+        group = (group << 6) | v;
         if (++count == 4) {
             *output++ = static_cast<unsigned char>(group >> 16);
             *output++ = static_cast<unsigned char>(group >> 8);

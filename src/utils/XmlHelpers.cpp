@@ -176,6 +176,24 @@ std::string xmlPrintDocument(const TiXmlDocument& document)
     return printer.Str();
 }
 
+void xmlAppendPrinted(std::string& out, const TiXmlNode& node, int depth)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    node.Accept(&printer);
+    // Every line the printer starts carries its indent, and the printer puts
+    // no line break of its own inside a text: indenting each line is the same
+    // as printing deeper down.
+    const std::string& text = printer.Str();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out.append(static_cast<size_t>(depth), '\t');
+        out.append(text, start, end - start);
+        start = end;
+    }
+}
+
 std::string paddedForTinyXml(std::string text)
 {
     // TinyXML steps over a whole UTF-8 sequence by its lead byte, so a lead

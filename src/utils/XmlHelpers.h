@@ -56,6 +56,10 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 std::string paddedForTinyXml(std::string text);
 // The document as the program writes its files: tab-indented.
 std::string xmlPrintDocument(const TiXmlDocument& document);
+// Appends the node as xmlPrintDocument prints it inside a document, depth
+// levels below the root's level, so that a file can be put together from
+// nodes printed apart.
+void xmlAppendPrinted(std::string& out, const TiXmlNode& node, int depth);
 // Texts larger than kXmlMaxTextBytes or nested deeper than kXmlMaxDepth
 // elements are refused before the XML reader sees them (one log line, and
 // the document holds an error), like any text that does not parse.

@@ -15,6 +15,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
+
+#include "core/BackgroundWriter.h"
+#include "core/ScriptableDevice.h"
 
 namespace {
 
@@ -234,6 +238,20 @@ TEST(ShippedSounds, TheDialogAndButtonSoundsPlayAtOnceAndBothMusicListsSound) {
     installSoundFactory(nullptr);
     installDevice(nullptr);
     ofSoundShutdown();
+}
+
+// The writer starts with the application and is the one the lower layers
+// reach; at shut-down everything handed to it lands before it goes.
+TEST(Application, ItsWriterLivesWithItAndWritesEverythingHandedOverBeforeItGoes) {
+    ScriptableDevice::Install device;
+    {
+        Application application;
+        EXPECT_EQ(getBackgroundWriter(), &application.getWriter());
+        EXPECT_TRUE(application.getWriter().isRunning());
+        for (int i = 0; i < 20; ++i) saveDocument("/save/file" + std::to_string(i % 7), std::to_string(i));
+    }
+    EXPECT_EQ(getBackgroundWriter(), nullptr);
+    for (int i = 13; i < 20; ++i) EXPECT_EQ(device->files["/save/file" + std::to_string(i % 7)], std::to_string(i));
 }
 
 } // namespace

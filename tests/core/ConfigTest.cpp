@@ -512,4 +512,33 @@ TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
     EXPECT_EQ(application.getConfig()->getUInt(ConfigKey::social_net_session_number), 6u);
 }
 
+// With the application's writer the save only hands the text over; a write
+// that fails later comes back on the main thread and marks the store changed,
+// so the next save writes again. A store gone by then is left alone.
+TEST_F(ConfigOnDisk, AFailedWriteOfTheWriterMarksTheStoreChangedAgain) {
+    Application application;
+    std::unique_ptr<Config> config(new Config);
+    config->setUserFile((m_root / "missing" / "config.txt").string());
+    config->setString("new", "1");
+    EXPECT_TRUE(config->save()) << "handed over";
+    EXPECT_FALSE(config->isDirty());
+    application.getWriter().flush();
+    EXPECT_FALSE(config->isDirty()) << "the report waits for the main thread";
+    application.runMainThreadTasks();
+    EXPECT_TRUE(config->isDirty());
+
+    config->setUserFile((m_root / "config.txt").string());
+    EXPECT_TRUE(config->save());
+    EXPECT_EQ(readFileText((m_root / "config.txt").string()), "new 1\n");
+    application.runMainThreadTasks();
+    EXPECT_FALSE(config->isDirty());
+
+    config->setUserFile((m_root / "missing" / "config.txt").string());
+    config->setString("new", "2");
+    config->save();
+    application.getWriter().flush();
+    config.reset();
+    EXPECT_EQ(application.getMainThreadQueue().drain(), 1u);
+}
+
 } // namespace

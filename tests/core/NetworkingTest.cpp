@@ -1,5 +1,7 @@
 #include "core/Networking.h"
 
+#include "core/BackgroundWriter.h"
+
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -327,6 +329,7 @@ TEST_F(NetworkingTest, SettingsReplyIsAppliedToTheStoreSavedAndAnnounced) {
     EXPECT_EQ(config().getUInt(ConfigKey::config_update_time), 60u);
     EXPECT_EQ(config().getString("server_test_value"), "two words");
     EXPECT_FALSE(config().isDirty());
+    flushSavedDocuments();
     const std::string& saved = m_device->files["/save/config.txt"];
     EXPECT_NE(saved.find("config_update_time 60"), std::string::npos);
     EXPECT_NE(saved.find("server_test_value two words"), std::string::npos);

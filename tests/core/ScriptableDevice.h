@@ -7,9 +7,11 @@
 // loading and vertex buffers; ScriptableDevice adds documents held in memory,
 // records opened URLs and loads no pictures.
 
+#include "core/BackgroundWriter.h"
 #include "core/Device.h"
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <utility>
@@ -166,7 +168,9 @@ protected:
 };
 
 // A complete device whose files are a map from path to bytes; folders exist
-// as named in `folders` or as prefixes of stored files.
+// as named in `folders` or as prefixes of stored files. Its file operations
+// may run on the background writer's thread; a test that reads `files`
+// itself waits for the writer first (flushSavedDocuments).
 class ScriptableDevice : public ScriptedAnswers<Device> {
 public:
     std::map<std::string, std::string> files;
@@ -177,21 +181,30 @@ public:
         openURL("mailto:" + to + "?subject=" + subject + "&body=" + body);
     }
     void openLink(const std::string& link) override { openURL(link); }
-    bool fileExists(const std::string& path) override { return files.count(path) > 0; }
+    bool fileExists(const std::string& path) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
+        return files.count(path) > 0;
+    }
     bool resourceExists(const std::string& path) override { return fileExists(path); }
     bool readResource(const std::string& path, std::string& text) override { return readDocument(path, text); }
     bool readDocument(const std::string& path, std::string& text) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
         auto it = files.find(path);
         if (it == files.end()) return false;
         text += it->second;
         return true;
     }
     bool writeDocument(const std::string& path, const std::string& text) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
         files[path] = text;
         return true;
     }
-    bool deleteFile(const std::string& path) override { return files.erase(path) > 0; }
+    bool deleteFile(const std::string& path) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
+        return files.erase(path) > 0;
+    }
     bool listFiles(const std::string& folder, std::vector<FolderEntry>& entries) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
         bool found = false;
         for (const auto& file : files) {
             if (file.first.compare(0, folder.size(), folder) != 0) continue;
@@ -207,6 +220,15 @@ public:
     bool removeDirectory(const std::string& path) override { return !path.empty(); }
     int loadImage(const std::string&, bool, ScalingImage* image) override { return image ? 0 : 1; }
     VertexBuffer* createVertexBuffer(unsigned) override { return nullptr; }
+
+    // Guards `files` in the device's own operations.
+    std::recursive_mutex filesLock;
+    // The stored bytes of a path, to read or plant, once the background
+    // writer has written what it was handed.
+    std::string& file(const std::string& path) {
+        flushSavedDocuments();
+        return files[path];
+    }
 
     // Installs a new ScriptableDevice as the process-wide device for one
     // scope and removes it afterwards.

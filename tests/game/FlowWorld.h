@@ -30,9 +30,10 @@ public:
         written.push_back(path);
         return ScriptedAnswers<WinDevice>::writeDocument(path, text);
     }
-    // How often the path was written.
+    // How often the path was written, once the background writer is done.
     size_t writes(const std::string& path) const
     {
+        flushSavedDocuments();
         size_t count = 0;
         for (const std::string& entry : written)
             count += entry == path ? 1 : 0;

@@ -413,8 +413,10 @@ TEST(GameFlow, ReloadRebuildsEverythingFromTheFiles)
     flow.getGame("alpha")->performReaction(ReactionSource{"Fire", "Water"});
     flow.getGame("quest")->performReaction(ReactionSource{"Q1", "Q2"});
     flow.openedElements().save();
+    // The save folder is replaced by one without these files; a replacement
+    // waits for the writer first.
+    flushSavedDocuments();
     std::remove(world.path("quest_save.xml").c_str());
-    // The save folder is replaced by one without these files.
     std::remove(world.path(OpenedElementsManager::kQuestFile).c_str());
     std::remove(world.path("alpha_save.xml").c_str());
     std::remove(world.path(OpenedElementsManager::kMainFile).c_str());

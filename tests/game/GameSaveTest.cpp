@@ -11,13 +11,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <set>
 
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/FactoryRegistry.h"
 #include "game/EpisodeConverter.h"
+#include "game/BenchmarkEpisode.h"
 #include "game/GameWorld.h"
+#include "game/OpenedElementsManager.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -301,26 +310,87 @@ TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
     EXPECT_EQ(written, Game::kHistoryLength) << "the start's save writes back only what is kept";
 }
 
-// The child of the kill test: starts up on the folder as the program does,
-// then performs one reaction after another and reports the use count of
-// every save that was written, until it is killed.
-[[noreturn]] void playUntilKilled(GameWorld& world, int reports)
+// The kill test: a player process is killed at random moments while it plays
+// and saves. The parent holds no thread when it forks, as the child starts
+// its own application (and so its own writer) after the fork.
+class KillWorld {
+public:
+    KillWorld()
+    {
+        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        char pattern[] = "/tmp/pk_kill_XXXXXX";
+        folder = mkdtemp(pattern);
+        list.load(firstEpisodeFixture() + "/data/pellix_morv.xml");
+    }
+    ~KillWorld()
+    {
+        installDevice(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Starts up on the folder as the program does.
+    std::unique_ptr<Application> startUp()
+    {
+        auto app = std::make_unique<Application>();
+        app->setResourceFolder(PK_DATA_DIR);
+        app->setDataFolder(folder);
+        app->now = 1700000000;
+        setApplication(app.get());
+        app->initConfig();
+        return app;
+    }
+    std::string savePath() const { return folder + "/" + list.findPackage("main_game_1")->saveName; }
+
+    std::string folder;
+    GameList list;
+};
+
+// The use count of the one done reaction in a save's text; -1 without one.
+int32_t savedUseCount(const std::string& text)
 {
-    world.app.initConfig();
-    Game* game = world.started("main_game_1");
-    for (;;) {
-        game->performReaction(sources({"Fire", "Water"}));
-        const int32_t count = game->doneReactions().begin()->useCount;
-        if (game->save() && write(reports, &count, sizeof count) != sizeof count)
+    const size_t done = text.find("<AllReactions>");
+    const size_t count = done == std::string::npos ? done : text.find("count=\"", done);
+    return count == std::string::npos ? -1 : parseInt(text.substr(count + 7));
+}
+
+// The child: plays Fire + Water again and again, also changing a setting and
+// recording into the registry, and reports the use count of every save the
+// writer says it wrote, until it is killed.
+[[noreturn]] void playUntilKilled(KillWorld& world, int reports)
+{
+    std::unique_ptr<Application> app = world.startUp();
+    const std::string savePath = world.savePath();
+    app->getWriter().setObserver([&savePath, reports](const std::string& path, const std::string& text, bool written) {
+        const int32_t count = savedUseCount(text);
+        if (written && path == savePath && write(reports, &count, sizeof count) != sizeof count)
             _exit(2);
+    });
+    OpenedElementsManager registry;
+    registry.init();
+    Game game;
+    game.setData(world.list.findPackage("main_game_1"));
+    game.start(Game::kContinue);
+    for (uint32_t move = 0;; ++move) {
+        game.performReaction(sources({"Fire", "Water"}));
+        app->getConfig()->setUInt("kill_test_moves", move);
+        app->getConfig()->save();
+        registry.save();
+        app->runMainThreadTasks();
     }
 }
 
 TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
 {
-    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int rounds = 40;
+#else
+    const int rounds = 200;
+#endif
+    KillWorld world;
+    std::mt19937 random(16);
     int32_t lastReported = 0;
-    for (int round = 0; round < 24; ++round) {
+    int leftovers = 0;
+    for (int round = 0; round < rounds; ++round) {
         int reports[2];
         ASSERT_EQ(pipe(reports), 0);
         const pid_t child = fork();
@@ -330,11 +400,13 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
             playUntilKilled(world, reports[1]);
         }
         close(reports[1]);
-        // Killed after a few reports, wherever it is then: most often inside a write.
-        const int killAfter = 1 + (round * 5) % 9;
+        // After a few completed writes and a random moment more, wherever the
+        // writer then is.
+        const int killAfter = 1 + static_cast<int>(random() % 6);
         int32_t count = 0;
         for (int got = 0; got < killAfter && read(reports[0], &count, sizeof count) == sizeof count; ++got)
             lastReported = std::max(lastReported, count);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -343,16 +415,73 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
             lastReported = std::max(lastReported, count);
         close(reports[0]);
 
-        // Start-up: the interrupted write's leftovers go, the save reads whole.
-        world.app.initConfig();
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.folder))
-            EXPECT_FALSE(WinDevice::isTemporaryName(entry.path().filename().string())) << entry.path();
-        EXPECT_FALSE(std::filesystem::exists(world.savePath("main_game_1") + ".broken"));
-        Game* game = world.started("main_game_1");
-        ASSERT_EQ(game->doneReactions().size(), 1u) << "round " << round;
-        EXPECT_GE(game->doneReactions().begin()->useCount, lastReported) << "round " << round;
+        for (const auto& entry : std::filesystem::directory_iterator(world.folder))
+            leftovers += WinDevice::isTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        // Start-up: the interrupted write's leftovers go, every file reads whole.
+        std::unique_ptr<Application> app = world.startUp();
+        app->getWriter().flush();
+        for (const auto& entry : std::filesystem::directory_iterator(world.folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(WinDevice::isTemporaryName(name)) << name;
+            EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
+            if (entry.path().extension() == ".xml") {
+                TiXmlDocument document;
+                EXPECT_TRUE(xmlParseText(&document, readFileText(entry.path().string()))) << name;
+            }
+        }
+        Game game;
+        game.setData(world.list.findPackage("main_game_1"));
+        game.start(Game::kContinue);
+        ASSERT_EQ(game.doneReactions().size(), 1u) << "round " << round;
+        EXPECT_GE(game.doneReactions().begin()->useCount, lastReported) << "round " << round;
+        // Nothing of this process runs when the next child is made.
+        app.reset();
+        setApplication(nullptr);
     }
-    EXPECT_GE(lastReported, 24);
+    EXPECT_GE(lastReported, rounds);
+    std::cout << leftovers << " of " << rounds << " kills left a temporary file behind\n";
+}
+
+// Saves are put together from entries kept from earlier saves; after every
+// move of a long play the file is still the whole document as TinyXML prints
+// it from the game's state.
+TEST(GameSaveBytes, EverySaveOfALongPlayIsTheWholeDocumentPrintedAtOnce)
+{
+    GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    world.openedCount = 12;
+    BenchmarkEpisode::StartedGame started(4);
+    Game& game = started.game;
+    BenchmarkEpisode::Player player(3);
+    std::mt19937& random = player.random();
+    const std::string path = world.folder + "/bench_save.xml";
+    for (int move = 0; move < 160; ++move) {
+        world.app.now += static_cast<int64_t>(random() % 3);
+        switch (random() % 12) {
+        case 0:
+            game.setKidsSafe(!game.isKidsSafe());
+            game.updateElementFlags();
+            break;
+        case 1:
+            game.openElement(BenchmarkEpisode::elementName(static_cast<int>(random() % 700)), 0, random() % 2 == 0);
+            game.updateElementFlags();
+            break;
+        case 2:
+            game.set("note", std::to_string(move) + " <&> \"");
+            break;
+        default:
+            game.setGhostMode(random() % 4 == 0);
+            game.performReaction(player.next(game));
+            break;
+        }
+        game.save();
+        TiXmlDocument document;
+        TiXmlElement* root = new TiXmlElement("Save");
+        document.LinkEndChild(root);
+        game.save(root);
+        root->SetAttribute("version", world.device().getVersion());
+        ASSERT_EQ(readFileText(path), xmlPrintDocument(document)) << "move " << move;
+    }
+    EXPECT_EQ(game.history().size(), Game::kHistoryLength) << "the history has begun to drop entries";
 }
 
 TEST_F(GameSaveTest, KidsSafeModeKeepsDoneAdultReactionsForGood)
@@ -527,6 +656,81 @@ TEST(GameUserData, TheScoreIsReadFromTheUserDataProperty)
             game.set("userData", c.first);
         EXPECT_EQ(readUserDataScore(&game), c.second) << (c.first ? c.first : "absent");
     }
+}
+
+// --- Stored bytes ---
+
+// The files these tests compare against were written by the save code as it
+// was before saving moved to the background writer; the same play must still
+// write them byte for byte.
+std::string storedFixture(const std::string& name)
+{
+    return readFileText(std::string(PK_TESTS_DIR) + "/game/fixtures/stored/" + name);
+}
+
+// Plays the first episode as a player would, with a ghost and a script's
+// element on the way, and returns the save after each of its two stages: the
+// played game, then a fresh game continued from that file and played on.
+std::vector<std::string> playFirstEpisode()
+{
+    GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    world.openedCount = 23;
+    std::vector<std::string> saves;
+    Game* game = world.started("main_game_1");
+    game->setSaveVersion(2);
+    for (const auto& pair : reactionsToHeatFive()) {
+        world.app.now += 7;
+        game->performReaction(ReactionSource({pair[0], pair[1]}));
+    }
+    game->performReaction(sources({"Fire", "Water"}));
+    game->performReaction(sources({"Fire", "Water"}));
+    game->openElement("Coal", 0, false);
+    game->openElement("Coal", 0, true);
+    game->openElement("Lightning", 0, false);
+    game->updateElementFlags();
+    game->setGhostMode(true);
+    game->performReaction(sources({"Water", "Water"}));
+    world.app.now += 60;
+    game->performReaction(sources({"Lightning", "Sea"}));
+    game->setGhostMode(false);
+    game->performReaction(sources({"Stone", "Stone"}));
+    game->set("userData", "{\"score\": 7, \"note\": \"<&>\"}");
+    game->unlock();
+    game->episode()->actions.find("a_start")->actions[0].done = true;
+    game->save();
+    saves.push_back(readFileText(world.savePath("main_game_1")));
+
+    world.games.clear();
+    world.app.now += 3600;
+    game = world.started("main_game_1");
+    game->performReaction(sources({"Lava", "Mountain"}));
+    game->revealGhost("Life");
+    game->setCompleted(true);
+    saves.push_back(readFileText(world.savePath("main_game_1")));
+    return saves;
+}
+
+TEST(GameSaveBytes, TheFirstEpisodeIsSavedAsTheEarlierBuildSavedIt)
+{
+    const std::vector<std::string> saves = playFirstEpisode();
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0], storedFixture("main_game_1_played.xml"));
+    EXPECT_EQ(saves[1], storedFixture("main_game_1_continued.xml"));
+}
+
+TEST(GameSaveBytes, ALongPlayOfTheGeneratedEpisodeIsSavedAsTheEarlierBuildSavedIt)
+{
+    GameWorld world(4, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    BenchmarkEpisode::StartedGame started(5);
+    Game& game = started.game;
+    BenchmarkEpisode::Player player;
+    for (int i = 0; i < 60; ++i) {
+        world.app.now += 1 + i % 5;
+        const ReactionSource next = player.next(game);
+        ASSERT_FALSE(next.empty());
+        game.performReaction(next);
+    }
+    EXPECT_EQ(readFileText(world.folder + "/bench_save.xml"), storedFixture("bench_played.xml"));
 }
 
 } // namespace

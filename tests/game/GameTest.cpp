@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <set>
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/FactoryRegistry.h"
+#include "game/BenchmarkEpisode.h"
 #include "game/GameWorld.h"
 #include "ui/Command.h"
 #include "utils/Random15.h"
@@ -506,6 +510,119 @@ TEST_F(GameTest, TheNextPendingCommandIsTheReadyConditionsFirstOpenOne)
     command->done = true;
     // The other conditions of the episode are of classes this test does not register.
     EXPECT_EQ(game->nextPendingCommand(), nullptr);
+}
+
+// --- The effective table kept up to date in place ---
+
+// The effective table as the rules define it, made from nothing: "sources =
+// results" per record, and per held element its marks.
+struct FullRebuild {
+    std::vector<std::string> table;
+    std::vector<std::string> marks;
+};
+
+FullRebuild fullRebuild(Game& game)
+{
+    auto visible = [&game](const std::string& name) {
+        const Game::ElementInfo* element = game.findElement(name);
+        return element && !(game.isKidsSafe() && element->adult);
+    };
+    auto held = [&game](const std::string& name) { return game.opened().count(name) > 0; };
+    FullRebuild rebuild;
+    std::map<std::string, std::pair<bool, bool>> marks; // name -> (used as a source, has a pair)
+    for (const LogicReactionInfo& reaction : game.episode()->reactions) {
+        const std::vector<std::string>& sources = reaction.source.names();
+        const std::vector<std::string>& results = reaction.result.names();
+        if (!std::all_of(sources.begin(), sources.end(), visible) || !std::all_of(results.begin(), results.end(), visible))
+            continue;
+        ReactionResult working = reaction.result;
+        for (const std::string& name : results) {
+            const StringTriple condition = reaction.result.findCondition(name);
+            const std::string& kind = condition.first;
+            const std::string& argument = condition.second;
+            bool keep = true;
+            if (kind == "-+")
+                keep = held(argument) && visible(argument);
+            else if (kind == "--")
+                keep = !(held(argument) && visible(argument));
+            else if (kind == "-?")
+                keep = game.isElementDiscovered(argument);
+            else if (kind == "-!")
+                keep = !game.isElementDiscovered(argument);
+            if (!condition.third.empty() && !keep)
+                working.removeAll(condition.third);
+        }
+        if (working.empty())
+            continue;
+        rebuild.table.push_back(reaction.source.toString() + " = " + working.toString());
+        const bool pair = std::all_of(sources.begin(), sources.end(), held);
+        for (const std::string& name : sources) {
+            marks[name].first = true;
+            marks[name].second = marks[name].second || pair;
+        }
+    }
+    for (const auto& entry : game.opened()) {
+        const auto& mark = marks[entry.first];
+        rebuild.marks.push_back(entry.first + (mark.first ? "" : " final") + (mark.second ? " pair" : ""));
+    }
+    return rebuild;
+}
+
+FullRebuild kept(Game& game)
+{
+    FullRebuild kept;
+    for (const LogicReactionInfo& record : game.getReactionTable()) {
+        EXPECT_EQ(record.getTime(), 0);
+        kept.table.push_back(record.source.toString() + " = " + record.result.toString());
+    }
+    for (const auto& entry : game.opened())
+        kept.marks.push_back(entry.first + (entry.second->final ? " final" : "") + (entry.second->hasPair ? " pair" : ""));
+    return kept;
+}
+
+TEST(GameReactionTable, IsWhatAFullRebuildGivesAfterEveryStepOfAPlayInEachVisibilityMode)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int steps = 100;
+#else
+    const int steps = 300;
+#endif
+    GameWorld world(48, firstEpisodeFixture() + "/data/pellix_morv.xml");
+    world.openedCount = 40;
+    for (const bool kidsSafe : {false, true}) {
+        BenchmarkEpisode::StartedGame started(3, kidsSafe);
+        Game& game = started.game;
+        BenchmarkEpisode::Player player(kidsSafe ? 7 : 8);
+        std::mt19937& random = player.random();
+        ASSERT_EQ(kept(game).table, fullRebuild(game).table);
+        for (int step = 0; step < steps; ++step) {
+            std::string move;
+            const unsigned kind = random() % 16;
+            if (kind == 0) {
+                // Kids-safe mode switched: the table follows at its next read.
+                game.setKidsSafe(!game.isKidsSafe());
+                move = game.isKidsSafe() ? "kids-safe on" : "kids-safe off";
+                ASSERT_EQ(kept(game).table, fullRebuild(game).table) << step << ": " << move;
+                game.updateElementFlags();
+            } else if (kind == 1) {
+                // A script opens an element; the table follows at the next update.
+                move = BenchmarkEpisode::elementName(static_cast<int>(random() % BenchmarkEpisode::kElements));
+                game.openElement(move, 0, false);
+                game.updateElementFlags();
+            } else {
+                game.setGhostMode(kind == 2);
+                const ReactionSource next = player.next(game);
+                ASSERT_FALSE(next.empty()) << step;
+                move = next.toString();
+                game.performReaction(next);
+            }
+            const FullRebuild expected = fullRebuild(game);
+            const FullRebuild actual = kept(game);
+            ASSERT_EQ(actual.table, expected.table) << step << ": " << move;
+            ASSERT_EQ(actual.marks, expected.marks) << step << ": " << move;
+        }
+        EXPECT_GT(game.doneReactions().size(), static_cast<size_t>(steps / 2));
+    }
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
         app.setDataFolder("save");
         app.now = 1700000000;
         setApplication(&app);
-        device->files[kDictionary] = "<Dict><achievements>Achievements</achievements><shop>Shop</shop></Dict>";
+        device->file(kDictionary) = "<Dict><achievements>Achievements</achievements><shop>Shop</shop></Dict>";
         layoutsDictionaryForget();
     }
     ~NotificationMngTest() override
@@ -58,7 +58,7 @@ protected:
     std::vector<std::string> savedChildren(const std::string& parentName = "", int index = 0)
     {
         TiXmlDocument document;
-        document.Parse(device->files[kSave].c_str());
+        document.Parse(device->file(kSave).c_str());
         const TiXmlElement* parent = document.RootElement();
         if (!parentName.empty()) {
             parent = parent->FirstChildElement(parentName.c_str());
@@ -113,12 +113,12 @@ TEST_F(NotificationMngTest, AddingTheSameRecordTwiceOrNullChangesNothing)
     NotificationMng log;
     auto* record = new NotificationInfo("A", "", "", "");
     log.addNotification(record);
-    std::string saved = device->files[kSave];
+    std::string saved = device->file(kSave);
     log.addNotification(record);
     log.addNotification(nullptr);
     EXPECT_EQ(log.notifications().size(), 1u);
     EXPECT_EQ(log.newInLogCount(), 1);
-    EXPECT_EQ(device->files[kSave], saved);
+    EXPECT_EQ(device->file(kSave), saved);
 }
 
 TEST_F(NotificationMngTest, SavesEveryKindInTheFileOrderAndReadsItBack)
@@ -147,7 +147,7 @@ TEST_F(NotificationMngTest, SavesEveryKindInTheFileOrderAndReadsItBack)
     EXPECT_EQ(savedChildren("Notification2", 0),
               (std::vector<std::string>{"Val1=EPISODE_2", "Msg=UNLOCKED %s", "Icon=icons/e2.png", "Shown=1",
                                         "Time=-5"}));
-    EXPECT_NE(device->files[kSave].find("\n\t<NewInLogCount>"), std::string::npos);
+    EXPECT_NE(device->file(kSave).find("\n\t<NewInLogCount>"), std::string::npos);
 
     NotificationMng again;
     ASSERT_EQ(again.notifications().size(), 4u);
@@ -167,7 +167,7 @@ TEST_F(NotificationMngTest, SavesEveryKindInTheFileOrderAndReadsItBack)
 
 TEST_F(NotificationMngTest, LoadingSkipsWhatItDoesNotKnowAndFillsDefaults)
 {
-    device->files[kSave] =
+    device->file(kSave) =
         "<Notifications><Stray/><NewInLogCount>many</NewInLogCount>"
         "<Notification4><Val1>a</Val1><Val2>b</Val2><Val3>c</Val3><Msg>M</Msg><Shown>7</Shown>"
         "<Time>4294967295</Time></Notification4>"
@@ -195,6 +195,7 @@ TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAside)
 {
     NotificationMng log;
     log.addNotification(new NotificationInfo("A", "", "", ""));
+    flushSavedDocuments();
     device->files.erase(kSave);
     log.load();
     EXPECT_TRUE(log.notifications().empty());
@@ -202,11 +203,11 @@ TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAside)
 
     for (const std::string& broken :
          {std::string("<Notifications><NewInLogCount>3</NewInLog"), deeplyNestedXml("Notifications", 50000)}) {
-        device->files[kSave] = broken;
+        device->file(kSave) = broken;
         log.load();
         EXPECT_TRUE(log.notifications().empty());
-        EXPECT_EQ(device->files[std::string(kSave) + ".broken"], broken);
-        EXPECT_EQ(device->files[kSave], broken) << "nothing is written over until the log changes";
+        EXPECT_EQ(device->file(std::string(kSave) + ".broken"), broken);
+        EXPECT_EQ(device->file(kSave), broken) << "nothing is written over until the log changes";
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(NotificationMngTest, ReloadingReadsTheReplacedFile)
 {
     NotificationMng log;
     log.addNotification(new NotificationInfo("A", "", "", ""));
-    device->files[kSave] = "<Notifications><NewInLogCount>9</NewInLogCount>"
+    device->file(kSave) = "<Notifications><NewInLogCount>9</NewInLogCount>"
                            "<Notification><Msg>B</Msg></Notification><Notification><Msg>C</Msg></Notification>"
                            "</Notifications>";
     IReload::reloadAll();
@@ -231,7 +232,7 @@ TEST_F(NotificationMngTest, TranslatedFormatsAreFilledNotRunThroughPrintf)
     // Without a localisation the message shows as it is, values unfilled.
     EXPECT_EQ(two.text(), "EP_UNLOCKED");
 
-    device->files["loc/EN/interface.xml"] =
+    device->file("loc/EN/interface.xml") =
         "<Localization><String name=\"EP_UNLOCKED\">Episode %s is open</String>"
         "<String name=\"EP_NAME\">Deep Woods</String>"
         "<String name=\"REWARD\">%s x%d for you %n %s %s</String>"
@@ -250,7 +251,7 @@ TEST_F(NotificationMngTest, TranslatedFormatsAreFilledNotRunThroughPrintf)
 
 TEST_F(NotificationMngTest, DictionaryIsReadOncePerResourceRoot)
 {
-    device->files[kDictionary] = "<Anything><a>Shop</a><b>Achievements</b><a>Other</a><c>Shop</c><d/></Anything>";
+    device->file(kDictionary) = "<Anything><a>Shop</a><b>Achievements</b><a>Other</a><c>Shop</c><d/></Anything>";
     EXPECT_EQ(layoutsDictionaryLookup("a"), "Shop");
     EXPECT_EQ(layoutsDictionaryLookup("b"), "Achievements");
     EXPECT_EQ(layoutsDictionaryLookup("zzz"), "");

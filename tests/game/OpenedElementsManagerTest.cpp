@@ -6,6 +6,7 @@
 
 #include "FlowWorld.h"
 #include "core/EventKinds.h"
+#include "game/BenchmarkEpisode.h"
 #include "game/FirstEpisode.h"
 #include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
@@ -310,4 +311,72 @@ TEST(OpenedElementsManager, AResultSeenInAnotherMainGameIsNotAbsolutelyNew)
     world.react({"Cloud", "Water"}); // Rain: new to this game only
     EXPECT_TRUE(game.isElementOpened("Rain"));
     EXPECT_EQ(events.newCounts, (std::vector<int>{1, 1}));
+}
+
+// The files were written by the registry as it was before saving moved to the
+// background writer; the same play must still write them byte for byte.
+TEST(OpenedElementsManager, WritesBothFilesAsTheEarlierBuildWroteThem)
+{
+    FlowWorld world;
+    OpenedElementsManager registry;
+    registry.init();
+
+    BenchmarkEpisode::StartedGame main(5);
+    BenchmarkEpisode::Player player;
+    player.playUntilDone(main.game, 30);
+
+    LogicEpisode questEpisode("bench_quest");
+    for (int i = 0; i < 6; ++i) {
+        LogicElementInfo element;
+        element.name = "Quest" + std::to_string(i);
+        element.group = i < 3 ? "questA" : "questB";
+        element.consumable = i == 2;
+        element.adult = i == 4;
+        element.jsondata = i == 5 ? "{\"a\":\"<b>\"}" : "";
+        questEpisode.elements.elements[element.name] = element;
+        questEpisode.elements.groups[element.group] = ElementGroupInfo{element.group, false};
+    }
+    questEpisode.reactions.emplace(ReactionSource({"Quest0", "Quest1"}), ReactionResult({"Quest2", "Quest3"}),
+                                   std::vector<ReactionParamChange>());
+    questEpisode.reactions.emplace(ReactionSource({"Quest2", "Quest3"}), ReactionResult({"Quest4", "Quest5"}),
+                                   std::vector<ReactionParamChange>());
+    questEpisode.startElements = {"Quest0", "Quest1"};
+    questEpisode.gameType = "quest";
+    questEpisode.saveName = "bench_quest_save.xml";
+    questEpisode.unlocked = true;
+    Game quest;
+    quest.setData(&questEpisode);
+    quest.start(Game::kContinue);
+    quest.performReaction(ReactionSource({"Quest0", "Quest1"}));
+    quest.performReaction(ReactionSource({"Quest2", "Quest3"}));
+
+    registry.save();
+    registry.unsubscribe();
+    const std::string stored = std::string(PK_TESTS_DIR) + "/game/fixtures/stored/";
+    EXPECT_EQ(readFileText(world.path(kMainFile)), readFileText(stored + kMainFile));
+    EXPECT_EQ(readFileText(world.path(kQuestFile)), readFileText(stored + kQuestFile));
+}
+
+TEST(OpenedElementsManager, AWriteThatFailsLaterMakesTheNextSaveWriteAgain)
+{
+    FlowWorld world;
+    OpenedElementsManager registry;
+    registry.init();
+    BenchmarkEpisode::StartedGame started(1);
+    world.app->getWriter().flush();
+    ASSERT_TRUE(registry.isDirty());
+
+    std::filesystem::remove_all(world.folder);
+    registry.save();
+    EXPECT_FALSE(registry.isDirty()) << "handed over";
+    world.app->getWriter().flush();
+    world.app->runMainThreadTasks();
+    EXPECT_TRUE(registry.isDirty());
+
+    std::filesystem::create_directories(world.folder);
+    registry.save();
+    world.app->runMainThreadTasks();
+    EXPECT_FALSE(registry.isDirty());
+    EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Element0\""), std::string::npos);
+    registry.unsubscribe();
 }

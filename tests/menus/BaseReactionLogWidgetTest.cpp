@@ -26,7 +26,7 @@ TEST(BaseReactionLogWidget, ShowingTheListClearsTheNewCountAndSaves)
 
     list.enter();
     EXPECT_EQ(log.newInLogCount(), 0);
-    EXPECT_NE(device->files["save/notifications_save.xml"].find("<NewInLogCount>0</NewInLogCount>"),
+    EXPECT_NE(device->file("save/notifications_save.xml").find("<NewInLogCount>0</NewInLogCount>"),
               std::string::npos);
     ASSERT_EQ(list.records().size(), 2u);
     EXPECT_EQ(list.records()[1]->msg, "B");

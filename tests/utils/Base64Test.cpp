@@ -82,3 +82,29 @@ TEST(Base64, AgreesWithOpenSslOnRandomInput) {
         EXPECT_EQ(back.substr(length), std::string(back.size() - length, '\0'));
     }
 }
+
+// Decoding takes whole groups of four at a time until a foreign character and
+// the rest one by one: a character outside the alphabet at any place ends the
+// data there, and whole groups before it decode as OpenSSL decodes them.
+TEST(Base64, AForeignCharacterAnywhereEndsTheDataThere) {
+    std::mt19937 rng(99);
+    std::vector<unsigned char> plain(60);
+    for (auto& b : plain) b = static_cast<unsigned char>(rng());
+    const std::string text = base64Encode(plain.data(), plain.size());
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        for (char foreign : {'*', '=', '\n', '\x80'}) {
+            std::string broken = text;
+            broken.insert(cut, 1, foreign);
+            std::string expected = base64Decode(text.substr(0, cut));
+            expected.resize(3 * broken.size() / 4 + 1, '\0');
+            ASSERT_EQ(base64Decode(broken), expected) << cut;
+        }
+        if (cut % 4 != 0) continue;
+        std::vector<unsigned char> reference(3 * cut / 4 + 1);
+        const int written = EVP_DecodeBlock(reference.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                            static_cast<int>(cut));
+        ASSERT_EQ(written, static_cast<int>(3 * cut / 4));
+        EXPECT_EQ(base64Decode(text.substr(0, cut)).substr(0, size_t(written)),
+                  std::string(reference.begin(), reference.begin() + written)) << cut;
+    }
+}

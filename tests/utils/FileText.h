@@ -1,15 +1,19 @@
 #pragma once
 // Whole-file text for tests that inspect or plant save, state and data files
-// on disk; binary mode so line ends are compared exactly as written.
+// on disk; binary mode so line ends are compared exactly as written. Both
+// wait for the background writer first, as the program's own reads do.
 
 #include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/BackgroundWriter.h"
+
 // "" when the file cannot be opened.
 inline std::string readFileText(const std::string& path)
 {
+    flushSavedDocuments();
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -18,6 +22,7 @@ inline std::string readFileText(const std::string& path)
 
 inline void writeFileText(const std::string& path, const std::string& text)
 {
+    flushSavedDocuments();
     std::ofstream(path, std::ios::binary) << text;
 }
 

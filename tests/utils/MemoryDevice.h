@@ -15,6 +15,7 @@ public:
     std::vector<std::string> preferredLanguages{"EN"};
     bool listFiles(const std::string& folder, std::vector<FolderEntry>& entries) override
     {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
         bool found = false;
         std::string lastFolder;
         for (const auto& file : files) {

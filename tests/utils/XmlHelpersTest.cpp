@@ -356,3 +356,25 @@ TEST(XmlHelpersPrint, DocumentsAreWrittenWithTabIndents)
     ASSERT_TRUE(xmlParseText(&document, "<Save><Element name=\"a\"/></Save>"));
     EXPECT_EQ(xmlPrintDocument(document), "<Save>\n\t<Element name=\"a\" />\n</Save>\n");
 }
+
+// A node printed apart at its depth is the same text as its part of the
+// whole document, whatever it holds: nested elements, a single text, texts
+// with line breaks and quotes, empty elements.
+TEST(XmlHelpersPrint, ANodePrintedApartIsItsPartOfTheWholeDocument)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, "<Root a=\"1\"><List><Entry name=\"x\" note='say \"hi\"'><Final>0</Final>"
+                                        "<Text>two&#x0A;lines &amp; more</Text><Empty/><Mixed>a<b/>c</Mixed>"
+                                        "</Entry><Entry/></List></Root>"));
+    const std::string whole = xmlPrintDocument(document);
+    const TiXmlElement* root = document.RootElement();
+    std::string apart;
+    xmlAppendPrinted(apart, *root, 0);
+    EXPECT_EQ(apart, whole);
+
+    const TiXmlElement* list = root->FirstChildElement("List");
+    std::string entries;
+    for (const TiXmlElement* entry = list->FirstChildElement(); entry; entry = entry->NextSiblingElement())
+        xmlAppendPrinted(entries, *entry, 2);
+    EXPECT_EQ("<Root a=\"1\">\n\t<List>\n" + entries + "\t</List>\n</Root>\n", whole);
+}

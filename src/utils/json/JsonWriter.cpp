@@ -1,7 +1,7 @@
 #include "utils/json/JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -31,7 +31,9 @@ void appendEscaped(std::string& out, const char* text) {
 }
 
 void writeScalar(std::string& out, const JsonNode* node) {
+    // Numbers are written as printf's "%d", "%10lld" and "%f" write them.
     char text[64];
+    char* end = text;
     switch (node->type) {
     case JSON_STRING:
         out += '"';
@@ -39,18 +41,21 @@ void writeScalar(std::string& out, const JsonNode* node) {
         out += '"';
         return;
     case JSON_INT:
-        std::snprintf(text, sizeof(text), "%d", node->value.i);
+        end = std::to_chars(text, text + sizeof(text), node->value.i).ptr;
         break;
-    case JSON_INT64:
-        std::snprintf(text, sizeof(text), "%10lld", static_cast<long long>(node->value.l));
+    case JSON_INT64: {
+        end = std::to_chars(text, text + sizeof(text), static_cast<long long>(node->value.l)).ptr;
+        const size_t digits = static_cast<size_t>(end - text);
+        if (digits < 10) out.append(10 - digits, ' ');
         break;
+    }
     case JSON_FLOAT:
         // JSON has no infinity; "inf" would make the whole text unreadable.
         if (!std::isfinite(node->value.f)) {
             out += "null";
             return;
         }
-        std::snprintf(text, sizeof(text), "%f", double(node->value.f));
+        end = std::to_chars(text, text + sizeof(text), double(node->value.f), std::chars_format::fixed, 6).ptr;
         break;
     case JSON_BOOL:
         out += node->value.b ? "true" : "false";
@@ -59,7 +64,7 @@ void writeScalar(std::string& out, const JsonNode* node) {
         out += "null";
         return;
     }
-    out += text;
+    out.append(text, end);
 }
 
 bool isContainer(const JsonNode* node) {

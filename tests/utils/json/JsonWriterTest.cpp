@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -75,6 +79,50 @@ TEST(JsonWriter, WritesEachKind) {
     // infinity, so an overflowed float is written as null.
     EXPECT_EQ("[ 5,          5, 12345678901234, 0.100000, null ]", parsed.write(""));
     EXPECT_EQ("         5", parsed.root().at(1).write(""));
+}
+
+// The C library's printf is the reference for every number the writer prints.
+TEST(JsonWriter, NumbersReadAsTheCLibraryPrintsThem) {
+    std::mt19937_64 rng(5);
+    char expected[128];
+    std::vector<int32_t> ints = {0, 1, -1, 2147483647, -2147483647 - 1};
+    std::vector<long long> longs = {5, -5, 1234567890, -123456789, 9223372036854775807LL, -9223372036854775807LL - 1};
+    std::vector<std::string> floats = {"0.0", "-0.0", "1e-45", "-1e-40", "3.4028234e38", "0.1", "2.5", "0.0000005",
+                                       "0.0000015", "-123456.789"};
+    for (int i = 0; i < 300; ++i) {
+        ints.push_back(static_cast<int32_t>(rng()));
+        longs.push_back(static_cast<long long>(rng()) >> (rng() % 64));
+        const uint32_t bits = static_cast<uint32_t>(rng());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        // Written with an exponent, so that it is read as a float.
+        std::snprintf(expected, sizeof(expected), "%.9e", double(value));
+        floats.push_back(expected);
+    }
+    for (int32_t value : ints) {
+        JsonDocument doc("[" + std::to_string(value) + "]");
+        ASSERT_EQ(doc.root().at(0).type(), JSON_INT) << value;
+        std::snprintf(expected, sizeof(expected), "%d", value);
+        EXPECT_EQ(doc.root().at(0).write(""), expected);
+    }
+    for (long long value : longs) {
+        // Padded with zeros to 20 digits the text is read as a 64-bit number.
+        char text[64];
+        const unsigned long long magnitude =
+            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        std::snprintf(text, sizeof(text), "%s%020llu", value < 0 ? "-" : "", magnitude);
+        JsonDocument doc(std::string("[") + text + "]");
+        ASSERT_EQ(doc.root().at(0).type(), JSON_INT64) << text;
+        std::snprintf(expected, sizeof(expected), "%10lld", value);
+        EXPECT_EQ(doc.root().at(0).write(""), expected) << text;
+    }
+    for (const std::string& text : floats) {
+        JsonDocument doc("[" + text + "]");
+        ASSERT_EQ(doc.root().at(0).type(), JSON_FLOAT) << text;
+        std::snprintf(expected, sizeof(expected), "%f", double(doc.root().at(0).asFloat()));
+        EXPECT_EQ(doc.root().at(0).write(""), expected) << text;
+    }
 }
 
 TEST(JsonWriter, EscapesWhatWouldBreakTheText) {

@@ -1,12 +1,14 @@
 #pragma once
 // How something that points at an object it does not own (an effector at its
-// widget, a timer, the screen switcher's queues) learns that the object is
-// gone. The object keeps a LivenessFlag and marks it dead as its destruction
+// widget, a timer, the screen switcher's queues, a write report posted back to
+// the main thread) learns that the object is gone. The object keeps a LivenessFlag and marks it dead as its destruction
 // begins; holders keep a LivenessToken taken from it and check it before each
 // use. Checking reads one shared bool; the control block is made only when
 // the first token is asked for. Main thread only, like the objects.
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class LivenessToken {
 public:
@@ -33,6 +35,12 @@ public:
     LivenessToken token() const {
         if (!m_alive) m_alive = std::make_shared<bool>(!m_dead);
         return LivenessToken(m_alive);
+    }
+    // The action, made to do nothing once the object is gone.
+    std::function<void()> guard(std::function<void()> action) const {
+        return [alive = token(), action = std::move(action)] {
+            if (alive.isAlive()) action();
+        };
     }
     // Every token, taken before or after, reports the object gone.
     void markDead() {

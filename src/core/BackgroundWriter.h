@@ -1,0 +1,109 @@
+#pragma once
+// The one background writer of the player's files, so that no save costs the
+// main thread a disk wait. The main thread hands it a snapshot of a file: the
+// finished text, or a serialiser over state that nothing changes any more,
+// which the writer runs itself. Each file is written through the device as
+// the device writes (temporary file, flush, rename, folder flush); a newer
+// snapshot of a file that is still waiting replaces the older one, so a file
+// never goes back to an older snapshot. A failed write is logged, leaves the
+// old file whole and is reported to the file's owner on the main thread.
+//
+// The application owns the one writer: it starts it when made, installs it
+// for the lower layers (setBackgroundWriter) and stops it last, after every
+// owner of a file has made its final save. Without a running writer, files
+// are written at once on the caller's thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BackgroundWriter {
+public:
+    // Runs on the writer thread; must read nothing the main thread changes.
+    using Serialiser = std::function<std::string()>;
+    // Runs on the main thread after a failed write of the file it came with.
+    using FailureReport = std::function<void()>;
+    // Hands a task to the main thread.
+    using Poster = std::function<void(std::function<void()>)>;
+    // Runs on the writer thread after each write: the path, the text and
+    // whether it landed. For tests and benchmarks.
+    using Observer = std::function<void(const std::string& path, const std::string& text, bool written)>;
+
+    explicit BackgroundWriter(Poster postToMainThread);
+    // Stops the writer: what is queued is written first.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // Starts the thread; nothing when it runs already.
+    void start();
+    // Writes everything queued, then ends and joins the thread. Writes handed
+    // over afterwards are written at once on the caller's thread.
+    void stop();
+    bool isRunning() const;
+
+    // Hands over one file. The failure report, when given, is posted to the
+    // main thread if the write fails (and run at once when the writer is not
+    // running).
+    void write(const std::string& path, std::string text, FailureReport onFailure = {});
+    void write(const std::string& path, Serialiser serialise, FailureReport onFailure = {});
+
+    // Waits until everything handed over before the call is written.
+    void flush();
+    // Waits until the file has no write waiting or running.
+    void flush(const std::string& path);
+
+    void setObserver(Observer observer);
+
+private:
+    struct Request {
+        std::string path;
+        std::string text;
+        Serialiser serialise;
+        FailureReport onFailure;
+    };
+
+    void enqueue(Request request);
+    void run();
+    // Writes one file on the calling thread; reports a failure through the
+    // poster when asked to, else runs the report at once.
+    void perform(Request& request, bool postReport);
+    bool isBusyWith(const std::string& path) const;
+    bool onWriterThread() const;
+
+    Poster m_post;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_written;
+    std::deque<Request> m_queue;
+    // Replaced snapshots wait here to be freed by the writer, not the main thread.
+    std::vector<Request> m_discarded;
+    std::string m_current;
+    bool m_writing = false;
+    bool m_stopping = false;
+    bool m_running = false;
+    Observer m_observer;
+    std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
+};
+
+// The installed writer, null when none is. The pointer does not own it.
+BackgroundWriter* getBackgroundWriter();
+void setBackgroundWriter(BackgroundWriter* writer);
+
+// Hands a player's file to the installed writer, or writes it at once through
+// the device when no writer is installed.
+void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure = {});
+void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialise,
+                  BackgroundWriter::FailureReport onFailure = {});
+// Reads a player's file through the device once a write of it still waiting
+// in the installed writer has landed.
+bool readSavedDocument(const std::string& path, std::string& text);
+// Waits for every write handed to the installed writer.
+void flushSavedDocuments();

@@ -1,0 +1,238 @@
+#include "core/BackgroundWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ScriptableDevice.h"
+
+namespace {
+
+// A device that records every write in order, refuses the paths it is told
+// to, and holds a write of the gated path until the test opens the gate.
+class GatedDevice : public ScriptableDevice {
+public:
+    bool writeDocument(const std::string& path, const std::string& text) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        writes.push_back(path + "=" + text);
+        if (path == gated) {
+            holding = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !holding; });
+        }
+        if (refused.count(path))
+            return false;
+        lock.unlock();
+        return ScriptableDevice::writeDocument(path, text);
+    }
+    // Waits until a write of the gated path is being held.
+    void waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return holding; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        gated.clear();
+        holding = false;
+        m_changed.notify_all();
+    }
+    std::vector<std::string> takeWrites()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<std::string> out;
+        out.swap(writes);
+        return out;
+    }
+
+    std::string gated;
+    std::set<std::string> refused;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> writes;
+    bool holding = false;
+};
+
+// A writer with its reports collected in a queue the test drains, as the
+// application's main-thread queue would.
+class BackgroundWriterTest : public testing::Test {
+protected:
+    BackgroundWriterTest() : writer([this](std::function<void()> task) {
+          std::lock_guard<std::mutex> lock(m_lock);
+          m_posted.push_back(std::move(task));
+      })
+    {
+        installDevice(std::unique_ptr<Device>(device));
+    }
+    ~BackgroundWriterTest() override
+    {
+        device->open();
+        writer.stop();
+        installDevice(nullptr);
+    }
+    size_t runPosted()
+    {
+        std::deque<std::function<void()>> posted;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            posted.swap(m_posted);
+        }
+        for (auto& task : posted)
+            task();
+        return posted.size();
+    }
+
+    GatedDevice* device = new GatedDevice;
+    BackgroundWriter writer;
+
+private:
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_posted;
+};
+
+TEST_F(BackgroundWriterTest, AFileWaitingToBeWrittenTakesOnlyItsNewestSnapshot)
+{
+    writer.start();
+    device->gated = "a";
+    writer.write("a", std::string("1"));
+    device->waitUntilHolding();
+    // While "a" is being written: a second and third snapshot of it, and "b".
+    writer.write("a", std::string("2"));
+    writer.write("b", std::string("1"));
+    writer.write("a", std::string("3"));
+    device->open();
+    writer.flush();
+    // The newer snapshot took the older one's place behind "b".
+    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"a=1", "b=1", "a=3"}));
+    EXPECT_EQ(device->files["a"], "3");
+    EXPECT_EQ(device->files["b"], "1");
+}
+
+TEST_F(BackgroundWriterTest, SnapshotsAreMadeIntoTextAndFreedOnTheWritersThread)
+{
+    struct Probe {
+        std::thread::id* freedOn;
+        ~Probe() { *freedOn = std::this_thread::get_id(); }
+    };
+    writer.start();
+    std::thread::id serialisedOn, writtenFreedOn, replacedFreedOn;
+    device->gated = "held";
+    writer.write("held", std::string("x"));
+    device->waitUntilHolding();
+    {
+        auto replaced = std::make_shared<Probe>(Probe{&replacedFreedOn});
+        writer.write("file", [replaced] { return std::string("old"); });
+        auto written = std::make_shared<Probe>(Probe{&writtenFreedOn});
+        writer.write("file", [written, &serialisedOn] {
+            serialisedOn = std::this_thread::get_id();
+            return std::string("new");
+        });
+    }
+    device->open();
+    writer.flush();
+    EXPECT_EQ(device->files["file"], "new");
+    EXPECT_NE(serialisedOn, std::this_thread::get_id());
+    EXPECT_EQ(writtenFreedOn, serialisedOn);
+    EXPECT_EQ(replacedFreedOn, serialisedOn) << "a snapshot replaced while waiting goes with the writer too";
+}
+
+TEST_F(BackgroundWriterTest, AFailureIsReportedToTheMainThreadAndTheFileKeepsItsContent)
+{
+    writer.start();
+    device->files["refused"] = "old";
+    device->refused = {"refused"};
+    int failures = 0;
+    writer.write("refused", std::string("new"), [&failures] { ++failures; });
+    writer.write("fine", std::string("new"), [&failures] { failures += 100; });
+    writer.flush();
+    EXPECT_EQ(failures, 0) << "reports run on the main thread only";
+    EXPECT_EQ(runPosted(), 1u);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(device->files["refused"], "old");
+    EXPECT_EQ(device->files["fine"], "new");
+}
+
+TEST_F(BackgroundWriterTest, FlushingOneFileWaitsForItsWriteOnly)
+{
+    writer.start();
+    writer.write("first", std::string("1"));
+    writer.flush("first");
+    EXPECT_EQ(device->files["first"], "1");
+
+    device->gated = "slow";
+    writer.write("slow", std::string("1"));
+    device->waitUntilHolding();
+    writer.flush("first");
+    writer.flush("elsewhere");
+    std::string text;
+    EXPECT_TRUE(device->readDocument("first", text)) << "neither waits for the held write";
+    device->open();
+}
+
+TEST_F(BackgroundWriterTest, StoppingWritesWhatIsQueuedAndLaterWritesHappenAtOnce)
+{
+    writer.start();
+    device->gated = "a";
+    writer.write("a", std::string("1"));
+    device->waitUntilHolding();
+    writer.write("b", std::string("1"));
+    writer.write("c", std::string("1"));
+    std::thread opener([this] { device->open(); });
+    writer.stop();
+    opener.join();
+    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"a=1", "b=1", "c=1"}));
+    EXPECT_FALSE(writer.isRunning());
+
+    device->refused = {"d"};
+    bool failed = false;
+    writer.write("d", std::string("1"), [&failed] { failed = true; });
+    EXPECT_TRUE(failed) << "without the thread a failure is known at once";
+    EXPECT_EQ(runPosted(), 0u);
+}
+
+TEST_F(BackgroundWriterTest, ReadsThroughTheInstalledWriterSeeTheNewestText)
+{
+    writer.start();
+    setBackgroundWriter(&writer);
+    for (int i = 0; i < 50; ++i) {
+        saveDocument("doc", std::to_string(i));
+        std::string text;
+        ASSERT_TRUE(readSavedDocument("doc", text));
+        EXPECT_EQ(text, std::to_string(i));
+    }
+    setBackgroundWriter(nullptr);
+}
+
+TEST(BackgroundWriterInstalled, WithoutAWriterFilesAreWrittenAtOnce)
+{
+    ScriptableDevice::Install device;
+    ASSERT_EQ(getBackgroundWriter(), nullptr);
+    bool failed = false;
+    saveDocument("now", std::string("text"), [&failed] { failed = true; });
+    EXPECT_EQ(device->files["now"], "text");
+    EXPECT_FALSE(failed);
+    saveDocument("later", [] { return std::string("made"); });
+    EXPECT_EQ(device->files["later"], "made");
+}
+
+TEST(BackgroundWriterInstalled, WithoutADeviceTheFailureIsKnownAtOnce)
+{
+    ASSERT_EQ(getDevice(), nullptr);
+    bool failed = false;
+    saveDocument("nowhere", std::string("text"), [&failed] { failed = true; });
+    EXPECT_TRUE(failed);
+}
+
+} // namespace
