@@ -168,6 +168,9 @@ void Application::loadSounds() {
 }
 
 void Application::onFocusLost() {
+    // A window that loses focus may be closed or killed next: what the
+    // player has done must be on disk before that.
+    m_writer->flush();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());
     double now = 0.0;

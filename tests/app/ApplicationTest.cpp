@@ -254,4 +254,14 @@ TEST(Application, ItsWriterLivesWithItAndWritesEverythingHandedOverBeforeItGoes)
     for (int i = 13; i < 20; ++i) EXPECT_EQ(device->files["/save/file" + std::to_string(i % 7)], std::to_string(i));
 }
 
+// A focus loss may be followed by a kill: every save handed over before it is
+// on disk when it returns.
+TEST(Application, LosingFocusWritesEverySaveHandedOver) {
+    ScriptableDevice::Install device;
+    Application application;
+    for (int i = 0; i < 20; ++i) saveDocument("/save/file" + std::to_string(i % 7), std::to_string(i));
+    application.onFocusLost();
+    for (int i = 13; i < 20; ++i) EXPECT_EQ(device->files["/save/file" + std::to_string(i % 7)], std::to_string(i));
+}
+
 } // namespace
