@@ -99,7 +99,7 @@ public:
     void showSystemBank() override;
     bool hasInAppSupport() override;
     bool hasNonConsumableInApps() override;
-    // The emulated store of developer builds (PK_EMULATED_STORE): 200 ms
+    // The emulated store of developer builds (PK_DEVELOPER_BUILD): 200 ms
     // later a yes/no box on the main thread grants or cancels the purchase.
     // Other builds sell nothing here and answer false.
     bool buyInApp(const std::string& productId, PurchaseCallback callback) override;
