@@ -80,6 +80,8 @@ protected:
     // Whether apply should write the end value now: the duration has been
     // active, or finish() is driving this apply.
     bool endReached() const { return m_finishing || duration <= activeTime(); }
+    // Whether finish() is driving the current apply.
+    bool finishing() const { return m_finishing; }
     void notifyIfFinished();
 
     double m_elapsed = 0.0;
