@@ -1,0 +1,43 @@
+#include "animation/EffectorWidget.h"
+
+#include <tinyxml.h>
+
+#include "core/FactoryRegistry.h"
+#include "ui/WidgetXml.h"
+#include "utils/XmlHelpers.h"
+
+// The kinds register their keys beside their classes; naming the
+// registrations here keeps every kind in a program that creates effectors
+// by name, however the libraries are linked.
+extern const FactoryRegistration g_efxVisibleKey;
+extern const FactoryRegistration g_efxAlphaKey;
+extern const FactoryRegistration g_efxAlphaAmpKey;
+extern const FactoryRegistration g_efxMoveKey;
+extern const FactoryRegistration g_efxMoveLeftKey;
+extern const FactoryRegistration g_efxMoveUpKey;
+extern const FactoryRegistration g_efxScaleKey;
+extern const FactoryRegistration g_efxScaleAmpKey;
+
+// External, so that no optimiser drops the references.
+extern const FactoryRegistration* const g_widgetEffectorKeys[8];
+const FactoryRegistration* const g_widgetEffectorKeys[8] = {
+    &g_efxVisibleKey, &g_efxAlphaKey,  &g_efxAlphaAmpKey, &g_efxMoveKey,
+    &g_efxMoveLeftKey, &g_efxMoveUpKey, &g_efxScaleKey,    &g_efxScaleAmpKey,
+};
+
+Widget* EffectorWidget::bindTarget(Widget* root, Widget* fallback) {
+    if (root && !m_path.empty()) setTarget(resolveWidgetPath(splitPath(m_path), root));
+    if (Widget* target = getTarget()) return target;
+    m_target = fallback;
+    return fallback;
+}
+
+bool EffectorWidget::load(const TiXmlElement* element) {
+    Effector::load(element);
+    m_path = xmlGetString(element, "path", "");
+    return true;
+}
+
+EffectorWidget* createEffectorByName(const std::string& key) {
+    return FactoryRegistry::create<EffectorWidget>(key);
+}

@@ -1,0 +1,19 @@
+#include "animation/EffectorWidgetSetVisible.h"
+
+#include "core/FactoryRegistry.h"
+#include "utils/XmlHelpers.h"
+
+extern const FactoryRegistration g_efxVisibleKey;
+const FactoryRegistration g_efxVisibleKey("EfxVisible", &createFactoryObject<EffectorWidgetSetVisible>);
+
+void EffectorWidgetSetVisible::apply(float progress) {
+    (void)progress;
+    if (Widget* target = getTarget()) target->setVisible(visible);
+    m_finished = true;
+}
+
+bool EffectorWidgetSetVisible::load(const TiXmlElement* element) {
+    EffectorWidget::load(element);
+    visible = xmlGetInt(element, "visible", 1) != 0;
+    return true;
+}
