@@ -224,6 +224,21 @@ std::string wrapPlain(const std::string& text, std::vector<TextMark>& marks, con
     return out;
 }
 
+// A text shown without wrapping shows no soft-hyphen marks.
+std::string removeBreakMarks(const std::string& text, std::vector<TextMark>& marks) {
+    if (text.find('|') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::vector<size_t> moved(text.size() + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        moved[i] = out.size();
+        if (text[i] != '|') out += text[i];
+    }
+    moved[text.size()] = out.size();
+    for (TextMark& mark : marks) mark.position = moved[std::min(mark.position, text.size())];
+    return out;
+}
+
 int fontLineHeight(const ScalingFont& font) { return static_cast<int>(font.getLineHeight()); }
 
 // The font's own line height, in its base units, swapped for another for the
@@ -305,6 +320,8 @@ std::vector<TextRun> TextLayout::layoutRuns(uint32_t alignment, ScalingFont& fon
     if (wrap && width > 0) {
         int lines = 0;
         plain = wrapPlain(plain, marks, font, width, nullptr, lines);
+    } else {
+        plain = removeBreakMarks(plain, marks);
     }
     const int h = lineHeight != 0 ? lineHeight : fontLineHeight(font);
     const float blockHeight = font.getStringBoundingBox(plain, rect.x, rect.y, false, static_cast<float>(h)).height;

@@ -70,7 +70,8 @@ public:
                                 int* widestLine = nullptr, int* height = nullptr);
 
     // Lays the text out in the rectangle (wrapped to its width unless wrap is
-    // false), draws the runs once and returns them for drawing again.
+    // false; an unwrapped text loses its "|" marks), draws the runs once and
+    // returns them for drawing again.
     static std::vector<TextRun> wrap(uint32_t alignment, ScalingFont& font, const ofRectangle& rect,
                                      const std::string& text, bool wrap, uint32_t defaultColor, int lineHeight,
                                      ImageManager* images);
