@@ -139,6 +139,8 @@ TEST_F(TextLayoutTest, BreaksAtBlanksUnderscoresAndSoftHyphens) {
         {"a|b c|d", wide, "ab cd"},  // marks not used leave nothing
         {"inter|nation|alisation", secondHyphen, "internation-\nalisation"},
         {"inter|nation|al", eachHyphen, "inter-\nnation-\nal"},
+        // A broken sequence is measured as the "?" drawn for it, and kept whole.
+        {"ab\xC3" "cd efgh", running("ab?cd") + 1, "ab\xC3" "cd\nefgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
