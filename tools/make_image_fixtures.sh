@@ -66,3 +66,10 @@ ui="$(cd "$(dirname "$0")/.." && pwd)/tests/ui/fixtures/resolution/full/pics"
 mkdir -p "$ui"
 "${im[@]}" -size 40x20 xc:'#40a060' PNG24:"$ui/wide.png"
 "${im[@]}" -size 30x30 xc:'#6040a0' PNG24:"$ui/square30.png"
+
+# Inline pictures of the text layout tests: one taller than a line, one
+# smaller than a line.
+text="$media/text/resolution/full"
+mkdir -p "$text"
+"${im[@]}" -size 20x40 xc:'#e0a000' PNG24:"$text/tall.png"
+"${im[@]}" -size 10x10 xc:'#00a0e0' PNG24:"$text/dot.png"

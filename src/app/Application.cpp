@@ -10,6 +10,7 @@
 #include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
+#include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
@@ -114,6 +115,8 @@ void Application::initConfig() {
 // --- Notification log, screen changes and message boxes ---
 
 void Application::setNotificationMng(std::unique_ptr<NotificationMng> log) { m_notificationMng = std::move(log); }
+
+void Application::setFontManager(std::unique_ptr<FontManager> fonts) { m_fontManager = std::move(fonts); }
 
 void Application::changeLayout(const std::string& layout, const std::string& transition) {
     m_layoutRequests.push_back({layout, transition});

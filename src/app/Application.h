@@ -27,6 +27,7 @@ class GameFlow;
 class ImageManager;
 class NotificationMng;
 class DialogDelegate;
+class FontManager;
 class YMessageBox;
 
 class Application : public NetworkingDelegate, public TimerListener {
@@ -86,6 +87,9 @@ public:
     void createImageManager();
     // Null until createImageManager.
     ImageManager* getImageManager() const { return m_imageManager.get(); }
+    // The named fonts of the current language; null until one is installed.
+    FontManager* getFontManager() const { return m_fontManager.get(); }
+    void setFontManager(std::unique_ptr<FontManager> fonts);
 
     // Seconds since 1970, stamped from the system clock.
     int64_t now = 0;
@@ -190,6 +194,7 @@ private:
     std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
     // After the folders: its loader thread asks for the resource root.
     std::unique_ptr<ImageManager> m_imageManager;
+    std::unique_ptr<FontManager> m_fontManager;
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;
 };

@@ -460,6 +460,14 @@ float Widget::getAlpha() const { return static_cast<float>(m_color >> 24) / 255.
 
 // --- Names and lookups ---
 
+std::string Widget::findProperty(const std::string& name) const {
+    for (const Widget* widget = this; widget; widget = widget->m_parent) {
+        auto found = widget->properties().find(name);
+        if (found != widget->properties().end()) return found->second;
+    }
+    return std::string();
+}
+
 Widget* Widget::findChild(const std::string& name, bool recursive) {
     for (Widget* child : m_children)
         if (child->m_name == name) return child;

@@ -251,6 +251,9 @@ public:
     // The names from the root down, each followed by "."; a prefix of
     // setting keys.
     std::string getPath() const;
+    // The value of the property on this widget or on the nearest ancestor
+    // whose table holds the name; "" when none does.
+    std::string findProperty(const std::string& name) const;
     // Steps through the buttons below this widget in child order: the first
     // button after `after` once found is set (a null `after` with found set
     // gives the first button); null when none follows.
