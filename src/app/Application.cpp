@@ -11,6 +11,7 @@
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "media/ImageManager.h"
+#include "particles/ParticleSystem.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
@@ -43,6 +44,9 @@ Application::Application()
 Application::~Application() {
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
+    // The templates hold pictures of this application's image cache, which
+    // goes with it; no later cache may be handed their references.
+    ParticleSystem::clearCache();
 }
 
 void Application::setResourceFolder(const std::string& path) {
@@ -168,6 +172,7 @@ void Application::loadSounds() {
 }
 
 void Application::onFocusLost() {
+    ParticleSystem::clearCache();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());
     double now = 0.0;

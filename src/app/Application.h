@@ -138,9 +138,9 @@ public:
     // then the sound, voice and music switches from the player's options.
     // The sound factory is installed before.
     void loadSounds();
-    // The sound steps of losing and regaining the window's focus: the music
-    // stops and the sounds made on first play are freed; on return the music
-    // option comes back from the settings.
+    // The steps of losing and regaining the window's focus: the particle
+    // templates are dropped, the music stops and the sounds made on first
+    // play are freed; on return the music option comes back from the settings.
     void onFocusLost();
     void onFocusGained();
 
