@@ -14,3 +14,8 @@ im=(convert -define png:exclude-chunks=date,time)
 # 3x3 masks on black without alpha: only the centre set, only the top left set.
 "${im[@]}" -size 3x3 xc:black -fill white -draw 'point 1,1' PNG24:"$out/mask_centre.png"
 "${im[@]}" -size 3x3 xc:black -fill white -draw 'point 0,0' PNG24:"$out/mask_corner.png"
+
+# The particle widget tests draw the same square sprite.
+ui="$(cd "$(dirname "$0")/.." && pwd)/tests/ui/fixtures/resolution/full/particles"
+mkdir -p "$ui"
+cp "$out/spot.png" "$ui/spot.png"
