@@ -72,28 +72,33 @@ void ParticleBatchedAPI::drawRect(int x, int y, int w, int h) {
 }
 
 void ParticleBatchedAPI::drawImage(Image* image, const ParticleRect& destination, const ParticleRect& source) {
-    (void)source;
     addQuad(image, static_cast<float>(destination.x), static_cast<float>(destination.y),
-            static_cast<float>(destination.w), static_cast<float>(destination.h), 0.0f);
+            static_cast<float>(destination.w), static_cast<float>(destination.h), 0.0f, &source);
 }
 
 void ParticleBatchedAPI::drawImageAt(Image* image, int x, int y, int w, int h) {
-    addQuad(image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), 0.0f);
+    addQuad(image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), 0.0f,
+            nullptr);
 }
 
 void ParticleBatchedAPI::drawImageRotated(Image* image, int x, int y, float angle, float scale,
                                           const ParticleRect& source) {
-    (void)source;
-    drawImageRotatedAt(image, x, y, angle, scale);
+    if (!asCacheImage(image)) return;
+    // The quad has the source's size (one frame of a sheet), scaled.
+    const bool whole = source.w <= 0 || source.h <= 0;
+    const float w = static_cast<float>(whole ? image->width() : source.w) * scale;
+    const float h = static_cast<float>(whole ? image->height() : source.h) * scale;
+    addQuad(image, static_cast<float>(x), static_cast<float>(y), w, h, angle, &source);
 }
 
 void ParticleBatchedAPI::drawImageRotatedAt(Image* image, int x, int y, float angle, float scale) {
     if (!asCacheImage(image)) return;
     addQuad(image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(image->width()) * scale,
-            static_cast<float>(image->height()) * scale, angle);
+            static_cast<float>(image->height()) * scale, angle, nullptr);
 }
 
-void ParticleBatchedAPI::addQuad(Image* image, float x, float y, float w, float h, float angle) {
+void ParticleBatchedAPI::addQuad(Image* image, float x, float y, float w, float h, float angle,
+                                 const ParticleRect* source) {
     OFImage* texture = asCacheImage(image);
     if (!texture) return;
     settleBlend();
@@ -109,6 +114,18 @@ void ParticleBatchedAPI::addQuad(Image* image, float x, float y, float w, float 
         const float py = offsets[i][1];
         quad.corners[i][0] = (x + px * cosA - py * sinA) * c;
         quad.corners[i][1] = (y + px * sinA + py * cosA) * c;
+    }
+    quad.source[0] = 0.0f;
+    quad.source[1] = 0.0f;
+    quad.source[2] = 1.0f;
+    quad.source[3] = 1.0f;
+    const float width = static_cast<float>(image->width());
+    const float height = static_cast<float>(image->height());
+    if (source && source->w > 0 && source->h > 0 && width > 0.0f && height > 0.0f) {
+        quad.source[0] = static_cast<float>(source->x) / width;
+        quad.source[1] = static_cast<float>(source->y) / height;
+        quad.source[2] = static_cast<float>(source->x + source->w) / width;
+        quad.source[3] = static_cast<float>(source->y + source->h) / height;
     }
     quad.color = m_color;
     m_batches[texture].push_back(quad);
@@ -133,8 +150,8 @@ void ParticleBatchedAPI::flush() {
     applyBlend(m_pendingBlend);
     GraphicsBackend& backend = ofGetGraphicsBackend();
     BatchVertex* out = m_vertices.get();
-    // Texture coordinates of the corners in triangle order: the picture may
-    // fill only part of its texture.
+    // Corners in triangle order; the picture may fill only part of its
+    // texture (tx, ty).
     static const int kCornerOrder[6] = {0, 1, 3, 3, 1, 2};
     for (auto& entry : m_batches) {
         Batch& quads = entry.second;
@@ -148,8 +165,6 @@ void ParticleBatchedAPI::flush() {
         const ofTextureData& data = picture->getTextureReference().getTextureData();
         const float tx = data.tex_t;
         const float ty = data.tex_u;
-        const float us[4] = {0.0f, tx, tx, 0.0f};
-        const float vs[4] = {0.0f, 0.0f, ty, ty};
         for (size_t first = 0; first < quads.size(); first += kMaxQuadsPerDraw) {
             const size_t count = std::min(kMaxQuadsPerDraw, quads.size() - first);
             BatchVertex* v = out;
@@ -159,6 +174,13 @@ void ParticleBatchedAPI::flush() {
                 const uint8_t g = static_cast<uint8_t>((quad.color >> 8) & 0xFF);
                 const uint8_t b = static_cast<uint8_t>((quad.color >> 16) & 0xFF);
                 const uint8_t a = static_cast<uint8_t>(quad.color >> 24);
+                // Corners in order: top left, top right, bottom right, bottom left.
+                const float left = quad.source[0] * tx;
+                const float top = quad.source[1] * ty;
+                const float right = quad.source[2] * tx;
+                const float bottom = quad.source[3] * ty;
+                const float us[4] = {left, right, right, left};
+                const float vs[4] = {top, top, bottom, bottom};
                 for (int corner : kCornerOrder) {
                     v->x = quad.corners[corner][0];
                     v->y = quad.corners[corner][1];

@@ -40,7 +40,8 @@ public:
     bool isValid(Image* image) override;
     void setBlendMode(int mode) override;
     void drawRect(int x, int y, int w, int h) override;
-    // The source rectangle is not used: every quad maps the whole texture.
+    // The source rectangle, in the image's units, picks the part of the
+    // picture (one frame of a sheet); an empty one takes the whole picture.
     void drawImage(Image* image, const ParticleRect& destination, const ParticleRect& source) override;
     void drawImageAt(Image* image, int x, int y, int w, int h) override;
     void drawImageRotated(Image* image, int x, int y, float angle, float scale, const ParticleRect& source) override;
@@ -55,12 +56,14 @@ public:
 private:
     struct Quad {
         float corners[4][2];  // top left, top right, bottom right, bottom left
+        float source[4];      // left, top, right, bottom, as fractions of the picture
         uint32_t color;
     };
     using Batch = std::vector<Quad>;
 
-    // One quad centred on (x, y), w x h, turned by angle; corners in content units.
-    void addQuad(Image* image, float x, float y, float w, float h, float angle);
+    // One quad centred on (x, y), w x h, turned by angle; corners in content
+    // units. The source is in the image's units; null for the whole picture.
+    void addQuad(Image* image, float x, float y, float w, float h, float angle, const ParticleRect* source);
     // Draws what waits under another mode before drawing under the wanted one.
     void settleBlend();
     void applyBlend(BlendMode mode);

@@ -183,7 +183,8 @@ TEST_F(ParticleBatchedAPITest, ABatchOfMoreThan2000QuadsIsDrawnInChunks) {
 TEST_F(ParticleBatchedAPITest, CornersAreCentredAndInContentUnits) {
     ScreenScaler::instance().contentScale = 2.0f;
     renderer.resetBatches();
-    renderer.drawImage(spot.get(), ParticleRect{5, 5, 10, 10}, ParticleRect{0, 0, 8, 8});
+    // The 8-pixel sprite is 4 units at this scale; the source is the whole of it.
+    renderer.drawImage(spot.get(), ParticleRect{5, 5, 10, 10}, ParticleRect{0, 0, 4, 4});
     renderer.flush();
     const GraphicsCommand* batch = lastBatch();
     ASSERT_NE(batch, nullptr);
@@ -210,6 +211,39 @@ TEST_F(ParticleBatchedAPITest, AQuadTurnedAQuarterCoversTheSameSquare) {
         EXPECT_NEAR(batch->vertices[i].y, expected[i][1], 1e-4) << i;
         EXPECT_FLOAT_EQ(batch->vertices[i].u, expected[i][2]) << i;
         EXPECT_FLOAT_EQ(batch->vertices[i].v, expected[i][3]) << i;
+    }
+}
+
+TEST_F(ParticleBatchedAPITest, TheSourcePicksOneFrameOfASheet) {
+    const struct {
+        const char* what;
+        bool turned;
+        ParticleRect source;
+        float u0, u1, width;
+    } cases[] = {
+        // The 32x8 strip holds four 8x8 frames.
+        {"third frame", false, ParticleRect{16, 0, 8, 8}, 0.5f, 0.75f, 6.0f},
+        {"first frame, turned by nothing", true, ParticleRect{0, 0, 8, 8}, 0.0f, 0.25f, 6.0f},
+        {"no source: the whole picture", false, ParticleRect{0, 0, 0, 0}, 0.0f, 1.0f, 6.0f},
+        {"no source, turned: the picture's own size", true, ParticleRect{0, 0, 0, 0}, 0.0f, 1.0f, 24.0f},
+    };
+    for (const auto& c : cases) {
+        backend->clearCommands();
+        renderer.resetBatches();
+        if (c.turned) {
+            renderer.drawImageRotated(strip.get(), 50, 50, 1e-9f, 0.75f, c.source);
+        } else {
+            renderer.drawImage(strip.get(), ParticleRect{50, 50, 6, 6}, c.source);
+        }
+        renderer.flush();
+        const GraphicsCommand* batch = lastBatch();
+        ASSERT_NE(batch, nullptr) << c.what;
+        // Vertices 0, 1 and 5: top left, top right, bottom right.
+        EXPECT_FLOAT_EQ(batch->vertices[0].u, c.u0) << c.what;
+        EXPECT_FLOAT_EQ(batch->vertices[1].u, c.u1) << c.what;
+        EXPECT_FLOAT_EQ(batch->vertices[0].v, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(batch->vertices[5].v, 1.0f) << c.what;
+        EXPECT_NEAR(batch->vertices[1].x - batch->vertices[0].x, c.width, 1e-4) << c.what;
     }
 }
 
