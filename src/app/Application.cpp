@@ -12,6 +12,7 @@
 #include "game/NotificationMng.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
+#include "animation/ParticleSystem.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
@@ -44,6 +45,9 @@ Application::Application()
 Application::~Application() {
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
+    // The templates hold pictures of this application's image cache, which
+    // goes with it; no later cache may be handed their references.
+    ParticleSystem::clearCache();
 }
 
 void Application::setResourceFolder(const std::string& path) {
@@ -174,6 +178,7 @@ void Application::onFocusLost() {
     // A window that loses focus may be closed or killed next: what the
     // player has done must be on disk before that.
     m_writer->flush();
+    ParticleSystem::clearCache();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());
     double now = 0.0;

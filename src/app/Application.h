@@ -143,8 +143,9 @@ public:
     // The sound factory is installed before.
     void loadSounds();
     // Losing the window's focus waits for every save handed to the writer;
-    // then the music stops and the sounds made on first play are freed. On
-    // return the music option comes back from the settings.
+    // then the particle templates are dropped, the music stops and the sounds
+    // made on first play are freed. On return the music option comes back
+    // from the settings.
     void onFocusLost();
     void onFocusGained();
 
