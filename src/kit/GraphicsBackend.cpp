@@ -38,6 +38,11 @@ void GraphicsBackend::deleteTexture(TextureId id) {
     if (isTexture(id)) doDeleteTexture(id);
 }
 
+ProgramId GraphicsBackend::createProgram(const std::string&, const std::string&, std::string& log) {
+    log = "this graphics backend runs no shader programs";
+    return 0;
+}
+
 namespace {
 
 std::unique_ptr<GraphicsBackend>& installedBackend() {

@@ -12,9 +12,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 // A texture name of the backend; 0 is no texture.
 using TextureId = uint32_t;
+// A linked shader program of the backend; 0 is the fixed pipeline.
+using ProgramId = uint32_t;
+// A frame buffer of the graphics layer; 0 is the window's own.
+using FrameBufferId = uint32_t;
 
 enum class BlendMode { Disabled, Alpha, Additive };
 
@@ -103,6 +108,45 @@ public:
     // colour (the current colour does not tint them).
     virtual void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) = 0;
 
+    // Texel sampling of a texture: nearest (else linear) filtering, mirrored
+    // repeat (else clamp to edge) wrapping.
+    virtual void setTextureSampling(TextureId, bool /*nearest*/, bool /*mirroredRepeat*/) {}
+
+    // --- Shader programs and full-window passes ---
+    // A backend that has none (the base) links no program and draws no pass.
+
+    // Compiles both stages and links them; 0 when either stage does not
+    // compile or the program does not link, with the driver's log in log.
+    virtual ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                    std::string& log);
+    virtual void deleteProgram(ProgramId) {}
+    // Makes the program current; 0 goes back to the fixed pipeline.
+    virtual void useProgram(ProgramId) {}
+    // The location of a uniform of the program; -1 when it has none of that
+    // name (setting -1 is ignored).
+    virtual int uniformLocation(ProgramId, const std::string&) { return -1; }
+    // Set on the current program.
+    virtual void setUniform(int /*location*/, float /*value*/) {}
+    virtual void setUniformSampler(int /*location*/, int /*unit*/) {}
+
+    // The frame buffer that stands for the window: 0 (the window's own)
+    // unless a headless test draws into a frame buffer object instead.
+    void setWindowFrameBuffer(FrameBufferId frameBuffer) { m_windowFrameBuffer = frameBuffer; }
+    FrameBufferId windowFrameBuffer() const { return m_windowFrameBuffer; }
+    // Binds it for drawing and reading.
+    virtual void bindWindowFrameBuffer() {}
+    // Copies the rectangle (0, 0, width, height) of the bound frame buffer,
+    // bottom row first, into the texture's texels.
+    virtual void copyFrameToTexture(TextureId, int /*width*/, int /*height*/) {}
+    // Binds the texture (0 unbinds) on texture unit 1 to 7 (0 is the
+    // drawing unit); unit 0 is active again afterwards.
+    virtual void bindTextureUnit(int /*unit*/, TextureId) {}
+    // Draws the texture over the whole viewport, untinted and unblended,
+    // through the current program, with identity matrices (both restored
+    // afterwards): texture coordinates (1,0), (1,1), (0,1), (0,0) at the
+    // corners (1,-1), (1,1), (-1,1), (-1,-1).
+    virtual void drawFullWindowQuad(TextureId) {}
+
     // Test hook: texture creation reports OutOfMemory once the textures alive
     // would take more than the budget in bytes; a negative budget is none.
     // Software drivers never run out, so this is how the cache's purge and
@@ -118,6 +162,7 @@ protected:
 private:
     int64_t m_textureByteBudget = -1;
     int64_t m_textureBytes = 0;
+    FrameBufferId m_windowFrameBuffer = 0;
     std::map<TextureId, int64_t> m_textureSizes;
 };
 

@@ -215,3 +215,145 @@ void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, Texture
     glColor4fv(m_color);
     unbindAfterDrawing(texture);
 }
+
+void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) {
+    if (id == 0) return;
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+namespace {
+
+// The shader object, or 0 with the compiler's log appended to log.
+GLuint compileStage(GLenum stage, const std::string& source, const char* what, std::string& log) {
+    GLuint shader = glCreateShader(stage);
+    const GLchar* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    GLint size = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+    std::string text2(static_cast<size_t>(std::max(size, 1)), '\0');
+    glGetShaderInfoLog(shader, size, nullptr, &text2[0]);
+    log += std::string(what) + " stage: " + text2.c_str();
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+ProgramId OpenGLBackend::createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                       std::string& log) {
+    log.clear();
+    if (!hasContext() || !ofLoadGlEntryPoints()) {
+        log = "no OpenGL context";
+        return 0;
+    }
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, "vertex", log);
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource, "fragment", log);
+    if (!vertex || !fragment) {
+        if (vertex) glDeleteShader(vertex);
+        if (fragment) glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    // The program keeps what it linked; the stages go with it.
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) return program;
+    GLint size = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &size);
+    std::string text(static_cast<size_t>(std::max(size, 1)), '\0');
+    glGetProgramInfoLog(program, size, nullptr, &text[0]);
+    log += std::string("link: ") + text.c_str();
+    glDeleteProgram(program);
+    return 0;
+}
+
+void OpenGLBackend::deleteProgram(ProgramId program) {
+    if (program == 0 || !hasContext() || !ofLoadGlEntryPoints()) return;
+    glDeleteProgram(program);
+}
+
+void OpenGLBackend::useProgram(ProgramId program) {
+    if (ofLoadGlEntryPoints()) glUseProgram(program);
+}
+
+int OpenGLBackend::uniformLocation(ProgramId program, const std::string& name) {
+    if (program == 0 || !ofLoadGlEntryPoints()) return -1;
+    return glGetUniformLocation(program, name.c_str());
+}
+
+void OpenGLBackend::setUniform(int location, float value) {
+    if (location >= 0) glUniform1f(location, value);
+}
+
+void OpenGLBackend::setUniformSampler(int location, int unit) {
+    if (location >= 0) glUniform1i(location, unit);
+}
+
+void OpenGLBackend::bindWindowFrameBuffer() {
+    if (ofLoadGlEntryPoints()) glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer());
+}
+
+void OpenGLBackend::copyFrameToTexture(TextureId texture, int width, int height) {
+    if (texture == 0 || width <= 0 || height <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void OpenGLBackend::bindTextureUnit(int unit, TextureId texture) {
+    if (!ofLoadGlEntryPoints()) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void OpenGLBackend::drawFullWindowQuad(TextureId texture) {
+    static const GLfloat kCorners[] = {1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f};
+    static const GLfloat kTexCoords[] = {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    if (ofLoadGlEntryPoints()) glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, kCorners);
+    glTexCoordPointer(2, GL_FLOAT, 0, kTexCoords);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    glColor4fv(m_color);
+}

@@ -32,6 +32,19 @@ public:
     void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                        TextureId texture) override;
     void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) override;
+    void setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) override;
+
+    ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                            std::string& log) override;
+    void deleteProgram(ProgramId program) override;
+    void useProgram(ProgramId program) override;
+    int uniformLocation(ProgramId program, const std::string& name) override;
+    void setUniform(int location, float value) override;
+    void setUniformSampler(int location, int unit) override;
+    void bindWindowFrameBuffer() override;
+    void copyFrameToTexture(TextureId texture, int width, int height) override;
+    void bindTextureUnit(int unit, TextureId texture) override;
+    void drawFullWindowQuad(TextureId texture) override;
 
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;

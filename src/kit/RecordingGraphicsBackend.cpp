@@ -25,6 +25,16 @@ const char* kindName(GraphicsCommandKind kind) {
     case GraphicsCommandKind::Quad: return "quad";
     case GraphicsCommandKind::Triangles: return "triangles";
     case GraphicsCommandKind::Batch: return "batch";
+    case GraphicsCommandKind::Sampling: return "sampling";
+    case GraphicsCommandKind::CreateProgram: return "program";
+    case GraphicsCommandKind::DeleteProgram: return "delete-program";
+    case GraphicsCommandKind::UseProgram: return "use";
+    case GraphicsCommandKind::Uniform: return "uniform";
+    case GraphicsCommandKind::Sampler: return "sampler";
+    case GraphicsCommandKind::BindFrameBuffer: return "framebuffer";
+    case GraphicsCommandKind::CopyFrame: return "copy";
+    case GraphicsCommandKind::BindUnit: return "unit";
+    case GraphicsCommandKind::FullWindowQuad: return "fullquad";
     }
     return "?";
 }
@@ -77,7 +87,22 @@ std::string describe(const GraphicsCommand& command) {
         break;
     case GraphicsCommandKind::DeleteTexture:
     case GraphicsCommandKind::BindTexture:
+    case GraphicsCommandKind::CreateProgram:
+    case GraphicsCommandKind::DeleteProgram:
+    case GraphicsCommandKind::UseProgram:
+    case GraphicsCommandKind::BindFrameBuffer:
+    case GraphicsCommandKind::FullWindowQuad:
         return text + " " + std::to_string(command.texture);
+    case GraphicsCommandKind::Sampling:
+    case GraphicsCommandKind::CopyFrame:
+        text += " " + std::to_string(command.texture);
+        break;
+    case GraphicsCommandKind::BindUnit:
+        return text + " " + number(command.values.at(0)) + " " + std::to_string(command.texture);
+    case GraphicsCommandKind::Uniform:
+    case GraphicsCommandKind::Sampler:
+        text += " " + command.name;
+        break;
     case GraphicsCommandKind::Quad:
     case GraphicsCommandKind::Triangles:
     case GraphicsCommandKind::Batch: {
@@ -228,4 +253,63 @@ void RecordingGraphicsBackend::drawBatch(const BatchVertex* vertices, size_t cou
         command.vertices.push_back({v->x, v->y, v->z, v->u, v->v});
         command.colors.push_back(uint32_t(v->r) | uint32_t(v->g) << 8 | uint32_t(v->b) << 16 | uint32_t(v->a) << 24);
     }
+}
+
+void RecordingGraphicsBackend::setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) {
+    record(GraphicsCommandKind::Sampling, {nearest ? 1.0f : 0.0f, mirroredRepeat ? 1.0f : 0.0f}).texture = id;
+}
+
+ProgramId RecordingGraphicsBackend::createProgram(const std::string&, const std::string&, std::string& log) {
+    log.clear();
+    ProgramId program = 0;
+    if (m_programsFail)
+        log = "link: failed (recording backend)";
+    else
+        program = m_nextProgram++;
+    record(GraphicsCommandKind::CreateProgram).texture = program;
+    return program;
+}
+
+void RecordingGraphicsBackend::deleteProgram(ProgramId program) {
+    record(GraphicsCommandKind::DeleteProgram).texture = program;
+}
+
+void RecordingGraphicsBackend::useProgram(ProgramId program) {
+    record(GraphicsCommandKind::UseProgram).texture = program;
+}
+
+int RecordingGraphicsBackend::uniformLocation(ProgramId program, const std::string& name) {
+    if (program == 0) return -1;
+    auto found = m_uniformLocations.find({program, name});
+    if (found != m_uniformLocations.end()) return found->second;
+    const int location = static_cast<int>(m_uniformNames.size());
+    m_uniformLocations[{program, name}] = location;
+    m_uniformNames[location] = name;
+    return location;
+}
+
+void RecordingGraphicsBackend::setUniform(int location, float value) {
+    if (location < 0) return;
+    record(GraphicsCommandKind::Uniform, {value}).name = m_uniformNames[location];
+}
+
+void RecordingGraphicsBackend::setUniformSampler(int location, int unit) {
+    if (location < 0) return;
+    record(GraphicsCommandKind::Sampler, {float(unit)}).name = m_uniformNames[location];
+}
+
+void RecordingGraphicsBackend::bindWindowFrameBuffer() {
+    record(GraphicsCommandKind::BindFrameBuffer).texture = windowFrameBuffer();
+}
+
+void RecordingGraphicsBackend::copyFrameToTexture(TextureId texture, int width, int height) {
+    record(GraphicsCommandKind::CopyFrame, {float(width), float(height)}).texture = texture;
+}
+
+void RecordingGraphicsBackend::bindTextureUnit(int unit, TextureId texture) {
+    record(GraphicsCommandKind::BindUnit, {float(unit)}).texture = texture;
+}
+
+void RecordingGraphicsBackend::drawFullWindowQuad(TextureId texture) {
+    record(GraphicsCommandKind::FullWindowQuad).texture = texture;
 }

@@ -5,7 +5,9 @@
 // from 1 and remembered with their format; a test can lose them to see how
 // their owners recover.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,16 @@ enum class GraphicsCommandKind {
     Quad,          // texture, vertices (4)
     Triangles,     // texture, vertices, colors (empty without colours)
     Batch,         // texture, vertices, colors (one 0xAABBGGRR per vertex)
+    Sampling,      // texture, values nearest, mirrored repeat
+    CreateProgram, // texture: the program (0 when it failed)
+    DeleteProgram, // texture: the program
+    UseProgram,    // texture: the program
+    Uniform,       // name, values value
+    Sampler,       // name, values unit
+    BindFrameBuffer, // texture: the frame buffer
+    CopyFrame,     // texture, values width, height
+    BindUnit,      // texture, values unit
+    FullWindowQuad, // texture
 };
 
 struct GraphicsCommand {
@@ -42,11 +54,13 @@ struct GraphicsCommand {
     std::vector<GraphicsVertex> vertices;
     std::vector<uint32_t> colors;
     std::vector<uint8_t> pixels;
+    std::string name;  // a uniform's
 };
 
 // One line per command for readable test expectations: "color 1 0 0 0.5",
 // "quad 3: 0,0 1,0 1,1 0,1 uv 0,0 1,0 1,1 0,1" (numbers as %g), a batch with
-// its colours as RRGGBBAA: "batch 0: 0,0 1,0 0,1 rgba ff0000ff ff0000ff ff0000ff".
+// its colours as RRGGBBAA: "batch 0: 0,0 1,0 0,1 rgba ff0000ff ff0000ff ff0000ff";
+// passes: "use 1", "uniform amount 0.25", "copy 2 64 48", "unit 1 3", "fullquad 2".
 std::string describe(const GraphicsCommand& command);
 
 class RecordingGraphicsBackend : public GraphicsBackend {
@@ -66,6 +80,8 @@ public:
     // a lost context or someone else's delete would.
     void loseTexture(TextureId id);
     void loseAllTextures();
+    // Programs made while set fail to link, as a broken shader's would.
+    void setProgramsFail(bool fail) { m_programsFail = fail; }
 
     bool hasContext() const override;
 
@@ -90,6 +106,21 @@ public:
     void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                        TextureId texture) override;
     void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) override;
+    void setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) override;
+
+    // Programs are numbered from 1; a uniform's location is fixed per
+    // program and name.
+    ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                            std::string& log) override;
+    void deleteProgram(ProgramId program) override;
+    void useProgram(ProgramId program) override;
+    int uniformLocation(ProgramId program, const std::string& name) override;
+    void setUniform(int location, float value) override;
+    void setUniformSampler(int location, int unit) override;
+    void bindWindowFrameBuffer() override;
+    void copyFrameToTexture(TextureId texture, int width, int height) override;
+    void bindTextureUnit(int unit, TextureId texture) override;
+    void drawFullWindowQuad(TextureId texture) override;
 
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;
@@ -105,4 +136,8 @@ private:
     TextureId m_nextTexture = 1;
     std::map<TextureId, TextureFormat> m_textures;
     TextureId m_boundTexture = 0;
+    bool m_programsFail = false;
+    ProgramId m_nextProgram = 1;
+    std::map<std::pair<ProgramId, std::string>, int> m_uniformLocations;
+    std::map<int, std::string> m_uniformNames;
 };

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +22,8 @@
 #include "platform/win/WinDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
+#include "kit/ShellOutput.h"
+#include "kit/ofUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +76,51 @@ protected:
                 if (*value) out.insert(value);
             collectAttribute(element->FirstChildElement(), attribute, out);
         }
+    }
+
+    // The element names of the world shipped in data/data (the keys of its
+    // name tables), with its group names, episode titles and unlock messages
+    // when asked.
+    static std::set<std::string> worldElementNames(bool withOtherNames) {
+        std::set<std::string> names;
+        const std::string gamesList = kRoot + "/data/pellix_morv.xml";
+        TiXmlDocument games;
+        if (!xmlLoadFile(&games, gamesList) || !games.RootElement()) {
+            ADD_FAILURE() << gamesList;
+            return names;
+        }
+        for (const TiXmlElement* package = games.RootElement()->FirstChildElement("Package"); package;
+             package = package->NextSiblingElement("Package")) {
+            const std::string episodeFile = resolveRelativePath(gamesList, xmlGetString(package, "file", std::string()));
+            TiXmlDocument episode;
+            const TiXmlElement* root = xmlLoadFile(&episode, episodeFile) ? episode.RootElement() : nullptr;
+            if (!root) {
+                ADD_FAILURE() << episodeFile;
+                continue;
+            }
+            for (const TiXmlElement* property = root->FirstChildElement("Properties")
+                                                    ? root->FirstChildElement("Properties")->FirstChildElement("Property")
+                                                    : nullptr;
+                 property; property = property->NextSiblingElement("Property")) {
+                const std::string key = xmlGetString(property, "key", std::string());
+                if (withOtherNames && (key == "gameName" || key == "unlockNotificationMsg"))
+                    names.insert(xmlGetText(property, std::string()));
+            }
+            const std::string elementsFile =
+                resolveRelativePath(episodeFile, xmlGetText(root->FirstChildElement("Elements"), std::string()));
+            TiXmlDocument elements;
+            if (!xmlLoadFile(&elements, elementsFile) || !elements.RootElement()) {
+                ADD_FAILURE() << elementsFile;
+                continue;
+            }
+            for (const TiXmlElement* element = elements.RootElement()->FirstChildElement("Element"); element;
+                 element = element->NextSiblingElement("Element")) {
+                names.insert(xmlGetText(element, std::string()));
+                if (withOtherNames) names.insert(xmlGetString(element, "group", std::string()));
+            }
+        }
+        names.erase(std::string());
+        return names;
     }
 
     static void expectEveryLanguageHas(const std::set<std::string>& keys, const char* what) {
@@ -141,33 +190,7 @@ TEST_F(ShippedLanguages, EveryNameOfTheShippedWorldExistsInEveryLanguage) {
         namesShipped = namesShipped || fs::exists(kLocalization + "/" + code + "/elements.xml");
     if (!namesShipped) GTEST_SKIP() << "the shipped world carries no name tables (localization/*/elements.xml) yet";
 
-    const std::string gamesList = kRoot + "/data/pellix_morv.xml";
-    TiXmlDocument games;
-    ASSERT_TRUE(xmlLoadFile(&games, gamesList));
-    std::set<std::string> names;
-    for (const TiXmlElement* package = games.RootElement()->FirstChildElement("Package"); package;
-         package = package->NextSiblingElement("Package")) {
-        const std::string episodeFile = resolveRelativePath(gamesList, xmlGetString(package, "file", std::string()));
-        TiXmlDocument episode;
-        ASSERT_TRUE(xmlLoadFile(&episode, episodeFile)) << episodeFile;
-        const TiXmlElement* root = episode.RootElement();
-        for (const TiXmlElement* property = root->FirstChildElement("Properties")
-                                                ? root->FirstChildElement("Properties")->FirstChildElement("Property")
-                                                : nullptr;
-             property; property = property->NextSiblingElement("Property")) {
-            const std::string key = xmlGetString(property, "key", std::string());
-            if (key == "gameName" || key == "unlockNotificationMsg") names.insert(xmlGetText(property, std::string()));
-        }
-        const std::string elementsFile =
-            resolveRelativePath(episodeFile, xmlGetText(root->FirstChildElement("Elements"), std::string()));
-        TiXmlDocument elements;
-        ASSERT_TRUE(xmlLoadFile(&elements, elementsFile)) << elementsFile;
-        for (const TiXmlElement* element = elements.RootElement()->FirstChildElement("Element"); element;
-             element = element->NextSiblingElement("Element")) {
-            names.insert(xmlGetText(element, std::string()));
-            names.insert(xmlGetString(element, "group", std::string()));
-        }
-    }
+    std::set<std::string> names = worldElementNames(true);
     names.erase(std::string());
     EXPECT_GT(names.size(), 20u);
     expectEveryLanguageHas(names, "world name");
@@ -192,5 +215,40 @@ TEST_F(ShippedLanguages, NamesSortInTheAlphabetOfTheirLanguage) {
         const Alphabet& alphabet = localization->alphabet();
         EXPECT_TRUE(alphabet.compare(folded(c.before), folded(c.after))) << c.language << " " << c.before;
         EXPECT_FALSE(alphabet.compare(folded(c.after), folded(c.before))) << c.language << " " << c.after;
+    }
+}
+
+// Every language's element names, sorted as the game sorts them (localised,
+// letter-folded, in the language's alphabet), come out in the order Python's
+// Unicode lower-casing and the language's alphabet give: capitals that the
+// game's ASCII-only lower-casing leaves alone must be folded by the shipped
+// letter map.
+TEST_F(ShippedLanguages, ElementNamesSortByTextAsTheLanguageReadsThem) {
+    const std::set<std::string> keys = worldElementNames(false);
+    ASSERT_GT(keys.size(), 20u);
+    for (const std::string& code : languages()) {
+        auto localization = load(code);
+        Localization::setInstance(localization.get());
+        std::vector<std::string> sortedKeys(keys.begin(), keys.end());
+        std::stable_sort(sortedKeys.begin(), sortedKeys.end(), &Alphabet::lessByText);
+        Localization::setInstance(nullptr);
+
+        std::string texts;
+        std::string expected;
+        for (const std::string& key : keys) texts += localization->getText(key) + "\n";
+        std::vector<std::string> got;
+        for (const std::string& key : sortedKeys) got.push_back(localization->getText(key));
+
+        const std::string input = testing::TempDir() + "alphabet_names_" + code + ".txt";
+        {
+            std::ofstream out(input);
+            out << texts;
+        }
+        std::vector<std::string> oracle =
+            ofSplitString(shellOutput("/usr/bin/python3 " + std::string(PK_TESTS_DIR) +
+                                    "/media/fixtures/alphabet_oracle.py " + code + " " + input),
+                          "\n");
+        ASSERT_EQ(oracle.size(), got.size()) << code;
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], oracle[i]) << code << " at " << i;
     }
 }

@@ -3,6 +3,10 @@
 #include "kit/ofImage.h"
 #include "kit/ofLog.h"
 #include "media/OGLVertexBuffer.h"
+#include "media/PostProcessOGL.h"
+#include "media/ShaderManager.h"
+#include "kit/ResourceRoot.h"
+#include "utils/StringUtils.h"
 #include "media/ScalingImage.h"
 #include "app/Application.h"
 #include "core/Config.h"
@@ -202,6 +206,15 @@ WinDevice::WinDevice()
       m_store(applyOverride(PlatformOverride::store, kStore)) {
     LootsieImpl::instance()->activate();
     ofSetWindowTitle(getGameID());
+    // Post-processing exists before the application does; its shaders find
+    // the shared vertex program under the application's resource root once
+    // there is one.
+    PostProcess::install(std::make_unique<PostProcessOGL>());
+    PostProcess::instance()->setDisabled(false);
+    ShaderManager::setResourceResolver([](const std::string& relative) {
+        const Application* application = getApplication();
+        return application ? application->resourcePath(relative) : joinPath(findResourceRoot(), relative);
+    });
 }
 
 WinDevice::~WinDevice() { stopPurchaseThreads(); }

@@ -8,6 +8,9 @@
 //
 // Left to the platforms built on it: image loading, vertex buffers, the
 // window mode and the social logins.
+//
+// Making a device makes the process-wide post-processing (PostProcessOGL,
+// enabled) and its shader manager.
 
 #include "core/Device.h"
 
