@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""Checks that every element of every shipped episode has a picture.
+
+Reads the games list (data/pellix_morv.xml under the resource root), every
+episode's element list, and the element and group atlas descriptions of the
+1024x768 image set, then checks with Pillow as the decoder that:
+- every element has a layer whose atlas file loads, whose cell lies inside
+  the atlas and is not blank, and no two elements share a cell;
+- every quest element has an extra picture (the quest mark) that loads;
+- every display state named in the description's Layout has a picture that
+  loads (Transparency has none) and a colour of eight hexadecimal digits;
+- every group of a shipped element has a tile that loads and is not blank.
+
+    /usr/bin/python3 tests/tools/check_element_pictures.py DATA_ROOT
+
+prints every problem and exits 1 when there is one.
+"""
+
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+from PIL import Image
+
+IMAGE_SET = os.path.join("resolution", "1024x768")
+HEX_COLOUR = re.compile(r"^[0-9a-fA-F]{8}$")
+STATES = ("Solid", "Dublicate", "Substrate", "NoPair", "Final", "Ghost",
+          "Shadow", "SelectBorder", "Transparency", "Overflow")
+# A cell counts as blank when fewer pixels than this share are visible.
+MIN_INK = 0.05
+
+
+def parse_document(path):
+    """The top-level elements of an XML file; the element description has
+    two of them, which a strict parser only reads inside a wrapper."""
+    with open(path, encoding="utf-8") as handle:
+        text = handle.read()
+    text = re.sub(r"^\s*<\?xml[^>]*\?>", "", text)
+    return list(ET.fromstring("<document>" + text + "</document>"))
+
+
+def first(nodes, tag):
+    for node in nodes:
+        if node.tag == tag:
+            return node
+    return None
+
+
+def read_atlas(path):
+    """{layer name: (atlas path, x, y, width, height, addition)} as the game
+    reads it: cells from the first Size, the first atlas path in byte order
+    winning for a name listed under two paths."""
+    background = first(parse_document(path), "Background")
+    if background is None:
+        return None, "no Background"
+    size = background.find("Size")
+    if size is None:
+        return None, "no Size"
+    width, height = int(size.get("width", "0")), int(size.get("height", "0"))
+    if width <= 0 or height <= 0:
+        return None, f"cell size {width}x{height}"
+    by_path = {}
+    for layer in background.findall("Layer"):
+        x, y = int(float(layer.get("x", "0"))), int(float(layer.get("y", "0")))
+        entry = (x * width, y * height, width, height, layer.get("addition", ""), layer.get("bgcolor", ""))
+        by_path.setdefault(layer.get("path", ""), {})[layer.get("name", "")] = entry
+    layers = {}
+    for atlas in sorted(by_path):
+        for name in sorted(by_path[atlas]):
+            layers.setdefault(name, (atlas,) + by_path[atlas][name])
+    return layers, None
+
+
+class Images:
+    """Opens each picture once; remembers what failed."""
+
+    def __init__(self):
+        self.cache = {}
+
+    def get(self, path):
+        if path not in self.cache:
+            try:
+                with Image.open(path) as image:
+                    self.cache[path] = image.convert("RGBA")
+            except (OSError, ValueError) as error:
+                self.cache[path] = error
+        return self.cache[path]
+
+
+def ink(image):
+    """The share of pixels that are not fully transparent."""
+    alpha = image.getchannel("A")
+    visible = sum(count for value, count in enumerate(alpha.histogram()) if value > 0)
+    return visible / (image.width * image.height)
+
+
+def check_cell(images, problems, what, atlas_path, rect):
+    image = images.get(atlas_path)
+    if isinstance(image, Exception):
+        problems.append(f"{what}: the atlas {atlas_path} does not load ({image})")
+        return
+    x, y, w, h = rect
+    if x < 0 or y < 0 or x + w > image.width or y + h > image.height:
+        problems.append(f"{what}: the cell {rect} lies outside {atlas_path} ({image.width}x{image.height})")
+        return
+    if ink(image.crop((x, y, x + w, y + h))) < MIN_INK:
+        problems.append(f"{what}: the cell {rect} of {atlas_path} is blank")
+
+
+def check_picture(images, problems, what, path):
+    image = images.get(path)
+    if isinstance(image, Exception):
+        problems.append(f"{what}: {path} does not load ({image})")
+    elif image.width == 0 or image.height == 0 or ink(image) == 0:
+        problems.append(f"{what}: {path} is blank")
+
+
+def shipped_elements(data_root, problems):
+    """{element: (group, quest flag)} over every episode of the games list."""
+    games = os.path.join(data_root, "data", "pellix_morv.xml")
+    elements = {}
+    try:
+        packages = ET.parse(games).getroot().findall("Package")
+    except (OSError, ET.ParseError) as error:
+        problems.append(f"the games list {games} does not read ({error})")
+        return elements
+    if not packages:
+        problems.append(f"the games list {games} names no episode")
+    for package in packages:
+        episode_path = os.path.join(data_root, "data", package.get("file", ""))
+        try:
+            episode = ET.parse(episode_path).getroot()
+            listed = (episode.findtext("Elements") or "").strip()
+            element_list = ET.parse(os.path.join(os.path.dirname(episode_path), listed)).getroot()
+        except (OSError, ET.ParseError) as error:
+            problems.append(f"episode {package.get('name')}: its elements do not read ({error})")
+            continue
+        for node in element_list.iter("Element"):
+            name = (node.text or "").strip()
+            group, quest = elements.get(name, ("", False))
+            elements[name] = (group or node.get("group", ""), quest or node.get("quest") == "true")
+    return elements
+
+
+def check(data_root):
+    problems = []
+    images = Images()
+    elements = shipped_elements(data_root, problems)
+    image_folder = os.path.join(data_root, IMAGE_SET)
+
+    description = os.path.join(image_folder, "elements", "elements.xml")
+    try:
+        layers, error = read_atlas(description)
+        layout = first(parse_document(description), "Layout")
+    except (OSError, ET.ParseError, ValueError) as error_text:
+        return problems + [f"{description} does not read ({error_text})"]
+    if layers is None:
+        return problems + [f"{description}: {error}"]
+    folder = os.path.dirname(description)
+
+    cells = {}
+    for name in sorted(elements):
+        group, quest = elements[name]
+        if name not in layers:
+            problems.append(f"element {name}: no picture in {description}")
+            continue
+        atlas, x, y, w, h, addition, _ = layers[name]
+        check_cell(images, problems, f"element {name}", os.path.join(folder, atlas), (x, y, w, h))
+        key = (atlas, x, y)
+        if key in cells:
+            problems.append(f"element {name}: shares its cell with {cells[key]}")
+        cells[key] = name
+        if quest:
+            if not addition:
+                problems.append(f"quest element {name}: no quest mark")
+            else:
+                check_picture(images, problems, f"quest element {name}", os.path.join(folder, addition))
+
+    if layout is None:
+        problems.append(f"{description}: no Layout")
+    else:
+        if not HEX_COLOUR.match(layout.get("color", "")):
+            problems.append(f"Layout: colour '{layout.get('color')}' is not eight hexadecimal digits")
+        for state in STATES:
+            node = layout.find(state)
+            if node is None:
+                problems.append(f"Layout: no {state}")
+                continue
+            if not HEX_COLOUR.match(node.get("color", "")):
+                problems.append(f"Layout {state}: colour '{node.get('color')}' is not eight hexadecimal digits")
+            picture = node.get("image", "")
+            if state == "Transparency":
+                if picture:
+                    problems.append("Layout Transparency: a transparent frame has no picture")
+            elif not picture:
+                problems.append(f"Layout {state}: no picture")
+            else:
+                check_picture(images, problems, f"Layout {state}", os.path.join(image_folder, picture))
+
+    groups_description = os.path.join(image_folder, "groups", "groups.xml")
+    try:
+        group_layers, error = read_atlas(groups_description)
+    except (OSError, ET.ParseError, ValueError) as error_text:
+        return problems + [f"{groups_description} does not read ({error_text})"]
+    if group_layers is None:
+        return problems + [f"{groups_description}: {error}"]
+    for group in sorted(set(group for group, _ in elements.values())):
+        if group not in group_layers:
+            problems.append(f"group {group}: no tile in {groups_description}")
+            continue
+        sheet, x, y, w, h, _, colour = group_layers[group]
+        check_cell(images, problems, f"group {group}", os.path.join(image_folder, "groups", sheet), (x, y, w, h))
+        if not HEX_COLOUR.match(colour):
+            problems.append(f"group {group}: colour '{colour}' is not eight hexadecimal digits")
+    if not problems and not elements:
+        problems.append("no shipped element found")
+    return problems
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    problems = check(argv[1])
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} problems")
+        return 1
+    print("every shipped element and group has a picture")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
