@@ -66,3 +66,10 @@ ui="$(cd "$(dirname "$0")/.." && pwd)/tests/ui/fixtures/resolution/full/pics"
 mkdir -p "$ui"
 "${im[@]}" -size 40x20 xc:'#40a060' PNG24:"$ui/wide.png"
 "${im[@]}" -size 30x30 xc:'#6040a0' PNG24:"$ui/square30.png"
+
+# The scroll view's default slider and arrows, under the names it asks for.
+iface="$(dirname "$ui")/interface"
+mkdir -p "$iface"
+"${im[@]}" -size 8x40 xc:'#d0d0d0' PNG24:"$iface/scroller.png"
+"${im[@]}" -size 20x10 xc:'#e0a020' PNG24:"$iface/arrow_shop_down.png"
+"${im[@]}" -size 20x10 xc:'#20a0e0' PNG24:"$iface/arrow_shop_up.png"
