@@ -73,3 +73,10 @@ text="$media/text/resolution/full"
 mkdir -p "$text"
 "${im[@]}" -size 20x40 xc:'#e0a000' PNG24:"$text/tall.png"
 "${im[@]}" -size 10x10 xc:'#00a0e0' PNG24:"$text/dot.png"
+
+# The scroll view's default slider and arrows, under the names it asks for.
+iface="$(dirname "$ui")/interface"
+mkdir -p "$iface"
+"${im[@]}" -size 8x40 xc:'#d0d0d0' PNG24:"$iface/scroller.png"
+"${im[@]}" -size 20x10 xc:'#e0a020' PNG24:"$iface/arrow_shop_down.png"
+"${im[@]}" -size 20x10 xc:'#20a0e0' PNG24:"$iface/arrow_shop_up.png"

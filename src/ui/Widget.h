@@ -107,8 +107,9 @@ public:
     void setOwned(bool owned) { m_owned = owned; }
     bool isOwned() const { return m_owned; }
     Widget* getParent() const { return m_parent; }
-    // In ascending z.
-    const std::vector<Widget*>& getChildren() const { return m_children; }
+    // In ascending z. Containers that hold their children elsewhere (a
+    // scroll view's content) answer with those.
+    virtual const std::vector<Widget*>& getChildren() const { return m_children; }
     int getZ() const { return m_z; }
     LivenessToken livenessToken() const { return m_liveness.token(); }
 
