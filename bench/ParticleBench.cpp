@@ -15,8 +15,8 @@
 #include "kit/OpenGLBackend.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ImageManager.h"
-#include "particles/ParticleBatchedAPI.h"
-#include "particles/ParticleSystem.h"
+#include "animation/ParticleBatchedAPI.h"
+#include "animation/ParticleSystem.h"
 #include "utils/Random15.h"
 
 #include "AllocationCounter.h"
