@@ -504,4 +504,8 @@ inline constexpr char edition_ps_url[] = "edition_ps_url";
 inline constexpr char edition_py_url[] = "edition_py_url";
 inline constexpr char all_games_url[] = "all_games_url";
 inline constexpr char steam_store_url[] = "steam_store_url";
+// The maker's payment endpoints of Steam purchases; empty (no purchases)
+// unless a build or a test sets them.
+inline constexpr char steam_payment_start_url[] = "steam_payment_start_url";
+inline constexpr char steam_payment_end_url[] = "steam_payment_end_url";
 } // namespace ConfigKey

@@ -40,16 +40,18 @@ inline std::string serverScript() {
 class EchoServer {
 public:
     // Empty cert and key: plain HTTP. extraArgs go to the script as they are
-    // ("--salt", "S" for the game-server mode).
+    // ("--salt", "S" for the game-server mode). Another script may stand in
+    // for the echo if it takes the same start-up and TLS options.
     explicit EchoServer(const std::string& cert = std::string(), const std::string& key = std::string(),
-                        const std::vector<std::string>& extraArgs = {}) {
+                        const std::vector<std::string>& extraArgs = {},
+                        const std::string& script = serverScript()) {
         // The server reads its standard input only to see it close, which
         // happens when this process ends however it ends; so a crashed test
         // leaves no server behind.
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) return;
         if (pipe2(m_lifeline, O_CLOEXEC) != 0) return;
-        std::vector<std::string> args{"/usr/bin/python3", serverScript()};
+        std::vector<std::string> args{"/usr/bin/python3", script};
         if (!cert.empty()) {
             args.insert(args.end(), {"--cert", cert, "--key", key});
         }

@@ -107,10 +107,7 @@ void SteamDevice::retrievePurchases(std::vector<std::pair<std::string, std::stri
 }
 
 bool SteamDevice::buyInApp(const std::string& productId, PurchaseCallback callback) {
-    // Steam purchases need the payment client, which is not part of this
-    // build yet: the purchase fails at once rather than waiting forever.
-    logMessage(OF_ERROR, "SteamDevice: purchases are not available; %s is not sold", productId.c_str());
-    if (callback) callback(productId, std::string(), false, std::string());
+    SteamworksManager::instance()->buy(productId, std::move(callback));
     return true;
 }
 

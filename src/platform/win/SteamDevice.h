@@ -39,6 +39,7 @@ public:
     int isPriceListRetrived() override;
     void retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex& lock,
                            std::function<void(int)> done) override;
+    // Hands the purchase to the Steamworks manager; true.
     bool buyInApp(const std::string& productId, PurchaseCallback callback) override;
     int getGameType() override;
     // The store's recommendation page of this application ("steam_store_url"

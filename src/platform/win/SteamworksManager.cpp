@@ -1,13 +1,23 @@
 #include "platform/win/SteamworksManager.h"
 
 #include "app/Application.h"
+#include "app/MainThreadQueue.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
+#include "core/HttpTransport.h"
+#include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
 #include "kit/ofLog.h"
+#include "menus/BuyInAppWaitScreen.h"
 #include "platform/steam/SteamClient.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -21,11 +31,104 @@ bool refuse(const char* textKey) {
     return false;
 }
 
+std::string setting(const char* key) {
+    Application* application = getApplication();
+    Config* config = application ? application->getConfig() : nullptr;
+    return config ? config->getString(key) : std::string();
+}
+
+// An order id as the payment server writes it: the decimal digits of a
+// 64-bit number, which is what Steam's answer carries. Anything else could
+// never be approved, and it goes into the end request's query.
+bool parseOrderNumber(const std::string& text, uint64_t& number) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    number = value;
+    return true;
+}
+
 } // namespace
 
-SteamworksManager::SteamworksManager() = default;
+// What a payment request's listener holds of the manager: the queue its reply
+// is handed to and the manager that wants it. Both are cut when the manager
+// shuts down or goes, so a late reply reaches nobody.
+struct SteamworksManager::ReplyLink {
+    std::mutex lock;
+    MainThreadQueue* mainThread = nullptr;
+    SteamworksManager* target = nullptr;
+};
+
+// The listener of one payment request, made when it is queued. It hands the
+// result to the main thread and frees itself; one the HTTP client drops at
+// exit stays listed, so it is never lost track of.
+class SteamworksManager::PaymentRequest : public ofxHttpEventListener {
+public:
+    PaymentRequest(std::shared_ptr<ReplyLink> link, uint64_t purchase, Stage stage, std::string orderId)
+        : m_link(std::move(link)), m_purchase(purchase), m_stage(stage), m_orderId(std::move(orderId)) {
+        std::lock_guard<std::mutex> guard(registryLock());
+        registry().insert(this);
+    }
+
+    void newResponse(ofxHttpResponse& response) override { handOver(false, response.status, response.body); }
+    void newError(ofxHttpResponse& response) override { handOver(true, response.status, std::string()); }
+
+private:
+    ~PaymentRequest() override {
+        std::lock_guard<std::mutex> guard(registryLock());
+        registry().erase(this);
+    }
+
+    void handOver(bool failed, int status, std::string body) {
+        {
+            std::lock_guard<std::mutex> guard(m_link->lock);
+            if (m_link->mainThread) {
+                std::shared_ptr<ReplyLink> link = m_link;
+                uint64_t purchase = m_purchase;
+                Stage stage = m_stage;
+                std::string orderId = m_orderId;
+                m_link->mainThread->post([link, purchase, stage, orderId, failed, status, body] {
+                    SteamworksManager* target = nullptr;
+                    {
+                        std::lock_guard<std::mutex> guard(link->lock);
+                        target = link->target;
+                    }
+                    if (target) target->onPaymentReply(purchase, stage, orderId, failed, status, body);
+                });
+            }
+        }
+        delete this;
+    }
+
+    static std::mutex& registryLock() {
+        static std::mutex* s_lock = new std::mutex();
+        return *s_lock;
+    }
+    static std::set<PaymentRequest*>& registry() {
+        static auto* s_requests = new std::set<PaymentRequest*>();
+        return *s_requests;
+    }
+
+    std::shared_ptr<ReplyLink> m_link;
+    const uint64_t m_purchase;
+    const Stage m_stage;
+    const std::string m_orderId;
+};
+
+SteamworksManager::SteamworksManager() : m_link(std::make_shared<ReplyLink>()) {}
 
 SteamworksManager::~SteamworksManager() {
+    {
+        std::lock_guard<std::mutex> guard(m_link->lock);
+        m_link->mainThread = nullptr;
+        m_link->target = nullptr;
+    }
+    if (m_client && steamClient() == m_client) m_client->setMicroTxnHandler(nullptr);
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     Application* application = getApplication();
     if (m_scheduler && application && &application->getScheduler() == m_scheduler) m_scheduler->cancel(this);
@@ -35,12 +138,15 @@ bool SteamworksManager::init(AchievementsMng* achievements) {
     Application* application = getApplication();
     m_client = steamClient();
     if (!application || !m_client || !m_client->init()) return refuse("ERROR_NO_STEAM");
+    m_client->setMicroTxnHandler(
+        [this](const MicroTxnAuthorizationResponse_t& response) { onMicroTxnAuthorization(response); });
     m_client->setWarningMessageHook([](int, const char*) {});
     m_client->setOverlayNotificationPosition(kOverlayBottomLeft);
     m_userStats = m_client->userStats();
     if (!m_userStats) return refuse("ERROR_NO_PERSONAL_STATS");
     if (!m_client->isLoggedOn()) return refuse("ERROR_NO_STEAM");
 
+    m_purchaseState = kPurchaseReady;
     if (Device* device = getDevice()) {
         std::string images = application->dataPath(kImageFolder);
         device->removeDirectory(images);
@@ -51,9 +157,10 @@ bool SteamworksManager::init(AchievementsMng* achievements) {
     m_scheduler->schedule(this, kPumpSeconds, -1);
 
     char text[32];
+    m_appId = m_client->getAppID();
     std::snprintf(text, sizeof text, "%10lld", static_cast<long long>(m_client->getSteamID()));
     m_steamIdText = text;
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(m_client->getAppID()));
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(m_appId));
     m_appIdText = text;
 
     if (achievements) achievements->postUnlockedAchievements();
@@ -61,6 +168,10 @@ bool SteamworksManager::init(AchievementsMng* achievements) {
 }
 
 void SteamworksManager::shutdown() {
+    {
+        std::lock_guard<std::mutex> guard(m_link->lock);
+        m_link->mainThread = nullptr;
+    }
     if (m_scheduler) m_scheduler->cancel(this);
     m_scheduler = nullptr;
     if (m_client) m_client->shutdown();
@@ -69,6 +180,7 @@ void SteamworksManager::shutdown() {
 
 void SteamworksManager::onTimer(double&) {
     if (m_client) m_client->runCallbacks();
+    if (m_purchaseState == kEndConfirmed) completePurchase();
 }
 
 bool SteamworksManager::onEvent(Event* event) {
@@ -80,4 +192,191 @@ bool SteamworksManager::onEvent(Event* event) {
     if (!m_userStats->storeStats())
         logMessage(OF_WARNING, "SteamworksManager: storing %s failed", achievement->openfeintid.c_str());
     return true;
+}
+
+// --- Purchases ---
+
+std::string SteamworksManager::priceDigits(const std::string& priceText) {
+    // Kept as digits rather than read into an integer: a long price text
+    // cannot overflow, and leading zeros go as a number's would.
+    std::string digits;
+    for (char c : priceText)
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    return digits.empty() ? "0" : digits;
+}
+
+void SteamworksManager::buy(const std::string& productId, PurchaseCallback callback) {
+    showPurchaseWaitScreen();
+    m_purchaseState = kPurchaseReady;
+    m_callback = std::move(callback);
+    m_productId = kProduct;
+    m_transactionId.clear();
+    m_orderId.clear();
+    m_orderNumber = 0;
+    m_awaitingAuthorization = false;
+    m_purchasing = true;
+    ++m_purchaseSerial;
+    if (productId != kProduct)
+        logMessage(OF_NOTICE, "SteamworksManager: %s is sold as %s", productId.c_str(), kProduct);
+
+    std::optional<std::string> price = m_findProduct ? m_findProduct(kProduct) : std::nullopt;
+    if (!price) {
+        // Nothing would ever answer this purchase: it ends now, so the wait
+        // screen does not stay up for good.
+        logMessage(OF_ERROR, "SteamworksManager: %s is not in the product list", kProduct);
+        failPurchase(kProductNotFound);
+        return;
+    }
+    if (!m_scheduler) {
+        // Without the pump Steam's approval would never be heard.
+        logMessage(OF_ERROR, "SteamworksManager: Steam is not running; no purchase");
+        failPurchase(kConnectionError);
+        return;
+    }
+    // Both ends are checked before the server opens an order that could
+    // never be closed.
+    if (!isPaymentAddress(ConfigKey::steam_payment_start_url) || !isPaymentAddress(ConfigKey::steam_payment_end_url)) {
+        failPurchase(kConnectionError);
+        return;
+    }
+    std::string query = "?steamid=" + m_steamIdText + "&language=ru&price=" + priceDigits(*price) +
+                        "&description=" + urlEncode("mana");
+    if (!queuePayment(ConfigKey::steam_payment_start_url, query, Stage::Start)) failPurchase(kConnectionError);
+}
+
+bool SteamworksManager::isPaymentAddress(const char* endpointKey) {
+    HttpUrl parsed;
+    if (splitHttpUrl(setting(endpointKey), parsed)) return true;
+    logMessage(OF_ERROR, "SteamworksManager: the setting \"%s\" is not an http or https address; no purchase",
+               endpointKey);
+    return false;
+}
+
+bool SteamworksManager::queuePayment(const char* endpointKey, const std::string& query, Stage stage) {
+    Application* application = getApplication();
+    if (!application || !isPaymentAddress(endpointKey)) return false;
+    const std::string url = setting(endpointKey) + query;
+    {
+        std::lock_guard<std::mutex> guard(m_link->lock);
+        m_link->mainThread = &application->getMainThreadQueue();
+        m_link->target = this;
+    }
+    ofxHttpUtils& http = m_http ? *m_http : ofxHttpUtils::instance();
+    http.addUrl(url, new PaymentRequest(m_link, m_purchaseSerial, stage, m_orderId));
+    return true;
+}
+
+void SteamworksManager::onPaymentReply(uint64_t purchase, Stage stage, const std::string& orderId,
+                                       bool transportFailed, int status, const std::string& body) {
+    if (!m_purchasing || purchase != m_purchaseSerial) {
+        logMessage(OF_NOTICE, "SteamworksManager: a payment reply of no purchase under way is dropped");
+        return;
+    }
+    if (transportFailed) {
+        failPurchase("");
+        return;
+    }
+    if (status != 200) {
+        logMessage(OF_ERROR, "SteamworksManager: the payment server answered %d", status);
+        failPurchase(kConnectionError);
+        return;
+    }
+    JsonDocument document(body);
+    handlePaymentReply(stage, orderId, document.root());
+}
+
+void SteamworksManager::handlePaymentReply(Stage stage, const std::string& orderId, JsonValue root) {
+    if (toLower(root.child("result").asString()) == "ok") {
+        if (stage == Stage::Start && m_purchaseState != kEndRequested) {
+            JsonValue params = root.child("params");
+            std::string order = params.child("orderid").asString();
+            uint64_t number = 0;
+            if (!parseOrderNumber(order, number)) {
+                // Steam's approval names the order by number: without one
+                // the purchase could only wait for good.
+                logMessage(OF_ERROR, "SteamworksManager: the payment server opened no usable order (\"%s\")",
+                           order.c_str());
+                failPurchase(kConnectionError);
+                return;
+            }
+            m_transactionId = params.child("transid").asString();
+            m_orderId = order;
+            m_orderNumber = number;
+            m_awaitingAuthorization = true;
+        } else if (stage == Stage::End && m_purchaseState == kEndRequested && orderId == m_orderId) {
+            m_purchaseState = kEndConfirmed;
+        }
+        return;
+    }
+    JsonValue error = root.child("error");
+    if (error.isValid()) {
+        failPurchase(error.asString());
+        return;
+    }
+    // Neither "ok" nor an error: nothing further would come of this request,
+    // and the wait screen would stay up for good.
+    logMessage(OF_ERROR, "SteamworksManager: the payment server's reply is not understood");
+    failPurchase(kConnectionError);
+}
+
+void SteamworksManager::onMicroTxnAuthorization(const MicroTxnAuthorizationResponse_t& response) {
+    if (!m_purchasing || !m_awaitingAuthorization) {
+        logMessage(OF_WARNING, "SteamworksManager: an authorisation nobody waits for is dropped");
+        return;
+    }
+    if (response.appId != m_appId || response.orderId != m_orderNumber) {
+        logMessage(OF_WARNING, "SteamworksManager: an authorisation of application %u, order %llu is not this "
+                               "purchase's; dropped",
+                   static_cast<unsigned>(response.appId), static_cast<unsigned long long>(response.orderId));
+        return;
+    }
+    m_awaitingAuthorization = false;
+    if (response.authorized) {
+        sendEndPay();
+    } else {
+        failPurchase(kUserCancelled, false);
+    }
+}
+
+void SteamworksManager::sendEndPay() {
+    m_purchaseState = kEndRequested;
+    std::string query = "?orderid=" + m_orderId + "&steamid=" + m_steamIdText;
+    if (!queuePayment(ConfigKey::steam_payment_end_url, query, Stage::End)) failPurchase(kConnectionError);
+}
+
+PurchaseCallback SteamworksManager::takeCallback() {
+    PurchaseCallback callback = std::move(m_callback);
+    m_callback = nullptr;
+    m_purchasing = false;
+    m_awaitingAuthorization = false;
+    return callback;
+}
+
+void SteamworksManager::failPurchase(const std::string& error, bool withTransaction) {
+    closePurchaseWaitScreen();
+    if (!m_purchasing) return;
+    logMessage(OF_WARNING, "SteamworksManager: the purchase of %s failed (%s)", m_productId.c_str(), error.c_str());
+    std::string transaction = withTransaction ? m_transactionId : std::string();
+    std::string product = m_productId;
+    if (PurchaseCallback callback = takeCallback()) callback(product, transaction, false, error);
+}
+
+void SteamworksManager::completePurchase() {
+    closePurchaseWaitScreen();
+    m_purchaseState = kPurchaseFinished;
+    if (!m_purchasing) return;
+    std::string transaction = m_transactionId;
+    std::string product = m_productId;
+    if (PurchaseCallback callback = takeCallback()) callback(product, transaction, true, "Ok");
+}
+
+void SteamworksManager::showPurchaseWaitScreen() {
+    m_waitScreen = std::make_unique<BuyInAppWaitScreen>();
+    m_waitScreen->show();
+}
+
+void SteamworksManager::closePurchaseWaitScreen() {
+    if (!m_waitScreen) return;
+    m_waitScreen->close();
+    m_waitScreen.reset();
 }

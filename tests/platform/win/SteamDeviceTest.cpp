@@ -5,6 +5,7 @@
 #include "kit/CapturedStdout.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
+#include "platform/win/SteamworksManager.h"
 #include "platform/win/UrlOpener.h"
 #include "utils/FileText.h"
 #include "utils/Mutex.h"
@@ -110,6 +111,18 @@ TEST_F(SteamWorld, RetrievingPurchasesLogsThatItShouldNotBeCalled) {
     std::string log = capturedStdout([&] { device->retrievePurchases(purchases, lock, [&](int c) { code = c; }); });
     EXPECT_EQ(code, 1);
     EXPECT_NE(log.find("SteamDevice::retrievePurchases shouldn't be called"), std::string::npos) << log;
+}
+
+TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
+    // The process's manager knows no product list here, so the purchase it
+    // is handed ends at once, as its own and with its wait screen closed.
+    std::vector<std::string> told;
+    EXPECT_TRUE(device->buyInApp("mana450", [&](const std::string& product, const std::string& transaction,
+                                                bool success, const std::string& error) {
+        told = {product, transaction, success ? "success" : "failure", error};
+    }));
+    EXPECT_EQ(told, (std::vector<std::string>{"mana200", "", "failure", "product_not_found"}));
+    EXPECT_EQ(SteamworksManager::instance()->waitScreen(), nullptr);
 }
 
 TEST_F(SteamWorld, ListedSavesAreBase64OnDiskAndPlainThroughTheDevice) {

@@ -1,7 +1,12 @@
 #include "platform/win/SteamworksManager.h"
 
+#include "core/ConfigKeys.h"
 #include "core/EventManager.h"
+#include "core/HttpTestServer.h"
+#include "core/HttpTransport.h"
+#include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
+#include "menus/BuyInAppWaitScreen.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamDevice.h"
@@ -10,11 +15,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A certificate for 127.0.0.1 made with the openssl tool and trusted by this
+// process: OpenSSL reads SSL_CERT_FILE when the client's TLS context is made,
+// at the first https request, after this set-up.
+class TrustedCertificate : public testing::Environment {
+public:
+    static std::string dir;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/pk_steam_certXXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir = pattern;
+        std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+                              " -subj /CN=payments -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                              dir + "/payments.key' -out '" + dir + "/payments.crt' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            fs::remove_all(dir);
+            dir.clear();
+            return;
+        }
+        setenv("SSL_CERT_FILE", (dir + "/payments.crt").c_str(), 1);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+};
+std::string TrustedCertificate::dir;
+testing::Environment* const certificate = testing::AddGlobalTestEnvironment(new TrustedCertificate);
 
 class SteamworksWorld : public PlatformWorld<SteamDevice> {
 protected:
@@ -158,6 +193,338 @@ TEST_F(SteamworksWorld, LeavingStopsThePumpAndTheClient) {
     manager->shutdown();
     EXPECT_FALSE(app->getScheduler().isScheduled(manager.get()));
     EXPECT_FALSE(client->isInitialised());
+}
+
+// --- Purchases ---
+
+TEST(SteamworksPrice, TheStartRequestNamesTheDigitsOfThePriceText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.99 USD", "99"},         {"1.99 EUR", "199"},      {"199 RUB", "199"},
+        {"1 234,50 RUB", "123450"}, {"USD", "0"},             {"", "0"},
+        {"0.00", "0"},              {"007", "7"},             {"99999999999999999999999 X", "99999999999999999999999"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SteamworksManager::priceDigits(c.first), c.second) << c.first;
+}
+
+struct PurchaseResult {
+    int calls = 0;
+    std::string product;
+    std::string transaction;
+    bool success = false;
+    std::string error;
+    std::thread::id thread;
+};
+
+// A started manager with the payment stand-in, its own HTTP client and a
+// product list holding "mana200" at "1.99 EUR".
+class SteamPurchaseWorld : public SteamworksWorld {
+protected:
+    static constexpr uint32_t kAppId = 480;
+    static constexpr uint64_t kOrder = 90000000000000123ULL;  // beyond a double's exact integers
+    static constexpr const char* kOrderText = "90000000000000123";
+    static constexpr const char* kSteamId = "76561190000000042";
+
+    void SetUp() override {
+        SteamworksWorld::SetUp();
+        client = installClient("app_id=480\nuser_id=76561190000000042\n");
+        ASSERT_TRUE(manager->init(nullptr));
+        manager->setHttpClient(http.get());
+        manager->setProductFinder([this](const std::string& id) -> std::optional<std::string> {
+            if (id == "mana200" && productListed) return std::string("1.99 EUR");
+            return std::nullopt;
+        });
+    }
+    void TearDown() override {
+        http->stop();
+        SteamworksWorld::TearDown();
+    }
+
+    void startStandIn(const std::string& scheme = "http") {
+        if (scheme == "https") {
+            const std::string& dir = TrustedCertificate::dir;
+            standIn = std::make_unique<httptest::EchoServer>(dir + "/payments.crt", dir + "/payments.key",
+                                                             std::vector<std::string>{}, standInScript());
+        } else {
+            standIn = std::make_unique<httptest::EchoServer>(std::string(), std::string(),
+                                                             std::vector<std::string>{}, standInScript());
+        }
+        ASSERT_TRUE(standIn->ok());
+        this->scheme = scheme;
+    }
+    static std::string standInScript() { return std::string(PK_TESTS_DIR) + "/platform/win/fixtures/payment_stand_in.py"; }
+    void setEndpoints(const std::string& start, const std::string& end) {
+        config().setString(ConfigKey::steam_payment_start_url, start);
+        config().setString(ConfigKey::steam_payment_end_url, end);
+    }
+    // The stand-in's endpoints under the prefix.
+    void useStandIn(const std::string& prefix) {
+        setEndpoints(standIn->url(prefix + "/start", scheme), standIn->url(prefix + "/end", scheme));
+    }
+    void script(const std::string& path, int status, const std::string& body) {
+        HttpExchange done = HttpTransport::exchange(
+            OFX_HTTP_PUT, standIn->url("/control/reply?path=" + path + "&status=" + std::to_string(status), scheme),
+            {}, body, std::chrono::seconds(10), std::chrono::seconds(10));
+        ASSERT_EQ(done.status, 200) << done.error;
+    }
+    // The payment requests the stand-in received at paths under the prefix.
+    std::vector<httptest::Json> requests(const std::string& prefix) {
+        HttpExchange done = HttpTransport::exchange(OFX_HTTP_GET, standIn->url("/control/log", scheme), {}, "",
+                                                    std::chrono::seconds(10), std::chrono::seconds(10));
+        std::vector<httptest::Json> out;
+        for (const httptest::Json& entry : httptest::Json::parse(done.body).items)
+            if (entry["path"].text.rfind(prefix + "/", 0) == 0) out.push_back(entry);
+        return out;
+    }
+
+    void buy(const std::string& product = "mana450") {
+        manager->buy(product, [this](const std::string& product, const std::string& transaction, bool success,
+                                     const std::string& error) {
+            ++result.calls;
+            result.product = product;
+            result.transaction = transaction;
+            result.success = success;
+            result.error = error;
+            result.thread = std::this_thread::get_id();
+        });
+    }
+    // Runs the main thread's hand-overs until the condition holds; false
+    // when it never does.
+    template <class Condition>
+    bool runUntil(Condition condition) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            app->runMainThreadTasks();
+        }
+        return true;
+    }
+    // A little over the pump's 0.1 s, so every call is one tick.
+    void tick() { app->getScheduler().update(110.0); }
+    void authorize(bool approved, uint32_t appId = kAppId, uint64_t order = kOrder) {
+        MicroTxnAuthorizationResponse_t response;
+        response.appId = appId;
+        response.orderId = order;
+        response.authorized = approved ? 1 : 0;
+        client->postMicroTxnAuthorization(response);
+    }
+    static std::string opened(const char* transaction = "tx-7", const char* order = kOrderText) {
+        return std::string(R"({"result": "OK", "params": {"transid": ")") + transaction + R"(", "orderid": ")" +
+               order + "\"}}";
+    }
+
+    OfflineSteamClient* client = nullptr;
+    std::unique_ptr<ofxHttpUtils> http = std::make_unique<ofxHttpUtils>();
+    std::unique_ptr<httptest::EchoServer> standIn;
+    std::string scheme = "http";
+    bool productListed = true;
+    PurchaseResult result;
+    const std::thread::id mainThread = std::this_thread::get_id();
+};
+
+TEST_F(SteamPurchaseWorld, APurchaseRunsThroughTheServerAndTheOverlayAndCompletesOnTheNextTick) {
+    for (const std::string scheme : {"http", "https"}) {
+        SCOPED_TRACE(scheme);
+        if (scheme == "https" && TrustedCertificate::dir.empty()) {
+            ADD_FAILURE() << "the openssl tool could not make a certificate";
+            continue;
+        }
+        startStandIn(scheme);
+        useStandIn("/pay");
+        script("/pay/start", 200, opened());
+        script("/pay/end", 200, R"({"result": "ok"})");
+        result = PurchaseResult();
+
+        buy("mana450");
+        ASSERT_NE(manager->waitScreen(), nullptr);
+        EXPECT_TRUE(manager->waitScreen()->isShown());
+        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 1);
+        EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseReady);
+        ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
+        std::vector<httptest::Json> sent = requests("/pay");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["path"].text, "/pay/start");
+        EXPECT_EQ(sent[0]["query"].text, std::string("steamid=") + kSteamId + "&language=ru&price=199&description=mana");
+
+        // Answers of another application or order, and nothing at all, change nothing.
+        authorize(true, kAppId + 1);
+        authorize(true, kAppId, kOrder + 1);
+        tick();
+        EXPECT_TRUE(manager->isAwaitingAuthorization());
+        EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseReady);
+
+        // The approval, twice in one pump: one end request.
+        authorize(true);
+        authorize(true);
+        tick();
+        EXPECT_EQ(manager->purchaseState(), SteamworksManager::kEndRequested);
+        ASSERT_TRUE(runUntil([&] { return manager->purchaseState() == SteamworksManager::kEndConfirmed; }));
+        EXPECT_EQ(result.calls, 0);  // the server's "ok" only marks it
+        tick();
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.transaction, "tx-7");
+        EXPECT_TRUE(result.success);
+        EXPECT_EQ(result.error, "Ok");
+        EXPECT_EQ(result.thread, mainThread);
+        EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseFinished);
+        EXPECT_EQ(manager->waitScreen(), nullptr);
+        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+
+        sent = requests("/pay");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1]["path"].text, "/pay/end");
+        EXPECT_EQ(sent[1]["query"].text, std::string("orderid=") + kOrderText + "&steamid=" + kSteamId);
+
+        // A late approval of the finished order grants nothing more.
+        authorize(true);
+        tick();
+        app->runMainThreadTasks();
+        tick();
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_EQ(requests("/pay").size(), 2u);
+    }
+}
+
+TEST_F(SteamPurchaseWorld, EveryFailureClosesTheWaitScreenAndTellsTheMainThreadOnce) {
+    startStandIn();
+    const std::string refused = "http://127.0.0.1:" + std::to_string(httptest::refusingPort());
+    struct Reply {
+        int status;
+        const char* body;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Reply> start;
+        std::vector<Reply> end;  // empty: the end endpoint refuses connections
+        int authorisation;       // -1 none, 0 refused, 1 approved
+        const char* transaction;
+        const char* error;
+        int state;
+        size_t requests;
+    };
+    const std::string ok = opened();
+    const Case cases[] = {
+        {"refused in the overlay", {{200, ok.c_str()}}, {{200, "{}"}}, 0, "", "inapp_user_cancelled", 1, 1},
+        {"start status", {{500, ok.c_str()}}, {{200, "{}"}}, -1, "", "connection_error", 1, 1},
+        {"start error member", {{200, R"({"result": "no", "error": "not_enough_funds"})"}}, {{200, "{}"}}, -1, "",
+         "not_enough_funds", 1, 1},
+        {"start error before result", {{200, R"({"error": "busy", "result": "fail"})"}}, {{200, "{}"}}, -1, "",
+         "busy", 1, 1},
+        {"start neither ok nor error", {{200, R"({"result": "later"})"}}, {{200, "{}"}}, -1, "", "connection_error",
+         1, 1},
+        {"start not JSON", {{200, "<html>"}}, {{200, "{}"}}, -1, "", "connection_error", 1, 1},
+        {"start ok without an order", {{200, R"({"result": "ok", "params": {"transid": "t"}})"}}, {{200, "{}"}},
+         -1, "", "connection_error", 1, 1},
+        {"start ok with a word for an order",
+         {{200, R"({"result": "ok", "params": {"transid": "t", "orderid": "1&x=2"}})"}}, {{200, "{}"}}, -1, "",
+         "connection_error", 1, 1},
+        {"end status", {{200, ok.c_str()}}, {{503, R"({"result": "ok"})"}}, 1, "tx-7", "connection_error", 2, 2},
+        {"end error member", {{200, ok.c_str()}}, {{200, R"({"result": "FAIL", "error": "order_expired"})"}}, 1,
+         "tx-7", "order_expired", 2, 2},
+        {"end unreachable", {{200, ok.c_str()}}, {}, 1, "tx-7", "", 2, 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string prefix = "/case" + std::to_string(++index);
+        useStandIn(prefix);
+        for (const Reply& r : c.start) script(prefix + "/start", r.status, r.body);
+        for (const Reply& r : c.end) script(prefix + "/end", r.status, r.body);
+        if (c.end.empty()) config().setString(ConfigKey::steam_payment_end_url, refused + "/end");
+        result = PurchaseResult();
+
+        buy();
+        if (c.authorisation >= 0) {
+            ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
+            authorize(c.authorisation == 1);
+            tick();
+        }
+        ASSERT_TRUE(runUntil([&] { return result.calls > 0; }));
+        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.transaction, c.transaction);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.thread, mainThread);
+        EXPECT_EQ(manager->purchaseState(), c.state);
+        EXPECT_EQ(manager->waitScreen(), nullptr);
+        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+        EXPECT_EQ(requests(prefix).size(), c.requests);
+
+        // Nothing more of it is heard.
+        authorize(true);
+        tick();
+        tick();
+        app->runMainThreadTasks();
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_FALSE(manager->isAwaitingAuthorization());
+    }
+}
+
+TEST_F(SteamPurchaseWorld, ATransportFailureOfTheStartGivesAnEmptyTextOnTheMainThread) {
+    std::string refused = "http://127.0.0.1:" + std::to_string(httptest::refusingPort());
+    setEndpoints(refused + "/start", refused + "/end");
+    buy();
+    // The worker's failure waits for the main thread's hand-over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(result.calls, 0);
+    ASSERT_TRUE(runUntil([&] { return result.calls > 0; }));
+    EXPECT_EQ(result.error, "");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.thread, mainThread);
+    EXPECT_EQ(manager->waitScreen(), nullptr);
+}
+
+TEST_F(SteamPurchaseWorld, APurchaseThatCannotBeSentFailsAtOnce) {
+    startStandIn();
+    struct Case {
+        const char* name;
+        bool listed;
+        std::string start;
+        std::string end;
+        const char* error;
+    } cases[] = {
+        {"no mana200 in the list", false, standIn->url("/a/start"), standIn->url("/a/end"), "product_not_found"},
+        {"endpoints not set", true, "", "", "connection_error"},
+        {"start endpoint not set", true, "", standIn->url("/b/end"), "connection_error"},
+        {"end endpoint not set", true, standIn->url("/c/start"), "", "connection_error"},
+        {"not a web address", true, "ftp://127.0.0.1/start", standIn->url("/d/end"), "connection_error"},
+        {"not an address", true, "payments", standIn->url("/e/end"), "connection_error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        productListed = c.listed;
+        setEndpoints(c.start, c.end);
+        result = PurchaseResult();
+        buy();
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.transaction, "");
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(manager->waitScreen(), nullptr);
+        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+    }
+    EXPECT_TRUE(requests("").empty()) << "nothing is sent unless both endpoints are usable";
+}
+
+TEST_F(SteamPurchaseWorld, WithoutTheSteamPumpAPurchaseFailsAtOnce) {
+    manager->shutdown();
+    manager = std::make_unique<SteamworksManager>();  // never started
+    manager->setProductFinder([](const std::string&) { return std::optional<std::string>("0.99 USD"); });
+    setEndpoints("http://127.0.0.1:1/start", "http://127.0.0.1:1/end");
+    buy();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(result.error, "connection_error");
+    EXPECT_EQ(manager->waitScreen(), nullptr);
+}
+
+TEST_F(SteamPurchaseWorld, AnswersWithoutAPurchaseChangeNothing) {
+    authorize(true);
+    tick();
+    EXPECT_FALSE(manager->isAwaitingAuthorization());
+    EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseReady);
+    EXPECT_EQ(manager->waitScreen(), nullptr);
 }
 
 } // namespace
