@@ -57,6 +57,8 @@ void sleepFor(int milliseconds) {
 
 ofBaseApp* app() { return s_state.app; }
 
+bool windowExists() { return glutGet(GLUT_INIT_STATE) && glutGetWindow() != 0; }
+
 }  // namespace
 
 ofAppGlutWindow::ofAppGlutWindow() = default;
@@ -176,7 +178,13 @@ void ofAppGlutWindow::toggleFullscreen() {
 
 void ofAppGlutWindow::enableSetupScreen() { s_state.setupScreen = true; }
 void ofAppGlutWindow::disableSetupScreen() { s_state.setupScreen = false; }
-void ofAppGlutWindow::minimizeWindow() { glutIconifyWindow(); }
+void ofAppGlutWindow::minimizeWindow() {
+    if (windowExists()) glutIconifyWindow();
+}
+
+void ofAppGlutWindow::restoreWindow() {
+    if (windowExists()) glutShowWindow();
+}
 
 bool ofAppGlutWindow::hasFocus() { return s_state.focus; }
 

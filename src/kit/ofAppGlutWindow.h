@@ -41,7 +41,11 @@ public:
 
     void enableSetupScreen() override;
     void disableSetupScreen() override;
+    // Both do nothing unless the window exists (before setupOpenGL or after
+    // the loop has ended freeglut would end the process instead).
     void minimizeWindow() override;
+    // Shows the window again after minimizeWindow.
+    void restoreWindow();
 
     // Whether the window counts as focused (mapped and not hidden).
     static bool hasFocus();

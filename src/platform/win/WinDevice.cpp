@@ -15,6 +15,9 @@
 #include "game/StringTriple.h"
 #include "kit/ofAppRunner.h"
 #include "media/ScreenScaler.h"
+#include "kit/ofAppGlutWindow.h"
+#include "online/SocialHandler.h"
+#include "online/SocialRequestQueue.h"
 #include "platform/win/AsyncBuyInApp.h"
 #include "platform/win/LootsieImpl.h"
 #include "platform/win/UrlOpener.h"
@@ -588,6 +591,39 @@ int WinDevice::getAppearanceVersionType() { return applyGameTypeOverride(Platfor
 
 // --- Social networks, links and notifications ---
 
+void WinDevice::loginSocialNetwork(SocialHandler* handler) { requestLogin(handler); }
+void WinDevice::spareSocialLoginA(SocialHandler* handler) { requestLogin(handler); }
+void WinDevice::spareSocialLoginB(SocialHandler* handler) { requestLogin(handler); }
+
+void WinDevice::requestLogin(SocialHandler* handler) {
+    if (!handler) return;
+    if (std::this_thread::get_id() == m_mainThread) {
+        failLogin(handler);
+        return;
+    }
+    Application* application = getApplication();
+    if (!application) {
+        // No frame loop will ever run the hand-over; the queue must not wait
+        // for it.
+        failLogin(handler);
+        return;
+    }
+    LivenessToken alive = handler->liveness();
+    application->getMainThreadQueue().post([alive, handler] {
+        if (alive.isAlive()) failLogin(handler);
+    });
+}
+
+void WinDevice::failLogin(SocialHandler* handler) {
+    logMessage(OF_WARNING, "WinDevice: the %s login needs a web browser inside the game, which this build has not; "
+               "the request fails", handler->getNetwork().c_str());
+    LivenessToken alive = handler->liveness();
+    handler->disconnect();
+    // A network's handler may have ended its own request in disconnect; a
+    // second end would find it deleted.
+    if (alive.isAlive()) SocialRequestQueue::instance()->onRequestFinished(handler);
+}
+
 void WinDevice::rateGame() {}
 bool WinDevice::hasTwitterSupport() { return true; }
 bool WinDevice::hasFacebookSupport() { return true; }
@@ -647,6 +683,26 @@ bool WinDevice::canCheckInstalledApps() { return true; }
 bool WinDevice::spareQueryB(const std::string&, const std::string&) { return false; }
 bool WinDevice::isAppInstalled(const std::string&) { return false; }
 bool WinDevice::hasFullscreenSupport() { return true; }
+
+bool WinDevice::isFullscreen() { return ofGetWindowMode() != OF_WINDOW; }
+
+void WinDevice::toggleFullscreen() {
+    ofToggleFullscreen();
+    Application* application = getApplication();
+    if (Config* config = application ? application->getConfig() : nullptr) {
+        config->setBool(ConfigKey::Windowed, ofGetWindowMode() == OF_WINDOW);
+    }
+}
+
+void WinDevice::minimizeWindow() {
+    if (ofAppBaseWindow* window = ofGetWindowPtr()) window->minimizeWindow();
+    if (Application* application = getApplication()) application->onFocusLost();
+}
+
+void WinDevice::restoreWindow() {
+    if (auto* window = dynamic_cast<ofAppGlutWindow*>(ofGetWindowPtr())) window->restoreWindow();
+    if (Application* application = getApplication()) application->onFocusGained();
+}
 bool WinDevice::spareFlagB() { return true; }
 bool WinDevice::isNetworkAvailable() { return true; }
 

@@ -6,8 +6,9 @@
 // platform application owns the one instance through installDevice. File
 // operations may run on any thread; the rest belongs to the main thread.
 //
-// Left to the platforms built on it: image loading, vertex buffers, the
-// window mode and the social logins.
+// The window it serves is the kit's window; without one (tests, tools) the
+// window operations change nothing on screen. Social logins fail: there is
+// no web browser inside the game to show a network's login page in.
 //
 // Making a device makes the process-wide post-processing (PostProcessOGL,
 // enabled) and its shader manager.
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AsyncBuyInApp;
@@ -116,6 +118,12 @@ public:
     int getAppearanceVersionType() override;
 
     // Social networks, links and notifications
+    // The three logins end the handler's request as failed, on the main
+    // thread (handed over when asked from another), without showing or
+    // hiding anything.
+    void loginSocialNetwork(SocialHandler* handler) override;
+    void spareSocialLoginA(SocialHandler* handler) override;
+    void spareSocialLoginB(SocialHandler* handler) override;
     void rateGame() override;
     bool hasTwitterSupport() override;
     bool hasFacebookSupport() override;
@@ -170,6 +178,12 @@ public:
     bool spareQueryB(const std::string& first, const std::string& second) override;
     bool isAppInstalled(const std::string& appId) override;
     bool hasFullscreenSupport() override;
+    // The kit window's mode is not the windowed one.
+    bool isFullscreen() override;
+    // Switches the kit window between windowed and fullscreen, then stores
+    // "Windowed" in the settings store (whose outside layer is the registry
+    // file when the shell installed it).
+    void toggleFullscreen() override;
     // The clipboard lives inside the process: nothing of this game pastes
     // into or from other programs. An empty text changes nothing.
     std::string getClipboardText() override;
@@ -188,6 +202,11 @@ public:
     bool removeDirectory(const std::string& path) override;
     bool spareFlagB() override;
     bool isNetworkAvailable() override;
+
+    // Main thread. Minimising or restoring the kit window, then the
+    // application's focus handler (whichever of the two exists).
+    void minimizeWindow();
+    void restoreWindow();
 
     // --- Helpers shared with the other desktop stand-ins ---
 
@@ -222,9 +241,16 @@ protected:
     void stopPurchaseThreads();
 
 private:
+    // The logins' one path: on the main thread at once, from another thread
+    // through the application's main-thread queue.
+    void requestLogin(SocialHandler* handler);
+    static void failLogin(SocialHandler* handler);
+
     std::string m_version;
     std::string m_platform;
     std::string m_store;
+    // The thread that made the device: the main thread.
+    const std::thread::id m_mainThread = std::this_thread::get_id();
     int m_gameType = 0;
     int m_secondGameType = 0;
     bool m_remoteNotifications = true;

@@ -1,11 +1,8 @@
 #pragma once
-// Test worlds of the desktop platform. Completed<Base> supplies the few
-// device operations the desktop leaves to the shell (full screen, social
-// login), so the
-// real WinDevice or SteamDevice can be made. PlatformWorld gives a test a
-// temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME, installs a device and
-// makes an Application with its settings in the temporary data folder;
-// everything is put back afterwards.
+// Test worlds of the desktop platform. PlatformWorld gives a test a
+// temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME, installs a real
+// WinDevice or SteamDevice and makes an Application with its settings in the
+// temporary data folder; everything is put back afterwards.
 
 #include "app/Application.h"
 #include "core/Config.h"
@@ -20,16 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-template <class Base>
-class Completed : public Base {
-public:
-    bool isFullscreen() override { return false; }
-    void toggleFullscreen() override {}
-    void loginSocialNetwork(SocialHandler*) override {}
-    void spareSocialLoginA(SocialHandler*) override {}
-    void spareSocialLoginB(SocialHandler*) override {}
-};
 
 // A new folder under /tmp, removed with everything below it.
 class TemporaryFolder {
@@ -87,7 +74,7 @@ protected:
         dataFolder = root + "/share/PellixKavrin";
         configFolder = root + "/config/PellixKavrin";
         std::filesystem::create_directories(dataFolder);
-        auto made = std::make_unique<Completed<DeviceType>>();
+        auto made = std::make_unique<DeviceType>();
         device = made.get();
         installDevice(std::move(made));
         app = std::make_unique<Application>();
@@ -108,6 +95,6 @@ protected:
     std::string root;
     std::string dataFolder;
     std::string configFolder;
-    Completed<DeviceType>* device = nullptr;
+    DeviceType* device = nullptr;
     std::unique_ptr<Application> app;
 };

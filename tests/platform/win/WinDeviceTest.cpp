@@ -453,7 +453,7 @@ TEST(WinDeviceId, IsTheDigestOfTheFirstRealInterfaceAddressOrOfWin32) {
         "a=$(cat $f/address 2>/dev/null | tr a-f A-F); "
         "[ \"$a\" = 00:00:00:00:00:00 ] && continue; "
         "printf %s \"$a\" | md5sum | cut -c1-32; exit; done; printf %s win32 | md5sum | cut -c1-32";
-    Completed<WinDevice> device;
+    WinDevice device;
     std::string expected = commandOutput(script);
     ASSERT_EQ(expected.size(), 32u);
     EXPECT_EQ(device.getUDID(), expected);
@@ -472,7 +472,7 @@ TEST(WinDeviceId, IsTheDigestOfTheFirstRealInterfaceAddressOrOfWin32) {
 }
 
 TEST(WinDeviceAdvertisingId, IsANewVersion4UuidInBracesEveryCall) {
-    Completed<WinDevice> device;
+    WinDevice device;
     std::string first = device.getAdvertisingId();
     std::string second = device.getAdvertisingId();
     EXPECT_NE(first, second);
@@ -543,7 +543,7 @@ TEST_F(DesktopWorld, LinksAreSettings) {
 }
 
 TEST(WinDevicePrices, FollowTheFixedListAndTheThirteenthOnCostsNinetyNine) {
-    Completed<WinDevice> device;
+    WinDevice device;
     std::vector<StringTriple> products(14, StringTriple("id", "", "x"));
     Mutex lock;
     bool called = false;
@@ -562,7 +562,7 @@ TEST(WinDevicePrices, FollowTheFixedListAndTheThirteenthOnCostsNinetyNine) {
 }
 
 TEST(WinDeviceStoreQueries, LogThatTheyShouldNotBeCalled) {
-    Completed<WinDevice> device;
+    WinDevice device;
     int answer = -1;
     std::string log = capturedStdout([&] { answer = device.isPriceListRetrived(); });
     EXPECT_EQ(answer, 0);
@@ -577,7 +577,7 @@ TEST(WinDeviceStoreQueries, LogThatTheyShouldNotBeCalled) {
 }
 
 TEST(WinDeviceClipboard, KeepsTheLastNonEmptyTextInsideTheProcess) {
-    Completed<WinDevice> device;
+    WinDevice device;
     EXPECT_EQ(device.getClipboardText(), "");
     device.copyToClipboard("first");
     device.copyToClipboard("");
@@ -596,7 +596,7 @@ struct LaterListener : EventListener {
 };
 
 TEST(WinDeviceRewardService, IgnoresItsEvents) {
-    Completed<WinDevice> device;
+    WinDevice device;
     LaterListener later;
     EventManager::instance()->addListener(event_achievement, &later);
     EventManager::instance()->addListener(event_lootsie_show, &later);
