@@ -80,3 +80,13 @@ mkdir -p "$iface"
 "${im[@]}" -size 8x40 xc:'#d0d0d0' PNG24:"$iface/scroller.png"
 "${im[@]}" -size 20x10 xc:'#e0a020' PNG24:"$iface/arrow_shop_down.png"
 "${im[@]}" -size 20x10 xc:'#20a0e0' PNG24:"$iface/arrow_shop_up.png"
+
+# The element images manager's fixture set "set": two atlases of 16x16
+# cells, an extra picture and two state frames of different sizes.
+elements="$media/elements/resolution/set/elements"
+mkdir -p "$elements"
+"${im[@]}" -size 16x16 xc:'#c02020' \( -size 16x16 xc:'#20c020' \) +append +repage PNG24:"$elements/atlas1.png"
+"${im[@]}" -size 16x16 xc:'#2020c0' PNG24:"$elements/atlas2.png"
+"${im[@]}" -size 8x8 xc:'#f0f020' PNG24:"$elements/mark.png"
+"${im[@]}" -size 24x30 xc:'#808080' PNG24:"$elements/frame.png"
+"${im[@]}" -size 20x40 xc:'#f08000' PNG24:"$elements/frame2.png"

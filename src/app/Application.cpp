@@ -10,6 +10,7 @@
 #include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
+#include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "animation/ParticleSystem.h"
@@ -34,7 +35,8 @@ Application::Application()
     : now(static_cast<int64_t>(std::time(nullptr))),
       m_writer(new BackgroundWriter([this](MainThreadQueue::Task task) { m_mainThreadQueue.post(std::move(task)); })),
       m_commodityManager(new CommodityManager()),
-      m_gameFlow(new GameFlow()) {
+      m_gameFlow(new GameFlow()),
+      m_elementImages(new ElementImagesManager2()) {
     m_writer->start();
     setBackgroundWriter(m_writer.get());
     // Episode files name their conditions by factory key, so the keys must be
@@ -88,6 +90,8 @@ std::string Application::aspectPath(const std::string& relative) const {
 }
 
 void Application::createImageManager() {
+    // The element pictures are held in the cache that is about to go.
+    m_elementImages = std::make_unique<ElementImagesManager2>();
     m_imageManager.reset();
     m_imageManager =
         std::make_unique<ImageManager>([this](const std::string& relative) { return resourcePath(relative); });

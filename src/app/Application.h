@@ -27,6 +27,7 @@ class GameFlow;
 class ImageManager;
 class NotificationMng;
 class DialogDelegate;
+class ElementImagesManager2;
 class FontManager;
 class YMessageBox;
 
@@ -90,6 +91,9 @@ public:
     // The named fonts of the current language; null until one is installed.
     FontManager* getFontManager() const { return m_fontManager.get(); }
     void setFontManager(std::unique_ptr<FontManager> fonts);
+    // The pictures of element icons; made empty with the application and
+    // loaded by a loading step. Never null.
+    ElementImagesManager2* getElementImagesManager() const { return m_elementImages.get(); }
 
     // Seconds since 1970, stamped from the system clock.
     int64_t now = 0;
@@ -195,6 +199,8 @@ private:
     std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
     // After the folders: its loader thread asks for the resource root.
     std::unique_ptr<ImageManager> m_imageManager;
+    // After the cache: its pictures are released before the cache goes.
+    std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<FontManager> m_fontManager;
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;

@@ -1,0 +1,67 @@
+#include "widgets/BaseElementImage.h"
+
+#include "app/Application.h"
+#include "media/FontManager.h"
+
+namespace {
+
+std::string widgetNameFor(const std::string& elementName, const std::string& widgetName) {
+    if (!widgetName.empty()) return widgetName;
+    return elementName.empty() ? std::string("empty") : elementName;
+}
+
+}  // namespace
+
+BaseElementImage::BaseElementImage(const std::string& elementName, const std::string& widgetName)
+    : Widget(widgetNameFor(elementName, widgetName)), m_elementName(elementName) {}
+
+BaseElementImage::BaseElementImage(Game::ElementInfo* record, const std::string& widgetName)
+    : Widget(widgetName), m_elementInfo(record), m_elementName(record ? record->name : std::string()) {}
+
+void BaseElementImage::setElementInfo(Game::ElementInfo* record) {
+    m_elementInfo = record;
+    m_elementName = record ? record->name : std::string();
+    refresh();
+}
+
+void BaseElementImage::setElementName(const std::string& name) {
+    m_elementInfo = nullptr;
+    m_elementName = name;
+    refresh();
+}
+
+void BaseElementImage::refresh() {
+    if (m_elementInfo) m_elementName = m_elementInfo->name;
+}
+
+ElementImagesManager2* BaseElementImage::imageManager() const {
+    Application* application = getApplication();
+    return application ? application->getElementImagesManager() : nullptr;
+}
+
+void BaseElementImage::enter() {
+    Widget::enter();
+    refresh();
+}
+
+void BaseElementImage::leave() {
+    m_captionFont = nullptr;
+    m_smallCaptionFont = nullptr;
+    m_smallestCaptionFont = nullptr;
+    Widget::leave();
+}
+
+void BaseElementImage::loadCaptionFonts() {
+    Application* application = getApplication();
+    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    if (!fonts) return;
+    if (ScalingFont* element = fonts->getFont("element")) {
+        m_captionFont = element;
+        m_smallCaptionFont = nullptr;
+        m_smallestCaptionFont = nullptr;
+        return;
+    }
+    m_captionFont = fonts->getFont("small");
+    m_smallCaptionFont = fonts->getFont("verysmall");
+    m_smallestCaptionFont = fonts->getFont("veryverysmall");
+}

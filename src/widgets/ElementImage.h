@@ -1,0 +1,101 @@
+#pragma once
+// The element icon the player sees everywhere: a framed tile with the
+// element's picture, its name as a caption below, and a frame that tells its
+// display state (ghost, final, without pair). Every picture comes from the
+// application's element images manager; the icon only picks records, places
+// them and draws them, scaled uniformly to its frame.
+//
+// Records are looked up and the caption laid out only when the icon
+// refreshes (a rebind, an enter, or a display state that changed since the
+// last draw); a steady frame draws what it kept. A ghost with its ghost time
+// set is the exception: it refreshes every frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/ofTypes.h"
+#include "media/TextLayout.h"
+#include "widgets/BaseElementImage.h"
+
+class ScalingImage;
+
+// One drawing layer: a rectangle of a picture owned by the element images
+// manager, drawn at its own size. No picture: nothing is drawn.
+struct ElementImageLayer {
+    ScalingImage* image = nullptr;
+    ofRectangle rect;
+};
+
+class ElementImage : public BaseElementImage {
+public:
+    // Without element: the widget is named "empty".
+    ElementImage();
+    explicit ElementImage(const std::string& elementName, const std::string& widgetName = std::string());
+    explicit ElementImage(Game::ElementInfo* record, const std::string& widgetName = std::string());
+    ~ElementImage() override = default;
+
+    virtual int32_t getDisplayState() const { return m_displayState; }
+    // Stores the state the frame shows; nothing is refreshed. A bound record
+    // decides the state again at the next refresh.
+    virtual void setDisplayState(int32_t state) { m_displayState = state; }
+    virtual bool getShowCaption() const { return m_showCaption; }
+    // Takes effect at the next refresh.
+    virtual void setShowCaption(bool show) { m_showCaption = show; }
+    virtual void drawCaption();
+
+    // Re-reads the pictures of the element and its state from the manager
+    // and lays the caption out again.
+    void refresh() override;
+    // Shadow, frame, picture, caption and overflow, in that order; a
+    // transparent icon has neither shadow, frame nor overflow. An icon whose
+    // frame picture has no width or height draws nothing.
+    void drawSelf() override;
+    // Lays the caption out: the element's display name, wrapped in the
+    // first caption font into the box under the picture, in the state's
+    // colour, kept as runs until the next refresh.
+    virtual void updateImages();
+
+    const ElementImageLayer& getStateLayer() const { return m_stateLayer; }
+    const ElementImageLayer& getPictureLayer() const { return m_pictureLayer; }
+    const ElementImageLayer& getShadowLayer() const { return m_shadowLayer; }
+    const ElementImageLayer& getOverflowLayer() const { return m_overflowLayer; }
+    const ofPoint& getPictureOffset() const { return m_pictureOffset; }
+    const ofRectangle& getCaptionRect() const { return m_captionRect; }
+    uint32_t getCaptionColor() const { return m_captionColor; }
+    // The text under the picture, before wrapping.
+    const std::string& getCaptionText() const { return m_captionText; }
+    const std::vector<TextRun>& getCaptionRuns() const { return m_captionRuns; }
+
+    // How often any element image refreshed or laid its caption out in this
+    // process, for checks that a steady frame does neither.
+    static uint64_t refreshCount();
+    static uint64_t captionLayoutCount();
+
+protected:
+    void drawLayer(const ElementImageLayer& layer, float x, float y);
+    // The caption box, in the frame picture's units: as wide as the picture
+    // plus 12, from 3 units above the picture's lower edge.
+    ofRectangle captionRect() const;
+    // The new icon takes its frame picture's natural size.
+    void fitFrameToBorder();
+
+    ElementImageLayer m_stateLayer;
+    ElementImageLayer m_pictureLayer;
+    ElementImageLayer m_shadowLayer;
+    ElementImageLayer m_additionLayer;
+    ElementImageLayer m_selectLayer;
+    ElementImageLayer m_substrateLayer;
+    ElementImageLayer m_overflowLayer;
+    ofPoint m_pictureOffset;
+    ofRectangle m_captionRect;
+    uint32_t m_captionColor = 0xFF000000u;
+    std::string m_captionText;
+    std::vector<TextRun> m_captionRuns;
+    int32_t m_displayState = 2;
+    bool m_showCaption = true;
+};
+
+// The display state of an element of the current game, under the final and
+// non-paired markings as the settings have them now.
+int32_t elementDisplayState(const Game::ElementInfo& element);

@@ -1,0 +1,222 @@
+// The element images manager over a fixture image set ("set"): cells cut
+// from atlases that are acquired once, extra pictures, state pictures and
+// colours with and without a "Layout", every picture released once when the
+// manager goes, and the display state and caption rules.
+
+#include "media/ElementImagesManager2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "kit/ScopedRecordingBackend.h"
+#include "media/ImageManager.h"
+#include "media/Localization.h"
+#include "media/ScalingImage.h"
+#include "ui/LayoutEnvironment.h"
+
+namespace {
+
+const std::string kRoot = std::string(PK_TESTS_DIR) + "/media/fixtures/elements";
+const std::string kUiFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
+
+class ElementImagesManager2Test : public testing::Test {
+protected:
+    // References the cache holds on a picture of the image folder.
+    int references(const std::string& path) {
+        auto status = environment.images().entryStatus(ImageManager::cacheKey(environment.images().imagePath(path, 0)));
+        return status ? status->references : -1;
+    }
+    std::unique_ptr<ElementImagesManager2> loaded(const std::string& description) {
+        auto manager = std::make_unique<ElementImagesManager2>();
+        manager->load(description, &environment.images());
+        return manager;
+    }
+
+    ScopedRecordingBackend backend;
+    LayoutEnvironment environment{kRoot, "set"};
+};
+
+}  // namespace
+
+TEST_F(ElementImagesManager2Test, CutsCellsFromAtlasesAcquiredOnceAndReleasesEachOnce) {
+    auto manager = loaded("elements/full.xml");
+    EXPECT_TRUE(manager->isLoaded());
+
+    // fire is listed in both atlases: the first path in byte order wins.
+    const ElementImageRect fire = manager->imageFor("fire");
+    const ElementImageRect water = manager->imageFor("water");
+    const ElementImageRect earth = manager->imageFor("earth");
+    ASSERT_NE(fire.image, nullptr);
+    EXPECT_EQ(fire.image, water.image);
+    EXPECT_NE(fire.image, earth.image);
+    EXPECT_EQ(fire.image->getPixelWidth(), 32);
+    EXPECT_EQ(fire.rect, ofRectangle(0, 0, 16, 16));
+    EXPECT_EQ(water.rect, ofRectangle(16, 0, 16, 16));
+    EXPECT_EQ(earth.rect, ofRectangle(0, 0, 16, 16));
+
+    // Extra pictures: (0, 0, its size); none for an element without one.
+    const ElementImageRect mark = manager->findImage("water");
+    ASSERT_NE(mark.image, nullptr);
+    EXPECT_EQ(mark.rect, ofRectangle(0, 0, 8, 8));
+    EXPECT_EQ(manager->findImage("fire").image, nullptr);
+
+    // A cell whose atlas does not load keeps a record without picture.
+    EXPECT_EQ(manager->elementPictures().count("lost"), 1u);
+    EXPECT_EQ(manager->imageFor("lost").image, nullptr);
+    EXPECT_EQ(manager->imageFor("lost").rect, ofRectangle(48, 32, 16, 16));
+    EXPECT_EQ(manager->findImage("lost").image, nullptr);
+
+    // Each atlas once, whatever its number of cells; each state picture once
+    // per state that names it.
+    EXPECT_EQ(references("elements/atlas1.png"), 1);
+    EXPECT_EQ(references("elements/atlas2.png"), 1);
+    EXPECT_EQ(references("elements/mark.png"), 1);
+    EXPECT_EQ(references("elements/frame.png"), 2);  // Solid and NoPair
+    EXPECT_EQ(references("elements/frame2.png"), 1);
+
+    // Loading again changes nothing.
+    manager->load("elements/full.xml", &environment.images());
+    EXPECT_EQ(references("elements/atlas1.png"), 1);
+
+    manager.reset();
+    for (const char* path : {"elements/atlas1.png", "elements/atlas2.png", "elements/mark.png", "elements/frame.png",
+                             "elements/frame2.png"}) {
+        EXPECT_EQ(references(path), 0) << path;
+    }
+}
+
+TEST_F(ElementImagesManager2Test, RegistersTheStatesTheLayoutNamesWithTheirColours) {
+    auto manager = loaded("elements/full.xml");
+    struct Case {
+        int32_t state;
+        bool record;
+        bool image;
+        uint32_t color;
+        ofRectangle rect;
+    };
+    const Case cases[] = {
+        {kStateSolid, true, true, 0xFF112233u, ofRectangle(0, 0, 24, 30)},   // no colour: the Layout's
+        {kStateNoPair, true, true, 0xFF112233u, ofRectangle(0, 0, 24, 30)},  // not hexadecimal: the Layout's
+        {kStateGhost, true, true, 0xFF00FF00u, ofRectangle(0, 0, 20, 40)},
+        {kStateShadow, true, false, 0x80000000u, ofRectangle()},             // picture does not load
+        {kStateTransparency, true, false, 0xFF445566u, ofRectangle()},       // no picture named
+        {kStateFinal, false, false, 0xFF000000u, ofRectangle()},
+        {kStateOverflow, false, false, 0xFF000000u, ofRectangle()},
+        {0, false, false, 0xFF000000u, ofRectangle()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(manager->stateImages().count(c.state), c.record ? 1u : 0u);
+        EXPECT_EQ(manager->imageForState(c.state).image != nullptr, c.image);
+        EXPECT_EQ(manager->imageForState(c.state).rect, c.rect);
+        EXPECT_EQ(manager->colorFor(c.state), c.color);
+    }
+    // The largest width and height of all, from different pictures.
+    EXPECT_FLOAT_EQ(manager->largestStateImage.x, 24.0f);
+    EXPECT_FLOAT_EQ(manager->largestStateImage.y, 40.0f);
+}
+
+TEST_F(ElementImagesManager2Test, ALayoutWithOnlySolidRegistersStateTwoAlone) {
+    auto manager = loaded("elements/solid_only.xml");
+    ASSERT_EQ(manager->stateImages().size(), 1u);
+    EXPECT_NE(manager->imageForState(kStateSolid).image, nullptr);
+    // A Layout without a colour gives opaque black to its states.
+    EXPECT_EQ(manager->colorFor(kStateSolid), 0xFF000000u);
+    EXPECT_EQ(manager->colorFor(kStateNoPair), 0xFF000000u);
+    EXPECT_EQ(manager->imageForState(kStateNoPair).image, nullptr);
+    EXPECT_EQ(manager->imageForState(kStateNoPair).rect, ofRectangle());
+}
+
+TEST_F(ElementImagesManager2Test, WithoutLayoutOrDescriptionRegistersEveryDefaultState) {
+    const char* const descriptions[] = {"elements/no_layout.xml", "elements/none.xml", "elements/broken.xml"};
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        auto manager = loaded(description);
+        EXPECT_TRUE(manager->isLoaded());
+        EXPECT_EQ(manager->elementPictures().size(), std::string(description) == "elements/no_layout.xml" ? 1u : 0u);
+        ASSERT_EQ(manager->stateImages().size(), 10u);
+        for (int32_t state = kStateSolid; state <= kStateOverflow; ++state) {
+            EXPECT_EQ(manager->colorFor(state), 0xFF000000u) << state;
+            // The default pictures are not in this set.
+            EXPECT_EQ(manager->imageForState(state).image, nullptr) << state;
+        }
+        EXPECT_EQ(manager->stateImages().at(kStateSolid).path, "elements/border_solid.png");
+        EXPECT_EQ(manager->stateImages().at(kStateNoPair).path, "elements/border_dotted.png");
+        EXPECT_EQ(manager->stateImages().at(kStateFinal).path, "elements/border_gray.png");
+        EXPECT_EQ(manager->stateImages().at(kStateDublicate).path, "elements/border_gray.png");
+        EXPECT_EQ(manager->stateImages().at(kStateGhost).path, "elements/border_orange.png");
+        EXPECT_EQ(manager->stateImages().at(kStateTransparency).path, "");
+        EXPECT_EQ(manager->stateImages().at(kStateShadow).path, "elements/border_shadow.png");
+        EXPECT_EQ(manager->stateImages().at(kStateSelectBorder).path, "elements/border_select.png");
+        EXPECT_EQ(manager->stateImages().at(kStateSubstrate).path, "elements/substrate.png");
+        EXPECT_EQ(manager->stateImages().at(kStateOverflow).path, "elements/border_overflow.png");
+    }
+}
+
+TEST_F(ElementImagesManager2Test, AnUnknownElementHasAnEmptyRecord) {
+    auto manager = loaded("elements/full.xml");
+    for (const ElementImageRect& record : {manager->imageFor("unknown"), manager->findImage("unknown")}) {
+        EXPECT_EQ(record.image, nullptr);
+        EXPECT_EQ(record.rect, ofRectangle());
+    }
+    ElementImagesManager2 empty;
+    EXPECT_EQ(empty.imageFor("fire").image, nullptr);
+    EXPECT_EQ(empty.colorFor(kStateSolid), 0xFF000000u);
+}
+
+TEST(ElementDisplayState, GhostBeatsFinalAndFinalBeatsNonPairOnlyWhileMarked) {
+    struct Case {
+        int64_t ghostTime;
+        bool final, hasPair, finalMark, nonPairMark;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {0, false, true, true, true, kStateSolid},
+        {1, true, false, true, true, kStateGhost},
+        {int64_t{1} << 40, false, true, false, false, kStateGhost},
+        {-5, false, true, true, true, kStateSolid},
+        {0, true, false, true, true, kStateFinal},
+        {0, true, false, false, true, kStateNoPair},
+        {0, true, false, true, false, kStateFinal},
+        {0, true, false, false, false, kStateSolid},
+        {0, false, false, true, false, kStateSolid},
+        {0, false, false, false, true, kStateNoPair},
+        {0, true, true, false, true, kStateSolid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ghostTime << " final " << c.final << " pair " << c.hasPair << " marks "
+                                        << c.finalMark << c.nonPairMark);
+        EXPECT_EQ(elementDisplayState(c.ghostTime, c.final, c.hasPair, c.finalMark, c.nonPairMark), c.state);
+    }
+}
+
+TEST(ElementDisplayName, ShowsTheNameLockedOrNothingByState) {
+    LayoutEnvironment environment(kUiFixtures);
+    // Without localisation every text is its key.
+    Localization::setInstance(nullptr);
+    EXPECT_EQ(elementDisplayName("no_such_text", kStateSolid), "no_such_text");
+
+    Localization texts(kUiFixtures + "/localization", "EN");
+    texts.getLanguages();
+    std::set<std::string> characters;
+    texts.setLanguage("EN", characters);
+    Localization::setInstance(&texts);
+    const std::string hello = texts.getText("HELLO");
+    ASSERT_EQ(hello, "Hello");
+    struct Case {
+        int32_t state;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kStateSolid, "Hello"}, {kStateNoPair, "Hello"},  {kStateFinal, "Hello"},    {kStateDublicate, "Hello"},
+        {kStateTransparency, "Hello"}, {kStateSubstrate, "Hello"}, {kStateGhost, "LOCKED"}, {kStateShadow, ""},
+        {kStateSelectBorder, ""}, {kStateOverflow, ""}, {0, ""},  {12, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(elementDisplayName("HELLO", c.state), c.shown) << c.state;
+    // A name the tables lack is shown as it is.
+    EXPECT_EQ(elementDisplayName("no_such_text", kStateSolid), "no_such_text");
+    Localization::setInstance(nullptr);
+}

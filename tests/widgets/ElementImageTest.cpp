@@ -1,0 +1,264 @@
+// Element icons over the shipped element pictures, fonts and English texts,
+// drawn through the recording backend: naming and binding, what a refresh
+// reads from the manager, the caption box and text, the drawing order of
+// the layers, states picked up by the next draw, and steady frames that
+// neither refresh nor lay the caption out again.
+
+#include "widgets/ElementImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/ScopedRecordingBackend.h"
+#include "media/ScalingFont.h"
+#include "media/ScalingImage.h"
+#include "widgets/ShippedElements.h"
+
+namespace {
+
+TextureId textureOf(const ElementImageLayer& layer) {
+    return layer.image ? layer.image->getTextureReference().getTextureData().textureID : 0;
+}
+
+class ElementImageTest : public testing::Test {
+protected:
+    // What one draw of the icon gives: a texture id per picture quad, "text"
+    // for the caption's glyphs (however many batches they take).
+    std::vector<std::string> drawn(ElementImage& image) {
+        backend->clearCommands();
+        image.draw();
+        std::vector<std::string> seen;
+        for (const GraphicsCommand& command : backend->commands()) {
+            if (command.kind == GraphicsCommandKind::Quad) seen.push_back(std::to_string(command.texture));
+            if (command.kind == GraphicsCommandKind::Triangles && (seen.empty() || seen.back() != "text"))
+                seen.push_back("text");
+        }
+        return seen;
+    }
+    std::string texture(int32_t state) {
+        ElementImageRect record = elements.manager().imageForState(state);
+        return std::to_string(record.image ? record.image->getTextureReference().getTextureData().textureID : 0);
+    }
+
+    ScopedRecordingBackend backend;
+    ShippedElements elements;
+};
+
+}  // namespace
+
+TEST_F(ElementImageTest, IsNamedAfterTheWidgetTheElementOrEmpty) {
+    struct Case {
+        const char* element;
+        const char* widget;
+        const char* name;
+    };
+    const Case cases[] = {{"", "", "empty"}, {"fire", "", "fire"}, {"fire", "slot", "slot"}, {"", "slot", "slot"}};
+    for (const Case& c : cases) {
+        ElementImage image(c.element, c.widget);
+        EXPECT_EQ(image.getName(), c.name);
+        EXPECT_EQ(image.getElementName(), c.element);
+        EXPECT_EQ(image.getElementInfo(), nullptr);
+    }
+    EXPECT_EQ(ElementImage().getName(), "empty");
+
+    Game::ElementInfo water;
+    water.name = "water";
+    ElementImage bound(&water);
+    EXPECT_EQ(bound.getElementName(), "water");
+    EXPECT_EQ(bound.getElementInfo(), &water);
+    EXPECT_EQ(bound.getPictureLayer().rect, elements.manager().imageFor("water").rect);
+    EXPECT_EQ(ElementImage(static_cast<Game::ElementInfo*>(nullptr)).getElementName(), "");
+}
+
+TEST_F(ElementImageTest, RebindingRefreshesAndAssigningDoesNot) {
+    Game::ElementInfo water;
+    water.name = "water";
+    ElementImage image("fire");
+    const ofRectangle fire = elements.manager().imageFor("fire").rect;
+    ASSERT_GT(fire.width, 0.0f);
+    EXPECT_EQ(image.getPictureLayer().rect, fire);
+
+    // Only the name changes: the record stays and nothing is read again.
+    image.setElementInfo(&water);
+    const uint64_t refreshes = ElementImage::refreshCount();
+    image.assignElementName("fire");
+    EXPECT_EQ(ElementImage::refreshCount(), refreshes);
+    EXPECT_EQ(image.getElementInfo(), &water);
+    EXPECT_EQ(image.getPictureLayer().rect, elements.manager().imageFor("water").rect);
+    // A refresh with a record bound takes the record's name again.
+    image.refresh();
+    EXPECT_EQ(image.getElementName(), "water");
+
+    image.setElementName("fire");
+    EXPECT_EQ(image.getElementInfo(), nullptr);
+    EXPECT_EQ(image.getPictureLayer().rect, fire);
+    image.setElementInfo(nullptr);
+    EXPECT_EQ(image.getElementName(), "");
+    EXPECT_EQ(image.getPictureLayer().image, nullptr);
+}
+
+TEST_F(ElementImageTest, RefreshPlacesThePictureAndLaysTheCaptionOutUnderIt) {
+    ElementImage image("fire");
+    const ofRectangle frame = elements.manager().imageForState(kStateSolid).rect;
+    ASSERT_EQ(frame, ofRectangle(0, 0, 96, 120));
+    // A new icon has its frame picture's size.
+    EXPECT_EQ(image.getFrame(), frame);
+    EXPECT_EQ(image.getStateLayer().rect, frame);
+    EXPECT_EQ(image.getPictureLayer().rect.width, 64.0f);
+    EXPECT_NE(image.getShadowLayer().image, nullptr);
+    EXPECT_NE(image.getOverflowLayer().image, nullptr);
+
+    // Centred across; three quarters of the centred offset down, for the caption.
+    EXPECT_FLOAT_EQ(image.getPictureOffset().x, 16.0f);
+    EXPECT_FLOAT_EQ(image.getPictureOffset().y, 21.0f);
+    // m = 16: x = (96 - 76) / 2 + 1, y = 64 + 16 - 3, 76 wide, 120 - 64 - 32 + 4 high.
+    EXPECT_EQ(image.getCaptionRect(), ofRectangle(11, 77, 76, 28));
+    EXPECT_EQ(image.getCaptionText(), "Fire");
+    EXPECT_EQ(image.getCaptionColor(), elements.manager().colorFor(kStateSolid));
+    ASSERT_EQ(image.getCaptionRuns().size(), 1u);
+    EXPECT_EQ(image.getCaptionRuns()[0].text, "Fire");
+    // Centred in the box.
+    const TextRun& run = image.getCaptionRuns()[0];
+    ScalingFont* font = elements.font("small");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(image.getCaptionFont(), font);
+    EXPECT_GT(run.x, 11.0f);
+    EXPECT_LT(run.x, 49.0f);
+
+    // Without the caption the picture is centred and nothing is laid out.
+    image.setShowCaption(false);
+    image.refresh();
+    EXPECT_FLOAT_EQ(image.getPictureOffset().y, 28.0f);
+    EXPECT_TRUE(image.getCaptionRuns().empty());
+
+    // An element the manager does not know has no picture; its caption is its name.
+    ElementImage unknown("no_such_element");
+    EXPECT_EQ(unknown.getPictureLayer().image, nullptr);
+    EXPECT_EQ(unknown.getCaptionText(), "no_such_element");
+    // No picture: 12 narrower than the frame, then widened by 12 like any other;
+    // m = 48: y = 0 + 48 - 3, height 120 - 0 - 96 + 4.
+    EXPECT_EQ(unknown.getCaptionRect(), ofRectangle(1, 45, 96, 28));
+}
+
+TEST_F(ElementImageTest, TakesTheStateFromItsRecordAndTheCaptionWithIt) {
+    Game::ElementInfo ghost;
+    ghost.name = "fire";
+    ghost.ghostTime = 1;
+    ghost.final = true;
+    ElementImage image(&ghost);
+    EXPECT_EQ(image.getDisplayState(), kStateGhost);
+    EXPECT_EQ(image.getStateLayer().image, elements.manager().imageForState(kStateGhost).image);
+    EXPECT_EQ(image.getCaptionText(), "Locked");
+    EXPECT_EQ(image.getCaptionColor(), elements.manager().colorFor(kStateGhost));
+
+    // A state set from outside holds until a record decides again.
+    ElementImage named("fire");
+    named.setDisplayState(kStateGhost);
+    named.refresh();
+    EXPECT_EQ(named.getStateLayer().image, elements.manager().imageForState(kStateGhost).image);
+    EXPECT_EQ(named.getCaptionText(), "Fire");  // without a record, always the name
+    Game::ElementInfo plain;
+    plain.name = "fire";
+    named.setElementInfo(&plain);
+    EXPECT_EQ(named.getDisplayState(), kStateSolid);
+}
+
+TEST_F(ElementImageTest, DrawsShadowFramePictureCaptionAndOverflowInThatOrder) {
+    ElementImage image("fire");
+    const std::string atlas = std::to_string(textureOf(image.getPictureLayer()));
+    EXPECT_EQ(drawn(image), (std::vector<std::string>{texture(kStateShadow), texture(kStateSolid), atlas, "text",
+                                                       texture(kStateOverflow)}));
+
+    // The picture's quad: its cell of the atlas at the picture offset, 64 units square.
+    backend->clearCommands();
+    image.draw();
+    bool found = false;
+    for (const GraphicsCommand& command : backend->commands()) {
+        if (command.kind != GraphicsCommandKind::Quad || std::to_string(command.texture) != atlas) continue;
+        found = true;
+        EXPECT_FLOAT_EQ(command.vertices[0].x, 16.0f);
+        EXPECT_FLOAT_EQ(command.vertices[0].y, 21.0f);
+        EXPECT_FLOAT_EQ(command.vertices[2].x, 80.0f);
+        EXPECT_FLOAT_EQ(command.vertices[2].y, 85.0f);
+    }
+    EXPECT_TRUE(found);
+
+    // Transparent: neither shadow, frame nor overflow.
+    image.setDisplayState(kStateTransparency);
+    image.refresh();
+    EXPECT_EQ(image.getStateLayer().rect, ofRectangle(0, 0, 96, 120));
+    EXPECT_EQ(drawn(image), (std::vector<std::string>{atlas, "text"}));
+
+    // A state without a frame picture gives no scale: nothing at all is drawn.
+    image.setDisplayState(0);
+    image.refresh();
+    EXPECT_TRUE(drawn(image).empty());
+}
+
+TEST_F(ElementImageTest, ScalesUniformlyByTheLargerRatioOfFrameToBorder) {
+    struct Case {
+        float width, height, scale;
+    };
+    const Case cases[] = {{96, 120, 1.0f}, {192, 120, 2.0f}, {48, 240, 2.0f}, {48, 60, 0.5f}};
+    for (const Case& c : cases) {
+        ElementImage image("fire");
+        image.setFrame(ofRectangle(0, 0, c.width, c.height));
+        backend->clearCommands();
+        image.draw();
+        bool scaled = false;
+        for (const GraphicsCommand& command : backend->commands())
+            if (command.kind == GraphicsCommandKind::Scale && command.values[0] == c.scale &&
+                command.values[1] == c.scale)
+                scaled = true;
+        EXPECT_TRUE(scaled) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(ElementImageTest, TheNextDrawPicksUpAChangedStateAndSteadyFramesDoNothingAgain) {
+    Game::ElementInfo fire;
+    fire.name = "fire";
+    ElementImage image(&fire);
+    image.draw();
+    const uint64_t refreshes = ElementImage::refreshCount();
+    const uint64_t layouts = ElementImage::captionLayoutCount();
+    for (int i = 0; i < 5; ++i) image.draw();
+    EXPECT_EQ(ElementImage::refreshCount(), refreshes);
+    EXPECT_EQ(ElementImage::captionLayoutCount(), layouts);
+
+    // Becoming a ghost is seen by the next draw, and a ghost refreshes every frame.
+    fire.ghostTime = 100;
+    image.draw();
+    EXPECT_EQ(image.getDisplayState(), kStateGhost);
+    EXPECT_EQ(image.getCaptionText(), "Locked");
+    const uint64_t ghostRefreshes = ElementImage::refreshCount();
+    image.draw();
+    image.draw();
+    EXPECT_EQ(ElementImage::refreshCount(), ghostRefreshes + 2);
+
+    // Its ghost time over, the next draw brings the normal state back, and rest.
+    fire.ghostTime = 0;
+    image.draw();
+    EXPECT_EQ(image.getDisplayState(), kStateSolid);
+    EXPECT_EQ(image.getCaptionText(), "Fire");
+    const uint64_t settled = ElementImage::refreshCount();
+    image.draw();
+    EXPECT_EQ(ElementImage::refreshCount(), settled);
+}
+
+TEST_F(ElementImageTest, LeavingDropsTheFontsAndEnteringLaysTheCaptionOutAgain) {
+    ElementImage image("fire");
+    ASSERT_NE(image.getCaptionFont(), nullptr);
+    image.enter();
+    image.leave();
+    EXPECT_EQ(image.getCaptionFont(), nullptr);
+    EXPECT_EQ(image.getSmallCaptionFont(), nullptr);
+    // No font: the caption is not drawn.
+    EXPECT_EQ(drawn(image).size(), 4u);
+    image.enter();
+    EXPECT_EQ(image.getCaptionFont(), elements.font("small"));
+    EXPECT_EQ(image.getSmallCaptionFont(), elements.font("verysmall"));
+    EXPECT_EQ(image.getSmallestCaptionFont(), elements.font("veryverysmall"));
+    EXPECT_EQ(drawn(image).size(), 5u);
+}
