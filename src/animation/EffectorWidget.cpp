@@ -25,6 +25,21 @@ const FactoryRegistration* const g_widgetEffectorKeys[8] = {
     &g_efxMoveLeftKey, &g_efxMoveUpKey, &g_efxScaleKey,    &g_efxScaleAmpKey,
 };
 
+extern const FactoryRegistration g_actionRepeatKey;
+extern const FactoryRegistration g_actionGroupKey;
+extern const FactoryRegistration g_actionChainKey;
+extern const FactoryRegistration g_efxWaitKey;
+extern const FactoryRegistration g_efxSendCmdKey;
+extern const FactoryRegistration g_efxSendEventKey;
+extern const FactoryRegistration g_efxPlaySoundKey;
+extern const FactoryRegistration g_efxMarkedForDeleteKey;
+
+extern const FactoryRegistration* const g_actionKeys[8];
+const FactoryRegistration* const g_actionKeys[8] = {
+    &g_actionRepeatKey, &g_actionGroupKey,   &g_actionChainKey,     &g_efxWaitKey,
+    &g_efxSendCmdKey,   &g_efxSendEventKey, &g_efxPlaySoundKey, &g_efxMarkedForDeleteKey,
+};
+
 Widget* EffectorWidget::bindTarget(Widget* root, Widget* fallback) {
     if (root && !m_path.empty()) setTarget(resolveWidgetPath(splitPath(m_path), root));
     if (Widget* target = getTarget()) return target;

@@ -11,6 +11,7 @@
 #include "kit/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "ui/WidgetXml.h"
+#include "ui/YButton.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
 #include "utils/StringUtils.h"
@@ -495,6 +496,13 @@ Widget* Widget::findNextButton(Widget* after, bool recursive, bool& found) {
             if (Widget* next = child->findNextButton(after, true, found)) return next;
     }
     return nullptr;
+}
+
+void Widget::setButtonDelegate(YButtonDelegate* delegate, bool recursive) {
+    for (Widget* child : m_children) {
+        if (auto* button = dynamic_cast<YButton*>(child)) button->setDelegate(delegate);
+        if (recursive) child->setButtonDelegate(delegate, true);
+    }
 }
 
 // --- Screens ---

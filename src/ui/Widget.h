@@ -30,6 +30,7 @@
 
 class TiXmlElement;
 class Widget;
+class YButtonDelegate;
 
 // A non-owning pointer to a widget that turns null once the widget has been
 // deleted. Cheap to copy; checking it reads one flag.
@@ -261,6 +262,9 @@ public:
     Widget* findNextButton(Widget* after, bool recursive, bool& found);
     // Buttons answer true; the walks over buttons ask this.
     virtual bool isButton() const { return false; }
+    // Gives the delegate to every button among the children and, with
+    // recursive, to every button below them.
+    virtual void setButtonDelegate(YButtonDelegate* delegate, bool recursive);
 
     // --- Screens: layout file, resources and life cycle ---
 

@@ -1,0 +1,152 @@
+// One frame (update and draw) of a screen of 50 buttons read from layout
+// elements, with the shipped press animations and picture, one of them
+// glowing under the resting pointer, and 50 animation controllers playing a script
+// that repeats for ever (a fade dip and a scale pulse in a chain, beside a
+// wait in a group). Drawing goes to a backend that only counts quads, so the
+// counter allocations_per_frame measures the widgets alone: a steady frame
+// should allocate nothing.
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "animation/AnimationController.h"
+#include "app/Application.h"
+#include "kit/GraphicsBackend.h"
+#include "kit/ofGraphics.h"
+#include "media/ImageManager.h"
+#include "media/ScreenScaler.h"
+#include "../tests/core/ScriptableDevice.h"
+#include "platform/win/WinDevice.h"
+#include "ui/WidgetXml.h"
+#include "ui/YButton.h"
+
+namespace {
+
+constexpr int kButtons = 50;
+constexpr int kControllers = 50;
+
+// A context that draws nothing and counts quads.
+class CountingBackend : public GraphicsBackend {
+public:
+    bool hasContext() const override { return true; }
+    void pushMatrix() override {}
+    void popMatrix() override {}
+    void translate(float, float, float) override {}
+    void scale(float, float, float) override {}
+    void rotate(float) override {}
+    void multMatrix(const float*) override {}
+    void setupScreen(int, int) override {}
+    void setColor(float, float, float, float) override {}
+    void setBlendMode(BlendMode) override {}
+    void setScissor(bool, int, int, int, int) override {}
+    void setLineWidth(float) override {}
+    void clear(float, float, float, float) override {}
+    void uploadTexture(TextureId, int, int, TextureFormat, const void*) override {}
+    bool isTexture(TextureId) const override { return true; }
+    void drawQuad(const GraphicsVertex (&)[4], TextureId) override { ++quads; }
+    void drawTriangles(const GraphicsVertex*, const uint32_t*, size_t, TextureId) override {}
+    void drawBatch(const BatchVertex*, size_t, TextureId) override {}
+
+    long quads = 0;
+
+protected:
+    TextureResult doCreateTexture(int, int, TextureFormat, TextureId& id) override {
+        id = ++m_next;
+        return TextureResult::Created;
+    }
+    void doDeleteTexture(TextureId) override {}
+
+private:
+    TextureId m_next = 0;
+};
+
+const char kButton[] = R"(<Button image="interface/button.png" width="90" height="30">
+    <State name="disabled" image="interface/button_disabled.png"/></Button>)";
+const char kController[] = R"(<AnimController><ActionRepeat><ActionGroup>
+    <ActionChain><EfxAlphaAmp amp="0.5" duration="0.4"/><EfxScaleAmp amp="0.2" duration="0.3"/></ActionChain>
+    <EfxWait duration="0.5"/></ActionGroup></ActionRepeat></AnimController>)";
+
+struct Screen {
+    Screen() {
+        auto counting = std::make_unique<CountingBackend>();
+        backend = counting.get();
+        previous = ofSetGraphicsBackend(std::move(counting));
+        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        ScreenScaler::instance().setDesignSize(1024, 768);
+        ScreenScaler::instance().setWindowSize(1024, 768);
+        application.setResourceFolder(PK_DATA_DIR);
+        setApplication(&application);
+        application.createImageManager();
+        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+
+        TiXmlDocument button;
+        button.Parse(kButton);
+        TiXmlDocument controller;
+        controller.Parse(kController);
+        for (int i = 0; i < kButtons; ++i) {
+            auto* b = new YButton();
+            b->loadFromXml("main_menu.xml", button.RootElement());
+            b->setPosition(static_cast<float>(i % 10) * 100.0f, static_cast<float>(i / 10) * 40.0f);
+            b->setOwned(true);
+            root.addChild(b, 0, false);
+        }
+        for (int i = 0; i < kControllers; ++i) {
+            auto* holder = new Widget();
+            holder->setFrame(ofRectangle(static_cast<float>(i % 10) * 100.0f, 300.0f + static_cast<float>(i / 10) * 40.0f,
+                                         90.0f, 30.0f));
+            holder->setOwned(true);
+            auto* c = new AnimationController();
+            c->loadFromXml("", controller.RootElement());
+            c->setOwned(true);
+            holder->addChild(c);
+            root.addChild(holder, 0, false);
+        }
+        root.addChild(nullptr, 0, true);
+        root.setFrame(ofRectangle(0, 0, 1024, 768));
+        root.enter();
+        // The pointer rests on one button, which glows.
+        auto* hovered = static_cast<YButton*>(root.getChildren()[12]);
+        application.lastPointerPosition = ofPoint(hovered->getFrame().x + 45.0f, hovered->getFrame().y + 15.0f);
+        root.mouseMoved(application.lastPointerPosition);
+        for (int i = 0; i < 30; ++i) frame();
+    }
+    ~Screen() {
+        root.leave();
+        root.removeAllChildren();
+        application.getImageManager()->purgeUnused();
+        setApplication(nullptr);
+        installDevice(nullptr);
+        ofSetGraphicsBackend(std::move(previous));
+    }
+    void frame() {
+        double elapsed = 16.0;
+        root.update(elapsed);
+        root.draw();
+    }
+
+    Application application;
+    Widget root{"screen"};
+    CountingBackend* backend = nullptr;
+    std::unique_ptr<GraphicsBackend> previous;
+};
+
+void BM_FrameOfButtonsAndControllers(benchmark::State& state) {
+    Screen screen;
+    const long quadsBefore = screen.backend->quads;
+    const long before = g_allocations.load();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        screen.frame();
+        ++frames;
+    }
+    const double n = static_cast<double>(frames ? frames : 1);
+    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
+    state.counters["quads_per_frame"] = static_cast<double>(screen.backend->quads - quadsBefore) / n;
+}
+BENCHMARK(BM_FrameOfButtonsAndControllers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
