@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "CountingBackend.h"
 #include "AllocationCounter.h"
 #include "animation/AnimationController.h"
 #include "app/Application.h"
@@ -28,41 +29,6 @@ namespace {
 
 constexpr int kButtons = 50;
 constexpr int kControllers = 50;
-
-// A context that draws nothing and counts quads.
-class CountingBackend : public GraphicsBackend {
-public:
-    bool hasContext() const override { return true; }
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void translate(float, float, float) override {}
-    void scale(float, float, float) override {}
-    void rotate(float) override {}
-    void multMatrix(const float*) override {}
-    void setupScreen(int, int) override {}
-    void setColor(float, float, float, float) override {}
-    void setBlendMode(BlendMode) override {}
-    void setScissor(bool, int, int, int, int) override {}
-    void setLineWidth(float) override {}
-    void clear(float, float, float, float) override {}
-    void uploadTexture(TextureId, int, int, TextureFormat, const void*) override {}
-    bool isTexture(TextureId) const override { return true; }
-    void drawQuad(const GraphicsVertex (&)[4], TextureId) override { ++quads; }
-    void drawTriangles(const GraphicsVertex*, const uint32_t*, size_t, TextureId) override {}
-    void drawBatch(const BatchVertex*, size_t, TextureId) override {}
-
-    long quads = 0;
-
-protected:
-    TextureResult doCreateTexture(int, int, TextureFormat, TextureId& id) override {
-        id = ++m_next;
-        return TextureResult::Created;
-    }
-    void doDeleteTexture(TextureId) override {}
-
-private:
-    TextureId m_next = 0;
-};
 
 const char kButton[] = R"(<Button image="interface/button.png" width="90" height="30">
     <State name="disabled" image="interface/button_disabled.png"/></Button>)";

@@ -4,6 +4,8 @@
 // drawString makes (none are expected). Drawing goes to a backend that only
 // counts, so the figures are the font's own work.
 
+#include "AllocationCounter.h"
+#include "CountingBackend.h"
 #include "kit/GraphicsBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "kit/ofTrueTypeFont.h"
@@ -18,45 +20,6 @@
 #include <string>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
-
-// Remembers texture names and counts draw calls; draws nothing.
-class CountingBackend : public GraphicsBackend {
-public:
-    long drawCalls = 0;
-
-    bool hasContext() const override { return true; }
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void translate(float, float, float) override {}
-    void scale(float, float, float) override {}
-    void rotate(float) override {}
-    void multMatrix(const float*) override {}
-    void setupScreen(int, int) override {}
-    void setColor(float, float, float, float) override {}
-    void setBlendMode(BlendMode) override {}
-    void setScissor(bool, int, int, int, int) override {}
-    void setLineWidth(float) override {}
-    void clear(float, float, float, float) override {}
-    void uploadTexture(TextureId, int, int, TextureFormat, const void*) override {}
-    bool isTexture(TextureId id) const override { return m_textures.count(id) != 0; }
-    void drawQuad(const GraphicsVertex (&)[4], TextureId) override { ++drawCalls; }
-    void drawTriangles(const GraphicsVertex*, const uint32_t*, size_t, TextureId) override { ++drawCalls; }
-    void drawBatch(const BatchVertex*, size_t, TextureId) override { ++drawCalls; }
-
-protected:
-    TextureResult doCreateTexture(int, int, TextureFormat, TextureId& id) override {
-        id = m_next++;
-        m_textures.insert(id);
-        return TextureResult::Created;
-    }
-    void doDeleteTexture(TextureId id) override { m_textures.erase(id); }
-
-private:
-    TextureId m_next = 1;
-    std::set<TextureId> m_textures;
-};
 
 CountingBackend& countingBackend() {
     static CountingBackend* backend = [] {
@@ -117,14 +80,6 @@ void BM_DrawString(benchmark::State& state) {
 }
 
 }  // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK(BM_LoadFont)->Arg(498)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawString)->Arg(0)->Arg(1)->Arg(2);
