@@ -96,8 +96,8 @@ const char* const kLayout = R"(
 </EventSwitchWidget>)";
 
 std::string layout(const std::string& attributes) {
-    char text[1024];
-    std::snprintf(text, sizeof text, kLayout, attributes.c_str());
+    std::string text = kLayout;
+    text.replace(text.find("%s"), 2, attributes);
     return text;
 }
 
