@@ -40,6 +40,10 @@ const FactoryRegistration* const g_actionKeys[8] = {
     &g_efxSendCmdKey,   &g_efxSendEventKey, &g_efxPlaySoundKey, &g_efxMarkedForDeleteKey,
 };
 
+extern const FactoryRegistration g_efxPostProcessKey;
+extern const FactoryRegistration* const g_postProcessActionKey;
+const FactoryRegistration* const g_postProcessActionKey = &g_efxPostProcessKey;
+
 Widget* EffectorWidget::bindTarget(Widget* root, Widget* fallback) {
     if (root && !m_path.empty()) setTarget(resolveWidgetPath(splitPath(m_path), root));
     if (Widget* target = getTarget()) return target;
