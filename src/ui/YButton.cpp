@@ -327,12 +327,14 @@ bool YButton::mouseMoved(const ofPoint& point) {
     if (!(m_flags & kFlagHover)) return false;
     const bool wasHovered = m_hovered;
     m_hovered = m_localBounds.inside(toLocal(point));
-    if (m_hovered && !wasHovered && m_hoverable) {
-        const std::string sound = getValue("sfx_btn_hover", "");
-        if (!sound.empty())
-            if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(sound);
-    }
+    if (m_hovered && !wasHovered && m_hoverable) playHoverSound();
     return m_hovered && m_hoverable;
+}
+
+void YButton::playHoverSound() {
+    const std::string sound = getValue("sfx_btn_hover", "");
+    if (sound.empty()) return;
+    if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(sound);
 }
 
 void YButton::update(double& elapsedMs) {
