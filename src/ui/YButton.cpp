@@ -18,6 +18,16 @@
 extern const FactoryRegistration g_buttonKey;
 const FactoryRegistration g_buttonKey("Button", &createFactoryObject<YButton>);
 
+// The widgets built on the button are linked wherever the button is, so a
+// layout can name them in any program that has buttons.
+extern const FactoryRegistration g_checkButtonKey;
+extern const FactoryRegistration g_radioButtonKey;
+extern const FactoryRegistration g_selectableButtonKey;
+extern const FactoryRegistration g_tabWidgetKey;
+extern const FactoryRegistration* const g_buttonKindKeys[4];
+const FactoryRegistration* const g_buttonKindKeys[4] = {
+    &g_checkButtonKey, &g_radioButtonKey, &g_selectableButtonKey, &g_tabWidgetKey};
+
 namespace {
 
 const char kDownEffect[] = "button_down_effect";

@@ -15,6 +15,7 @@
 
 #include "animation/AnimationController.h"
 #include "core/EventManager.h"
+#include "core/FactoryRegistry.h"
 #include "utils/json/JsonDocument.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingImage.h"
@@ -464,6 +465,15 @@ TEST_F(YButtonTest, CommandsAddedInCodeRunOnTheClick) {
     b.addCommand("made", "x", "log");
     b.press();
     EXPECT_EQ(log.at(1), "command made x");
+}
+
+// This file names none of the widgets built on the button, yet a layout
+// read here can make every one of them.
+TEST(ButtonKinds, TheirKeysAreRegisteredWhereverTheButtonIsLinked) {
+    for (const char* key : {"Button", "CheckButton", "RadioButton", "SelectableButton", "TabWidget", "tabwidget"}) {
+        std::unique_ptr<Widget> made(FactoryRegistry::create<Widget>(key));
+        EXPECT_NE(made, nullptr) << key;
+    }
 }
 
 }  // namespace
