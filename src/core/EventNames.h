@@ -22,7 +22,6 @@ inline constexpr char system_aspect_change_clean_memory[] = "system_aspect_chang
 inline constexpr char system_aspect_changed_event[] = "system_aspect_changed_event";
 inline constexpr char event_scrollview_content_changed[] = "event_scrollview_content_changed";
 inline constexpr char button_hovered[] = "button_hovered";
-inline constexpr char event_radio_button_change[] = "event_radio_button_change";
 inline constexpr char e_user_interaction[] = "e_user_interaction";
 inline constexpr char event_update_buttons[] = "event_update_buttons";
 inline constexpr char event_play_menu_left_page_loaded[] = "event_play_menu_left_page_loaded";

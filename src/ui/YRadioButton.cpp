@@ -5,6 +5,7 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/GlobalConstants.h"
 #include "core/FactoryRegistry.h"
 #include "core/YEvent.h"
 

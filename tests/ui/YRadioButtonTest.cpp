@@ -15,6 +15,7 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/GlobalConstants.h"
 #include "core/YEvent.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "ui/LayoutEnvironment.h"
