@@ -146,6 +146,16 @@ TEST_F(YRadioButtonTest, TurningOneOnTurnsTheOthersOfItsScreenAndGroupOff) {
     EXPECT_TRUE(tap(radio("absent")));
     EXPECT_EQ(radio("current").checkState, YCheckButton::kOff);
     EXPECT_EQ(radio("r2").checkState, YCheckButton::kOn);
+
+    // A release off the button asks nothing and leaves it off and tappable.
+    owner.asked.clear();
+    const ofPoint at(radio("r3").getFrame().x + 20, radio("r3").getFrame().y + 20);
+    ASSERT_TRUE(screen.touchDown(at));
+    screen.touchUp(ofPoint(at.x + 40, at.y));
+    EXPECT_TRUE(owner.asked.empty());
+    EXPECT_EQ(radio("r3").checkState, YCheckButton::kOff);
+    EXPECT_TRUE(tap(radio("r3")));
+    EXPECT_EQ(radio("r3").checkState, YCheckButton::kOn);
 }
 
 TEST_F(YRadioButtonTest, AGroupEventReachesOnlyTheButtonsItNamesExactly) {
