@@ -106,6 +106,10 @@ Widget* ScrollView::findChild(const std::string& name, bool recursive) {
     return m_content->findChild(name, recursive);
 }
 
+void ScrollView::setButtonDelegate(YButtonDelegate* delegate, bool recursive) {
+    m_content->setButtonDelegate(delegate, recursive);
+}
+
 const std::vector<Widget*>& ScrollView::getChildren() const { return m_content->getChildren(); }
 
 void ScrollView::removeAllItems() {

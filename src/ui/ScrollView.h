@@ -48,6 +48,8 @@ public:
     void addChild(Widget* child, int z = 0, bool sortNow = true) override;
     void removeChild(Widget* child) override;
     Widget* findChild(const std::string& name, bool recursive) override;
+    // The content's buttons get the delegate.
+    void setButtonDelegate(YButtonDelegate* delegate, bool recursive) override;
     const std::vector<Widget*>& getChildren() const override;
     virtual void removeAllItems();
     Widget* getContent() const { return m_content.get(); }

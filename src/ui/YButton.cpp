@@ -18,6 +18,16 @@
 extern const FactoryRegistration g_buttonKey;
 const FactoryRegistration g_buttonKey("Button", &createFactoryObject<YButton>);
 
+// The widgets built on the button are linked wherever the button is, so a
+// layout can name them in any program that has buttons.
+extern const FactoryRegistration g_checkButtonKey;
+extern const FactoryRegistration g_radioButtonKey;
+extern const FactoryRegistration g_selectableButtonKey;
+extern const FactoryRegistration g_tabWidgetKey;
+extern const FactoryRegistration* const g_buttonKindKeys[4];
+const FactoryRegistration* const g_buttonKindKeys[4] = {
+    &g_checkButtonKey, &g_radioButtonKey, &g_selectableButtonKey, &g_tabWidgetKey};
+
 namespace {
 
 const char kDownEffect[] = "button_down_effect";
@@ -327,12 +337,14 @@ bool YButton::mouseMoved(const ofPoint& point) {
     if (!(m_flags & kFlagHover)) return false;
     const bool wasHovered = m_hovered;
     m_hovered = m_localBounds.inside(toLocal(point));
-    if (m_hovered && !wasHovered && m_hoverable) {
-        const std::string sound = getValue("sfx_btn_hover", "");
-        if (!sound.empty())
-            if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(sound);
-    }
+    if (m_hovered && !wasHovered && m_hoverable) playHoverSound();
     return m_hovered && m_hoverable;
+}
+
+void YButton::playHoverSound() {
+    const std::string sound = getValue("sfx_btn_hover", "");
+    if (sound.empty()) return;
+    if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(sound);
 }
 
 void YButton::update(double& elapsedMs) {

@@ -133,6 +133,11 @@ public:
     AnimationController* getUpEffect() const;
     YImage* getPressedOverlay() const { return m_pressedOverlay; }
 
+protected:
+    void setHovered(bool hovered) { m_hovered = hovered; }
+    // The sound named by the property "sfx_btn_hover", when there is one.
+    void playHoverSound();
+
 private:
     // The press visuals end: the overlay goes, or the up animation plays.
     void unpress();

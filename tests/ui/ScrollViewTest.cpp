@@ -3,8 +3,10 @@
 // clicks and drags that take over, flicks, springs, the wheel, gliding to a
 // named child, automatic layout, the force_border rule, squashed and clipped
 // drawing, the slider's fade and the arrow's pulse, and a cancelled touch.
-// The list items are small widgets that behave like buttons: they take a
-// press inside them and click when released inside.
+// Most list items are small widgets that behave like buttons: they take a
+// press inside them and click when released inside; the last tests fill the
+// list with real buttons (the hover sound through OpenAL Soft's loopback
+// mixer is in ScrollViewSoundTest.cpp).
 
 #include "ui/ScrollView.h"
 
@@ -20,6 +22,7 @@
 #include "media/ImageManager.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/ProbeWidget.h"
+#include "ui/YButton.h"
 
 namespace {
 
@@ -568,6 +571,94 @@ TEST_F(ScrollViewTest, TakesItsPicturesOnEnterAndGivesThemBackOnLeave) {
     screen.leave();
     for (const char* path : {"interface/scroller.png", "interface/arrow_shop_down.png", "pics/wide.png"})
         EXPECT_EQ(references(path), 0) << path;
+}
+
+// Told of clicks; the item's name into the log.
+class Clicks : public YButtonDelegate {
+public:
+    explicit Clicks(Log& log, const std::string& prefix = "clicked ") : m_log(log), m_prefix(prefix) {}
+    void buttonClicked(YButton* button) override { m_log.push_back(m_prefix + button->getName()); }
+
+private:
+    Log& m_log;
+    std::string m_prefix;
+};
+
+// Thirty buttons of 200x40 named button0, button1, ...
+void fillButtons(ScrollView& list) {
+    for (int i = 0; i < 30; ++i) {
+        auto* button = new YButton("button" + std::to_string(i));
+        button->setFrame(ofRectangle(0, 0, 200, 40));
+        button->setOwned(true);
+        list.addChild(button, 0, true);
+    }
+}
+
+TEST_F(ScrollViewTest, ButtonsInTheListClickUpToTenUnitsOfDragAtTheReleasePoint) {
+    struct Case {
+        ofPoint down;
+        ofPoint move;  // none when zero
+        float contentY;
+        Log clicks;
+    };
+    // button1 spans y 40..80 of the content; the view's x 100..300.
+    const Case cases[] = {
+        {{150, 150}, {0, 0}, 0, {"clicked button1"}},
+        {{150, 150}, {0, -10}, -10, {"clicked button1"}},
+        {{150, 150}, {0, -11}, -11, {}},
+        {{150, 150}, {0, 11}, 11, {}},
+        // Ten units, two of them along the list: the release lands 8 units to
+        // the side, which is still on the button from its x 187, and past
+        // its edge from x 195.
+        {{287, 150}, {8, -2}, -2, {"clicked button1"}},
+        {{295, 150}, {8, -2}, -2, {}},
+    };
+    ScrollView& list = view("list");
+    fillButtons(list);
+    Clicks clicks(log);
+    screen.setButtonDelegate(&clicks, true);
+    screen.enter();
+    for (const Case& c : cases) {
+        list.getContent()->setPosition(0, 0);
+        log.clear();
+        ASSERT_TRUE(list.touchDown(c.down));
+        const ofPoint up(c.down.x + c.move.x, c.down.y + c.move.y);
+        if (c.move != ofPoint()) list.touchMoved(up);
+        list.touchUp(up);
+        EXPECT_EQ(contentY(list), c.contentY) << c.down.x << " " << c.move.y;
+        EXPECT_EQ(log, c.clicks) << c.down.x << " " << c.move.y;
+        auto* pressed = dynamic_cast<YButton*>(list.findChild("button1", false));
+        EXPECT_FALSE(pressed->isPressed()) << "let go in every case";
+    }
+}
+
+TEST_F(ScrollViewTest, TheButtonDelegateReachesTheListsButtons) {
+    ScrollView& list = view("list");
+    fillButtons(list);
+    auto* holder = new Widget("holder");
+    holder->setFrame(ofRectangle(0, 0, 200, 40));
+    holder->setOwned(true);
+    auto* nested = new YButton("nested");
+    nested->setFrame(ofRectangle(0, 0, 200, 40));
+    nested->setOwned(true);
+    holder->addChild(nested);
+    list.addChild(holder, 0, true);
+    auto delegateOf = [&](const std::string& name) {
+        return dynamic_cast<YButton*>(list.findChild(name, true))->getDelegate();
+    };
+    Clicks first(log);
+    Clicks second(log, "second ");
+    screen.setButtonDelegate(&first, true);
+    EXPECT_EQ(delegateOf("button0"), &first) << "through the screen, into the content";
+    EXPECT_EQ(delegateOf("nested"), &first);
+    list.setButtonDelegate(&second, false);
+    EXPECT_EQ(delegateOf("button29"), &second);
+    EXPECT_EQ(delegateOf("nested"), &first) << "not recursive: the content's own children only";
+
+    screen.enter();
+    list.touchDown(ofPoint(150, 110));
+    list.touchUp(ofPoint(150, 110));
+    EXPECT_EQ(log, (Log{"second button0"}));
 }
 
 }  // namespace

@@ -15,49 +15,18 @@
 
 #include "animation/AnimationController.h"
 #include "core/EventManager.h"
+#include "core/FactoryRegistry.h"
 #include "utils/json/JsonDocument.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingImage.h"
 #include "media/SoundFactory.h"
 #include "ui/DrawnQuads.h"
 #include "ui/LayoutEnvironment.h"
+#include "ui/LoggedSounds.h"
 
 namespace {
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
-
-using Log = std::vector<std::string>;
-
-// Sounds that write "sound <file name>" into the shared log when played.
-class LoggedSound : public Sound {
-public:
-    LoggedSound(const std::string& path, Log& log) : m_log(log) {
-        name = path.substr(path.rfind('/') + 1);
-        name = name.substr(0, name.rfind('.'));
-    }
-    void play() override { m_log.push_back("sound " + name); }
-    void stop() override {}
-    void setVolume(float) override {}
-    SoundHandle playInstance(int) override {
-        m_log.push_back("sound " + name);
-        return 1;
-    }
-    void stopInstance(SoundHandle) override {}
-
-private:
-    Log& m_log;
-};
-
-class LoggedSoundFactory : public SoundFactory {
-public:
-    explicit LoggedSoundFactory(Log& log) : m_log(log) {}
-    std::unique_ptr<Sound> createSound(const std::string& path, bool) override {
-        return std::make_unique<LoggedSound>(path, m_log);
-    }
-
-private:
-    Log& m_log;
-};
 
 // The commands of the handler "log", the events it hears, and the clicks it
 // is told of as a delegate, all into the shared log.
@@ -496,6 +465,15 @@ TEST_F(YButtonTest, CommandsAddedInCodeRunOnTheClick) {
     b.addCommand("made", "x", "log");
     b.press();
     EXPECT_EQ(log.at(1), "command made x");
+}
+
+// This file names none of the widgets built on the button, yet a layout
+// read here can make every one of them.
+TEST(ButtonKinds, TheirKeysAreRegisteredWhereverTheButtonIsLinked) {
+    for (const char* key : {"Button", "CheckButton", "RadioButton", "SelectableButton", "TabWidget", "tabwidget"}) {
+        std::unique_ptr<Widget> made(FactoryRegistry::create<Widget>(key));
+        EXPECT_NE(made, nullptr) << key;
+    }
 }
 
 }  // namespace
