@@ -7,6 +7,7 @@
 #include "ui/LayoutManager.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <typeinfo>
 
@@ -14,6 +15,7 @@
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/WidgetXml.h"
+#include "ui/YButton.h"
 
 namespace {
 
@@ -145,6 +147,32 @@ TEST_F(LayoutManagerTest, ScreensTakeTheDesignSizeUnlessTheirFileSetsOne) {
         EXPECT_EQ(screen->getFrame(), ofRectangle(0.0f, 0.0f, c.width, 768.0f));
     }
     EXPECT_FALSE(registry.getLayout("Missing")->isXmlLoaded()) << "an empty screen of design size";
+}
+
+// Every screen the shipped "layouts.xml" registers loads its file and has a
+// button for the back key; names come from the file itself.
+TEST(LayoutManager, TheShippedScreensLoadAndHaveABackButton) {
+    LayoutEnvironment environment(PK_DATA_DIR);
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(environment.application.aspectPath("layouts.xml")));
+    LayoutManager registry;
+    registry.loadLayouts("layouts.xml");
+    int screens = 0;
+    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Layout"); entry;
+         entry = entry->NextSiblingElement("Layout")) {
+        const std::string name = entry->Attribute("name");
+        SCOPED_TRACE(name);
+        Layout* screen = registry.acquireLayout(name);
+        ASSERT_NE(screen, nullptr);
+        screen->enter();
+        EXPECT_TRUE(screen->isXmlLoaded());
+        EXPECT_TRUE(dynamic_cast<YButton*>(screen->findChild("back", true)) ||
+                    dynamic_cast<YButton*>(screen->findChild("back_main", true)));
+        screen->leave();
+        ++screens;
+    }
+    EXPECT_TRUE(registry.isRegistered("MainMenu"));
+    EXPECT_GE(screens, 1);
 }
 
 }  // namespace
