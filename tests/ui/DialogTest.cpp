@@ -410,6 +410,27 @@ TEST_F(DialogTest, ANestedScreenOpensNoDialog) {
     EXPECT_EQ(d->getParent(), nullptr);
     EXPECT_EQ(nested.openDialogCount(), 0u);
     nested.detachFromParent();
+
+    // Nor does a screen take a dialog that lies in another tree: it would
+    // take the input without being shown there.
+    Widget elsewhere;
+    elsewhere.addChild(d.get(), 0, true);
+    screen->openDialog(d.get(), 0);
+    app().openDialog(d.get(), 0);
+    EXPECT_EQ(d->getParent(), &elsewhere);
+    EXPECT_EQ(screen->openDialogCount(), 0u);
+    EXPECT_TRUE(app().openDialogs().empty());
+    d->detachFromParent();
+}
+
+TEST_F(DialogTest, ARequestWithoutDialogIsDroppedAndBlocksNothing) {
+    auto d = dialog("D", "dialog_plain.xml");
+    screen->getDialogManager().enqueue(nullptr, screen, &recorder, 1);
+    screen->getDialogManager().enqueue(d.get(), screen, &recorder, 2);
+    EXPECT_EQ(screen->getDialogManager().queued(), 1u);
+    frame(0);
+    frame(0);
+    EXPECT_EQ(d->getParent(), screen);
 }
 
 TEST_F(DialogTest, TheApplicationOpensItsDialogsOnTheOverlay) {
