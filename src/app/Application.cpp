@@ -15,10 +15,16 @@
 #include "media/ImageManager.h"
 #include "animation/ParticleSystem.h"
 #include "shop/CommodityManager.h"
+#include "media/Localization.h"
+#include "ui/Dialog.h"
+#include "ui/Layout.h"
+#include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -42,6 +48,7 @@ Application::Application()
     // Episode files name their conditions by factory key, so the keys must be
     // known before the first games list is read.
     registerLogicConditions();
+    setAspect(m_aspect);
 }
 
 Application::~Application() {
@@ -87,6 +94,14 @@ std::string Application::imagePath(const std::string& relative, int setIndex) co
 
 std::string Application::aspectPath(const std::string& relative) const {
     return joinPath(joinPath(resourcePath("aspect"), m_aspect), relative);
+}
+
+void Application::setAspect(const std::string& aspect) {
+    m_aspect = aspect;
+    unsigned width = 0;
+    unsigned height = 0;
+    if (std::sscanf(aspect.c_str(), "%ux%u", &width, &height) == 2 && width != 0 && height != 0)
+        overlay.setFrame(ofRectangle(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 
 void Application::createImageManager() {
@@ -164,6 +179,83 @@ void Application::closeMessageBox(YMessageBox* box, int result) {
     // The delegate may have shown further boxes meanwhile.
     auto it = owned();
     if (it != m_messageBoxes.end()) m_messageBoxes.erase(it);
+}
+
+// --- Screens, dialogs and the overlay ---
+
+void Application::loadLayouts() {
+    m_layoutManager.reset();
+    m_layoutManager = std::make_unique<LayoutManager>();
+    m_layoutManager->loadLayouts("layouts.xml");
+}
+
+Layout* Application::acquireLayout(const std::string& name) {
+    return m_layoutManager ? m_layoutManager->acquireLayout(name) : nullptr;
+}
+
+Layout* Application::getLayout(const std::string& name) {
+    return m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+}
+
+void Application::releaseLayout(const std::string& name) {
+    if (m_layoutManager) m_layoutManager->releaseLayout(name);
+}
+
+Layout* Application::currentLayout() const {
+    return m_layoutManager ? m_layoutManager->getLayout(currentLayoutName) : nullptr;
+}
+
+void Application::openDialog(Dialog* dialog, int32_t tag) {
+    (void)tag;
+    if (!dialog) return;
+    overlay.addChild(dialog, 0, true);
+    // A dialog that belongs to another tree is not taken from it.
+    if (dialog->getParent() != &overlay) return;
+    m_openDialogs.push_back(WidgetHandle<Dialog>(dialog));
+}
+
+void Application::closeDialog(Dialog* dialog, int32_t tag) {
+    (void)tag;
+    auto it = std::find_if(m_openDialogs.begin(), m_openDialogs.end(),
+                           [dialog](const WidgetHandle<Dialog>& open) { return open && open.get() == dialog; });
+    if (!dialog || it == m_openDialogs.end()) return;
+    dialog->detachFromParent();
+    m_openDialogs.erase(it);
+}
+
+std::vector<Dialog*> Application::openDialogs() {
+    m_openDialogs.erase(std::remove_if(m_openDialogs.begin(), m_openDialogs.end(),
+                                       [](const WidgetHandle<Dialog>& open) { return !open; }),
+                        m_openDialogs.end());
+    std::vector<Dialog*> dialogs;
+    for (const WidgetHandle<Dialog>& open : m_openDialogs) dialogs.push_back(open.get());
+    return dialogs;
+}
+
+void Application::showExitDialog() {
+    Device* device = getDevice();
+    if (device && device->hasNativeExit()) {
+        device->nativeExit();
+        return;
+    }
+    if (exitBoxShown) return;
+    const std::string text =
+        Localization::instance() ? Localization::randomTextWithPrefix("MESSAGEBOX_EXIT_GAME") : "MESSAGEBOX_EXIT_GAME";
+    showMessageBox(this, 2, text.empty() ? std::string("MESSAGEBOX_EXIT_GAME") : text, "MESSAGEBOX_YES",
+                   "MESSAGEBOX_NO");
+    exitBoxShown = true;
+}
+
+void Application::dialogDidShow(Dialog* dialog, int32_t tag) {
+    if (tag == 2 && dynamic_cast<YMessageBox*>(dialog)) exitBoxShown = true;
+}
+
+void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
+    auto* box = dynamic_cast<YMessageBox*>(dialog);
+    if (tag != 2 || !box) return;
+    exitBoxShown = false;
+    if (box->result() == YMessageBox::kLeft)
+        if (Device* device = getDevice()) device->exitApp();
 }
 
 // --- Sounds and music ---

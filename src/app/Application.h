@@ -12,7 +12,10 @@
 #include "kit/ofTypes.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
+#include "ui/DialogDelegate.h"
+#include "ui/DialogManager.h"
 #include "ui/SimpleMessageQueue.h"
+#include "ui/Widget.h"
 
 #include <cstdint>
 #include <deque>
@@ -26,12 +29,17 @@ class Config;
 class GameFlow;
 class ImageManager;
 class NotificationMng;
-class DialogDelegate;
+class Dialog;
 class ElementImagesManager2;
+class Layout;
+class LayoutManager;
 class FontManager;
 class YMessageBox;
 
-class Application : public NetworkingDelegate, public TimerListener {
+class Application : public NetworkingDelegate,
+                    public TimerListener,
+                    public DialogLayoutDelegate,
+                    public DialogDelegate {
 public:
     Application();
     virtual ~Application();
@@ -80,7 +88,8 @@ public:
     // no doubled "/" (a leading "/" of the relative path is the folder's own root).
     std::string aspectPath(const std::string& relative) const;
     // The design aspect's folder name, "1024x768" until start-up chooses one.
-    void setAspect(const std::string& aspect) { m_aspect = aspect; }
+    // A name that reads as a width and a height sizes the overlay to them.
+    void setAspect(const std::string& aspect);
     const std::string& getAspect() const { return m_aspect; }
 
     // Makes the picture cache (dropping an earlier one), whose loader thread
@@ -137,6 +146,47 @@ public:
     // Closes a shown box with the result (1 left, 2 middle, 3 right, 4
     // cancel): its delegate is told, then the box and what it owns go.
     void closeMessageBox(YMessageBox* box, int result);
+
+    // --- Screens, dialogs and the overlay ---
+
+    // Makes the screen registry (dropping an earlier one) and reads
+    // "layouts.xml" of the aspect folder into it. Part of the first
+    // initialisation.
+    void loadLayouts();
+    // Null until loadLayouts.
+    LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
+    // The screen switcher's questions, answered by the registry; null or
+    // nothing without one.
+    Layout* acquireLayout(const std::string& name);
+    Layout* getLayout(const std::string& name);
+    void releaseLayout(const std::string& name);
+    // The name of the screen being shown. Set by whoever shows screens.
+    std::string currentLayoutName;
+    // The live screen of that name; null without a registry or while that
+    // screen is not held. Dialog queues wait while it is null.
+    Layout* currentLayout() const;
+
+    // The queue of the global dialogs (every message box), opened on the
+    // overlay. Its owner updates it once per frame.
+    DialogManager& getDialogManager() { return m_dialogManager; }
+    // Drawn and fed input above every screen; global dialogs and overlay
+    // widgets are its children. The design screen's size.
+    Widget overlay;
+    // Adds the dialog to the overlay at z 0.
+    void openDialog(Dialog* dialog, int32_t tag) override;
+    // Detaches a dialog opened on the overlay, without deleting it.
+    void closeDialog(Dialog* dialog, int32_t tag) override;
+    // The dialogs open on the overlay, oldest first, deleted ones left out.
+    std::vector<Dialog*> openDialogs();
+
+    // Asks the player whether to leave, once: a yes/no box with one of the
+    // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device.
+    void showExitDialog();
+    // The exit box is asked for or open.
+    bool exitBoxShown = false;
+    // The application's own boxes: tag 2 is the exit box.
+    void dialogDidShow(Dialog* dialog, int32_t tag) override;
+    void dialogDidClose(Dialog* dialog, int32_t tag) override;
 
     // --- Sounds and music ---
 
@@ -202,6 +252,11 @@ private:
     // After the cache: its pictures are released before the cache goes.
     std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<FontManager> m_fontManager;
+    // After the boxes: it lets go of the dialogs it still shows first.
+    DialogManager m_dialogManager;
+    std::vector<WidgetHandle<Dialog>> m_openDialogs;
+    // Owns the screens, which go before the queue and the boxes they may show.
+    std::unique_ptr<LayoutManager> m_layoutManager;
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;
 };

@@ -1,18 +1,14 @@
 #pragma once
 // A message box: a text key, up to three buttons and the delegate told of its
-// result. Until the widget framework draws dialogs this holds only what the
-// box was asked to show, and the application's list of shown boxes stands in
-// for the dialog queue (Application::showMessageBox, closeMessageBox).
+// result. Until the box has its own layout this holds only what the box was
+// asked to show, and the application's list of shown boxes stands in for
+// its queue (Application::showMessageBox, closeMessageBox).
 
 #include <memory>
 #include <string>
 
+#include "ui/Dialog.h"
 #include "ui/DialogDelegate.h"
-
-class Dialog {
-public:
-    virtual ~Dialog() = default;
-};
 
 class YMessageBox : public Dialog {
 public:

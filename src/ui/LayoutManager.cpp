@@ -1,0 +1,124 @@
+#include "ui/LayoutManager.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "core/Device.h"
+#include "core/FactoryRegistry.h"
+#include "kit/ofLog.h"
+#include "ui/Layout.h"
+#include "utils/XmlHelpers.h"
+
+LayoutManager::~LayoutManager() {
+    // Screens are deleted one by one, so a screen's teardown that asks the
+    // registry finds a consistent table.
+    while (!liveLayouts.empty()) {
+        std::unique_ptr<Layout> layout = std::move(liveLayouts.begin()->second.layout);
+        liveLayouts.erase(liveLayouts.begin());
+    }
+}
+
+bool LayoutManager::onEvent(Event* event) {
+    (void)event;
+    return false;
+}
+
+void LayoutManager::loadLayouts(const std::string& fileName) {
+    Application* application = getApplication();
+    Device* device = getDevice();
+    const std::string path = application ? application->aspectPath(fileName) : fileName;
+    std::string text;
+    if (!device || !device->readResource(path, text)) {
+        logMessage(OF_ERROR, "file: %s cannot be read; no screens are registered", path.c_str());
+        return;
+    }
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error()) {
+        logMessage(OF_ERROR, "file: %s does not parse (%s); no screens are registered", path.c_str(),
+                   document.ErrorDesc());
+        return;
+    }
+    const TiXmlElement* root = document.FirstChildElement("Layouts");
+    if (!root) {
+        logMessage(OF_ERROR, "file: %s has no Layouts element; no screens are registered", path.c_str());
+        return;
+    }
+    landscape = xmlGetString(root, "aspect", "landscape") == "landscape";
+    for (const TiXmlElement* entry = root->FirstChildElement("Layout"); entry;
+         entry = entry->NextSiblingElement("Layout")) {
+        registerLayout(xmlGetString(entry, "class", "Layout"), xmlGetString(entry, "name", ""),
+                       xmlGetString(entry, "xml", ""));
+    }
+}
+
+void LayoutManager::registerLayout(const std::string& classKey, const std::string& name,
+                                   const std::string& xmlFile) {
+    if (name.empty()) return;
+    registrations.emplace(name, Registration{classKey, xmlFile});
+}
+
+std::unique_ptr<Layout> LayoutManager::createLayout(const std::string& name) {
+    auto found = registrations.find(name);
+    if (found == registrations.end()) return nullptr;
+    std::unique_ptr<Layout> layout(FactoryRegistry::create<Layout>(found->second.classKey));
+    if (!layout) {
+        logMessage(OF_WARNING, "screen %s: class %s makes no screen; a plain Layout is used", name.c_str(),
+                   found->second.classKey.c_str());
+        layout = std::make_unique<Layout>();
+    }
+    layout->setRegistryName(name);
+    layout->setName(name);
+    layout->setXmlFile(found->second.xmlFile);
+    return layout;
+}
+
+Layout* LayoutManager::acquireLayout(const std::string& name) {
+    auto live = liveLayouts.find(name);
+    if (live == liveLayouts.end()) {
+        std::unique_ptr<Layout> layout = createLayout(name);
+        if (!layout) return nullptr;
+        live = liveLayouts.emplace(name, Live{std::move(layout), 0}).first;
+    }
+    ++live->second.count;
+    return live->second.layout.get();
+}
+
+Layout* LayoutManager::getLayout(const std::string& name) const {
+    auto live = liveLayouts.find(name);
+    if (live == liveLayouts.end() || live->second.count <= 0) return nullptr;
+    return live->second.layout.get();
+}
+
+void LayoutManager::releaseLayout(const std::string& name) {
+    auto live = liveLayouts.find(name);
+    if (live != liveLayouts.end() && live->second.count > 0) --live->second.count;
+}
+
+int LayoutManager::count(const std::string& name) const {
+    auto live = liveLayouts.find(name);
+    return live == liveLayouts.end() ? -1 : live->second.count;
+}
+
+void LayoutManager::purgeUnused() {
+    for (auto it = liveLayouts.begin(); it != liveLayouts.end();) {
+        if (it->second.count > 0) {
+            ++it;
+            continue;
+        }
+        // Out of the table before it goes.
+        std::unique_ptr<Layout> layout = std::move(it->second.layout);
+        it = liveLayouts.erase(it);
+    }
+}
+
+void LayoutManager::purgeAllExcept(const Layout* keep) {
+    for (auto it = liveLayouts.begin(); it != liveLayouts.end();) {
+        if (it->second.layout.get() == keep) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<Layout> layout = std::move(it->second.layout);
+        it = liveLayouts.erase(it);
+    }
+}
