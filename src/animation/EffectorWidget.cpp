@@ -40,6 +40,23 @@ const FactoryRegistration* const g_actionKeys[8] = {
     &g_efxSendCmdKey,   &g_efxSendEventKey, &g_efxPlaySoundKey, &g_efxMarkedForDeleteKey,
 };
 
+extern const FactoryRegistration g_efxRotateKey;
+extern const FactoryRegistration g_efxRotateByKey;
+extern const FactoryRegistration g_efxScaleXYKey;
+extern const FactoryRegistration g_efxButtonScaleXYKey;
+extern const FactoryRegistration g_efxColorKey;
+extern const FactoryRegistration g_efxAniImgKey;
+extern const FactoryRegistration g_efxMoveSplineKey;
+extern const FactoryRegistration g_efxPopupKey;
+extern const FactoryRegistration g_efxMoveSinKey;
+extern const FactoryRegistration g_efxRotateSinKey;
+
+extern const FactoryRegistration* const g_propertyActionKeys[10];
+const FactoryRegistration* const g_propertyActionKeys[10] = {
+    &g_efxRotateKey,     &g_efxRotateByKey,   &g_efxScaleXYKey, &g_efxButtonScaleXYKey, &g_efxColorKey,
+    &g_efxAniImgKey,     &g_efxMoveSplineKey, &g_efxPopupKey,   &g_efxMoveSinKey,       &g_efxRotateSinKey,
+};
+
 Widget* EffectorWidget::bindTarget(Widget* root, Widget* fallback) {
     if (root && !m_path.empty()) setTarget(resolveWidgetPath(splitPath(m_path), root));
     if (Widget* target = getTarget()) return target;
