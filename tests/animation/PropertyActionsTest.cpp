@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,8 +22,10 @@
 #include "animation/ActionRotate.h"
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetPopup.h"
+#include "kit/ScopedRecordingBackend.h"
 #include "kit/ofxMSASpline2D.h"
 #include "ui/AnimatedImage.h"
+#include "ui/LayoutEnvironment.h"
 #include "ui/YButton.h"
 #include "utils/Random15.h"
 
@@ -313,4 +316,40 @@ TEST(PropertyActions, ATargetThatHasGoneIsWrittenNoMoreAndTheEndStillComes) {
         EXPECT_TRUE(action->isFinished()) << xml;
         EXPECT_EQ(action->getTarget(), nullptr) << xml;
     }
+}
+
+TEST(PropertyActions, TheShippedPressAnimationsShrinkAPressedButtonAndRestoreIt) {
+    ScopedRecordingBackend backend;
+    LayoutEnvironment environment{PK_DATA_DIR, "1024x768"};
+    TiXmlDocument doc;
+    // A scale from the layout survives the press.
+    doc.Parse("<Button image='interface/button.png' width='200' height='64' scale='1.25'/>");
+    Widget screen;
+    auto* button = new YButton();
+    button->loadFromXml("main_menu.xml", doc.RootElement());
+    button->setOwned(true);
+    screen.addChild(button);
+    screen.enter();
+    ASSERT_NE(button->getDownEffect(), nullptr);
+    const ofPoint centre(100, 32, 0);
+    ASSERT_TRUE(button->touchDown(centre));
+    struct Probe {
+        double stepMs;
+        float press;
+    } held[] = {{0.0, 1.0f}, {60.0, 1.0f - 0.1f * std::sin(3.14159265f / 4.0f)}, {60.0, 0.9f}, {500.0, 0.9f}};
+    for (const Probe& p : held) {
+        double ms = p.stepMs;
+        screen.update(ms);
+        EXPECT_NEAR(button->getPressScale().x, p.press, 1e-5) << "held for " << p.stepMs;
+        EXPECT_NEAR(button->getPressScale().y, p.press, 1e-5);
+        EXPECT_EQ(button->getTransform().getScale().x, 1.25f);
+    }
+    button->touchUp(centre);
+    for (int i = 0; i < 10; ++i) {
+        double ms = 16.0;
+        screen.update(ms);
+    }
+    EXPECT_EQ(button->getPressScale(), ofPoint(1, 1, 0));
+    EXPECT_EQ(button->getTransform().getScale().x, 1.25f);
+    screen.leave();
 }
