@@ -44,6 +44,23 @@ extern const FactoryRegistration g_efxPostProcessKey;
 extern const FactoryRegistration* const g_postProcessActionKey;
 const FactoryRegistration* const g_postProcessActionKey = &g_efxPostProcessKey;
 
+extern const FactoryRegistration g_efxRotateKey;
+extern const FactoryRegistration g_efxRotateByKey;
+extern const FactoryRegistration g_efxScaleXYKey;
+extern const FactoryRegistration g_efxButtonScaleXYKey;
+extern const FactoryRegistration g_efxColorKey;
+extern const FactoryRegistration g_efxAniImgKey;
+extern const FactoryRegistration g_efxMoveSplineKey;
+extern const FactoryRegistration g_efxPopupKey;
+extern const FactoryRegistration g_efxMoveSinKey;
+extern const FactoryRegistration g_efxRotateSinKey;
+
+extern const FactoryRegistration* const g_propertyActionKeys[10];
+const FactoryRegistration* const g_propertyActionKeys[10] = {
+    &g_efxRotateKey,     &g_efxRotateByKey,   &g_efxScaleXYKey, &g_efxButtonScaleXYKey, &g_efxColorKey,
+    &g_efxAniImgKey,     &g_efxMoveSplineKey, &g_efxPopupKey,   &g_efxMoveSinKey,       &g_efxRotateSinKey,
+};
+
 Widget* EffectorWidget::bindTarget(Widget* root, Widget* fallback) {
     if (root && !m_path.empty()) setTarget(resolveWidgetPath(splitPath(m_path), root));
     if (Widget* target = getTarget()) return target;

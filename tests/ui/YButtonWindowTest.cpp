@@ -105,7 +105,8 @@ public:
         m_screen.draw();
         ofPopMatrix();
         const int n = ++s.draws;
-        const float scale = m_play.getTransform().getScale().x;
+        // The press animations shrink the button through its press scale.
+        const float scale = m_play.getTransform().getScale().x * m_play.getPressScale().x;
         if (s.clickedAt < 0 && scale < s.smallestScale) s.smallestScale = scale;
         if (n == 3) keep(s.idle);
         if (s.clickedAt < 0 && scale < 0.95f && !s.shrunk.taken) keep(s.shrunk);

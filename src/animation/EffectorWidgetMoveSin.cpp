@@ -1,0 +1,68 @@
+#include "animation/EffectorWidgetMoveSin.h"
+
+#include <cmath>
+
+#include "animation/ActionRotate.h"
+#include "core/FactoryRegistry.h"
+#include "utils/XmlHelpers.h"
+
+extern const FactoryRegistration g_efxMoveSinKey;
+extern const FactoryRegistration g_efxRotateSinKey;
+const FactoryRegistration g_efxMoveSinKey("EfxMoveSin", &createFactoryObject<EffectorWidgetMoveSin>);
+const FactoryRegistration g_efxRotateSinKey("EfxRotateSin", &createFactoryObject<EffectorWidgetRotateSin>);
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+}  // namespace
+
+EffectorWidgetMoveSin::EffectorWidgetMoveSin(Widget* target, const ofPoint& speedPoint, const ofPoint& ampPoint,
+                                             const ofPoint& limitPoint)
+    : speed(speedPoint), amp(ampPoint), limit(limitPoint) {
+    m_target = target;
+}
+
+void EffectorWidgetMoveSin::update(double& elapsedMs) {
+    if (m_finished) return;
+    Effector::update(elapsedMs);
+    Widget* target = getTarget();
+    if (!target) return;
+    if (origin.z < 0.0f) {
+        origin = target->getPosition();
+        origin.z = 0.0f;
+    }
+    const auto seconds = static_cast<float>(activeTime() / 1000.0);
+    const float tx = seconds * speed.x;
+    const float ty = seconds * speed.y;
+    target->setPosition(std::sin(tx * kPi) * amp.x + origin.x, std::sin(ty * kPi) * amp.y + origin.y);
+    if ((limit.x > 0.0f && tx > limit.x) || (limit.y > 0.0f && ty > limit.y)) {
+        // Back on the point it swings about; the base update of this frame
+        // has run, so the delegate is not told, but containers drop it.
+        target->setPosition(origin.x, origin.y);
+        m_finished = true;
+    }
+}
+
+bool EffectorWidgetMoveSin::load(const TiXmlElement* element) {
+    EffectorWidget::load(element);
+    speed = xmlGetPoint(element, "speed", ofPoint(0.0f, 0.0f, 0.0f));
+    amp = xmlGetPoint(element, "amp", ofPoint(0.0f, 0.0f, 0.0f));
+    limit = ofPoint(0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+void EffectorWidgetRotateSin::update(double& elapsedMs) {
+    Effector::update(elapsedMs);
+    const auto seconds = static_cast<float>(activeTime() / 1000.0);
+    writeRotation(getTarget(), std::sin(speed * seconds * kPi + phase) * amp + restAngle);
+}
+
+bool EffectorWidgetRotateSin::load(const TiXmlElement* element) {
+    EffectorWidget::load(element);
+    speed = xmlGetFloat(element, "speed", 0.0f);
+    amp = xmlGetFloat(element, "amp", 0.0f);
+    restAngle = xmlGetFloat(element, "original", 0.0f);
+    phase = xmlGetFloat(element, "phase", 0.0f);
+    return true;
+}
