@@ -9,7 +9,11 @@
 #include "kit/ofUtils.h"
 #include "ui/LayoutSwitchAnimation.h"
 
+// Refers to the transition kinds' registrations, so a program that names
+// transitions only in its data still links every kind with the switcher.
 extern const FactoryRegistration g_layoutSwitchAnimationKeys[4];
+extern const FactoryRegistration* const g_transitionKeys;
+const FactoryRegistration* const g_transitionKeys = g_layoutSwitchAnimationKeys;
 
 namespace {
 
@@ -24,10 +28,7 @@ ChangeWidgetController::ChangeWidgetController()
                &ChangeWidgetController::stateHideOld,     &ChangeWidgetController::stateStartChange,
                &ChangeWidgetController::stateFirstFrame,  &ChangeWidgetController::stateTransition,
                &ChangeWidgetController::stateShowNew,     &ChangeWidgetController::stateFinish},
-      m_owner(std::this_thread::get_id()) {
-    // Keeps the transition kinds in every program that links the switcher.
-    (void)g_layoutSwitchAnimationKeys;
-}
+      m_owner(std::this_thread::get_id()) {}
 
 ChangeWidgetController::~ChangeWidgetController() = default;
 

@@ -3,8 +3,7 @@
 #include "animation/AnimationController.h"
 #include "core/FactoryRegistry.h"
 
-// The switcher refers to this array, so a program that names transitions only
-// in its data still links every kind.
+// The switcher refers to this array (see ChangeWidgetController.cpp).
 extern const FactoryRegistration g_layoutSwitchAnimationKeys[4];
 const FactoryRegistration g_layoutSwitchAnimationKeys[4] = {
     {"none", &createFactoryObject<LayoutSwitchAnimationInstant>},
