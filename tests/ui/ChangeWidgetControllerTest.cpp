@@ -621,7 +621,16 @@ TEST(SwitcherThreads, RequestsFromAnotherThreadReachTheDelegateOnTheMainThreadOn
     }
     EXPECT_EQ(delegate.offMainThread.load(), 0);
     EXPECT_FALSE(switcher.hasRequests());
-    EXPECT_EQ(switcher.getCurrentName(), "B") << "the last request wins";
+    // A request for the screen current when it is taken is dropped, so the
+    // last of a burst need not win; a later one for the other screen does.
+    const std::string current = switcher.getCurrentName();
+    ASSERT_TRUE(current == "A" || current == "B") << current;
+    const std::string other = current == "A" ? "B" : "A";
+    std::thread([&] { switcher.requestChange(other, "none"); }).join();
+    EXPECT_TRUE(switcher.hasRequests()) << "queued, not yet held";
+    double ms = 1;
+    switcher.update(ms);
+    EXPECT_EQ(switcher.getCurrentName(), other);
     EXPECT_GT(delegate.changes, 0);
     // Each screen is held at most once by the switcher.
     EXPECT_LE(switcher.getHeldLayouts().size(), 2u);
