@@ -1,16 +1,20 @@
 #pragma once
 // The shipped data folder as the dialogs see it: its layouts, pictures of
-// the 1024x768 set, the English texts, the two fonts of "fontconfig.xml"
+// the 1024x768 set, the English texts, settings saved in a temporary folder, the two fonts of "fontconfig.xml"
 // (DejaVu Sans Bold at 18 and 14 units), the screens list with "MainMenu"
 // entered as the current screen, a 1366x768 window (so the design screen
 // has 171-unit letterbox bars), and the recording graphics backend. One
 // frame updates the screen, the application's dialog queue and its
 // overlay, as the application's update will.
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "core/BackgroundWriter.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
@@ -23,6 +27,10 @@
 class ShippedDialogWorld {
 public:
     ShippedDialogWorld() {
+        char pattern[] = "/tmp/pk_dialogs_XXXXXX";
+        if (mkdtemp(pattern)) saveFolder = pattern;
+        app().setDataFolder(saveFolder);
+        app().initConfig();
         ScreenScaler::instance().setWindowSize(1366, 768);
         auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
         auto glyphs = std::make_shared<ofFontCharacterSet>("");
@@ -48,6 +56,9 @@ public:
             app().releaseLayout("MainMenu");
         }
         Localization::setInstance(nullptr);
+        app().getWriter().flush();
+        std::error_code ignored;
+        if (!saveFolder.empty()) std::filesystem::remove_all(saveFolder, ignored);
     }
     ShippedDialogWorld(const ShippedDialogWorld&) = delete;
     ShippedDialogWorld& operator=(const ShippedDialogWorld&) = delete;
@@ -75,6 +86,7 @@ public:
         app().overlay.touchUp(point);
     }
 
+    std::string saveFolder;
     ScopedRecordingBackend backend;
     LayoutEnvironment environment{PK_DATA_DIR, "1024x768"};
     std::unique_ptr<Localization> localization;
