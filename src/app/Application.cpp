@@ -355,7 +355,7 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (tag != 2 || !box) return;
     exitBoxShown = false;
-    if (box->result() == YMessageBox::kLeft)
+    if (box->result == YMessageBox::kLeft)
         if (Device* device = getDevice()) device->exitApp();
 }
 
@@ -375,6 +375,7 @@ void Application::onFocusLost() {
     // A window that loses focus may be closed or killed next: what the
     // player has done must be on disk before that.
     m_writer->flush();
+    m_messageBoxManager.clear();
     ParticleSystem::clearCache();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());

@@ -18,6 +18,7 @@
 #include "ui/DialogManager.h"
 #include "ui/SimpleMessageQueue.h"
 #include "ui/Widget.h"
+#include "ui/YMessageBoxManager.h"
 
 #include <cstdint>
 #include <map>
@@ -127,6 +128,11 @@ public:
     // the switcher keeps its back stack and is ignored otherwise.
     void changeLayout(const std::string& layout, const std::string& transition = std::string());
 
+    // The cache of message boxes by layout file. Its free boxes are deleted
+    // when the window loses focus.
+    YMessageBoxManager& getMessageBoxManager() { return m_messageBoxManager; }
+    // Loading has finished; boxes go back to the cache only from then on.
+    bool loadingFinished = false;
     // Shows a box of the default layout with the text and buttons (an empty
     // second button makes the first the middle one) and answers it.
     YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
@@ -279,7 +285,9 @@ private:
     // After the cache: its pictures are released before the cache goes.
     std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<FontManager> m_fontManager;
-    // After the boxes: it lets go of the dialogs it still shows first.
+    // After the cache and the boxes: it lets go of the dialogs it still
+    // shows first.
+    YMessageBoxManager m_messageBoxManager;
     DialogManager m_dialogManager;
     std::vector<WidgetHandle<Dialog>> m_openDialogs;
     // Owns the screens, which go before the queue and the boxes they may show.
