@@ -28,6 +28,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/ShippedDialogWorld.h"
+#include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
 
 namespace {
@@ -79,6 +80,8 @@ class HintDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(world.screen, nullptr);
+        // The shop is a screen the switcher knows, so a request for it is kept.
+        world.app().getLayoutManager()->registerLayout("Layout", "Shop", "");
         const std::string catalogue = world.saveFolder + "/commodities.xml";
         std::ofstream(catalogue) << "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/>"
                                     "<Commodity name=\"hint2\"/><Commodity name=\"hint3\"/></Commodities>";
@@ -169,9 +172,10 @@ TEST_F(HintDialogTest, ANoHintButtonAsksTheShopToShowThatGood) {
     tap(dialog->findChild("2", false)->findChild("use_disable", true));
     EXPECT_EQ(world.app().messageQueue.popMessage("q_scroll_to_element"),
               R"({"scrollID":"scroll_field","itemID":"hint2"})");
-    ASSERT_EQ(world.app().layoutRequests().size(), 1u);
-    EXPECT_EQ(world.app().layoutRequests().front().layout, "Shop");
-    EXPECT_EQ(world.app().layoutRequests().front().transition, "");
+    const auto requests = world.app().getChangeWidgetController().pendingRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().first, "Shop");
+    EXPECT_EQ(requests.front().second, "");
     EXPECT_TRUE(screen.levels.empty());
 }
 

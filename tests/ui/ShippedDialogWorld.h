@@ -44,16 +44,15 @@ public:
         localization->setLanguage("EN", characters);
         Localization::setInstance(localization.get());
         app().loadLayouts();
-        screen = app().acquireLayout("MainMenu");
-        if (screen) {
-            app().currentLayoutName = "MainMenu";
-            screen->enter();
-        }
+        // Shown through the main switcher, which holds it as the current screen.
+        app().getChangeWidgetController().switchNow("MainMenu");
+        screen = app().getLayout("MainMenu");
     }
     ~ShippedDialogWorld() {
         if (screen) {
             screen->leave();
             app().releaseLayout("MainMenu");
+            app().getChangeWidgetController().reset();
         }
         Localization::setInstance(nullptr);
         app().getWriter().flush();

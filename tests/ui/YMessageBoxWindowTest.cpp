@@ -82,7 +82,6 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         application.loadLayouts();
         Layout* screen = application.acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
-        application.currentLayoutName = "MainMenu";
         Localization texts(std::string(PK_DATA_DIR) + "/localization", "EN");
         texts.getLanguages();
         std::set<std::string> characters;
@@ -100,7 +99,8 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             fonts->createFont("small", std::string(PK_DATA_DIR) + "/fonts/DejaVuSans-Bold.ttf", 18.0f, 22, false,
                               std::make_shared<ofFontCharacterSet>(""));
             application.setFontManager(std::move(fonts));
-            screen->enter();
+            // Entered as the current screen, so the queue opens dialogs over it.
+            application.getChangeWidgetController().switchNow("MainMenu");
             box->setTexts("ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
             box->setPrice("100");
             application.getDialogManager().enqueue(box, &application, nullptr, 0);
