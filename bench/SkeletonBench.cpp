@@ -87,7 +87,7 @@ void BM_SkeletonFrame(benchmark::State& state) {
     }
     Skeleton skeleton(*data);
     AnimationState animation;
-    animation.setListener([](AnimationState&, int, AnimationState::EventType, const Event*, int) {});
+    animation.setListener([](AnimationState&, int, AnimationState::EventType, const SkeletonEvent*, int) {});
     animation.setAnimation(0, *data->findAnimation("sway"), true);
     std::vector<float> vertices(size_t(2 * 2 * kMeshColumns));
     float checksum = 0;

@@ -142,10 +142,10 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float time) const {
 }
 
 Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines,
-                     std::vector<Event> events, float duration)
+                     std::vector<SkeletonEvent> events, float duration)
     : m_name(name), m_timelines(std::move(timelines)), m_events(std::move(events)), m_duration(duration) {
     std::stable_sort(m_events.begin(), m_events.end(),
-                     [](const Event& a, const Event& b) { return a.time < b.time; });
+                     [](const SkeletonEvent& a, const SkeletonEvent& b) { return a.time < b.time; });
 }
 
 void Animation::apply(Skeleton& skeleton, float time) const {

@@ -25,7 +25,7 @@ struct Curve {
 float curvePercent(const Curve& curve, float x);
 
 // One keyed event; its values start as the event kind's and may be changed by the key.
-struct Event {
+struct SkeletonEvent {
     const EventData* data = nullptr;
     float time = 0;
     int intValue = 0;
@@ -138,18 +138,18 @@ class Animation {
 public:
     // Events are sorted by time here; the duration is the last key of all.
     Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines,
-              std::vector<Event> events, float duration);
+              std::vector<SkeletonEvent> events, float duration);
 
     const std::string& getName() const { return m_name; }
     float getDuration() const { return m_duration; }
     // In time order.
-    const std::vector<Event>& getEvents() const { return m_events; }
+    const std::vector<SkeletonEvent>& getEvents() const { return m_events; }
 
     void apply(Skeleton& skeleton, float time) const;
 
 private:
     std::string m_name;
     std::vector<std::unique_ptr<Timeline>> m_timelines;
-    std::vector<Event> m_events;
+    std::vector<SkeletonEvent> m_events;
     float m_duration;
 };

@@ -118,7 +118,7 @@ void AnimationState::advance(int trackIndex, TrackEntry& entry, float time) {
 }
 
 void AnimationState::reportKeys(int trackIndex, const TrackEntry& entry, float from, float to, bool fromIncluded) {
-    for (const Event& event : entry.animation->getEvents()) {
+    for (const SkeletonEvent& event : entry.animation->getEvents()) {
         if (event.time > to) break;
         if (event.time > from || (fromIncluded && event.time == from)) report(KeyEvent, trackIndex, &event);
     }
@@ -134,7 +134,7 @@ void AnimationState::apply(Skeleton& skeleton) const {
     }
 }
 
-void AnimationState::report(EventType type, int trackIndex, const Event* event, int loopCount) {
+void AnimationState::report(EventType type, int trackIndex, const SkeletonEvent* event, int loopCount) {
     m_reports.push_back(Report{type, trackIndex, event, loopCount});
 }
 

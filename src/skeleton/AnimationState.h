@@ -18,7 +18,7 @@
 
 class Animation;
 class Skeleton;
-struct Event;
+struct SkeletonEvent;
 
 struct TrackEntry {
     TrackEntry(const Animation& animation, bool loop) : animation(&animation), loop(loop) {}
@@ -42,7 +42,7 @@ public:
     // number of whole plays done for Complete. The listener may set, add and
     // clear animations (they are reported after what is being reported), but
     // must not destroy the state.
-    using Listener = void (*)(AnimationState& state, int trackIndex, EventType type, const Event* event,
+    using Listener = void (*)(AnimationState& state, int trackIndex, EventType type, const SkeletonEvent* event,
                               int loopCount);
 
     AnimationState();
@@ -78,7 +78,7 @@ private:
     struct Report {
         EventType type;
         int trackIndex;
-        const Event* event;
+        const SkeletonEvent* event;
         int loopCount;
     };
 
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<TrackEntry>& track(int trackIndex);
     void advance(int trackIndex, TrackEntry& entry, float time);
     void reportKeys(int trackIndex, const TrackEntry& entry, float from, float to, bool fromIncluded);
-    void report(EventType type, int trackIndex, const Event* event = nullptr, int loopCount = 0);
+    void report(EventType type, int trackIndex, const SkeletonEvent* event = nullptr, int loopCount = 0);
     void deliver();
 
     std::vector<std::unique_ptr<TrackEntry>> m_tracks;

@@ -59,7 +59,8 @@ private:
                            const std::string& where);
     bool readSlotTimelines(JsonValue slots, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration,
                            const std::string& where);
-    bool readEventKeys(JsonValue keys, std::vector<Event>& events, float& duration, const std::string& where);
+    bool readEventKeys(JsonValue keys, std::vector<SkeletonEvent>& events, float& duration,
+                       const std::string& where);
     bool readDrawOrder(JsonValue keys, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration,
                        const std::string& where);
     // Each frame's values are the members named by keys (fallback when
@@ -365,7 +366,7 @@ bool SkeletonJsonReader::readAnimations(JsonValue animations) {
         std::string where = "animation \"" + map.name() + "\"";
         if (!container(map, JSON_OBJECT, where)) return false;
         std::vector<std::unique_ptr<Timeline>> timelines;
-        std::vector<Event> events;
+        std::vector<SkeletonEvent> events;
         float duration = 0;
         for (JsonValue part = map.firstChild(); part.isValid(); part = part.nextSibling()) {
             std::string kind = part.name();
@@ -474,14 +475,14 @@ bool SkeletonJsonReader::readSlotTimelines(JsonValue slots, std::vector<std::uni
     return true;
 }
 
-bool SkeletonJsonReader::readEventKeys(JsonValue keys, std::vector<Event>& events, float& duration,
+bool SkeletonJsonReader::readEventKeys(JsonValue keys, std::vector<SkeletonEvent>& events, float& duration,
                                        const std::string& where) {
     std::string at = where + ", events";
     if (!container(keys, JSON_ARRAY, at)) return false;
     for (JsonValue key = keys.firstChild(); key.isValid(); key = key.nextSibling()) {
         if (!container(key, JSON_OBJECT, at)) return false;
         std::string name;
-        Event event;
+        SkeletonEvent event;
         if (!text(key, "name", "", name, at) || !number(key, "time", 0, event.time, at)) return false;
         event.data = m_data.findEvent(name);
         if (!event.data) return fail(at, "event \"" + name + "\" is not declared");

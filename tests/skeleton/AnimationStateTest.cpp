@@ -26,7 +26,7 @@ std::string& heard() {
     return text;
 }
 
-void record(AnimationState&, int, AnimationState::EventType type, const Event* event, int loopCount) {
+void record(AnimationState&, int, AnimationState::EventType type, const SkeletonEvent* event, int loopCount) {
     static const char* const names[] = {"start", "end", "complete", "event"};
     if (!heard().empty()) heard() += " ";
     heard() += names[type];
@@ -191,8 +191,8 @@ TEST_F(AnimationStateTest, AKeyedEventFiresOncePerLoopAlsoWhenAnUpdateSpansTheLo
 TEST_F(AnimationStateTest, TheListenerMayChangeTheTrackWhileBeingTold) {
     const Animation* next = &animation("short");
     m_state.setOwner(&next);
-    m_state.setListener([](AnimationState& state, int track, AnimationState::EventType type, const Event* event,
-                           int loopCount) {
+    m_state.setListener([](AnimationState& state, int track, AnimationState::EventType type,
+                           const SkeletonEvent* event, int loopCount) {
         record(state, track, type, event, loopCount);
         if (type == AnimationState::KeyEvent)
             state.setAnimation(track, **static_cast<const Animation**>(state.getOwner()), false);
