@@ -20,9 +20,24 @@
 #include "animation/EffectorWidgetScale.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/PostProcessAction.h"
+#include "animation/SkeletonWidget.h"
+#include "animation/YAniFrame.h"
+#include "animation/YAnim.h"
+#include "animation/YAnimPlayer.h"
 
 void offerAnimationCreators(FactoryOffers& offers) {
     offers.offer("AnimController", &createFactoryObject<AnimationController>);
+    offers.offer("SkeletonWidget", &createFactoryObject<SkeletonWidget>);
+    offers.offer("ColorFrame", &createFactoryObject<YColorFrame>);
+    offers.offer("PositionFrame", &createFactoryObject<YPositionFrame>);
+    offers.offer("ScaleFrame", &createFactoryObject<YScaleFrame>);
+    offers.offer("RotateFrame", &createFactoryObject<YRotateFrame>);
+    offers.offer("EventFrame", &createFactoryObject<YEventFrame>);
+    offers.offer("VisibleFrame", &createFactoryObject<YVisibleFrame>);
+    offers.offer("SkeletonFrame", &createFactoryObject<YSkeletonFrame>);
+    offers.offer("Target", &createFactoryObject<YTarget>);
+    offers.offer("Anim", &createFactoryObject<YAnim>);
+    offers.offer("AnimPlayer", &createFactoryObject<YAnimPlayer>);
 
     // The names are binding as they stand: "move_up" moves to the bottom edge.
     offers.offer("move_up", &createFactoryObject<EffectorWidgetMoveBottom>);

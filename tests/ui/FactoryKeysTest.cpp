@@ -29,6 +29,10 @@
 #include "animation/EffectorWidgetScale.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/PostProcessAction.h"
+#include "animation/SkeletonWidget.h"
+#include "animation/YAniFrame.h"
+#include "animation/YAnim.h"
+#include "animation/YAnimPlayer.h"
 #include "app/AchievementsCheckerPellixKavrin.h"
 #include "app/Application.h"
 #include "core/FactoryRegistry.h"
@@ -240,7 +244,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ProductID", pending},
         {kWidgets, "NextEpisodeWidget", pending},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
-        {kWidgets, "SkeletonWidget", pending},
+        {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
         {kWidgets, "SocialCheck", pending},
         {kWidgets, "SocialSelector", pending},
@@ -255,16 +259,16 @@ const std::vector<Row>& rows() {
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
         {kWidgets, "MiniShop", pending},
-        {kWidgets, "ColorFrame", pending},
-        {kWidgets, "PositionFrame", pending},
-        {kWidgets, "ScaleFrame", pending},
-        {kWidgets, "RotateFrame", pending},
-        {kWidgets, "EventFrame", pending},
-        {kWidgets, "VisibleFrame", pending},
-        {kWidgets, "SkeletonFrame", pending},
-        {kWidgets, "Target", pending},
-        {kWidgets, "Anim", pending},
-        {kWidgets, "AnimPlayer", pending},
+        {kWidgets, "ColorFrame", &typeid(YColorFrame)},
+        {kWidgets, "PositionFrame", &typeid(YPositionFrame)},
+        {kWidgets, "ScaleFrame", &typeid(YScaleFrame)},
+        {kWidgets, "RotateFrame", &typeid(YRotateFrame)},
+        {kWidgets, "EventFrame", &typeid(YEventFrame)},
+        {kWidgets, "VisibleFrame", &typeid(YVisibleFrame)},
+        {kWidgets, "SkeletonFrame", &typeid(YSkeletonFrame)},
+        {kWidgets, "Target", &typeid(YTarget)},
+        {kWidgets, "Anim", &typeid(YAnim)},
+        {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
         {kWidgets, "GalleryControl", pending},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
