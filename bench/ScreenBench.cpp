@@ -70,8 +70,8 @@ struct Environment {
         application->setResourceFolder(root.string());
         setApplication(application.get());
         application->loadLayouts();
-        host = application->acquireLayout("Host");
-        application->currentLayoutName = "Host";
+        application->getChangeWidgetController().switchNow("Host");
+        host = application->getLayout("Host");
         ready = host != nullptr;
     }
     ~Environment() {

@@ -24,6 +24,8 @@ effect btn_hover 0.06 sine 1320 fade h 0.005 0.06 0.04 vol 0.3
 effect dlg_appear_1 0.22 sine 480-960 fade h 0.01 0.22 0.12 vol 0.5
 effect dlg_appear_2 0.22 triangle 540-1080 fade h 0.01 0.22 0.12 vol 0.4
 effect dlg_dismiss 0.18 sine 960-420 fade h 0.005 0.18 0.1 vol 0.5
+# A plucked bell note when a notification pops up.
+effect notification_appear 0.32 pluck %15 fade h 0.003 0.32 0.22 vol 0.6
 
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.

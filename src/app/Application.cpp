@@ -9,6 +9,7 @@
 #include "core/ofxHttpUtils.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
+#include "kit/ofLog.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
@@ -46,6 +47,9 @@ Application::Application()
     m_writer->start();
     setBackgroundWriter(m_writer.get());
     setAspect(m_aspect);
+    m_layoutSwitcher.delegate = this;
+    // Commands that name no handler are the application's.
+    getCommandHandlers()[std::string()] = this;
     // Layouts, episode files and goods catalogues name their objects by key;
     // every key is entered before anything is read. A second application
     // enters nothing again.
@@ -148,14 +152,11 @@ void Application::setNotificationMng(std::unique_ptr<NotificationMng> log) { m_n
 void Application::setFontManager(std::unique_ptr<FontManager> fonts) { m_fontManager = std::move(fonts); }
 
 void Application::changeLayout(const std::string& layout, const std::string& transition) {
-    m_layoutRequests.push_back({layout, transition});
-}
-
-bool Application::popLayoutRequest(LayoutRequest& request) {
-    if (m_layoutRequests.empty()) return false;
-    request = m_layoutRequests.front();
-    m_layoutRequests.pop_front();
-    return true;
+    if (layout == "back") {
+        if (m_layoutSwitcher.backEnabled) m_layoutSwitcher.requestChange(ChangeWidgetController::kBack, transition);
+        return;
+    }
+    m_layoutSwitcher.requestChange(layout, transition);
 }
 
 YMessageBox* Application::showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
@@ -195,12 +196,38 @@ void Application::loadLayouts() {
     m_layoutManager->loadLayouts("layouts.xml");
 }
 
+namespace {
+
+// The layout file waiting for the screen, given to it once.
+void applyPendingLayoutFile(std::map<std::string, std::string>& pending, const std::string& name, Layout* screen) {
+    if (!screen) return;
+    auto it = pending.find(name);
+    if (it == pending.end()) return;
+    if (!it->second.empty()) screen->setXmlFile(it->second);
+    pending.erase(it);
+}
+
+// "a, b;c" -> {"a", "b", "c"}.
+std::vector<std::string> layoutNames(const std::string& text) {
+    std::vector<std::string> names;
+    splitString(names, text, ",;", true);
+    for (std::string& name : names) name = trim(name);
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    return names;
+}
+
+}  // namespace
+
 Layout* Application::acquireLayout(const std::string& name) {
-    return m_layoutManager ? m_layoutManager->acquireLayout(name) : nullptr;
+    Layout* screen = m_layoutManager ? m_layoutManager->acquireLayout(name) : nullptr;
+    applyPendingLayoutFile(pendingLayoutFiles, name, screen);
+    return screen;
 }
 
 Layout* Application::getLayout(const std::string& name) {
-    return m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    applyPendingLayoutFile(pendingLayoutFiles, name, screen);
+    return screen;
 }
 
 void Application::releaseLayout(const std::string& name) {
@@ -208,7 +235,81 @@ void Application::releaseLayout(const std::string& name) {
 }
 
 Layout* Application::currentLayout() const {
-    return m_layoutManager ? m_layoutManager->getLayout(currentLayoutName) : nullptr;
+    return m_layoutManager ? m_layoutManager->getLayout(m_layoutSwitcher.getCurrentName()) : nullptr;
+}
+
+bool Application::purgeUnusedLayouts() {
+    if (!m_layoutManager) return false;
+    if (!m_layoutSwitcher.isIdle()) {
+        logMessage(OF_NOTICE, "screens are not purged while a screen change or a preload runs");
+        return false;
+    }
+    m_layoutManager->purgeUnused();
+    return true;
+}
+
+bool Application::purgeAllLayoutsExcept(const Layout* keep) {
+    if (!m_layoutManager) return false;
+    if (!m_layoutSwitcher.isIdle()) {
+        logMessage(OF_NOTICE, "screens are not purged while a screen change or a preload runs");
+        return false;
+    }
+    m_layoutManager->purgeAllExcept(keep);
+    return true;
+}
+
+void Application::layoutChangeStarted(ChangeWidgetController* controller, const std::string& name) {
+    (void)controller;
+    Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    if (screen)
+        getCommandHandlers()["cur_layout"] = screen;
+    else
+        unregisterCommandHandler(getCommandHandlers(), "cur_layout", nullptr);
+    sendEventByName(event_layout_will_change, this, EventParameter::fromObject(screen));
+}
+
+void Application::layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) {
+    (void)controller;
+    Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    sendEventByName(event_layout_did_change, this, EventParameter::fromObject(screen));
+}
+
+Widget* Application::getLayout(ChangeWidgetController* controller, const std::string& name) {
+    (void)controller;
+    return getLayout(name);
+}
+
+Widget* Application::acquireLayout(ChangeWidgetController* controller, const std::string& name) {
+    (void)controller;
+    return acquireLayout(name);
+}
+
+void Application::releaseLayout(ChangeWidgetController* controller, const std::string& name) {
+    (void)controller;
+    releaseLayout(name);
+}
+
+bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    const std::string first = params.empty() ? std::string() : params[0];
+    const std::string second = params.size() >= 2 ? params[1] : std::string();
+    if (name == "layout") {
+        if (params.empty()) return false;
+        changeLayout(first, second);
+        return true;
+    }
+    if (name == "back_to_layout") {
+        if (!params.empty()) m_layoutSwitcher.popBackTo(second, layoutNames(first));
+        return false;
+    }
+    if (name == "layout_pop_to") {
+        if (!first.empty()) m_layoutSwitcher.trimBackStack(layoutNames(first));
+        return false;
+    }
+    if (name == "preload") {
+        if (!params.empty()) m_layoutSwitcher.preloadLayout(first);
+        return false;
+    }
+    return false;
 }
 
 void Application::openDialog(Dialog* dialog, int32_t tag) {
@@ -260,7 +361,7 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (tag != 2 || !box) return;
     exitBoxShown = false;
-    if (box->result() == YMessageBox::kLeft)
+    if (box->result == YMessageBox::kLeft)
         if (Device* device = getDevice()) device->exitApp();
 }
 
@@ -280,6 +381,7 @@ void Application::onFocusLost() {
     // A window that loses focus may be closed or killed next: what the
     // player has done must be on disk before that.
     m_writer->flush();
+    m_messageBoxManager.clear();
     ParticleSystem::clearCache();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());

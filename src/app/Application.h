@@ -12,13 +12,16 @@
 #include "kit/ofTypes.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
+#include "ui/ChangeWidgetController.h"
+#include "ui/Command.h"
 #include "ui/DialogDelegate.h"
 #include "ui/DialogManager.h"
 #include "ui/SimpleMessageQueue.h"
 #include "ui/Widget.h"
+#include "ui/YMessageBoxManager.h"
 
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +42,9 @@ class YMessageBox;
 class Application : public NetworkingDelegate,
                     public TimerListener,
                     public DialogLayoutDelegate,
-                    public DialogDelegate {
+                    public DialogDelegate,
+                    public CommandHandler,
+                    public ChangeWidgetControllerDelegate {
 public:
     Application();
     virtual ~Application();
@@ -119,19 +124,15 @@ public:
     NotificationMng* getNotificationMng() const { return m_notificationMng.get(); }
     void setNotificationMng(std::unique_ptr<NotificationMng> log);
 
-    // A screen switch asked for and not yet carried out; "" transition is the
-    // default one, the screen "back" goes back.
-    struct LayoutRequest {
-        std::string layout;
-        std::string transition;
-    };
-    // Queues a switch to the screen; the screen switcher carries queued
-    // switches out between frames.
+    // Asks the main screen switcher for the screen. "back" goes back while
+    // the switcher keeps its back stack and is ignored otherwise.
     void changeLayout(const std::string& layout, const std::string& transition = std::string());
-    // The oldest queued switch, removed; false when none is queued.
-    bool popLayoutRequest(LayoutRequest& request);
-    const std::deque<LayoutRequest>& layoutRequests() const { return m_layoutRequests; }
 
+    // The cache of message boxes by layout file. Its free boxes are deleted
+    // when the window loses focus.
+    YMessageBoxManager& getMessageBoxManager() { return m_messageBoxManager; }
+    // Loading has finished; boxes go back to the cache only from then on.
+    bool loadingFinished = false;
     // Shows a box of the default layout with the text and buttons (an empty
     // second button makes the first the middle one) and answers it.
     YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
@@ -156,15 +157,48 @@ public:
     // Null until loadLayouts.
     LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
     // The screen switcher's questions, answered by the registry; null or
-    // nothing without one.
+    // nothing without one. Acquire and get first give a screen the layout
+    // file waiting for it in pendingLayoutFiles, once.
     Layout* acquireLayout(const std::string& name);
     Layout* getLayout(const std::string& name);
     void releaseLayout(const std::string& name);
-    // The name of the screen being shown. Set by whoever shows screens.
-    std::string currentLayoutName;
+    // Screen name -> the layout file it is to read next time it is fetched
+    // (an episode may bring its own file for a shared screen).
+    std::map<std::string, std::string> pendingLayoutFiles;
+    // The main screen switcher; the application is its delegate. Its owner
+    // updates and draws it once per frame.
+    ChangeWidgetController& getChangeWidgetController() { return m_layoutSwitcher; }
+    // The name of the screen being shown (the new one from the moment a
+    // change starts).
+    const std::string& currentLayoutName() const { return m_layoutSwitcher.getCurrentName(); }
     // The live screen of that name; null without a registry or while that
     // screen is not held. Dialog queues wait while it is null.
     Layout* currentLayout() const;
+    // The two facts that keep input from the screens: a screen change is
+    // queued, or a transition is still running.
+    bool layoutChangeQueued() const { return m_layoutSwitcher.hasRequests(); }
+    bool layoutTransitionRunning() const { return m_layoutSwitcher.isTransitionRunning(); }
+    // Screens are deleted only while the switcher is idle with nothing to
+    // preload, so no change ever runs on a deleted screen; false (logged)
+    // otherwise.
+    bool purgeUnusedLayouts();
+    bool purgeAllLayoutsExcept(const Layout* keep);
+
+    // The switcher's delegate: "cur_layout" names the screen becoming current
+    // and "event_layout_will_change" / "event_layout_did_change" are sent with
+    // the application as sender and the screen (a Layout, or nothing) as
+    // parameter.
+    void layoutChangeStarted(ChangeWidgetController* controller, const std::string& name) override;
+    void layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* getLayout(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* acquireLayout(ChangeWidgetController* controller, const std::string& name) override;
+    void releaseLayout(ChangeWidgetController* controller, const std::string& name) override;
+
+    // The commands of layouts and code that name no handler: "layout"
+    // (name, transition), "back_to_layout" (names split at "," and ";",
+    // transition), "layout_pop_to" (names) and "preload" (name). False for
+    // any other.
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
@@ -245,18 +279,21 @@ private:
     std::unique_ptr<CommodityManager> m_commodityManager;
     std::unique_ptr<GameFlow> m_gameFlow;
     std::unique_ptr<NotificationMng> m_notificationMng;
-    std::deque<LayoutRequest> m_layoutRequests;
     std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
     // After the folders: its loader thread asks for the resource root.
     std::unique_ptr<ImageManager> m_imageManager;
     // After the cache: its pictures are released before the cache goes.
     std::unique_ptr<ElementImagesManager2> m_elementImages;
     std::unique_ptr<FontManager> m_fontManager;
-    // After the boxes: it lets go of the dialogs it still shows first.
+    // After the cache and the boxes: it lets go of the dialogs it still
+    // shows first.
+    YMessageBoxManager m_messageBoxManager;
     DialogManager m_dialogManager;
     std::vector<WidgetHandle<Dialog>> m_openDialogs;
     // Owns the screens, which go before the queue and the boxes they may show.
     std::unique_ptr<LayoutManager> m_layoutManager;
+    // After the registry: it goes first and calls nobody on its way out.
+    ChangeWidgetController m_layoutSwitcher;
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;
 };

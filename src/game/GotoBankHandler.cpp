@@ -7,6 +7,6 @@ void GotoBankHandler::dialogDidClose(Dialog* dialog, int)
 {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     Application* application = getApplication();
-    if (box && application && box->result() == YMessageBox::kLeft)
+    if (box && application && box->result == YMessageBox::kLeft)
         application->changeLayout("ShopMoney");
 }

@@ -5,6 +5,7 @@
 
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/PriceTag.h"
 
 namespace {
 
@@ -25,4 +26,6 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("hint3", &createHint<3>);
     offers.offer("undo1", &createFactoryObject<CommodityUndo>);
     offers.offer("key", &createFactoryObject<CommodityKey>);
+
+    offers.offer("PriceTag", &createFactoryObject<PriceTag>);
 }

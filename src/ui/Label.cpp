@@ -105,6 +105,22 @@ void Label::setFont(const std::string& name) {
     setNeedsLayout();
 }
 
+void Label::setLineHeight(int32_t lineHeight) {
+    if (lineHeight == m_lineHeight) return;
+    m_lineHeight = lineHeight;
+    m_textSize = ofRectangle();
+    m_resolvedText.clear();
+    clearRuns();
+    setNeedsLayout();
+}
+
+void Label::setAlign(uint32_t align) {
+    if (align == m_align) return;
+    m_align = align;
+    clearRuns();
+    setNeedsLayout();
+}
+
 void Label::setColor(uint32_t argb) { m_textColor = argb; }
 
 void Label::layoutText(float width, bool clearLines) {

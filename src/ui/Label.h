@@ -53,6 +53,10 @@ public:
 
     // A new font name drops the measures and asks for a layout pass.
     void setFont(const std::string& name);
+    // A new line height or alignment word asks for a layout pass, as the
+    // attributes of the same names do.
+    void setLineHeight(int32_t lineHeight);
+    void setAlign(uint32_t align);
 
     const std::string& getText() const { return m_text; }
     bool isLocalised() const { return m_localise; }

@@ -5,6 +5,7 @@
 #include "ui/EventSwitchWidget.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/LayoutSwitchAnimation.h"
 #include "ui/ParticleWidget.h"
 #include "ui/PeriodicAnimatedImage.h"
 #include "ui/ProgressBarWidget.h"
@@ -51,4 +52,9 @@ void offerUiCreators(FactoryOffers& offers) {
     offers.offer("ReactionPropertyText", &createFactoryObject<ReactionPropertyLabel>);
 
     offers.offer("Layout", &createFactoryObject<Layout>);
+
+    offers.offer("none", &createFactoryObject<LayoutSwitchAnimationInstant>);
+    offers.offer("crossfade", &createFactoryObject<LayoutSwitchAnimationCrossFade>);
+    offers.offer("crossfade2", &createFactoryObject<LayoutSwitchAnimationCrossFade2>);
+    offers.offer("crossfade_planet", &createFactoryObject<LayoutSwitchAnimationCrossFadePlanet>);
 }

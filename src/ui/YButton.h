@@ -101,6 +101,7 @@ public:
     // Tells the delegate.
     virtual void click();
     void addCommand(const std::string& name, const std::string& param, const std::string& handler);
+    void clearCommands() { m_clickCommands.clear(); }
     // Switches the press animations on, making them when there are none.
     void loadEffects();
     ScalingImage* stateTexture(const std::string& name) const;

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "app/Application.h"
+
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -30,9 +32,10 @@ YRadioButton::YRadioButton(const std::string& name) : YCheckButton(name) {
 YRadioButton::~YRadioButton() { EventManager::instance()->removeListener(this); }
 
 std::string YRadioButton::currentLayoutName() {
-    // The application keeps no name of the screen it shows yet: a button
-    // read then joins the group of the screen without a name.
-    return std::string();
+    // Without an application a button joins the group of the screen without
+    // a name.
+    Application* application = getApplication();
+    return application ? application->currentLayoutName() : std::string();
 }
 
 void YRadioButton::loadFromXml(const std::string& basePath, const TiXmlElement* element) {

@@ -368,12 +368,19 @@ protected:
         environment.application.loadLayouts();
         environment.application.getLayoutManager()->registerLayout("Layout", "KeyFrames", "keyframes.xml");
     }
-    // Enters the screen and makes it the current one.
-    Layout& show(const std::string& name) {
+    // Enters the screen without showing it: nothing is current yet.
+    Layout& enterOnly(const std::string& name) {
         Layout* screen = environment.application.acquireLayout(name);
         if (!screen) throw std::runtime_error("no screen " + name);
-        environment.application.currentLayoutName = name;
         screen->enter();
+        return *screen;
+    }
+    // Shows the screen through the main switcher: it is entered, becomes the
+    // current one and has appeared.
+    Layout& show(const std::string& name) {
+        environment.application.getChangeWidgetController().switchNow(name);
+        Layout* screen = environment.application.currentLayout();
+        if (!screen) throw std::runtime_error("no screen " + name);
         return *screen;
     }
 
@@ -382,7 +389,7 @@ protected:
 };
 
 TEST_F(YAnimPlayerTest, ReadsItsAnimationsAndNoWidgetsFromThem) {
-    Layout& screen = show("KeyFrames");
+    Layout& screen = enterOnly("KeyFrames");
     auto* player = dynamic_cast<YAnimPlayer*>(screen.findChild("player", false));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->getAuto(), "slide");
@@ -403,7 +410,6 @@ TEST_F(YAnimPlayerTest, PlaysAutoOnTheCurrentScreenWhenShown) {
     auto* player = dynamic_cast<YAnimPlayer*>(screen.findChild("player", false));
     Widget* inner = screen.findChild("panel", false)->findChild("box", true);
     Widget* outer = screen.findChild("box", false);
-    screen.didAppear();
     ASSERT_EQ(player->getCurrent(), player->findAnimation("slide"));
     EXPECT_EQ(player->getCurrent()->targets[0]->getWidget(), inner) << "the path goes down from \"panel\"";
     EXPECT_EQ(player->getCurrent()->targets[1]->getWidget(), nullptr);
@@ -418,7 +424,6 @@ TEST_F(YAnimPlayerTest, PlaysAutoOnTheCurrentScreenWhenShown) {
 TEST_F(YAnimPlayerTest, ItsEventSelectsByName) {
     Layout& screen = show("KeyFrames");
     auto* player = dynamic_cast<YAnimPlayer*>(screen.findChild("player", false));
-    screen.didAppear();
     double elapsed = 300.0;
     screen.update(elapsed);
 
@@ -450,14 +455,12 @@ TEST_F(YAnimPlayerTest, TheMascotTemplateSlidesFadesAndWaves) {
     LayoutEnvironment data(PK_DATA_DIR, "1024x768");
     data.application.loadLayouts();
     data.application.getLayoutManager()->registerLayout("Layout", "Mascot", "anim/mascot.xml");
-    Layout* screen = data.application.acquireLayout("Mascot");
+    data.application.getChangeWidgetController().switchNow("Mascot");
+    Layout* screen = data.application.currentLayout();
     ASSERT_NE(screen, nullptr);
-    data.application.currentLayoutName = "Mascot";
-    screen->enter();
     auto* mascot = dynamic_cast<SkeletonWidget*>(screen->findChild("mascot", true));
     ASSERT_NE(mascot, nullptr);
     ASSERT_TRUE(mascot->isLoaded());
-    screen->didAppear();
     auto playing = [&] {
         const TrackEntry* entry = mascot->getAnimationState()->getCurrent(0);
         std::string text = entry ? entry->animation->getName() : "-";

@@ -20,6 +20,7 @@
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "game/GameFlow.h"
+#include "ui/LayoutManager.h"
 #include "platform/win/WinDevice.h"
 #include "utils/FileText.h"
 
@@ -119,6 +120,22 @@ public:
     Config& config() { return *app->getConfig(); }
     RecordingDevice& device() { return *m_device; }
     std::string path(const std::string& name) const { return folder + "/" + name; }
+    // Registers the names as plain screens (after the resources' own
+    // "layouts.xml", when there is one), so the screen switcher takes
+    // requests for them.
+    void registerScreens(std::initializer_list<const char*> names)
+    {
+        if (!app->getLayoutManager())
+            app->loadLayouts();
+        for (const char* name : names)
+            app->getLayoutManager()->registerLayout("Layout", name, "");
+    }
+    // The screen changes asked for and not yet carried out, as
+    // (name, transition), oldest first.
+    std::vector<std::pair<std::string, std::string>> requestedScreens() const
+    {
+        return app->getChangeWidgetController().pendingRequests();
+    }
 
 
     std::string folder;

@@ -14,11 +14,11 @@
 
 namespace {
 
-size_t pendingLayouts(Application& app, const std::string& layout)
+size_t pendingLayouts(ScriptWorld& world, const std::string& layout)
 {
     size_t found = 0;
-    for (const auto& request : app.layoutRequests())
-        found += request.layout == layout ? 1 : 0;
+    for (const auto& request : world.requestedScreens())
+        found += request.first == layout ? 1 : 0;
     return found;
 }
 
@@ -32,6 +32,7 @@ void showNextScreen(ScriptWorld& world)
 TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
 {
     ScriptWorld world;
+    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     world.config().setInt("initgame_params_new_episode_reward", 25);
     world.setMana(5);
     EventRecorder events{e_game_unlocked, game_status_change, event_game_complete};
@@ -92,8 +93,8 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     EXPECT_EQ(world.mana().count(), 30u);
     EXPECT_EQ(flow.getNextLayout(), "MainMenu");
     showNextScreen(world);
-    EXPECT_EQ(pendingLayouts(*world.app, "ReactionResult"), 1u);
-    EXPECT_EQ(pendingLayouts(*world.app, "MainMenu"), 1u);
+    EXPECT_EQ(pendingLayouts(world, "ReactionResult"), 1u);
+    EXPECT_EQ(pendingLayouts(world, "MainMenu"), 1u);
 
     // Everything done was saved: a reload runs nothing again.
     flow.reload();
@@ -365,6 +366,7 @@ TEST(GameFlowCommands, CompletingAQuestOffersAPromotion)
 TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
 {
     ScriptWorld world;
+    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     Game& quest = world.play("quest", {"Lamp"});
     Command failed("failed", {}, "");
     EXPECT_TRUE(world.flow().executeCommand(&failed));
@@ -388,10 +390,10 @@ TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
     EXPECT_TRUE(world.app->shownMessageBoxes().empty());
     EXPECT_FALSE(quest.isElementOpened("Lamp"));
     EXPECT_EQ(world.flow().getCurrentGameName(), "quest");
-    Application::LayoutRequest request;
-    ASSERT_TRUE(world.app->popLayoutRequest(request));
-    EXPECT_EQ(request.layout, "MainGameMenu");
-    EXPECT_EQ(request.transition, "");
+    const auto requests = world.requestedScreens();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().first, "MainGameMenu");
+    EXPECT_EQ(requests.front().second, "");
 }
 
 TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
@@ -432,6 +434,7 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
 TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
 {
     ScriptWorld world;
+    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     Game& first = world.play("first");
     first.openElement("Glass", static_cast<uint32_t>(FlowWorld::kNow + 3600), false);
     world.setMana(9);
@@ -466,10 +469,8 @@ TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
         // The box owns its handler: closing it frees both.
         world.app->closeMessageBox(box, c.result);
         EXPECT_TRUE(world.app->shownMessageBoxes().empty());
-        EXPECT_EQ(pendingLayouts(*world.app, "ShopMoney"), c.toShop ? 1u : 0u) << c.result;
-        Application::LayoutRequest request;
-        while (world.app->popLayoutRequest(request)) {
-        }
+        EXPECT_EQ(pendingLayouts(world, "ShopMoney"), c.toShop ? 1u : 0u) << c.result;
+        world.app->getChangeWidgetController().reset();
     }
 
     world.flow().applyKidsSafe(); // no game is current any more

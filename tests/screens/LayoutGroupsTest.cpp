@@ -21,6 +21,7 @@ protected:
         for (int level = 1; level <= 3; ++level)
             setHints(level, 2);
         world.flow().init();
+        world.registerScreens({"Shop"});
     }
 
     void setHints(int level, int32_t count)
@@ -59,7 +60,7 @@ TEST_F(LayoutGroupsHints, ChosenLevelGivesAHintAndPaysForLevelsTwoAndThree)
         EXPECT_EQ(getHintCount(c.level), c.left) << c.level;
     }
     EXPECT_EQ(hintUses.names.size(), 3u);
-    EXPECT_TRUE(world.app->layoutRequests().empty());
+    EXPECT_TRUE(world.requestedScreens().empty());
 }
 
 TEST_F(LayoutGroupsHints, NoGoodOfTheLevelLeadsToTheShop)
@@ -69,9 +70,10 @@ TEST_F(LayoutGroupsHints, NoGoodOfTheLevelLeadsToTheShop)
     LayoutGroups screen;
     screen.hintDialogClosed(2);
 
-    ASSERT_EQ(world.app->layoutRequests().size(), 1u);
-    EXPECT_EQ(world.app->layoutRequests().front().layout, "Shop");
-    EXPECT_EQ(world.app->layoutRequests().front().transition, "");
+    const auto requests = world.requestedScreens();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().first, "Shop");
+    EXPECT_EQ(requests.front().second, "");
     EXPECT_TRUE(screen.lastHint().source.empty());
     EXPECT_TRUE(hintUses.names.empty());
 }

@@ -156,16 +156,11 @@ protected:
 
     Application& app() { return environment.application; }
 
-    // Makes the screen current, the way the switcher will.
+    // Makes the screen current at once, through the application's switcher.
     void show(const std::string& name) {
-        if (screen) {
-            screen->leave();
-            app().releaseLayout(screen->getRegistryName());
-        }
-        screen = app().acquireLayout(name);
+        app().getChangeWidgetController().switchNow(name);
+        screen = app().getLayout(name);
         ASSERT_NE(screen, nullptr);
-        app().currentLayoutName = name;
-        screen->enter();
     }
     std::unique_ptr<Dialog> dialog(const std::string& name, const std::string& file) {
         auto made = std::make_unique<Dialog>(name);
@@ -304,14 +299,18 @@ TEST_F(DialogTest, QueuesWaitWhileNoCurrentScreenIsLive) {
     auto g = dialog("G", "dialog_plain.xml");
     screen->getDialogManager().enqueue(a.get(), screen, nullptr, 0);
     app().getDialogManager().enqueue(g.get(), &app(), nullptr, 0);
+    ChangeWidgetController& switcher = app().getChangeWidgetController();
     for (const char* name : {"", "Nobody", "BackOnly"}) {
         SCOPED_TRACE(name);
-        app().currentLayoutName = name;  // BackOnly is registered, but nobody holds it
+        switcher.reset();
+        switcher.switchNow(name);
+        // BackOnly is registered, but nobody holds it.
+        if (std::string(name) == "BackOnly") app().getLayoutManager()->releaseLayout(name);
         for (int i = 0; i < 3; ++i) frame(0);
         EXPECT_EQ(a->getParent(), nullptr);
         EXPECT_EQ(g->getParent(), nullptr);
     }
-    app().currentLayoutName = "Logged";
+    switcher.switchNow("Logged");
     frame(0);
     frame(0);
     EXPECT_EQ(a->getParent(), screen);

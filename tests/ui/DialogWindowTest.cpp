@@ -73,7 +73,6 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
         application.loadLayouts();
         Layout* screen = application.acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
-        application.currentLayoutName = "MainMenu";
         Dialog dialog("panel_dialog");
         dialog.setXmlFile(kPanel);
 
@@ -82,7 +81,8 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
         session.quitAfterShot = true;
         auto app = std::make_unique<TreeApp>(frame, session, uniqueTitle("dialog"));
         app->onSetup = [&] {
-            screen->enter();
+            // Shown the way the application shows screens: entered and current.
+            application.getChangeWidgetController().switchNow("MainMenu");
             application.getDialogManager().enqueue(&dialog, &application, nullptr, 0);
             // Two frames to open it, then its 200 ms appearance and one more
             // for the queue to see it has appeared.

@@ -38,17 +38,23 @@
 #include "core/FactoryRegistry.h"
 #include "game/Conditions.h"
 #include "game/Game.h"
+#include "game/HintDialog.h"
+#include "game/HintItem.h"
 #include "game/IAchievementsChecker.h"
+#include "game/NotificationWidget.h"
+#include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/PriceTag.h"
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"
 #include "ui/EventSwitchWidget.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
+#include "ui/LayoutSwitchAnimation.h"
 #include "ui/ParticleWidget.h"
 #include "ui/PeriodicAnimatedImage.h"
 #include "ui/ProgressBarWidget.h"
@@ -132,7 +138,7 @@ const std::vector<Row>& rows() {
         {kShaders, "Shader", &typeid(ShaderOGL)},
         {kShaders, "ShaderMotionBlur", &typeid(ShaderMotionBlur)},
 
-        {kWidgets, "HintItem", pending},
+        {kWidgets, "HintItem", &typeid(HintItem)},
         {kWidgets, "SaleInAppWidget", pending},
         {kWidgets, "MessageBoxFortune", pending},
         {kWidgets, "Fortune", pending},
@@ -188,9 +194,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "ShopItem", pending},
         {kWidgets, "SPentagramItem", pending},
         {kWidgets, "Dialog", &typeid(Dialog)},
-        {kWidgets, "PriceTag", pending},
+        {kWidgets, "PriceTag", &typeid(PriceTag)},
         {kWidgets, "TutorialArrow", pending},
-        {kWidgets, "HintDialog", pending},
+        {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
         {kWidgets, "ReactionLogWidget", pending},
         {kWidgets, "ReactionLogItem", pending},
@@ -214,8 +220,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "QuestProgressBadge", pending},
         {kWidgets, "GameProgressWidget", pending},
         {kWidgets, "SynergyWidget", pending},
-        {kWidgets, "StaticHintItem", pending},
-        {kWidgets, "Notification", pending},
+        {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
+        {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", pending},
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
@@ -357,10 +363,10 @@ const std::vector<Row>& rows() {
         {kGoods, "noads_com", pending},
         {kGoods, "pentagram_power", pending},
 
-        {kTransitions, "none", pending},
-        {kTransitions, "crossfade", pending},
-        {kTransitions, "crossfade2", pending},
-        {kTransitions, "crossfade_planet", pending},
+        {kTransitions, "none", &typeid(LayoutSwitchAnimationInstant)},
+        {kTransitions, "crossfade", &typeid(LayoutSwitchAnimationCrossFade)},
+        {kTransitions, "crossfade2", &typeid(LayoutSwitchAnimationCrossFade2)},
+        {kTransitions, "crossfade_planet", &typeid(LayoutSwitchAnimationCrossFadePlanet)},
     };
     return table;
 }

@@ -108,6 +108,33 @@ TEST_F(YRadioButtonTest, ReadsItsScreenAndGroup) {
     EXPECT_EQ(YRadioButton::currentLayoutName(), "");
 }
 
+// Read while a screen is shown, "current" and a missing "layout" name that
+// screen, so such buttons group with those that name it.
+TEST_F(YRadioButtonTest, CurrentNamesTheScreenBeingShown) {
+    environment.application.getChangeWidgetController().switchNow("options");
+    EXPECT_EQ(YRadioButton::currentLayoutName(), "options");
+    Widget shown;
+    shown.loadFromFile("check_buttons.xml");
+    ASSERT_TRUE(shown.isXmlLoaded());
+    shown.enter();
+    const struct {
+        const char* name;
+        const char* layout;
+    } cases[] = {{"current", "options"}, {"absent", "options"}, {"empty", ""}, {"other_screen", "shop"}};
+    for (const auto& c : cases) {
+        auto* read = dynamic_cast<YRadioButton*>(shown.findChild(c.name, false));
+        ASSERT_NE(read, nullptr) << c.name;
+        EXPECT_EQ(read->getRadioLayout(), c.layout) << c.name;
+        read->checkState = YCheckButton::kOn;
+    }
+    ASSERT_TRUE(tap(radio("r2")));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"options g 0 r2"}));
+    for (const auto& c : cases) {
+        const int32_t expected = std::string(c.layout) == "options" ? YCheckButton::kOff : YCheckButton::kOn;
+        EXPECT_EQ(dynamic_cast<YRadioButton*>(shown.findChild(c.name, false))->checkState, expected) << c.name;
+    }
+}
+
 TEST_F(YRadioButtonTest, TurningOneOnTurnsTheOthersOfItsScreenAndGroupOff) {
     setOn({"r1", "other_group", "other_screen", "current"});
     ASSERT_TRUE(tap(radio("r2")));

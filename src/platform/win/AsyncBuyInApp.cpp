@@ -59,7 +59,7 @@ WinBuyInApp::WinBuyInApp(std::string productId, PurchaseCallback callback)
 void WinBuyInApp::dialogDidClose(Dialog* dialog, int) {
     if (!m_callback) return;
     const auto* box = dynamic_cast<const YMessageBox*>(dialog);
-    if (box && box->result() == YMessageBox::kLeft) {
+    if (box && box->result == YMessageBox::kLeft) {
         std::string ticket = std::to_string(static_cast<long long>(std::time(nullptr))) + "_" + m_productId;
         m_callback(m_productId, ticket, true, std::string());
     } else {
