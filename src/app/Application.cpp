@@ -7,7 +7,6 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ofxHttpUtils.h"
-#include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "kit/ofLog.h"
@@ -18,6 +17,7 @@
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
 #include "ui/Dialog.h"
+#include "ui/FactoryKeys.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
@@ -46,13 +46,19 @@ Application::Application()
       m_elementImages(new ElementImagesManager2()) {
     m_writer->start();
     setBackgroundWriter(m_writer.get());
-    // Episode files name their conditions by factory key, so the keys must be
-    // known before the first games list is read.
-    registerLogicConditions();
     setAspect(m_aspect);
     m_layoutSwitcher.delegate = this;
     // Commands that name no handler are the application's.
     getCommandHandlers()[std::string()] = this;
+    // Layouts, episode files and goods catalogues name their objects by key;
+    // every key is entered before anything is read. A second application
+    // enters nothing again.
+    registerWidgetClasses();
+    registerGameClasses();
+    registerLayoutClasses();
+    registerEffectorClasses();
+    registerCommodityClasses();
+    registerTransitionClasses();
 }
 
 Application::~Application() {
