@@ -405,10 +405,85 @@ void Application::createNetworking() {
     }
 }
 
+namespace {
+
+// Settings that must never leave the machine or be set from outside.
+bool isSecretSetting(const std::string& key) {
+    static const char* const secrets[] = {ConfigKey::config_secret_key, ConfigKey::social_net_FaceBookToken,
+                                          ConfigKey::social_net_TwitterToken, ConfigKey::social_net_TwitterSecret,
+                                          ConfigKey::social_net_PushToken};
+    for (const char* secret : secrets)
+        if (key == secret) return true;
+    return key.compare(0, std::char_traits<char>::length(ConfigKey::social_net_cloud_sas_prefix),
+                       ConfigKey::social_net_cloud_sas_prefix) == 0;
+}
+
+bool isSettingsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The first word of a settings line, as the settings reader splits it.
+std::string settingsLineKey(const std::string& line) {
+    size_t first = 0;
+    while (first < line.size() && isSettingsSpace(line[first])) ++first;
+    size_t end = first;
+    while (end < line.size() && !isSettingsSpace(line[end])) ++end;
+    return line.substr(first, end - first);
+}
+
+// The settings text without the lines of secret settings.
+std::string withoutSecretSettings(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (!isSecretSetting(settingsLineKey(line))) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// Settings that only the player's own play and purchases change; a settings
+// reply from the server never sets them.
+bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods) {
+    static const char* const purchaseRecords[] = {ConfigKey::mana_unlimited_purchased, ConfigKey::inapp_made,
+                                                  ConfigKey::ad_inapp_bought, ConfigKey::no_ads_bought,
+                                                  ConfigKey::social_net_starter_kit_bought};
+    for (const char* record : purchaseRecords)
+        if (key == record) return true;
+    if (key.compare(0, 8, "options_") == 0 || isSecretSetting(key)) return true;
+    if (goods) {
+        for (const std::string& quantity : goods->quantityKeys())
+            if (key == quantity) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Application::onConfigReceived(std::string text) {
     if (!m_config) return;
-    m_config->parse(text, true);
+    std::string accepted;
+    accepted.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        start = end;
+        // Keyed as the store will read it, which drops carriage returns first.
+        std::string bare = line;
+        bare.erase(std::remove(bare.begin(), bare.end(), '\r'), bare.end());
+        const std::string key = settingsLineKey(bare);
+        if (!key.empty() && isPlayerOwnedSetting(key, m_commodityManager.get())) {
+            // The value is never logged: it may be a secret.
+            logMessage(OF_WARNING, "settings reply: \"%s\" belongs to the player and is not taken", key.c_str());
+            continue;
+        }
+        accepted += line;
+    }
+    m_config->parse(accepted, true);
     m_config->save();
+    checkPinReset();
     sendEventByName(event_config_file_update, this);
 }
 
@@ -463,42 +538,6 @@ bool isArchivedSaveName(const std::string& name, bool includeText) {
     if (name.size() < 5) return false;
     if (endsWith(name, ".xml") || endsWith(name, ".json")) return true;
     return includeText && endsWith(name, ".txt");
-}
-
-// Settings that must never leave the machine or be set from outside.
-bool isSecretSetting(const std::string& key) {
-    static const char* const secrets[] = {ConfigKey::config_secret_key, ConfigKey::social_net_FaceBookToken,
-                                          ConfigKey::social_net_TwitterToken, ConfigKey::social_net_TwitterSecret,
-                                          ConfigKey::social_net_PushToken};
-    for (const char* secret : secrets)
-        if (key == secret) return true;
-    return key.compare(0, std::char_traits<char>::length(ConfigKey::social_net_cloud_sas_prefix),
-                       ConfigKey::social_net_cloud_sas_prefix) == 0;
-}
-
-bool isSettingsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The first word of a settings line, as the settings reader splits it.
-std::string settingsLineKey(const std::string& line) {
-    size_t first = 0;
-    while (first < line.size() && isSettingsSpace(line[first])) ++first;
-    size_t end = first;
-    while (end < line.size() && !isSettingsSpace(line[end])) ++end;
-    return line.substr(first, end - first);
-}
-
-// The settings text without the lines of secret settings.
-std::string withoutSecretSettings(const std::string& text) {
-    std::string kept;
-    kept.reserve(text.size());
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, end - start);
-        if (!isSecretSetting(settingsLineKey(line))) kept += line;
-        start = end;
-    }
-    return kept;
 }
 
 struct RestoredFile {
