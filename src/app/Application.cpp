@@ -651,8 +651,7 @@ bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& numbe
     const JsonType kind = numberValue.type();
     const std::string digits =
         (kind == JSON_STRING || kind == JSON_INT || kind == JSON_INT64) ? numberValue.toString("") : std::string();
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
-        {
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
         const char* end = nullptr;
         number = scanULong32(digits.c_str(), &end, 10);
     }
