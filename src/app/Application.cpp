@@ -6,6 +6,7 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
@@ -21,7 +22,11 @@
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
+#include "online/SaveConverterCommon.h"
+#include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -406,10 +411,85 @@ void Application::createNetworking() {
     }
 }
 
+namespace {
+
+// Settings that must never leave the machine or be set from outside.
+bool isSecretSetting(const std::string& key) {
+    static const char* const secrets[] = {ConfigKey::config_secret_key, ConfigKey::social_net_FaceBookToken,
+                                          ConfigKey::social_net_TwitterToken, ConfigKey::social_net_TwitterSecret,
+                                          ConfigKey::social_net_PushToken};
+    for (const char* secret : secrets)
+        if (key == secret) return true;
+    return key.compare(0, std::char_traits<char>::length(ConfigKey::social_net_cloud_sas_prefix),
+                       ConfigKey::social_net_cloud_sas_prefix) == 0;
+}
+
+bool isSettingsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The first word of a settings line, as the settings reader splits it.
+std::string settingsLineKey(const std::string& line) {
+    size_t first = 0;
+    while (first < line.size() && isSettingsSpace(line[first])) ++first;
+    size_t end = first;
+    while (end < line.size() && !isSettingsSpace(line[end])) ++end;
+    return line.substr(first, end - first);
+}
+
+// The settings text without the lines of secret settings.
+std::string withoutSecretSettings(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (!isSecretSetting(settingsLineKey(line))) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// Settings that only the player's own play and purchases change; a settings
+// reply from the server never sets them.
+bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods) {
+    static const char* const purchaseRecords[] = {ConfigKey::mana_unlimited_purchased, ConfigKey::inapp_made,
+                                                  ConfigKey::ad_inapp_bought, ConfigKey::no_ads_bought,
+                                                  ConfigKey::social_net_starter_kit_bought};
+    for (const char* record : purchaseRecords)
+        if (key == record) return true;
+    if (key.compare(0, 8, "options_") == 0 || isSecretSetting(key)) return true;
+    if (goods) {
+        for (const std::string& quantity : goods->quantityKeys())
+            if (key == quantity) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Application::onConfigReceived(std::string text) {
     if (!m_config) return;
-    m_config->parse(text, true);
+    std::string accepted;
+    accepted.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        start = end;
+        // Keyed as the store will read it, which drops carriage returns first.
+        std::string bare = line;
+        bare.erase(std::remove(bare.begin(), bare.end(), '\r'), bare.end());
+        const std::string key = settingsLineKey(bare);
+        if (!key.empty() && isPlayerOwnedSetting(key, m_commodityManager.get())) {
+            // The value is never logged: it may be a secret.
+            logMessage(OF_WARNING, "settings reply: \"%s\" belongs to the player and is not taken", key.c_str());
+            continue;
+        }
+        accepted += line;
+    }
+    m_config->parse(accepted, true);
     m_config->save();
+    checkPinReset();
     sendEventByName(event_config_file_update, this);
 }
 
@@ -429,6 +509,163 @@ void Application::advanceSettingsDownload(double elapsedMs) {
     if (settingsDownloadElapsedMs < static_cast<double>(seconds) * 1000.0) return;
     if (m_networking) m_networking->requestConfig();
     settingsDownloadElapsedMs = 0.0;
+}
+
+void Application::checkPinReset() {
+    if (!m_config) return;
+    const uint32_t server = m_config->getUInt(ConfigKey::server_pincode_reset);
+    if (server <= m_config->getUInt(ConfigKey::local_pincode_reset)) return;
+    m_config->setInt(ConfigKey::options_pin_code, -1);
+    m_config->setUInt(ConfigKey::local_pincode_reset, server);
+    m_config->save();
+}
+
+void Application::convertSaves(bool afterRestore) {
+    runCommonSaveConverter(afterRestore);
+    if (!m_config) return;
+    const std::string kidsSafe = m_config->getString(ConfigKey::options_kids_safe);
+    if (m_config->getString(ConfigKey::options_pin_code) == "-1" && isWholeNonZero(kidsSafe)) {
+        m_config->setBool(ConfigKey::options_kids_safe, false);
+        m_config->save();
+    }
+}
+
+// --- Save archive ---
+
+namespace {
+
+bool endsWith(const std::string& text, const char* tail) {
+    const size_t length = std::char_traits<char>::length(tail);
+    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// The kinds of player's files an archive carries.
+bool isArchivedSaveName(const std::string& name, bool includeText) {
+    if (name.size() < 5) return false;
+    if (endsWith(name, ".xml") || endsWith(name, ".json")) return true;
+    return includeText && endsWith(name, ".txt");
+}
+
+struct RestoredFile {
+    std::string path;
+    std::string bytes;
+};
+
+struct ReplacedFile {
+    std::string path;
+    bool existed = false;
+    std::string bytes;
+};
+
+} // namespace
+
+std::unique_ptr<unsigned char[]> Application::packSaveArchive(const std::vector<std::string>& fileNames,
+                                                              uint32_t* outSize, bool includeText) {
+    if (!outSize) return nullptr;
+    *outSize = 0;
+    Device* device = getDevice();
+    std::unique_ptr<MemoryZip> zip = MemoryZip::create();
+    // Saves still waiting in the writer belong in the archive.
+    m_writer->flush();
+    for (const std::string& name : fileNames) {
+        if (!isArchivedSaveName(name, includeText)) continue;
+        std::string bytes;
+        if (!device || !device->readDocument(dataPath(name), bytes)) continue;
+        // The archive goes to the cloud; the settings' secrets stay here.
+        if (dataPath(name) == userConfigPath()) bytes = withoutSecretSettings(bytes);
+        if (!zip->addEntry(name, bytes.data(), bytes.size()))
+            logMessage(OF_WARNING, "save archive: \"%s\" left out", name.c_str());
+    }
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = zip->finish(size);
+    if (!bytes || size > UINT32_MAX) return nullptr;
+    *outSize = static_cast<uint32_t>(size);
+    return bytes;
+}
+
+bool Application::restoreSaveArchive(const void* buffer, size_t length) {
+    if (!buffer || length == 0) return false;
+    // Every entry is read and checked before anything is written, so a bad
+    // archive leaves the player's progress exactly as it was.
+    std::unique_ptr<MemoryZip> zip = MemoryZip::open(buffer, length);
+    std::vector<RestoredFile> files;
+    size_t total = 0;
+    size_t size = 0;
+    std::string name;
+    while (std::unique_ptr<unsigned char[]> bytes = zip->readEntry(size, name)) {
+        const char* refusal = nullptr;
+        if (name.find('/') != std::string::npos || !MemoryZip::isPlainEntryName(name))
+            refusal = "is not a plain file name";
+        else if (!isArchivedSaveName(name, true))
+            refusal = "is not a kind of file the save archive holds";
+        else if (size > kMaxSaveEntrySize)
+            refusal = "is too large";
+        else if (size > kMaxSaveArchiveSize - total)
+            refusal = "makes the archive too large";
+        else if (std::any_of(files.begin(), files.end(),
+                             [&](const RestoredFile& file) { return file.path == dataPath(name); }))
+            refusal = "comes twice";
+        if (refusal) {
+            logMessage(OF_ERROR, "save archive refused, nothing restored: entry \"%s\" %s", name.c_str(), refusal);
+            return false;
+        }
+        total += size;
+        files.push_back({dataPath(name), std::string(reinterpret_cast<const char*>(bytes.get()), size)});
+    }
+    if (files.empty()) {
+        logMessage(OF_ERROR, "save archive refused, nothing restored: it is damaged or empty");
+        return false;
+    }
+    Device* device = getDevice();
+    if (!device) return false;
+
+    // A routine save landing after the restore would undo part of it.
+    m_writer->flush();
+    std::vector<ReplacedFile> replaced;
+    for (const RestoredFile& file : files) {
+        ReplacedFile old;
+        old.path = file.path;
+        old.existed = device->readDocument(file.path, old.bytes);
+        if (device->writeDocument(file.path, file.bytes)) {
+            replaced.push_back(std::move(old));
+            continue;
+        }
+        logMessage(OF_ERROR, "save archive: writing \"%s\" failed, the replaced files are put back",
+                   file.path.c_str());
+        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+            const bool putBack = it->existed ? device->writeDocument(it->path, it->bytes)
+                                             : device->deleteFile(it->path);
+            if (!putBack) logMessage(OF_ERROR, "save archive: \"%s\" could not be put back", it->path.c_str());
+        }
+        return false;
+    }
+    convertSaves(true);
+    return true;
+}
+
+bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& number, std::string& params) {
+    JsonDocument document(text);
+    JsonValue game = document.child("pellix");
+    if (!game.isValid() || game.type() != JSON_OBJECT) return false;
+    JsonValue idValue = game.child("id");
+    if (!idValue.isValid() || idValue.type() != JSON_STRING) return false;
+    id = idValue.asString();
+
+    JsonValue numberValue = game.child("number");
+    if (!numberValue.isValid()) numberValue = game.child("n");
+    number = 0;
+    const JsonType kind = numberValue.type();
+    const std::string digits =
+        (kind == JSON_STRING || kind == JSON_INT || kind == JSON_INT64) ? numberValue.toString("") : std::string();
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const char* end = nullptr;
+        number = scanULong32(digits.c_str(), &end, 10);
+    }
+
+    JsonValue paramsValue = game.child("params");
+    if (!paramsValue.isValid()) paramsValue = game.child("p");
+    params = paramsValue.isValid() ? paramsValue.write() : std::string();
+    return true;
 }
 
 Application* getApplication() { return g_application.load(std::memory_order_acquire); }

@@ -245,7 +245,10 @@ public:
     void createNetworking();
     Networking* getNetworking() const { return m_networking.get(); }
     // Main thread. A settings reply is parsed into the store (an empty text
-    // changes nothing), the store is saved and "event_config_file_update" sent.
+    // changes nothing), the store is saved, a PIN reset it asks for is
+    // applied and "event_config_file_update" sent. Lines that would set what
+    // the player owns (goods' quantities, purchase records, "options_*",
+    // secrets) are skipped and logged.
     void onConfigReceived(std::string text) override;
     // The featured-banner list; dropped, as this build shows no banners.
     void onStartGameResponse(std::string body) override;
@@ -256,6 +259,32 @@ public:
     // Without a settings store the time keeps adding up.
     void advanceSettingsDownload(double elapsedMs);
     double settingsDownloadElapsedMs = 0.0;
+
+    // A higher "server_pincode_reset" than "local_pincode_reset" clears the
+    // PIN and catches the local counter up, so one reset is applied once.
+    void checkPinReset();
+    // Brings the player's saves up to date through the edition's save
+    // converter (its restore step too when afterRestore is set); without a
+    // PIN, the kids-safe lock goes off.
+    void convertSaves(bool afterRestore);
+
+    // --- Save archive ---
+
+    // The player's files of the list as one zip archive, entry names exactly
+    // as listed: ".xml" and ".json" files, ".txt" files only with
+    // includeText, nothing else and no name under 5 characters. Files that
+    // cannot be read are left out. Null (size 0) without outSize or when the
+    // archive cannot be made.
+    std::unique_ptr<unsigned char[]> packSaveArchive(const std::vector<std::string>& fileNames, uint32_t* outSize,
+                                                     bool includeText);
+    // Writes every entry of an archive into the data folder, then converts
+    // the saves. All or nothing: the archive is checked whole first (plain
+    // file names of the kinds packing makes, sizes, CRCs) and a write that
+    // fails midway puts back what it replaced. True when everything landed.
+    bool restoreSaveArchive(const void* buffer, size_t length);
+    // What one restored entry and a whole restore may hold.
+    static constexpr size_t kMaxSaveEntrySize = 8u * 1024 * 1024;
+    static constexpr size_t kMaxSaveArchiveSize = 64u * 1024 * 1024;
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -297,6 +326,12 @@ private:
     // Last: it leaves the scheduler and hands work to the queue.
     std::unique_ptr<Networking> m_networking;
 };
+
+// Reads a launch or notification payload addressed to the game:
+// {"pellix": {"id": ..., "number"|"n": ..., "params"|"p": ...}}. The number
+// is 0 unless it is a whole unsigned decimal number; params is the compact
+// JSON text of its value ("" when absent). False without "pellix" or "id".
+bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& number, std::string& params);
 
 // The process-wide application; null before the platform application has made
 // one and after it is gone. The pointer does not own the application.

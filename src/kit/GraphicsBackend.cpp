@@ -45,9 +45,12 @@ ProgramId GraphicsBackend::createProgram(const std::string&, const std::string&,
 
 namespace {
 
+// Never destroyed: textures owned by objects that go at exit (a static
+// application, a cached picture) are still given back through it after
+// static destruction began.
 std::unique_ptr<GraphicsBackend>& installedBackend() {
-    static std::unique_ptr<GraphicsBackend> backend = std::make_unique<OpenGLBackend>();
-    return backend;
+    static auto* backend = new std::unique_ptr<GraphicsBackend>(std::make_unique<OpenGLBackend>());
+    return *backend;
 }
 
 }  // namespace

@@ -50,3 +50,14 @@ Commodity* CommodityManager::findCommodity(const std::string& name) const {
     auto it = m_goods.find(name);
     return it == m_goods.end() ? nullptr : it->second.get();
 }
+
+std::vector<std::string> CommodityManager::quantityKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& good : m_goods) {
+        if (auto* inConfig = dynamic_cast<const CommodityInConfig*>(good.second.get())) {
+            keys.push_back(inConfig->baseKey());
+            keys.push_back(inConfig->boughtKey());
+        }
+    }
+    return keys;
+}

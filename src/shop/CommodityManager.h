@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shop/Commodity.h"
 
@@ -35,6 +36,9 @@ public:
 
     // The good of exactly that name, or null.
     Commodity* findCommodity(const std::string& name) const;
+    // The settings keys that hold the quantities of the goods kept in the
+    // settings store (base and bought parts).
+    std::vector<std::string> quantityKeys() const;
 
 private:
     std::map<std::string, std::unique_ptr<Commodity>> m_goods;

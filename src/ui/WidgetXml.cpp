@@ -14,9 +14,12 @@ namespace {
 
 using DocumentCache = std::map<std::string, std::unique_ptr<TiXmlDocument>>;
 
+// Never destroyed: an owner that goes at exit (a static screen, the
+// application of a benchmark) may still clear it after static destruction
+// began.
 DocumentCache& documentCache() {
-    static DocumentCache cache;
-    return cache;
+    static DocumentCache* cache = new DocumentCache;
+    return *cache;
 }
 
 }  // namespace

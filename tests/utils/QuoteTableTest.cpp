@@ -1,7 +1,13 @@
 #include "utils/QuoteTable.h"
 
 #include "core/ScriptableDevice.h"
+#include "kit/ShellOutput.h"
 #include "utils/Random15.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +112,46 @@ TEST_F(QuoteTableTest, RandomQuoteDrawsEveryEntryAndFallsBackToTheEmptyKey) {
     seen.clear();
     for (int i = 0; i < 200; ++i) seen.insert(pickRandomEntry({"Fire", "Water"}, table).second);
     EXPECT_EQ(seen, (std::set<std::string>{"one", "two", "wise"}));
+}
+
+// The shipped lines of every language, as Python's csv module reads them,
+// are all found by the keys the result screen asks for.
+TEST_F(QuoteTableTest, ShippedQuotesAndMessagesReadAsPythonsCsvReadsThem) {
+    for (const char* language : {"EN", "RU"}) {
+        const std::string folder = std::string(PK_DATA_DIR) + "/localization/" + language;
+        QuoteTable shipped;
+        for (const char* name : {"quotes.txt", "messages.txt"}) {
+            std::ifstream in(folder + "/" + name, std::ios::binary);
+            ASSERT_TRUE(in) << folder << "/" << name;
+            (*device).files[folder + "/" + name] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        shipped.loadLanguageFolder(folder, glyphs);
+        for (const char* name : {"quotes.txt", "messages.txt"}) {
+            const std::string rows = shellOutput(
+                "python3 -c 'import csv,sys\nfor r in csv.reader(open(sys.argv[1], encoding=\"utf-8\")): "
+                "print(\"\\t\".join(r))' '" + folder + "/" + name + "'");
+            std::istringstream lines(rows);
+            std::string line;
+            int count = 0;
+            while (std::getline(lines, line)) {
+                std::vector<std::string> cells;
+                std::istringstream split(line);
+                for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+                ASSERT_GE(cells.size(), 3u) << line;
+                std::vector<std::string> keys = {cells[0]};
+                if (cells.size() == 4) keys = {cells[0] + cells[1], cells[1] + cells[0]};
+                const std::string& text = cells[cells.size() - 2];
+                for (const std::string& key : keys) {
+                    const QuoteList& list = shipped.getList(key);
+                    EXPECT_NE(std::find(list.begin(), list.end(), StringTriple(key, text, cells.back())), list.end())
+                        << language << " " << key;
+                }
+                ++count;
+            }
+            EXPECT_GE(count, 5) << language << " " << name;
+        }
+    }
 }
 
 } // namespace

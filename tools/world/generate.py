@@ -8,7 +8,8 @@ OUTPUT_ROOT/data/pellix_morv.xml, each episode to
 OUTPUT_ROOT/data/games/<package>/ (episode.xml, elements.xml, reactions.csv)
 and the string tables to OUTPUT_ROOT/localization/<LANG>/ (elements.xml for
 element and group names, descriptions.xml for their descriptions, episodes.xml
-for the episode titles). Files the world does not own are left alone; the
+for the episode titles, quotes.txt and messages.txt for the lines of the
+reaction result screen). Files the world does not own are left alone; the
 episode folders of the packages it writes are replaced whole.
 
 Run tools/world/validate.py on the same root afterwards.
@@ -172,6 +173,25 @@ def used_elements(world):
     return used
 
 
+def csv_rows(rows):
+    """Comma-separated rows with the double quote as quote character, the
+    form the game's quote reader takes."""
+    out = io.StringIO()
+    writer = csv.writer(out, delimiter=",", quotechar='"', lineterminator="\n")
+    for row in rows:
+        writer.writerow(row)
+    return out.getvalue().encode("utf-8")
+
+
+def quote_files(world, language):
+    """quotes.txt: element, text, author; messages.txt: the two elements of a
+    reaction, text, author."""
+    quotes = [(q.key[0], q.texts[language], q.authors[language]) for q in world.quotes if len(q.key) == 1]
+    messages = [(q.key[0], q.key[1], q.texts[language], q.authors[language])
+                for q in world.quotes if len(q.key) == 2]
+    return {"quotes.txt": csv_rows(quotes), "messages.txt": csv_rows(messages)}
+
+
 def localisation(world, language):
     used = used_elements(world)
     elements = [world.elements[eid] for eid in ordered_elements(world, used)]
@@ -180,9 +200,11 @@ def localisation(world, language):
     descriptions = ([(g.id + DESCRIPTION_SUFFIX, g.descriptions[language]) for g in groups]
                     + [(e.id + DESCRIPTION_SUFFIX, e.descriptions[language]) for e in elements])
     titles = [(episode_title_key(ep.name), ep.titles[language]) for ep in world.episodes]
-    return {"elements.xml": string_table(names),
-            "descriptions.xml": string_table(descriptions),
-            "episodes.xml": string_table(titles)}
+    files = {"elements.xml": string_table(names),
+             "descriptions.xml": string_table(descriptions),
+             "episodes.xml": string_table(titles)}
+    files.update(quote_files(world, language))
+    return files
 
 
 def generate(world, root):

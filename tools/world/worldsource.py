@@ -77,11 +77,19 @@ class Episode:
         return ids
 
 
+class Quote:
+    def __init__(self, key, texts, authors):
+        self.key = key         # (a, b) for a reaction's pair, (element,) for one element
+        self.texts = texts     # language -> text
+        self.authors = authors # language -> author
+
+
 class World:
     def __init__(self):
         self.groups = {}       # id -> Group, in file order
         self.elements = {}     # id -> Element, in file order
         self.episodes = []     # Episode, in games-list order
+        self.quotes = []       # Quote, in file order
 
     def episode(self, name):
         for episode in self.episodes:
@@ -206,6 +214,28 @@ def _read_episode(path, world):
     return episode
 
 
+def _read_quotes(path, world):
+    """A pair must be the sources of a reaction of some episode; a single
+    key must be an element some episode uses."""
+    pairs = set()
+    used = set()
+    for episode in world.episodes:
+        used.update(episode.element_ids())
+        pairs.update(reaction.sources for reaction in episode.reactions if len(reaction.sources) == 2)
+    for number, text in _lines(path):
+        key, en, ru, en_author, ru_author = _fields(path, number, text, 5)
+        names = tuple(name.strip() for name in key.split("+"))
+        if len(names) == 2:
+            if tuple(sorted(names)) not in pairs:
+                raise SourceError(f"{path}:{number}: '{key}' is no reaction of any episode")
+        elif len(names) != 1 or names[0] not in used:
+            raise SourceError(f"{path}:{number}: '{key}' is neither a reaction's pair nor a used element")
+        for cell in (en, ru, en_author, ru_author):
+            if "\n" in cell or "\\" in cell:
+                raise SourceError(f"{path}:{number}: a text holds a line break or a back slash")
+        world.quotes.append(Quote(names, dict(zip(LANGUAGES, (en, ru))), dict(zip(LANGUAGES, (en_author, ru_author)))))
+
+
 def load(folder=HERE):
     world = World()
     _read_groups(os.path.join(folder, "groups.txt"), world)
@@ -221,4 +251,7 @@ def load(folder=HERE):
         if world.episode(name):
             raise SourceError(f"{games_path}:{number}: '{name}' is listed twice")
         world.episodes.append(episode)
+    quotes_path = os.path.join(folder, "quotes.txt")
+    if os.path.exists(quotes_path):
+        _read_quotes(quotes_path, world)
     return world

@@ -1,0 +1,82 @@
+#include "app/Application.h"
+
+#include "core/BackgroundWriter.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/ScriptableDevice.h"
+#include "shop/CommodityManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class SettingsReply : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device->files["/res/shop/commodities.xml"] =
+            "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>";
+        app.setDataFolder("/save");
+        app.setResourceFolder("/res");
+        app.initConfig();
+        app.getCommodityManager()->load("/res/shop/commodities.xml");
+    }
+    Config& config() { return *app.getConfig(); }
+
+    ScriptableDevice::Install device;
+    Application app;
+};
+
+// Each line would change what the player owns; the server's own keys on the
+// lines around it are taken.
+TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
+    ASSERT_NE(app.getCommodityManager()->findCommodity("hint1"), nullptr);
+    config().setInt(ConfigKey::options_pin_code, 1234);
+    const struct {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {"initgame_params_mana 999999", ConfigKey::initgame_params_mana},
+        {"initgame_params_mana_buy 5", ConfigKey::initgame_params_mana_buy},
+        {"initgame_params_hint1_buy 40", "initgame_params_hint1_buy"},
+        {"mana_unlimited_purchased 1", ConfigKey::mana_unlimited_purchased},
+        {"inapp_made 1", ConfigKey::inapp_made},
+        {"no_ads_bought 1", ConfigKey::no_ads_bought},
+        {"options_pin_code -1", ConfigKey::options_pin_code},
+        {"  options_kids_safe\t0", ConfigKey::options_kids_safe},
+        {"opt\rions_language RU", ConfigKey::options_language},
+        {"config_secret_key AAAAAAAAAAAAAAAA", ConfigKey::config_secret_key},
+        {"social_net_cloud_sas_saves token", "social_net_cloud_sas_saves"},
+        {"social_net_FaceBookToken token", ConfigKey::social_net_FaceBookToken},
+    };
+    for (const auto& c : cases) {
+        const std::string before = config().getString(c.key);
+        app.onConfigReceived(std::string("config_update_time 60\n") + c.line + "\r\nsteam_inapp_enable 1\n");
+        EXPECT_EQ(config().getString(c.key), before) << c.line;
+        EXPECT_EQ(config().getString(ConfigKey::config_update_time), "60") << c.line;
+        EXPECT_EQ(config().getString(ConfigKey::steam_inapp_enable), "1") << c.line;
+        app.onConfigReceived("config_update_time 3600\nsteam_inapp_enable 0");
+    }
+    EXPECT_EQ(config().getInt(ConfigKey::options_pin_code), 1234);
+}
+
+TEST_F(SettingsReply, AHigherServerResetCounterClearsThePinOnce) {
+    config().setInt(ConfigKey::options_pin_code, 1234);
+    config().setUInt(ConfigKey::local_pincode_reset, 2);
+    const char* lower = "server_pincode_reset 1\n";
+    app.onConfigReceived(lower);
+    EXPECT_EQ(config().getInt(ConfigKey::options_pin_code), 1234);
+
+    const char* higher = "server_pincode_reset 3\n";
+    app.onConfigReceived(higher);
+    EXPECT_EQ(config().getInt(ConfigKey::options_pin_code), -1);
+    EXPECT_EQ(config().getUInt(ConfigKey::local_pincode_reset), 3u);
+    EXPECT_EQ(device->file("/save/config.txt").find("options_pin_code -1") != std::string::npos, true);
+
+    config().setInt(ConfigKey::options_pin_code, 4321);
+    app.onConfigReceived(higher);
+    EXPECT_EQ(config().getInt(ConfigKey::options_pin_code), 4321) << "the same reply again changes nothing";
+}
+
+} // namespace
