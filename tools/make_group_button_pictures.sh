@@ -13,10 +13,12 @@ bold=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 
 # 160x160 halo for a 128x128 tile: a soft white rim that reaches 16 units
 # beyond the tile on every side, clear in the middle so the tile shows.
+# White throughout, coverage alone in the alpha: the group's colour tints it
+# evenly.
 "${im[@]}" -size 160x160 xc:none -fill none -stroke white -strokewidth 10 \
     -draw 'roundrectangle 11,11 148,148 20,20' -channel A -blur 0x5 +channel \
     \( -size 160x160 xc:none -fill none -stroke white -strokewidth 3 -draw 'roundrectangle 14,14 145,145 18,18' \) \
-    -compose over -composite PNG32:"$out/group_select.png"
+    -compose over -composite -channel RGB -evaluate set 100% +channel PNG32:"$out/group_select.png"
 
 # 40x40 badges: a red disc with a light rim and the count in white.
 badge() {
