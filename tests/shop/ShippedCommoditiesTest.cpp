@@ -15,9 +15,13 @@
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
+
+// Goods are made by key, and the keys are entered by the application.
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 const std::string kCatalogue = std::string(PK_DATA_DIR) + "/shop/commodities.xml";
 const std::string kImageSet = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
@@ -60,7 +64,9 @@ TEST(ShippedCommodities, NamesThePlayScreensGoodsWithPricesAndIconsThatExist) {
         EXPECT_TRUE(config.hasKey(good.price)) << good.price;
         EXPECT_GT(config.getUInt(good.price), 0u) << good.price;
         EXPECT_GT(good.amount, 0);
-        if (!good.icon.empty()) EXPECT_TRUE(std::ifstream(kImageSet + good.icon).good()) << good.icon;
+        if (!good.icon.empty()) {
+            EXPECT_TRUE(std::ifstream(kImageSet + good.icon).good()) << good.icon;
+        }
     }
 }
 
