@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "shop/CommodityInConfig.h"
+
 #include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
 #include "utils/StringUtils.h"

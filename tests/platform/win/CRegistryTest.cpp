@@ -48,7 +48,9 @@ TEST_F(RegistryFile, WindowedReadsFalseOnlyForZeroOrAbsence) {
     for (const Case& c : cases) {
         fs::remove(file());
         Win32ExternalCfg cfg;
-        if (c.stored) ASSERT_TRUE(cfg.registry().setString("Windowed", c.stored));
+        if (c.stored) {
+            ASSERT_TRUE(cfg.registry().setString("Windowed", c.stored));
+        }
         EXPECT_EQ(cfg.getBool("Windowed"), c.expected) << (c.stored ? c.stored : "(absent)");
         // A second object on the same file agrees.
         EXPECT_EQ(Win32ExternalCfg().getBool("Windowed"), c.expected);
