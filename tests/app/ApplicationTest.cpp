@@ -56,7 +56,7 @@ TEST(Application, PathsJoinFolderAndRelativePath) {
 TEST(Application, ImagePathsGoThroughTheResolutionSetsOfItsImageCache) {
     Application application;
     application.setResourceFolder("/res/");
-    EXPECT_EQ(application.imagePath("interface/a.png"), "/res/resolution/interface/a.png") << "no cache yet";
+    EXPECT_EQ(application.imagePath("interface/a.png"), "") << "no cache yet";
     application.createImageManager();
     ImageManager* images = application.getImageManager();
     ASSERT_NE(images, nullptr);

@@ -89,7 +89,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         Localization::setInstance(&texts);
 
         YImageScale9 keepsTheKey;  // named here, so the static link keeps "ImageScale9"
-        YMessageBox* box = application.getMessageBoxManager().obtain("");
+        YMessageBox* box = application.getMessageBoxManager()->obtain("");
         ShellFrame frame(application, *screen);
         Session session;
         session.quitAfterShot = true;

@@ -1,0 +1,5 @@
+#include "widgets/GroupImagesManager.h"
+
+GroupImagesManager::GroupImagesManager() = default;
+
+GroupImagesManager::~GroupImagesManager() = default;
