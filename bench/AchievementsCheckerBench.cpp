@@ -21,6 +21,7 @@
 #include "game/LogicEpisode.h"
 #include "online/SaveConverterCommon.h"
 #include "platform/win/WinDevice.h"
+#include "ui/FactoryKeys.h"
 
 namespace {
 

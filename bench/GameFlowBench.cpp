@@ -19,6 +19,7 @@
 #include "game/LogicEpisode.h"
 #include "online/SaveConverterCommon.h"
 #include "platform/win/WinDevice.h"
+#include "ui/FactoryKeys.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
@@ -24,7 +23,6 @@
 #include "platform/win/WinDevice.h"
 #include "ui/Widget.h"
 #include "ui/WidgetXml.h"
-#include "ui/YImageScale9.h"
 
 namespace {
 
@@ -76,9 +74,6 @@ struct Environment {
         for (int i = 1; i < 50; ++i)
             fs::copy_file(first, root / ("resolution/1024x768/pics/p" + std::to_string(i) + ".png"));
 
-        // Registered by name here too, so that the class is linked into this
-        // program, which names it only in the layout.
-        FactoryRegistry::registerClass("ImageScale9", &createFactoryObject<YImageScale9>);
         previous = ofSetGraphicsBackend(std::make_unique<RecordingGraphicsBackend>());
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
         ScreenScaler::instance().setDesignSize(1024, 768);

@@ -15,7 +15,6 @@
 
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
@@ -23,7 +22,6 @@
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
-#include "ui/RectWidget.h"
 #include "ui/WidgetXml.h"
 
 namespace {
@@ -65,9 +63,6 @@ struct Environment {
             << "<Dialog x='312' y='234' width='400' height='300' animate='EfxAlpha'>"
                "<RectWidget width='400' height='300' color='0xFF2060C0'/></Dialog>\n";
 
-        // Registered by name here too, so the class is linked into this
-        // program, which names it only in the layouts.
-        FactoryRegistry::registerClass("RectWidget", &createFactoryObject<RectWidget>);
         previous = ofSetGraphicsBackend(std::make_unique<RecordingGraphicsBackend>());
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
         ScreenScaler::instance().setDesignSize(1024, 768);

@@ -24,15 +24,12 @@
 #include "../tests/core/ScriptableDevice.h"
 #include "../tests/kit/EglContext.h"
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/WinDevice.h"
 #include "ui/ChangeWidgetController.h"
 #include "ui/Layout.h"
-#include "ui/RectWidget.h"
 #include "ui/WidgetXml.h"
-#include "ui/YImage.h"
 
 namespace {
 
@@ -73,10 +70,6 @@ struct Environment {
         if (std::system(command.c_str()) != 0) return;
         for (int i = 1; i < kPictures; ++i) fs::copy_file(first, images / ("p" + std::to_string(i) + ".png"));
 
-        // Registered by name here too, so the classes the layout names are
-        // linked into this program.
-        FactoryRegistry::registerClass("RectWidget", &createFactoryObject<RectWidget>);
-        FactoryRegistry::registerClass("Image", &createFactoryObject<YImage>);
         installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
         ScreenScaler::instance().setDesignSize(1024, 768);
         application = std::make_unique<Application>();

@@ -2,12 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
 #include "ui/AnimatedImage.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxAniImgKey;
-const FactoryRegistration g_efxAniImgKey("EfxAniImg", &createFactoryObject<ActionAniImage>);
 
 void ActionAniImage::apply(float progress) {
     auto* image = dynamic_cast<AnimatedImage*>(typed());

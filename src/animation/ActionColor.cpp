@@ -1,11 +1,7 @@
 #include "animation/ActionColor.h"
 
-#include "core/FactoryRegistry.h"
 #include "utils/Geometry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxColorKey;
-const FactoryRegistration g_efxColorKey("EfxColor", &createFactoryObject<ActionColor>);
 
 void ActionColor::apply(float progress) {
     IColor* target = typed();

@@ -2,12 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_actionGroupKey;
-extern const FactoryRegistration g_actionChainKey;
-const FactoryRegistration g_actionGroupKey("ActionGroup", &createFactoryObject<ActionGroup>);
-const FactoryRegistration g_actionChainKey("ActionChain", &createFactoryObject<ActionChain>);
 
 // --- ActionGroup ---
 

@@ -2,11 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxMoveSplineKey;
-const FactoryRegistration g_efxMoveSplineKey("EfxMoveSpline", &createFactoryObject<ActionMoveSpline>);
 
 void ActionMoveSpline::apply(float progress) {
     if (!m_splineBuilt) {

@@ -1,11 +1,7 @@
 #include "animation/ActionPlaySound.h"
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxPlaySoundKey;
-const FactoryRegistration g_efxPlaySoundKey("EfxPlaySound", &createFactoryObject<ActionPlaySound>);
 
 void ActionPlaySound::apply(float progress) {
     (void)progress;

@@ -2,14 +2,10 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
 #include "kit/ofLog.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_actionRepeatKey;
-const FactoryRegistration g_actionRepeatKey("ActionRepeat", &createFactoryObject<ActionRepeat>);
 
 ActionRepeat* ActionRepeat::create(EffectorWidget* child, int count) {
     auto* repeat = new ActionRepeat();

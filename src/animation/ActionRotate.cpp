@@ -2,15 +2,9 @@
 
 #include <cmath>
 
-#include "core/FactoryRegistry.h"
 #include "utils/Geometry.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxRotateKey;
-extern const FactoryRegistration g_efxRotateByKey;
-const FactoryRegistration g_efxRotateKey("EfxRotate", &createFactoryObject<ActionRotate>);
-const FactoryRegistration g_efxRotateByKey("EfxRotateBy", &createFactoryObject<ActionRotateBy>);
 
 namespace {
 

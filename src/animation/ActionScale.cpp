@@ -2,15 +2,9 @@
 
 #include <utility>
 
-#include "core/FactoryRegistry.h"
 #include "ui/YButton.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxScaleXYKey;
-extern const FactoryRegistration g_efxButtonScaleXYKey;
-const FactoryRegistration g_efxScaleXYKey("EfxScaleXY", &createFactoryObject<ActionScale>);
-const FactoryRegistration g_efxButtonScaleXYKey("EfxButtonScaleXY", &createFactoryObject<ActionButtonScale>);
 
 namespace {
 

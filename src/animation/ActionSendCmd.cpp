@@ -2,10 +2,6 @@
 
 #include <vector>
 
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_efxSendCmdKey;
-const FactoryRegistration g_efxSendCmdKey("EfxSendCmd", &createFactoryObject<ActionSendCmd>);
 
 void ActionSendCmd::apply(float progress) {
     (void)progress;

@@ -3,13 +3,9 @@
 #include <tinyxml.h>
 
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "core/YEvent.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxSendEventKey;
-const FactoryRegistration g_efxSendEventKey("EfxSendEvent", &createFactoryObject<ActionSendEvent>);
 
 void ActionSendEvent::apply(float progress) {
     (void)progress;

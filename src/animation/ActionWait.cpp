@@ -2,13 +2,9 @@
 
 #include <cmath>
 
-#include "core/FactoryRegistry.h"
 #include "kit/ofUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxWaitKey;
-const FactoryRegistration g_efxWaitKey("EfxWait", &createFactoryObject<ActionWait>);
 
 void ActionWait::apply(float progress) {
     (void)progress;

@@ -3,13 +3,9 @@
 #include <tinyxml.h>
 
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
-
-extern const FactoryRegistration g_animControllerKey;
-const FactoryRegistration g_animControllerKey("AnimController", &createFactoryObject<AnimationController>);
 
 AnimationController::~AnimationController() {
     // The bus may be calling from another thread; leave it before the

@@ -4,13 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxAlphaKey;
-extern const FactoryRegistration g_efxAlphaAmpKey;
-const FactoryRegistration g_efxAlphaKey("EfxAlpha", &createFactoryObject<EffectorWidgetAlpha>);
-const FactoryRegistration g_efxAlphaAmpKey("EfxAlphaAmp", &createFactoryObject<EffectorWidgetAlphaAmp>);
 
 namespace {
 

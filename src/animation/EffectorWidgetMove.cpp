@@ -3,17 +3,9 @@
 #include <cctype>
 #include <utility>
 
-#include "core/FactoryRegistry.h"
 #include "media/ScreenScaler.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxMoveKey;
-extern const FactoryRegistration g_efxMoveLeftKey;
-extern const FactoryRegistration g_efxMoveUpKey;
-const FactoryRegistration g_efxMoveKey("EfxMove", &createFactoryObject<EffectorWidgetMove>);
-const FactoryRegistration g_efxMoveLeftKey("move_left", &createFactoryObject<EffectorWidgetMoveLeft>);
-const FactoryRegistration g_efxMoveUpKey("move_up", &createFactoryObject<EffectorWidgetMoveBottom>);
 
 namespace {
 

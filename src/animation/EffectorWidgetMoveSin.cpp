@@ -3,13 +3,7 @@
 #include <cmath>
 
 #include "animation/ActionRotate.h"
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxMoveSinKey;
-extern const FactoryRegistration g_efxRotateSinKey;
-const FactoryRegistration g_efxMoveSinKey("EfxMoveSin", &createFactoryObject<EffectorWidgetMoveSin>);
-const FactoryRegistration g_efxRotateSinKey("EfxRotateSin", &createFactoryObject<EffectorWidgetRotateSin>);
 
 namespace {
 

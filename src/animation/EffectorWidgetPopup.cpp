@@ -2,10 +2,6 @@
 
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetAlpha.h"
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_efxPopupKey;
-const FactoryRegistration g_efxPopupKey("EfxPopup", &createFactoryObject<EffectorWidgetPopup>);
 
 namespace {
 

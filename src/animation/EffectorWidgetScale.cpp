@@ -5,13 +5,7 @@
 #include <utility>
 
 #include "animation/EffectorWidgetAlpha.h"
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxScaleKey;
-extern const FactoryRegistration g_efxScaleAmpKey;
-const FactoryRegistration g_efxScaleKey("EfxScale", &createFactoryObject<EffectorWidgetScale>);
-const FactoryRegistration g_efxScaleAmpKey("EfxScaleAmp", &createFactoryObject<EffectorWidgetScaleAmp>);
 
 namespace {
 

@@ -1,10 +1,6 @@
 #include "animation/EffectorWidgetSetVisible.h"
 
-#include "core/FactoryRegistry.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_efxVisibleKey;
-const FactoryRegistration g_efxVisibleKey("EfxVisible", &createFactoryObject<EffectorWidgetSetVisible>);
 
 void EffectorWidgetSetVisible::apply(float progress) {
     (void)progress;

@@ -4,14 +4,10 @@
 
 #include <vector>
 
-#include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
 #include "media/ShaderManager.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
-
-extern const FactoryRegistration g_efxPostProcessKey;
-const FactoryRegistration g_efxPostProcessKey("EfxPostProcess", &createFactoryObject<PostProcessAction>);
 
 namespace {
 

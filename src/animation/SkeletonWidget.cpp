@@ -6,7 +6,6 @@
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLog.h"
 #include "media/ScalingImage.h"
@@ -18,9 +17,6 @@
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
-
-extern const FactoryRegistration g_skeletonWidgetKey;
-const FactoryRegistration g_skeletonWidgetKey("SkeletonWidget", &createFactoryObject<SkeletonWidget>);
 
 namespace {
 

@@ -8,21 +8,6 @@
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 
-// The player registers the key-frame keys with its own, so that a program
-// that shows a player can also read everything inside it.
-extern const FactoryRegistration g_animPlayerKey, g_animKey, g_targetKey, g_colorFrameKey, g_positionFrameKey,
-    g_scaleFrameKey, g_rotateFrameKey, g_eventFrameKey, g_visibleFrameKey, g_skeletonFrameKey;
-const FactoryRegistration g_animPlayerKey("AnimPlayer", &createFactoryObject<YAnimPlayer>);
-const FactoryRegistration g_animKey("Anim", &createFactoryObject<YAnim>);
-const FactoryRegistration g_targetKey("Target", &createFactoryObject<YTarget>);
-const FactoryRegistration g_colorFrameKey("ColorFrame", &createFactoryObject<YColorFrame>);
-const FactoryRegistration g_positionFrameKey("PositionFrame", &createFactoryObject<YPositionFrame>);
-const FactoryRegistration g_scaleFrameKey("ScaleFrame", &createFactoryObject<YScaleFrame>);
-const FactoryRegistration g_rotateFrameKey("RotateFrame", &createFactoryObject<YRotateFrame>);
-const FactoryRegistration g_eventFrameKey("EventFrame", &createFactoryObject<YEventFrame>);
-const FactoryRegistration g_visibleFrameKey("VisibleFrame", &createFactoryObject<YVisibleFrame>);
-const FactoryRegistration g_skeletonFrameKey("SkeletonFrame", &createFactoryObject<YSkeletonFrame>);
-
 YAnimPlayer::~YAnimPlayer() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
 }

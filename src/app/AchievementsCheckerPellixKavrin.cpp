@@ -4,7 +4,6 @@
 #include <set>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "game/AchievementsMng.h"
 #include "game/GameFlow.h"
 
@@ -130,11 +129,6 @@ void checkQuest(AchievementsMng& manager, const QuestRule& rule, const Game& gam
     if (earned)
         manager.unlock(rule.achievement);
 }
-
-// Whichever of this and the stand-in that earns nothing registers first, the
-// key ends with this class: the stand-in only takes a free key.
-const FactoryRegistration s_checkerKey("achievements_checker",
-                                       &createFactoryObject<AchievementsCheckerPellixKavrin>);
 
 } // namespace
 

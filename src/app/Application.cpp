@@ -7,7 +7,6 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ofxHttpUtils.h"
-#include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "kit/ofLog.h"
@@ -27,6 +26,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
+#include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
 #include "utils/QuoteTable.h"
 #include "widgets/GroupImagesManager.h"
@@ -63,10 +63,15 @@ Application::Application()
     m_groupImages = std::make_unique<GroupImagesManager>();
     m_messageBoxManager = std::make_unique<YMessageBoxManager>();
 
-    // The key table's registration routines run here, before anything that
-    // reads a layout, an episode or a catalogue. Episode files name their
-    // conditions by factory key, so those keys are known from now on.
-    registerLogicConditions();
+    // Layouts, episode files and goods catalogues name their objects by key;
+    // every key is entered before anything is read. A second application
+    // enters nothing again.
+    registerWidgetClasses();
+    registerGameClasses();
+    registerLayoutClasses();
+    registerEffectorClasses();
+    registerCommodityClasses();
+    registerTransitionClasses();
 
     m_layoutSwitcher.delegate = this;
 

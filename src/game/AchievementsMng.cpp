@@ -33,18 +33,6 @@ const char kDiscoveryRunId[] = "701332";
 const int kDiscoveryRunLength = 5;
 const float kTimerSeconds = 5.0f;
 
-// Registers the checker that earns nothing, unless the edition's checker got
-// the key first; a registration of the edition's checker after this one
-// replaces it.
-struct NullCheckerRegistration {
-    NullCheckerRegistration()
-    {
-        if (FactoryRegistry::creators().count(kCheckerKey) == 0)
-            FactoryRegistry::registerClass(kCheckerKey, &createFactoryObject<NullAchievementsChecker>);
-    }
-};
-const NullCheckerRegistration s_nullChecker;
-
 // Stepping into these episodes is announced every time it happens.
 bool isRearmingId(const std::string& id)
 {

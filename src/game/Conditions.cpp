@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/ReactionInfo.h"
@@ -38,26 +37,6 @@ std::string fraction(uint32_t done, uint32_t total)
 }
 
 } // namespace
-
-void registerLogicConditions()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    using namespace Conditions;
-    FactoryRegistry::registerClass("initial", &createFactoryObject<Initial>);
-    FactoryRegistry::registerClass("check_elements", &createFactoryObject<CheckElements>);
-    FactoryRegistry::registerClass("check_reaction", &createFactoryObject<CheckReaction>);
-    FactoryRegistry::registerClass("count_elements", &createFactoryObject<CountElements>);
-    FactoryRegistry::registerClass("all_elements", &createFactoryObject<AllElements>);
-    FactoryRegistry::registerClass("quest_elements", &createFactoryObject<QuestElements>);
-    FactoryRegistry::registerClass("any_element", &createFactoryObject<AnyElement>);
-    FactoryRegistry::registerClass("any_element_reaction", &createFactoryObject<AnyElementReaction>);
-    FactoryRegistry::registerClass("progress_percents", &createFactoryObject<ProgressPercents>);
-    // The key's spelling is what episode files use.
-    FactoryRegistry::registerClass("check_rection_property", &createFactoryObject<CheckReactionPropertyValue>);
-}
 
 namespace Conditions {
 

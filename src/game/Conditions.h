@@ -15,9 +15,6 @@
 
 class Game;
 
-// Registers the ten factory keys (once per process).
-void registerLogicConditions();
-
 namespace Conditions {
 
 // "initial": always holds.

@@ -10,7 +10,6 @@
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "game/GameHost.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
@@ -20,9 +19,6 @@
 #include "utils/json/JsonDocument.h"
 
 namespace {
-
-FactoryRegistration s_gameKey("Game", &createFactoryObject<Game>);
-FactoryRegistration s_mainKey("main", &createFactoryObject<Game>);
 
 const char kPaidVariant = 4;
 

@@ -4,12 +4,12 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
 #include "kit/ofLog.h"
 #include "media/Localization.h"
 #include "shop/CommodityManager.h"
+#include "ui/FactoryKeys.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
 
@@ -194,9 +194,7 @@ void GameFlow::createGame(const std::string& name)
         return;
     }
     const std::string type = episode->gameType.empty() ? std::string("main") : episode->gameType;
-    std::unique_ptr<Game> game(FactoryRegistry::create<Game>(type));
-    if (!game)
-        game.reset(new Game());
+    std::unique_ptr<Game> game = ::createGame(type);
     game->setData(episode);
     Game* raw = game.get();
     m_games[name] = std::move(game);

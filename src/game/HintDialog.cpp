@@ -1,12 +1,8 @@
 #include "game/HintDialog.h"
 
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "game/AdHintListener.h"
 #include "game/StaticHintItem.h"
-
-extern const FactoryRegistration g_hintDialogKey;
-const FactoryRegistration g_hintDialogKey("HintDialog", &createFactoryObject<HintDialog>);
 
 const char* const HintDialog::kLayout = "hint/hint.xml";
 

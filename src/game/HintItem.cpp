@@ -6,7 +6,6 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "game/AdHintListener.h"
 #include "game/HintWidgets.h"
 #include "shop/Commodity.h"
@@ -15,9 +14,6 @@
 #include "ui/ProgressBarWidget.h"
 #include "ui/YMessageBox.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_hintItemKey;
-const FactoryRegistration g_hintItemKey("HintItem", &createFactoryObject<HintItem>);
 
 using namespace hintwidgets;
 

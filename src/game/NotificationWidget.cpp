@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "core/GlobalConstants.h"
 #include "game/NotificationInfo.h"
 #include "game/NotificationMng.h"
@@ -10,9 +9,6 @@
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
-
-extern const FactoryRegistration g_notificationKey;
-const FactoryRegistration g_notificationKey("Notification", &createFactoryObject<NotificationWidget>);
 
 namespace {
 

@@ -4,16 +4,12 @@
 
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "game/AdHintListener.h"
 #include "game/HintDialogDelegate.h"
 #include "game/HintWidgets.h"
 #include "shop/Commodity.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
-
-extern const FactoryRegistration g_staticHintItemKey;
-const FactoryRegistration g_staticHintItemKey("StaticHintItem", &createFactoryObject<StaticHintItem>);
 
 using namespace hintwidgets;
 

@@ -4,33 +4,10 @@
 
 #include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
-#include "shop/CommodityInConfig.h"
-#include "shop/CommodityMana.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
-namespace {
-
-// The hint goods as plain settings-store goods; the recharging rules of the
-// hints build on these keys.
-template <int Level>
-im::FactoryObject* createHint() {
-    static const std::string base = "initgame_params_hint" + std::to_string(Level);
-    return new (std::nothrow) CommodityInConfig(base, base + "_buy");
-}
-
-} // namespace
-
-void registerCommodityClasses() {
-    FactoryRegistry::registerClass("mana", &createFactoryObject<CommodityMana>);
-    FactoryRegistry::registerClass("hint1", &createHint<1>);
-    FactoryRegistry::registerClass("hint2", &createHint<2>);
-    FactoryRegistry::registerClass("hint3", &createHint<3>);
-    FactoryRegistry::registerClass("undo1", &createFactoryObject<CommodityUndo>);
-    FactoryRegistry::registerClass("key", &createFactoryObject<CommodityKey>);
-}
-
-CommodityManager::CommodityManager() { registerCommodityClasses(); }
+CommodityManager::CommodityManager() = default;
 
 CommodityManager::~CommodityManager() = default;
 

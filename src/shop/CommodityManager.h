@@ -14,7 +14,8 @@ class TiXmlElement;
 
 class CommodityManager {
 public:
-    // Makes sure the goods' factory keys are registered.
+    // Goods are made by their factory keys, which the application enters
+    // (registerCommodityClasses) when it is constructed.
     CommodityManager();
     ~CommodityManager();
     CommodityManager(const CommodityManager&) = delete;
@@ -39,6 +40,3 @@ private:
     std::map<std::string, std::unique_ptr<Commodity>> m_goods;
 };
 
-// Registers the factory keys of the goods whose quantity lives in the settings
-// store ("mana", "hint1".."hint3", "undo1", "key"). Safe to run more than once.
-void registerCommodityClasses();

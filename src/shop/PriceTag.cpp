@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "media/ImageManager.h"
 #include "media/ScalingFont.h"
 #include "media/FontManager.h"
@@ -14,9 +13,6 @@
 #include "ui/YImage.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_priceTagKey;
-const FactoryRegistration g_priceTagKey("PriceTag", &createFactoryObject<PriceTag>);
 
 const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 

@@ -6,20 +6,10 @@
 #include <cstring>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_animationKey;
-const FactoryRegistration g_animationKey("Animation", &createFactoryObject<AnimatedImage>);
-
-// The periodic kind registers beside its class; naming it here keeps it in
-// every program that shows animated images.
-extern const FactoryRegistration g_periodicAnimationKey;
-extern const FactoryRegistration* const g_animatedImageKeys[2];
-const FactoryRegistration* const g_animatedImageKeys[2] = {&g_animationKey, &g_periodicAnimationKey};
 
 namespace {
 

@@ -9,12 +9,6 @@
 #include "kit/ofUtils.h"
 #include "ui/LayoutSwitchAnimation.h"
 
-// Refers to the transition kinds' registrations, so a program that names
-// transitions only in its data still links every kind with the switcher.
-extern const FactoryRegistration g_layoutSwitchAnimationKeys[4];
-extern const FactoryRegistration* const g_transitionKeys;
-const FactoryRegistration* const g_transitionKeys = g_layoutSwitchAnimationKeys;
-
 namespace {
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {

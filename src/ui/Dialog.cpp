@@ -5,12 +5,8 @@
 #include "animation/EffectorWidget.h"
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "core/GlobalConstants.h"
 #include "ui/DialogManager.h"
-
-extern const FactoryRegistration g_dialogKey;
-const FactoryRegistration g_dialogKey("Dialog", &createFactoryObject<Dialog>);
 
 namespace {
 

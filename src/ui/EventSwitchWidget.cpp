@@ -6,13 +6,9 @@
 
 #include "core/Event.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
-
-extern const FactoryRegistration g_eventSwitchWidgetKey;
-const FactoryRegistration g_eventSwitchWidgetKey("EventSwitchWidget", &createFactoryObject<EventSwitchWidget>);
 
 void EventSwitchWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     Widget::loadFromXml(basePath, element);

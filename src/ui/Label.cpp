@@ -7,7 +7,6 @@
 
 #include "app/Application.h"
 #include "core/Device.h"
-#include "core/FactoryRegistry.h"
 #include "game/GameFlow.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
@@ -18,11 +17,6 @@
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-FactoryRegistration s_textKey("Text", &createFactoryObject<Label>);
-FactoryRegistration s_propertyTextKey("PropertyText", &createFactoryObject<PropertyLabel>);
-FactoryRegistration s_reactionPropertyTextKey("ReactionPropertyText", &createFactoryObject<ReactionPropertyLabel>);
-FactoryRegistration s_versionKey("VersionWidget", &createFactoryObject<VersionWidget>);
 
 ImageManager* imageManager() {
     Application* application = getApplication();

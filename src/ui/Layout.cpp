@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "media/ScreenScaler.h"
 #include "ui/Dialog.h"
 #include "ui/YButton.h"
-
-extern const FactoryRegistration g_layoutKey;
-const FactoryRegistration g_layoutKey("Layout", &createFactoryObject<Layout>);
 
 namespace {
 

@@ -1,16 +1,6 @@
 #include "ui/LayoutSwitchAnimation.h"
 
 #include "animation/AnimationController.h"
-#include "core/FactoryRegistry.h"
-
-// The switcher refers to this array (see ChangeWidgetController.cpp).
-extern const FactoryRegistration g_layoutSwitchAnimationKeys[4];
-const FactoryRegistration g_layoutSwitchAnimationKeys[4] = {
-    {"none", &createFactoryObject<LayoutSwitchAnimationInstant>},
-    {"crossfade", &createFactoryObject<LayoutSwitchAnimationCrossFade>},
-    {"crossfade2", &createFactoryObject<LayoutSwitchAnimationCrossFade2>},
-    {"crossfade_planet", &createFactoryObject<LayoutSwitchAnimationCrossFadePlanet>},
-};
 
 void LayoutSwitchAnimation::makeBothOpaque() {
     if (Widget* screen = oldLayout.get()) screen->setAlpha(1.0f);

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
 #include "animation/ParticleBatchedAPI.h"
@@ -11,12 +10,6 @@
 #include "utils/AffineTransform.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-namespace {
-
-FactoryRegistration s_particlesKey("Particles", &createFactoryObject<ParticleWidget>);
-
-}  // namespace
 
 ParticleWidget::ParticleWidget() : m_renderer(ParticleBatchedAPI::acquire()) {}
 

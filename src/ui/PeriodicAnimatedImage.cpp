@@ -2,13 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
 #include "kit/ofUtils.h"
 #include "utils/StringUtils.h"
-
-extern const FactoryRegistration g_periodicAnimationKey;
-const FactoryRegistration g_periodicAnimationKey("PeriodicAnimation",
-                                                 &createFactoryObject<PeriodicAnimatedImage>);
 
 void PeriodicAnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     if (!element) return;

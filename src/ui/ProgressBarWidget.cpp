@@ -4,14 +4,11 @@
 
 #include "core/Event.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
-
-FactoryRegistration s_progressBarKey("ProgressBarWidget", &createFactoryObject<ProgressBarWidget>);
 
 int directionFromText(const std::string& text) {
     switch (text.empty() ? '\0' : text[0]) {

@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "core/Device.h"
-#include "core/FactoryRegistry.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "utils/Geometry.h"
 
 namespace {
-
-FactoryRegistration s_radialKey("RadialProgressBarWidget", &createFactoryObject<RadialProgressBarWidget>);
 
 // Every triangle of the fan shares one state: nothing changes between them.
 const int32_t kFanStateKey = 0x52504221;

@@ -8,7 +8,6 @@
 #include "app/Application.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofLog.h"
 #include "media/ImageManager.h"
 #include "ui/WidgetXml.h"
@@ -18,8 +17,6 @@
 #include "utils/json/JsonDocument.h"
 
 namespace {
-
-FactoryRegistration s_swfAnimKey("SWFAnim", &createFactoryObject<SWFAnim>);
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr float kDefaultFps = 30.0f;

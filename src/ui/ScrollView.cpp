@@ -9,7 +9,6 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
@@ -19,8 +18,6 @@
 #include "utils/json/JsonDocument.h"
 
 namespace {
-
-FactoryRegistration s_scrollViewKey("ScrollView", &createFactoryObject<ScrollView>);
 
 const char kScrollRequestKey[] = "q_scroll_to_element";
 const float kSpringPosition = 0.5f;

@@ -6,10 +6,6 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_selectableButtonKey;
-const FactoryRegistration g_selectableButtonKey("SelectableButton", &createFactoryObject<SelectableButton>);
 
 SelectableButton::SelectableButton() { EventManager::instance()->addListener(button_hovered, this); }
 

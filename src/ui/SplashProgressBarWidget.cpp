@@ -4,14 +4,7 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "core/FactoryRegistry.h"
 #include "utils/json/JsonDocument.h"
-
-namespace {
-
-FactoryRegistration s_splashKey("SplashProgressBarWidget", &createFactoryObject<SplashProgressBarWidget>);
-
-}  // namespace
 
 SplashProgressBarWidget::~SplashProgressBarWidget() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);

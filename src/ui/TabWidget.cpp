@@ -1,9 +1,5 @@
 #include "ui/TabWidget.h"
 
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_tabWidgetKey;
-const FactoryRegistration g_tabWidgetKey("TabWidget", &createFactoryObject<TabWidget>);
 
 TabWidget::TabWidget() = default;
 

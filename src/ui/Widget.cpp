@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLog.h"
 #include "media/ScreenScaler.h"
@@ -21,11 +20,6 @@ namespace {
 
 const uint32_t kRuleBits = 0xFF;
 const uint32_t kFamilyBits = 0xF00;
-
-// "ClipWidget" is a plain widget too: its clipping comes from the "clip"
-// attributes every widget reads.
-FactoryRegistration s_widgetKey("Widget", &createFactoryObject<Widget>);
-FactoryRegistration s_clipWidgetKey("ClipWidget", &createFactoryObject<Widget>);
 
 }  // namespace
 

@@ -7,26 +7,12 @@
 #include "animation/AnimationController.h"
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "core/FactoryRegistry.h"
 #include "core/YEvent.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-extern const FactoryRegistration g_buttonKey;
-const FactoryRegistration g_buttonKey("Button", &createFactoryObject<YButton>);
-
-// The widgets built on the button are linked wherever the button is, so a
-// layout can name them in any program that has buttons.
-extern const FactoryRegistration g_checkButtonKey;
-extern const FactoryRegistration g_radioButtonKey;
-extern const FactoryRegistration g_selectableButtonKey;
-extern const FactoryRegistration g_tabWidgetKey;
-extern const FactoryRegistration* const g_buttonKindKeys[4];
-const FactoryRegistration* const g_buttonKindKeys[4] = {
-    &g_checkButtonKey, &g_radioButtonKey, &g_selectableButtonKey, &g_tabWidgetKey};
 
 namespace {
 

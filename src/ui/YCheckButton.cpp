@@ -2,10 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "core/FactoryRegistry.h"
-
-extern const FactoryRegistration g_checkButtonKey;
-const FactoryRegistration g_checkButtonKey("CheckButton", &createFactoryObject<YCheckButton>);
 
 YCheckButton::YCheckButton() = default;
 

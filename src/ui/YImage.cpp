@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
@@ -15,8 +14,6 @@
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-FactoryRegistration s_imageKey("Image", &createFactoryObject<YImage>);
 
 ImageManager* imageManager() {
     Application* application = getApplication();

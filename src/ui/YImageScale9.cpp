@@ -1,14 +1,7 @@
 #include "ui/YImageScale9.h"
 
-#include "core/FactoryRegistry.h"
 #include "kit/ofGraphics.h"
 #include "media/ScalingImage.h"
-
-namespace {
-
-FactoryRegistration s_imageScale9Key("ImageScale9", &createFactoryObject<YImageScale9>);
-
-}  // namespace
 
 void YImageScale9::drawSelf() {
     const ofRectangle& source = m_region.source;

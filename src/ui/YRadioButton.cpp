@@ -8,11 +8,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/GlobalConstants.h"
-#include "core/FactoryRegistry.h"
 #include "core/YEvent.h"
-
-extern const FactoryRegistration g_radioButtonKey;
-const FactoryRegistration g_radioButtonKey("RadioButton", &createFactoryObject<YRadioButton>);
 
 namespace {
 

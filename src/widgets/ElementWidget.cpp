@@ -3,15 +3,8 @@
 #include <tinyxml.h>
 
 #include "app/Application.h"
-#include "core/FactoryRegistry.h"
 #include "media/ElementImagesManager2.h"
 #include "utils/XmlHelpers.h"
-
-namespace {
-
-FactoryRegistration s_elementWidgetKey("ElementWidget", &createFactoryObject<ElementWidget>);
-
-}  // namespace
 
 int32_t parseElementState(const std::string& name) {
     if (name == "solid") return kStateSolid;

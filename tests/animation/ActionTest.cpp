@@ -25,12 +25,15 @@
 #include "core/ScriptableDevice.h"
 #include "media/FakeSounds.h"
 #include "ui/Command.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 #include "ui/YImage.h"
 #include "utils/Random15.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 // The action of the element's tag, read from the element.
 std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {

@@ -17,8 +17,11 @@
 #include "core/EventManager.h"
 #include "core/YEvent.h"
 #include "ui/Command.h"
+#include "ui/FactoryKeysEnvironment.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 // A parent widget holding a controller read from the XML; the controller's
 // script fades the parent in over one second unless the XML says otherwise.

@@ -12,9 +12,12 @@
 #include <string>
 
 #include "animation/EffectorGroup.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
     TiXmlDocument doc;

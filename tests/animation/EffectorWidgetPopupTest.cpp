@@ -11,9 +11,12 @@
 
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetAlpha.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 class CountingDelegate : public EffectorDelegate {
 public:

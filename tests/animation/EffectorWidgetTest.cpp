@@ -15,9 +15,12 @@
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/EffectorWidgetSplineMove.h"
 #include "media/ScreenScaler.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 // A widget owned by its parent.
 Widget* child(Widget& parent, const std::string& name, const ofRectangle& frame) {

@@ -19,8 +19,11 @@
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
 #include "platform/win/WinDevice.h"
+#include "ui/FactoryKeysEnvironment.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 class PostProcessActionOGLTest : public testing::Test {
 protected:

@@ -21,9 +21,12 @@
 #include "media/ShaderManager.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "utils/MemoryDevice.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 std::unique_ptr<PostProcessAction> fromXml(const std::string& xml) {
     TiXmlDocument doc;

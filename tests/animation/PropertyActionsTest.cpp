@@ -25,11 +25,14 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofxMSASpline2D.h"
 #include "ui/AnimatedImage.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/YButton.h"
 #include "utils/Random15.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
     TiXmlDocument doc;

@@ -21,12 +21,15 @@
 #include "skeleton/Animation.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/Skeleton.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/animation/fixtures";
 

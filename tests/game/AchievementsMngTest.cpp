@@ -311,8 +311,6 @@ TEST_F(AchievementsMngTest, PostUnlockedSendsTheDoneOnesUntilReset)
 
 TEST_F(AchievementsMngTest, ChecksHandTheEventTextAndTheCurrentGameToTheChecker)
 {
-    std::unique_ptr<IAchievementsChecker> standIn(FactoryRegistry::create<IAchievementsChecker>("achievements_checker"));
-    EXPECT_NE(dynamic_cast<NullAchievementsChecker*>(standIn.get()), nullptr);
     FactoryRegistry::registerClass("achievements_checker", &createFactoryObject<RecordingChecker>);
     RecordingChecker::calls().clear();
     make();

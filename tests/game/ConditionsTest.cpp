@@ -8,6 +8,7 @@
 #include "game/LogicEpisode.h"
 
 #include "game/ScriptWorld.h"
+#include "ui/FactoryKeys.h"
 
 namespace {
 

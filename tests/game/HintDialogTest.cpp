@@ -25,6 +25,7 @@
 #include "shop/CommodityManager.h"
 #include "shop/HintRecharge.h"
 #include "ui/Command.h"
+#include "ui/FactoryKeys.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/ShippedDialogWorld.h"
@@ -87,7 +88,9 @@ protected:
                                     "<Commodity name=\"hint2\"/><Commodity name=\"hint3\"/></Commodities>";
         if (recharging) FactoryRegistry::registerClass("hint1", &createFactoryObject<RechargingHint>);
         goods().load(catalogue);
-        registerCommodityClasses();
+        // The routine ran with the application and runs once: the shop's own
+        // creator goes back by hand.
+        FactoryRegistry::registerClass("hint1", factoryOffers().find("hint1"));
     }
     CommodityManager& goods() { return *world.app().getCommodityManager(); }
     Commodity& good(const std::string& name) { return *goods().findCommodity(name); }

@@ -15,6 +15,7 @@
 #include "game/NotificationMng.h"
 #include "online/SaveConverterCommon.h"
 #include "shop/CommodityManager.h"
+#include "ui/FactoryKeys.h"
 
 class ScriptWorld : public FlowWorld {
 public:

@@ -34,8 +34,11 @@
 #include "game/Conditions.h"
 #include "game/LogicEpisode.h"
 #include "game/ScriptWorld.h"
+#include "ui/FactoryKeysEnvironment.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys);
 
 // The root the program's resource paths start from: the games list is
 // "data/pellix_morv.xml" below it.

@@ -7,6 +7,7 @@
 #include "core/ScriptableDevice.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "ui/FactoryKeys.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ TEST(CommodityManager, LoadsTheCatalogueKeepingTheFirstOfEachName)
 {
     ScriptableDevice::Install device;
     device->files["/res/shop/commodities.xml"] = kCatalogue;
+    registerCommodityClasses();
     CommodityManager goods;
     goods.load("/res/shop/commodities.xml");
 

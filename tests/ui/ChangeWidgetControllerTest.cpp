@@ -26,7 +26,6 @@
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"
 #include "ui/LayoutSwitchAnimation.h"
-#include "ui/RectWidget.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
@@ -146,7 +145,6 @@ protected:
     }
 
     Log log;
-    RectWidget keepsTheKey;  // named here, so the static link keeps "RectWidget"
     LayoutEnvironment environment{kRoot};
 };
 

@@ -12,7 +12,6 @@
 #include "ui/ChangeWidgetController.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
-#include "ui/RectWidget.h"
 #include "ui/TreeWindowApp.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ TEST(SwitcherWindow, HalfwayThroughACrossfadeBothScreensShow) {
         LayoutEnvironment environment(kRoot);
         Application& application = environment.application;
         application.loadLayouts();
-        RectWidget keepsTheKey;  // named here, so the static link keeps "RectWidget"
         ChangeWidgetController& switcher = application.getChangeWidgetController();
 
         HeldSwitcher root(switcher);

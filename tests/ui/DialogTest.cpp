@@ -28,7 +28,6 @@
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"
-#include "ui/RectWidget.h"
 #include "ui/YMessageBox.h"
 
 namespace {
@@ -501,8 +500,6 @@ TEST_F(DialogTest, TheBackKeyPressesABackButtonOrAsksToExit) {
 
 TEST_F(DialogTest, ADialogIsDrawnAboveEveryChildOfItsScreen) {
     ScopedRecordingBackend backend;
-    // Named here, so that the static link keeps the class and its key.
-    RectWidget keepsTheKey;
     show("Backdrop");
     auto d = dialog("D", "dialog_panel.xml");
     screen->getDialogManager().enqueue(d.get(), screen, nullptr, 0);

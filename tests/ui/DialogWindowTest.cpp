@@ -14,7 +14,6 @@
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
-#include "ui/RectWidget.h"
 #include "ui/TreeWindowApp.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +73,6 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
         application.loadLayouts();
         Layout* screen = application.acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
-        RectWidget keepsTheKey;  // named here, so the static link keeps "RectWidget"
         Dialog dialog("panel_dialog");
         dialog.setXmlFile(kPanel);
 

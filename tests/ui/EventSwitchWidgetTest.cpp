@@ -17,9 +17,12 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "kit/CapturedStdout.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 std::unique_ptr<EventSwitchWidget> fromXml(const std::string& xml) {
     TiXmlDocument document;

@@ -4,6 +4,7 @@
 // pictures, the widget's alpha, growing to the text, texts bound to
 // properties, and steady frames that lay nothing out again.
 
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "ui/LayoutEnvironment.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 const std::string kSans = std::string(PK_DATA_DIR) + "/fonts/DejaVuSans.ttf";

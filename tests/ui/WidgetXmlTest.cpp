@@ -3,6 +3,7 @@
 // the document cache, and the helpers of the reader (factory keys, anchor
 // names, widget paths). The layouts are fixtures under tests/ui/fixtures.
 
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/WidgetXml.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "ui/YImageScale9.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 

@@ -5,6 +5,7 @@
 // as the handlers), the pressed overlay, the glow and its hover sound, press
 // scale, pictures over leave and enter, and growth with children.
 
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/YButton.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include "ui/LoggedSounds.h"
 
 namespace {
+
+const testing::Environment* const s_keys = enterFactoryKeys();
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 
@@ -467,9 +470,9 @@ TEST_F(YButtonTest, CommandsAddedInCodeRunOnTheClick) {
     EXPECT_EQ(log.at(1), "command made x");
 }
 
-// This file names none of the widgets built on the button, yet a layout
-// read here can make every one of them.
-TEST(ButtonKinds, TheirKeysAreRegisteredWhereverTheButtonIsLinked) {
+// This file names none of the widgets built on the button, yet once the
+// application's keys are entered a layout read here can make every one of them.
+TEST(ButtonKinds, TheirKeysAreEnteredWithTheButton) {
     for (const char* key : {"Button", "CheckButton", "RadioButton", "SelectableButton", "TabWidget", "tabwidget"}) {
         std::unique_ptr<Widget> made(FactoryRegistry::create<Widget>(key));
         EXPECT_NE(made, nullptr) << key;

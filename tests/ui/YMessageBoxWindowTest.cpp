@@ -18,7 +18,6 @@
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/TreeWindowApp.h"
-#include "ui/YImageScale9.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
 
@@ -88,7 +87,6 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         texts.setLanguage("EN", characters);
         Localization::setInstance(&texts);
 
-        YImageScale9 keepsTheKey;  // named here, so the static link keeps "ImageScale9"
         YMessageBox* box = application.getMessageBoxManager()->obtain("");
         ShellFrame frame(application, *screen);
         Session session;

@@ -1,0 +1,34 @@
+#include "ui/FactoryKeys.h"
+
+#include "game/Conditions.h"
+#include "game/Game.h"
+#include "game/HintDialog.h"
+#include "game/HintItem.h"
+#include "game/IAchievementsChecker.h"
+#include "game/NotificationWidget.h"
+#include "game/StaticHintItem.h"
+
+void offerGameCreators(FactoryOffers& offers) {
+    offers.offer("Game", &createFactoryObject<Game>);
+    offers.offer("main", &createFactoryObject<Game>);
+
+    offers.offer("HintItem", &createFactoryObject<HintItem>);
+    offers.offer("HintDialog", &createFactoryObject<HintDialog>);
+    offers.offer("StaticHintItem", &createFactoryObject<StaticHintItem>);
+    offers.offer("Notification", &createFactoryObject<NotificationWidget>);
+
+    using namespace Conditions;
+    offers.offer("initial", &createFactoryObject<Initial>);
+    offers.offer("check_elements", &createFactoryObject<CheckElements>);
+    offers.offer("check_reaction", &createFactoryObject<CheckReaction>);
+    offers.offer("count_elements", &createFactoryObject<CountElements>);
+    offers.offer("all_elements", &createFactoryObject<AllElements>);
+    offers.offer("quest_elements", &createFactoryObject<QuestElements>);
+    offers.offer("any_element", &createFactoryObject<AnyElement>);
+    offers.offer("any_element_reaction", &createFactoryObject<AnyElementReaction>);
+    offers.offer("progress_percents", &createFactoryObject<ProgressPercents>);
+    offers.offer("check_rection_property", &createFactoryObject<CheckReactionPropertyValue>);
+
+    // Earns nothing; holds the key until the edition offers its own checker.
+    offers.offerStandIn("achievements_checker", &createFactoryObject<NullAchievementsChecker>);
+}

@@ -1,0 +1,9 @@
+#include "ui/FactoryKeys.h"
+
+#include "media/ShaderMotionBlur.h"
+#include "media/ShaderOGL.h"
+
+void offerMediaCreators(FactoryOffers& offers) {
+    offers.offer("Shader", &createFactoryObject<ShaderOGL>);
+    offers.offer("ShaderMotionBlur", &createFactoryObject<ShaderMotionBlur>);
+}

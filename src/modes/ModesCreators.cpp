@@ -1,0 +1,3 @@
+#include "ui/FactoryKeys.h"
+
+void offerModesCreators(FactoryOffers& /*offers*/) {}

@@ -1,0 +1,3 @@
+#include "ui/FactoryKeys.h"
+
+void offerScreensCreators(FactoryOffers& /*offers*/) {}
