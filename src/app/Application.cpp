@@ -17,8 +17,20 @@
 #include "animation/ParticleSystem.h"
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
+#include "game/AchievementsMng.h"
+#include "online/CloudManager.h"
+#include "online/LocalNotificationScheduler.h"
+#include "online/RemoteNotificationManager.h"
+#include "promo/GameAnalytics.h"
+#include "promo/StatisticsManager.h"
+#include "shop/AutoAction.h"
+#include "shop/BonusChecker.h"
+#include "shop/InAppManager.h"
 #include "ui/Dialog.h"
 #include "ui/FactoryKeys.h"
+#include "ui/YMessageBoxManager.h"
+#include "utils/QuoteTable.h"
+#include "widgets/GroupImagesManager.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
@@ -44,17 +56,18 @@ void stripTrailingSlashes(std::string& path) {
 } // namespace
 
 Application::Application()
-    : now(static_cast<int64_t>(std::time(nullptr))),
-      m_writer(new BackgroundWriter([this](MainThreadQueue::Task task) { m_mainThreadQueue.post(std::move(task)); })),
-      m_commodityManager(new CommodityManager()),
-      m_gameFlow(new GameFlow()),
-      m_elementImages(new ElementImagesManager2()) {
+    : m_writer(new BackgroundWriter([this](MainThreadQueue::Task task) { m_mainThreadQueue.post(std::move(task)); })),
+      now(static_cast<int64_t>(std::time(nullptr))) {
     m_writer->start();
     setBackgroundWriter(m_writer.get());
     setAspect(m_aspect);
-    m_layoutSwitcher.delegate = this;
     // Commands that name no handler are the application's.
     getCommandHandlers()[std::string()] = this;
+
+    m_elementImages = std::make_unique<ElementImagesManager2>();
+    m_groupImages = std::make_unique<GroupImagesManager>();
+    m_messageBoxManager = std::make_unique<YMessageBoxManager>();
+
     // Layouts, episode files and goods catalogues name their objects by key;
     // every key is entered before anything is read. A second application
     // enters nothing again.
@@ -64,14 +77,68 @@ Application::Application()
     registerEffectorClasses();
     registerCommodityClasses();
     registerTransitionClasses();
+
+    m_layoutSwitcher.delegate = this;
+
+    if (EventManager* events = EventManager::instance()) {
+        events->addListener(system_aspect_changed_event, this);
+        events->addListener(system_aspect_changing_event, this);
+        events->addListener(event_inapp_buy, this);
+        events->addListener(event_return_to_game_from_reaction, this);
+    }
 }
 
 Application::~Application() {
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
-    // The templates hold pictures of this application's image cache, which
-    // goes with it; no later cache may be handed their references.
+    // Out of the event bus and the command table before anything goes, so
+    // that no send reaches a half-destroyed application.
+    if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
+    unregisterCommandHandler(getCommandHandlers(), std::string(), this);
+
+    BonusChecker::deleteInstance();
+
+    m_analytics.reset();
+    m_networking.reset();
+    m_timedSale.reset();
+    m_layoutManager.reset();
+    m_fontManager.reset();
+    m_achievements.reset();
+    m_notificationMng.reset();
+    m_remoteNotifications.reset();
+    m_groupImages.reset();
+    m_elementImages.reset();
+    m_config.reset();
+    if (m_localization && Localization::instance() == m_localization.get()) Localization::setInstance(nullptr);
+    m_localization.reset();
+    m_quotes.reset();
+    m_cloudManager.reset();
+    m_localNotifications.reset();
+    m_inAppManager.reset();
+    m_messageBoxManager.reset();
+    // The templates hold pictures of this application's image cache; no later
+    // cache may be handed their references.
     ParticleSystem::clearCache();
+    m_imageManager.reset();
+    m_statistics.reset();
+}
+
+void Application::update(double& elapsedMs) {
+    now = static_cast<int64_t>(std::time(nullptr));
+    m_layoutSwitcher.update(elapsedMs);
+    overlay.update(elapsedMs);
+    runPending(stepBudgetMs);
+}
+
+std::string Application::getPath(const std::string& role) {
+    if (role == ConfigFile::roleGameFile) return resourcePath(GameFlow::kGamesListFile);
+    if (role == ConfigFile::roleElementImagesFile) return imagePath("elements/elements.xml", 0);
+    return std::string();
+}
+
+bool Application::onEvent(Event* event) {
+    (void)event;
+    return false;
 }
 
 void Application::setResourceFolder(const std::string& path) {
@@ -103,8 +170,8 @@ void Application::runMainThreadTasks() { m_mainThreadQueue.drain(); }
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
 
 std::string Application::imagePath(const std::string& relative, int setIndex) const {
-    if (m_imageManager) return m_imageManager->imagePath(relative, setIndex);
-    return resourcePath(ImageManager::relativeImagePath(std::string(), relative));
+    if (!m_imageManager) return std::string();
+    return m_imageManager->imagePath(relative, setIndex);
 }
 
 std::string Application::aspectPath(const std::string& relative) const {
@@ -386,7 +453,7 @@ void Application::onFocusLost() {
     // A window that loses focus may be closed or killed next: what the
     // player has done must be on disk before that.
     m_writer->flush();
-    m_messageBoxManager.clear();
+    if (m_messageBoxManager) m_messageBoxManager->clear();
     ParticleSystem::clearCache();
     m_musicManager.setOption(false);
     m_musicManager.stopIfPlaying(m_musicManager.currentName());
@@ -480,7 +547,7 @@ void Application::onConfigReceived(std::string text) {
         std::string bare = line;
         bare.erase(std::remove(bare.begin(), bare.end(), '\r'), bare.end());
         const std::string key = settingsLineKey(bare);
-        if (!key.empty() && isPlayerOwnedSetting(key, m_commodityManager.get())) {
+        if (!key.empty() && isPlayerOwnedSetting(key, &m_commodityManager)) {
             // The value is never logged: it may be a secret.
             logMessage(OF_WARNING, "settings reply: \"%s\" belongs to the player and is not taken", key.c_str());
             continue;

@@ -6,31 +6,52 @@
 // and the file paths through getApplication().
 
 #include "app/MainThreadQueue.h"
+#include "app/SetupQueue.h"
+#include "core/ConfigurationProvider.h"
+#include "core/EventListener.h"
 #include "core/Networking.h"
 #include "core/TimerListener.h"
 #include "core/SchedulerTime.h"
+#include "game/GameFlow.h"
 #include "kit/ofTypes.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
 #include "ui/ChangeWidgetController.h"
+#include "promo/FeaturedManager.h"
+#include "promo/UniverseManager.h"
+#include "promo/VideoAdManager.h"
+#include "shop/CommodityManager.h"
 #include "ui/Command.h"
 #include "ui/DialogDelegate.h"
 #include "ui/DialogManager.h"
+#include "ui/IUpdatable.h"
 #include "ui/SimpleMessageQueue.h"
+#include "ui/StringStringProperty.h"
 #include "ui/Widget.h"
-#include "ui/YMessageBoxManager.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+class AchievementsMng;
+class AutoAction;
 class BackgroundWriter;
-class CommodityManager;
+class CloudManager;
 class Config;
-class GameFlow;
+class GameAnalytics;
+class GroupImagesManager;
 class ImageManager;
+class InAppManager;
+class LocalNotificationScheduler;
+class Localization;
+class QuoteTable;
+class RemoteNotificationManager;
+class StatisticsManager;
+class YMessageBoxManager;
 class NotificationMng;
 class Dialog;
 class ElementImagesManager2;
@@ -39,15 +60,37 @@ class LayoutManager;
 class FontManager;
 class YMessageBox;
 
-class Application : public NetworkingDelegate,
-                    public TimerListener,
+class Application : public IUpdatable,
+                    public SetupQueue<Application>,
+                    public NetworkingDelegate,
+                    public ConfigurationProvider,
+                    public CommandHandler,
+                    public ChangeWidgetControllerDelegate,
                     public DialogLayoutDelegate,
                     public DialogDelegate,
-                    public CommandHandler,
-                    public ChangeWidgetControllerDelegate {
+                    public TimerListener,
+                    public EventListener,
+                    public StringStringProperty {
 public:
+    // Makes the element images, the group images and the message boxes,
+    // becomes its screen switcher's delegate and listens for the aspect
+    // changes, in-app purchases and the return from a reaction. Everything
+    // else it owns stays null until the step that creates it.
     Application();
-    virtual ~Application();
+    // Leaves the event bus first, then deletes only the managers that exist;
+    // saves nothing.
+    ~Application() override;
+
+    // Until loading has finished only the screen switcher, the overlay and
+    // the queued loading steps advance.
+    void update(double& elapsedMs) override;
+    // "game_file": the games list; "element_images_file": the element image
+    // description in the folder of image set 0 (empty before the image cache
+    // exists); any other role: empty.
+    std::string getPath(const std::string& role) override;
+    // The aspect changes, in-app purchases and the return from a reaction;
+    // never consumed, so every other listener hears them too.
+    bool onEvent(Event* event) override;
 
     // The settings store; null until the settings are initialised.
     Config* getConfig() const { return m_config.get(); }
@@ -57,10 +100,11 @@ public:
     // launch and stamps the first start. Runs before anything reads a setting.
     void initConfig();
     SchedulerTime& getScheduler() { return m_scheduler; }
-    // The controller of play, made with the application.
-    GameFlow* getGameFlow() const { return m_gameFlow.get(); }
-    // The goods catalogue, empty until the shop catalogue is loaded.
-    CommodityManager* getCommodityManager() const { return m_commodityManager.get(); }
+    // The controller of play, part of the application.
+    GameFlow* getGameFlow() { return &m_gameFlow; }
+    // The goods catalogue, part of the application; empty until the shop
+    // catalogue is loaded.
+    CommodityManager* getCommodityManager() { return &m_commodityManager; }
     // Work that worker threads hand to the main thread.
     MainThreadQueue& getMainThreadQueue() { return m_mainThreadQueue; }
     // Main thread, once per frame: runs the tasks posted since the last call.
@@ -106,17 +150,28 @@ public:
     FontManager* getFontManager() const { return m_fontManager.get(); }
     void setFontManager(std::unique_ptr<FontManager> fonts);
     // The pictures of element icons; made empty with the application and
-    // loaded by a loading step. Never null.
+    // loaded by a loading step.
     ElementImagesManager2* getElementImagesManager() const { return m_elementImages.get(); }
+    // The group pictures; made with the application.
+    GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
 
-    // Seconds since 1970, stamped from the system clock.
-    int64_t now = 0;
-    // Named messages between game logic and screens ("firstShowPlanet",
-    // "intermediate_" keys, the "add_message" command).
-    SimpleMessageQueue messageQueue;
-    // The design-space point of the last touch, move or hover; the wheel goes
-    // to the widgets under it.
-    ofPoint lastPointerPosition;
+    // The managers made while loading: each is null until then, and the
+    // device-dependent notification managers stay null where the device has
+    // no such notifications.
+    Localization* getLocalization() const { return m_localization.get(); }
+    QuoteTable* getQuoteTable() const { return m_quotes.get(); }
+    CloudManager* getCloudManager() const { return m_cloudManager.get(); }
+    StatisticsManager* getStatisticsManager() const { return m_statistics.get(); }
+    AchievementsMng* getAchievementsMng() const { return m_achievements.get(); }
+    RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
+    LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
+    InAppManager* getInAppManager() const { return m_inAppManager.get(); }
+    AutoAction* getTimedSale() const { return m_timedSale.get(); }
+    GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
+    // Parts of the application.
+    FeaturedManager& getFeaturedManager() { return m_featured; }
+    UniverseManager& getUniverseManager() { return m_universe; }
+    VideoAdManager& getVideoAdManager() { return m_videoAds; }
 
     // --- Notification log, screen changes and message boxes ---
 
@@ -128,11 +183,9 @@ public:
     // the switcher keeps its back stack and is ignored otherwise.
     void changeLayout(const std::string& layout, const std::string& transition = std::string());
 
-    // The cache of message boxes by layout file. Its free boxes are deleted
-    // when the window loses focus.
-    YMessageBoxManager& getMessageBoxManager() { return m_messageBoxManager; }
-    // Loading has finished; boxes go back to the cache only from then on.
-    bool loadingFinished = false;
+    // The cache of message boxes by layout file, made with the application.
+    // Its free boxes are deleted when the window loses focus.
+    YMessageBoxManager* getMessageBoxManager() const { return m_messageBoxManager.get(); }
     // Shows a box of the default layout with the text and buttons (an empty
     // second button makes the first the middle one) and answers it.
     YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
@@ -162,9 +215,6 @@ public:
     Layout* acquireLayout(const std::string& name);
     Layout* getLayout(const std::string& name);
     void releaseLayout(const std::string& name);
-    // Screen name -> the layout file it is to read next time it is fetched
-    // (an episode may bring its own file for a shared screen).
-    std::map<std::string, std::string> pendingLayoutFiles;
     // The main screen switcher; the application is its delegate. Its owner
     // updates and draws it once per frame.
     ChangeWidgetController& getChangeWidgetController() { return m_layoutSwitcher; }
@@ -203,9 +253,6 @@ public:
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
     DialogManager& getDialogManager() { return m_dialogManager; }
-    // Drawn and fed input above every screen; global dialogs and overlay
-    // widgets are its children. The design screen's size.
-    Widget overlay;
     // Adds the dialog to the overlay at z 0.
     void openDialog(Dialog* dialog, int32_t tag) override;
     // Detaches a dialog opened on the overlay, without deleting it.
@@ -216,8 +263,6 @@ public:
     // Asks the player whether to leave, once: a yes/no box with one of the
     // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device.
     void showExitDialog();
-    // The exit box is asked for or open.
-    bool exitBoxShown = false;
     // The application's own boxes: tag 2 is the exit box.
     void dialogDidShow(Dialog* dialog, int32_t tag) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
@@ -258,7 +303,6 @@ public:
     // "config_update_time" seconds (0: never) have passed, asks again.
     // Without a settings store the time keeps adding up.
     void advanceSettingsDownload(double elapsedMs);
-    double settingsDownloadElapsedMs = 0.0;
 
     // A higher "server_pincode_reset" than "local_pincode_reset" clears the
     // PIN and catches the local counter up, so one reset is applied once.
@@ -289,42 +333,148 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // --- State, in construction order ---
+    //
+    // Owned managers are deleted by the destructor, each only when it exists,
+    // before any part below goes; the parts go in the reverse of this order.
+
 private:
+    // First, so they outlive everything below: the game flow's light timer,
+    // the achievements countdown and the game-server client leave the
+    // scheduler when they go; work handed to the main thread may point at any
+    // member and is dropped with the queue, never run; the writer outlives the
+    // last owner of a file and reports failures to the queue.
+    SchedulerTime m_scheduler;
+    MainThreadQueue m_mainThreadQueue;
+    std::unique_ptr<BackgroundWriter> m_writer;
+
+public:
+    // 0 none; 1 leaves out the aspect folders of aspect at most 1, 2 those
+    // above 1.
+    int32_t orientationRestriction = 0;
+
+private:
+    std::unique_ptr<LayoutManager> m_layoutManager;
+    std::unique_ptr<FontManager> m_fontManager;
+    std::unique_ptr<ImageManager> m_imageManager;
     std::unique_ptr<Config> m_config;
+    // Published as the process-wide localisation while it lives.
+    std::unique_ptr<Localization> m_localization;
+    std::unique_ptr<QuoteTable> m_quotes;
+    ChangeWidgetController m_layoutSwitcher;
+    std::unique_ptr<GroupImagesManager> m_groupImages;
+    std::unique_ptr<ElementImagesManager2> m_elementImages;
+
+public:
+    // Named messages between game logic and screens ("firstShowPlanet",
+    // "intermediate_" keys, the "add_message" command).
+    SimpleMessageQueue messageQueue;
+
+private:
+    std::unique_ptr<Networking> m_networking;
+    FeaturedManager m_featured;
+    GameFlow m_gameFlow;
+    CommodityManager m_commodityManager;
+    std::unique_ptr<CloudManager> m_cloudManager;
+    std::unique_ptr<StatisticsManager> m_statistics;
+    std::unique_ptr<AchievementsMng> m_achievements;
+    UniverseManager m_universe;
+
+public:
+    // The milliseconds of queued loading steps run per frame.
+    uint32_t stepBudgetMs = kSetupStepBudgetMs;
+
+private:
     std::string m_dataFolder;
     std::string m_resourceFolder;
     std::string m_documentsFolder;
-    std::string m_aspect = "1024x768";
     SoundLoader m_soundLoader;
     MusicManager m_musicManager;
-    SchedulerTime m_scheduler;
-    // After the scheduler and the queue: the flow controller's timer leaves
-    // the scheduler when the controller goes, and queued tasks pointing at it
-    // are dropped with the queue, never run.
-    MainThreadQueue m_mainThreadQueue;
-    // Before the owners of files, so it outlives their last saves; after the
-    // queue, which it reports failures to.
-    std::unique_ptr<BackgroundWriter> m_writer;
-    std::unique_ptr<CommodityManager> m_commodityManager;
-    std::unique_ptr<GameFlow> m_gameFlow;
-    std::unique_ptr<NotificationMng> m_notificationMng;
-    std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
-    // After the folders: its loader thread asks for the resource root.
-    std::unique_ptr<ImageManager> m_imageManager;
-    // After the cache: its pictures are released before the cache goes.
-    std::unique_ptr<ElementImagesManager2> m_elementImages;
-    std::unique_ptr<FontManager> m_fontManager;
-    // After the cache and the boxes: it lets go of the dialogs it still
-    // shows first.
-    YMessageBoxManager m_messageBoxManager;
+
+public:
+    // Seconds since 1970, stamped from the system clock.
+    int64_t now = 0;
+
+private:
+    std::string m_aspect = "1024x768";
+
+public:
+    // Screen name -> the layout file it is to read next time it is fetched
+    // (an episode may bring its own file for a shared screen).
+    std::map<std::string, std::string> pendingLayoutFiles;
+    // This activation has been counted.
+    bool activationCounted = false;
+
+private:
     DialogManager m_dialogManager;
     std::vector<WidgetHandle<Dialog>> m_openDialogs;
-    // Owns the screens, which go before the queue and the boxes they may show.
-    std::unique_ptr<LayoutManager> m_layoutManager;
-    // After the registry: it goes first and calls nobody on its way out.
-    ChangeWidgetController m_layoutSwitcher;
-    // Last: it leaves the scheduler and hands work to the queue.
-    std::unique_ptr<Networking> m_networking;
+    // The timer scheduler belongs here in the order of the parts; it is
+    // declared first instead (above).
+    std::unique_ptr<YMessageBoxManager> m_messageBoxManager;
+    std::unique_ptr<NotificationMng> m_notificationMng;
+
+public:
+    // Drawn and fed input above every screen; global dialogs and overlay
+    // widgets are its children. The design screen's size.
+    Widget overlay;
+
+private:
+    std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;
+
+public:
+    double settingsDownloadElapsedMs = 0.0;
+
+private:
+    std::unique_ptr<LocalNotificationScheduler> m_localNotifications;
+    std::unique_ptr<InAppManager> m_inAppManager;
+
+public:
+    // Loading has finished; boxes go back to the cache only from then on.
+    bool loadingFinished = false;
+    // The characters the loaded texts use, one UTF-8 character each.
+    std::set<std::string> glyphSet;
+    // Taken by the focus handlers, which may take it again inside; the setup
+    // queue's lock may be taken while it is held, never the other way round.
+    std::recursive_mutex focusLock;
+    // 0 idle, 1 regaining focus, 2 losing focus.
+    int32_t focusState = 0;
+    // 1 once launch parameters were received.
+    int32_t launchSource = 0;
+    // The setting "lost_focus_type", copied each time focus returns.
+    uint32_t lostFocusType = 0;
+    // From initialisation to the end of the first full frame.
+    bool firstRunFrame = false;
+    // From a focus regain to the end of the next full frame.
+    bool returnedFromBackground = false;
+
+private:
+    // Launch parameters kept until the remote notifications exist.
+    std::string m_pendingLaunchParams;
+
+public:
+    // The exit box is asked for or open.
+    bool exitBoxShown = false;
+
+private:
+    std::unique_ptr<AutoAction> m_timedSale;
+
+public:
+    // Whether loading asks the game server for settings; the platform
+    // application may change it before loading starts.
+    bool requestSettingsAtStart = true;
+
+private:
+    VideoAdManager m_videoAds;
+    std::unique_ptr<GameAnalytics> m_analytics;
+
+public:
+    // The design-space point of the last touch, move or hover; the wheel goes
+    // to the widgets under it.
+    ofPoint lastPointerPosition;
+
+private:
+    // The boxes the application shows; they go before the overlay they sit on.
+    std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
 };
 
 // Reads a launch or notification payload addressed to the game:

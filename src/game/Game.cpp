@@ -403,7 +403,7 @@ bool Game::hasEnoughLightForReaction()
     return power != 0 && power / divisor >= 1;
 }
 
-void Game::update(double)
+void Game::update(double&)
 {
     if (m_ghostQueue.empty() || buildVariant() != kPaidVariant)
         return;

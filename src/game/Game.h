@@ -23,6 +23,7 @@
 #include "game/LogicElementInfo.h"
 #include "game/NewElementMng.h"
 #include "game/ReactionInfo.h"
+#include "ui/IUpdatable.h"
 #include "ui/SimpleMessageQueue.h"
 #include "ui/StringStringProperty.h"
 
@@ -34,6 +35,7 @@ struct Command;
 
 class Game : public im::FactoryObject,
              public SimpleMessageQueue,
+             public IUpdatable,
              public StringStringProperty,
              public NewElementMng {
 public:
@@ -207,7 +209,9 @@ public:
     // The episode's game type, "main" when it names none.
     virtual std::string gameType() const;
     // Reveals every queued ghost at once on the paid build variant.
-    virtual void update(double elapsedMs);
+    void update(double& elapsedMs) override;
+    // The same for a frame time given as a value.
+    void update(double&& elapsedMs) { update(elapsedMs); }
 
     // Null for a name the game lacks. Holding and discovery change through
     // openElement and consumeSources, which keep the effective table up to

@@ -141,7 +141,7 @@ void GameFlow::reload()
     init();
 }
 
-void GameFlow::update(double elapsedMs)
+void GameFlow::update(double& elapsedMs)
 {
     advanceLightDisplay(elapsedMs);
     m_openedElements.save();

@@ -23,6 +23,7 @@
 #include "game/OpenedElementsManager.h"
 #include "game/Pentagram.h"
 #include "ui/DialogDelegate.h"
+#include "ui/IUpdatable.h"
 
 struct Command;
 
@@ -40,7 +41,7 @@ struct ProgressSummary {
     uint32_t puzzleOpened = 0;
 };
 
-class GameFlow : public DialogDelegate, public IReload, public EventListener, public GameHost {
+class GameFlow : public DialogDelegate, public IUpdatable, public IReload, public EventListener, public GameHost {
 public:
     static constexpr char kGamesListFile[] = "data/pellix_morv.xml";
 
@@ -64,7 +65,9 @@ public:
     void reload() override;
     // Per frame: the light display, the registry's save, the current game's
     // update and the choice of the next screen.
-    void update(double elapsedMs);
+    void update(double& elapsedMs) override;
+    // The same for a frame time given as a value.
+    void update(double&& elapsedMs) { update(elapsedMs); }
 
     // --- Games and the current game ---
 

@@ -18,7 +18,23 @@
 #include <string>
 
 #include "core/BackgroundWriter.h"
+#include "core/EventListener.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
 #include "core/ScriptableDevice.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/NotificationMng.h"
+#include "shop/BonusChecker.h"
+#include "ui/Command.h"
+#include "ui/IUpdatable.h"
+#include "ui/LayoutManager.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -56,7 +72,7 @@ TEST(Application, PathsJoinFolderAndRelativePath) {
 TEST(Application, ImagePathsGoThroughTheResolutionSetsOfItsImageCache) {
     Application application;
     application.setResourceFolder("/res/");
-    EXPECT_EQ(application.imagePath("interface/a.png"), "/res/resolution/interface/a.png") << "no cache yet";
+    EXPECT_EQ(application.imagePath("interface/a.png"), "") << "no cache yet";
     application.createImageManager();
     ImageManager* images = application.getImageManager();
     ASSERT_NE(images, nullptr);
@@ -262,6 +278,196 @@ TEST(Application, LosingFocusWritesEverySaveHandedOver) {
     for (int i = 0; i < 20; ++i) saveDocument("/save/file" + std::to_string(i % 7), std::to_string(i));
     application.onFocusLost();
     for (int i = 13; i < 20; ++i) EXPECT_EQ(device->files["/save/file" + std::to_string(i % 7)], std::to_string(i));
+}
+
+// --- The object: what exists when, construction and destruction ---
+
+static_assert(std::is_base_of<IUpdatable, Application>::value, "the application is advanced per frame");
+static_assert(std::is_base_of<IUpdatable, GameFlow>::value, "so is the flow controller");
+static_assert(std::is_base_of<IUpdatable, Game>::value, "and each game");
+
+TEST(Application, ManagersMadeWhileLoadingAreNullAndThoseMadeWithItExist) {
+    Application app;
+    const std::pair<const void*, const char*> later[] = {
+        {app.getLayoutManager(), "layouts"},
+        {app.getFontManager(), "fonts"},
+        {app.getImageManager(), "image cache"},
+        {app.getConfig(), "settings"},
+        {app.getLocalization(), "localisation"},
+        {app.getQuoteTable(), "quotes"},
+        {app.getNetworking(), "game server"},
+        {app.getCloudManager(), "cloud"},
+        {app.getStatisticsManager(), "statistics"},
+        {app.getAchievementsMng(), "achievements"},
+        {app.getNotificationMng(), "notification log"},
+        {app.getRemoteNotificationManager(), "remote notifications"},
+        {app.getLocalNotificationScheduler(), "local notifications"},
+        {app.getInAppManager(), "in-app purchases"},
+        {app.getTimedSale(), "timed sale"},
+        {app.getGameAnalytics(), "analytics"},
+    };
+    for (const auto& member : later) EXPECT_EQ(member.first, nullptr) << member.second;
+    EXPECT_NE(app.getElementImagesManager(), nullptr);
+    EXPECT_NE(app.getGroupImagesManager(), nullptr);
+    EXPECT_NE(app.getMessageBoxManager(), nullptr);
+    EXPECT_EQ(BonusChecker::instance(), nullptr);
+
+    EXPECT_EQ(app.stepBudgetMs, 14u);
+    EXPECT_TRUE(app.requestSettingsAtStart);
+    EXPECT_FALSE(app.loadingFinished);
+    EXPECT_FALSE(app.activationCounted);
+    EXPECT_FALSE(app.firstRunFrame);
+    EXPECT_FALSE(app.returnedFromBackground);
+    EXPECT_EQ(app.orientationRestriction, 0);
+    EXPECT_EQ(app.focusState, 0);
+    EXPECT_EQ(app.launchSource, 0);
+    EXPECT_EQ(app.lostFocusType, 0u);
+    EXPECT_TRUE(app.glyphSet.empty());
+    EXPECT_TRUE(app.isDone());
+    EXPECT_FALSE(app.immediate.load());
+    EXPECT_EQ(app.getChangeWidgetController().delegate, static_cast<ChangeWidgetControllerDelegate*>(&app));
+}
+
+TEST(Application, DataFilePathsByRoleNeedTheImageCacheOnlyForPictures) {
+    Application app;
+    app.setResourceFolder("/res/");
+    EXPECT_EQ(app.getPath("game_file"), "/res/data/pellix_morv.xml");
+    EXPECT_EQ(app.getPath("element_images_file"), "") << "no image cache yet";
+    app.createImageManager();
+    app.getImageManager()->setResolutionSet(0, {"1366x768/", 1.0f});
+    EXPECT_EQ(app.getPath("element_images_file"), "/res/resolution/1366x768/elements/elements.xml");
+    for (const char* role : {"", "games", "GAME_FILE"}) EXPECT_EQ(app.getPath(role), "") << role;
+}
+
+// Records what reaches the application's event part; answers as it does.
+class ListeningApplication : public Application {
+public:
+    bool onEvent(Event* event) override {
+        heard.push_back(event->name);
+        return Application::onEvent(event);
+    }
+    std::vector<std::string> heard;
+};
+
+class LaterListener : public EventListener {
+public:
+    bool onEvent(Event* event) override {
+        heard.push_back(event->name);
+        return false;
+    }
+    std::vector<std::string> heard;
+};
+
+TEST(Application, HearsItsFourEventsWithoutConsumingThemAndNothingOnceGone) {
+    const std::vector<std::string> its = {system_aspect_changed_event, system_aspect_changing_event,
+                                          event_inapp_buy, event_return_to_game_from_reaction};
+    LaterListener later;
+    {
+        ListeningApplication app;
+        for (const std::string& name : its) EventManager::instance()->addListener(name, &later);
+        for (const std::string& name : its) EXPECT_FALSE(sendEventByName(name, nullptr)) << name;
+        EXPECT_FALSE(sendEventByName(event_layout_did_change, nullptr));
+        EXPECT_EQ(app.heard, its);
+        EXPECT_EQ(later.heard, its) << "every listener after the application hears them";
+    }
+    later.heard.clear();
+    for (const std::string& name : its) sendEventByName(name, nullptr);
+    EXPECT_EQ(later.heard, its);
+    EventManager::instance()->removeListener(&later);
+}
+
+// An application destroyed at any point before loading has made its managers,
+// or after some start-up steps, deletes what exists and nothing else; the
+// address sanitizer run checks that nothing is touched after it went.
+TEST(Application, DestroyedBeforeLoadingOrPartWayThroughStartUpLeavesNothingBehind) {
+    ScriptableDevice::Install device;
+    const struct {
+        const char* name;
+        std::function<void(Application&)> steps;
+    } cases[] = {
+        {"nothing", [](Application&) {}},
+        {"settings", [](Application& app) { app.initConfig(); }},
+        {"settings and game server",
+         [](Application& app) {
+             app.initConfig();
+             app.createNetworking();
+         }},
+        {"image cache", [](Application& app) { app.createImageManager(); }},
+        {"screen registry", [](Application& app) { app.loadLayouts(); }},
+        {"notification log", [](Application& app) { app.setNotificationMng(std::make_unique<NotificationMng>()); }},
+        // The light timer leaves the scheduler when the flow controller goes.
+        {"light timer", [](Application& app) { app.getGameFlow()->startLightTimer(); }},
+        {"bonus checker", [](Application&) { BonusChecker::createInstance(); }},
+        {"a queued step", [](Application& app) { app.addStep(&Application::runMainThreadTasks); }},
+    };
+    for (const auto& c : cases) {
+        {
+            Application app;
+            setApplication(&app);
+            app.setDataFolder("/save");
+            app.setResourceFolder("/res");
+            c.steps(app);
+        }
+        EXPECT_EQ(getApplication(), nullptr) << c.name;
+        EXPECT_EQ(BonusChecker::instance(), nullptr) << c.name;
+        EXPECT_EQ(getCommandHandlers().count(std::string()), 0u) << c.name;
+        for (const char* name : {system_aspect_changed_event, event_inapp_buy}) sendEventByName(name, nullptr);
+    }
+}
+
+TEST(Application, SavesNothingWhenDestroyed) {
+    ScriptableDevice::Install device;
+    std::map<std::string, std::string> before;
+    {
+        Application app;
+        setApplication(&app);
+        app.setDataFolder("/save");
+        app.setResourceFolder("/res");
+        app.initConfig();
+        app.getWriter().flush();
+        before = device->files;
+        ASSERT_EQ(before.count("/save/config.txt"), 1u);
+        app.getConfig()->setString(ConfigKey::options_music, "0");
+        app.getConfig()->setInt(ConfigKey::social_net_session_begin, 7);
+    }
+    EXPECT_EQ(device->files, before);
+}
+
+// Before loading has finished a frame advances only the switcher, the overlay
+// and the queued loading steps, within the step budget.
+TEST(Application, AFrameBeforeLoadingRunsTheQueuedStepsWithinItsBudget) {
+    Application app;
+    int ran = 0;
+    app.getMainThreadQueue().post([&ran] { ++ran; });
+    app.addStep(&Application::runMainThreadTasks);
+    app.now = 0;
+    double frame = 16.0;
+    app.update(frame);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(app.isDone());
+    EXPECT_GT(app.now, 0) << "the frame stamps the current time";
+}
+
+// A focus handler on another thread holds the focus lock, takes it again
+// inside and queues a step under it; the main thread runs the step.
+TEST(Application, FocusLockIsRecursiveAndStepsMayBeQueuedWhileItIsHeld) {
+    Application app;
+    int ran = 0;
+    std::thread focusHandler([&app, &ran] {
+        std::lock_guard<std::recursive_mutex> outer(app.focusLock);
+        std::lock_guard<std::recursive_mutex> inner(app.focusLock);
+        app.focusState = 1;
+        app.getMainThreadQueue().post([&ran] { ++ran; });
+        app.addStep(&Application::runMainThreadTasks);
+        app.focusState = 0;
+    });
+    focusHandler.join();
+    EXPECT_TRUE(app.focusLock.try_lock());
+    EXPECT_TRUE(app.focusLock.try_lock()) << "recursive";
+    EXPECT_FALSE(app.runPending(0));
+    app.focusLock.unlock();
+    app.focusLock.unlock();
+    EXPECT_EQ(ran, 1);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(world.screen, nullptr);
         world.app().loadingFinished = true;
     }
-    YMessageBoxManager& cache() { return world.app().getMessageBoxManager(); }
+    YMessageBoxManager& cache() { return *world.app().getMessageBoxManager(); }
     // Obtained, filled the way the application fills a box, queued on its
     // overlay and shown through its 200 ms appearance.
     YMessageBox* show(const std::string& text, const std::string& first, const std::string& second, int tag = 7) {

@@ -87,7 +87,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         texts.setLanguage("EN", characters);
         Localization::setInstance(&texts);
 
-        YMessageBox* box = application.getMessageBoxManager().obtain("");
+        YMessageBox* box = application.getMessageBoxManager()->obtain("");
         ShellFrame frame(application, *screen);
         Session session;
         session.quitAfterShot = true;

@@ -1,0 +1,5 @@
+#include "online/CloudManager.h"
+
+CloudManager::CloudManager() = default;
+
+CloudManager::~CloudManager() = default;

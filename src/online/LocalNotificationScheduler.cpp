@@ -1,0 +1,5 @@
+#include "online/LocalNotificationScheduler.h"
+
+LocalNotificationScheduler::LocalNotificationScheduler() = default;
+
+LocalNotificationScheduler::~LocalNotificationScheduler() = default;

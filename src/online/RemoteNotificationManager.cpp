@@ -1,0 +1,5 @@
+#include "online/RemoteNotificationManager.h"
+
+RemoteNotificationManager::RemoteNotificationManager() = default;
+
+RemoteNotificationManager::~RemoteNotificationManager() = default;

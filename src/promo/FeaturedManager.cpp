@@ -1,0 +1,5 @@
+#include "promo/FeaturedManager.h"
+
+FeaturedManager::FeaturedManager() = default;
+
+FeaturedManager::~FeaturedManager() = default;

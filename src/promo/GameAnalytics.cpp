@@ -1,0 +1,5 @@
+#include "promo/GameAnalytics.h"
+
+GameAnalytics::GameAnalytics() = default;
+
+GameAnalytics::~GameAnalytics() = default;

@@ -1,0 +1,5 @@
+#include "promo/StatisticsManager.h"
+
+StatisticsManager::StatisticsManager() = default;
+
+StatisticsManager::~StatisticsManager() = default;

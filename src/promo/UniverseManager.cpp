@@ -1,0 +1,5 @@
+#include "promo/UniverseManager.h"
+
+UniverseManager::UniverseManager() = default;
+
+UniverseManager::~UniverseManager() = default;

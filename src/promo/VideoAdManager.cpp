@@ -1,0 +1,5 @@
+#include "promo/VideoAdManager.h"
+
+VideoAdManager::VideoAdManager() = default;
+
+VideoAdManager::~VideoAdManager() = default;

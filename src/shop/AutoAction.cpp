@@ -1,0 +1,5 @@
+#include "shop/AutoAction.h"
+
+AutoAction::AutoAction() = default;
+
+AutoAction::~AutoAction() = default;

@@ -1,0 +1,5 @@
+#include "shop/InAppManager.h"
+
+InAppManager::InAppManager() = default;
+
+InAppManager::~InAppManager() = default;
