@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
-#include "ui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
 const char* const MessageBoxAvoidInapps::kLayout = "/message_box/message_box_avoid_inapps.xml";
@@ -28,7 +27,9 @@ void MessageBoxAvoidInapps::buttonClicked(YButton* button) {
         Application* application = getApplication();
         if (Config* config = application ? application->getConfig() : nullptr)
             config->setBool(ConfigKey::steam_inapp_enable, !config->getBool(ConfigKey::steam_inapp_enable));
-        if (LayoutManager* screens = application ? application->getLayoutManager() : nullptr) screens->purgeUnused();
+        // Screens built with the old setting go; never in the middle of a
+        // screen change, which the application's purge refuses.
+        if (application) application->purgeUnusedLayouts();
     }
     cancel();
 }
