@@ -1,6 +1,9 @@
 #include "widgets/BaseElementImage.h"
 
 #include "app/Application.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/YEvent.h"
 #include "media/FontManager.h"
 
 namespace {
@@ -64,4 +67,40 @@ void BaseElementImage::loadCaptionFonts() {
     m_captionFont = fonts->getFont("small");
     m_smallCaptionFont = fonts->getFont("verysmall");
     m_smallestCaptionFont = fonts->getFont("veryverysmall");
+}
+
+bool BaseElementImage::touchDown(const ofPoint& point) {
+    const ofPoint local = toLocal(point);
+    if (!m_delegate || !m_localBounds.inside(local)) return false;
+    m_delegate->elementTouchBegan(this, local);
+    return true;
+}
+
+void BaseElementImage::touchMoved(const ofPoint& point) {
+    if (m_delegate) m_delegate->elementTouchMoved(this, toLocal(point));
+}
+
+void BaseElementImage::touchUp(const ofPoint& point) {
+    if (!m_delegate) return;
+    // The delegate may close the screen that holds this image.
+    const LivenessToken alive = livenessToken();
+    m_delegate->elementTouchEnded(this, toLocal(point));
+    if (!alive.isAlive() || !m_delegate) return;
+    YEvent interaction(e_user_interaction, this, "{}");
+    EventManager::instance()->sendEvent(&interaction);
+}
+
+bool BaseElementImage::touchesBegan(const TouchMap& touches) {
+    if (m_delegate) m_delegate->elementMultiTouch(this);
+    return Widget::touchesBegan(touches);
+}
+
+void BaseElementImage::touchesMoved(const TouchMap& touches) {
+    if (m_delegate) m_delegate->elementMultiTouch(this);
+    Widget::touchesMoved(touches);
+}
+
+void BaseElementImage::touchesEnded(const TouchMap& touches) {
+    if (m_delegate) m_delegate->elementMultiTouch(this);
+    Widget::touchesEnded(touches);
 }

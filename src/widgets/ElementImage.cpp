@@ -6,6 +6,7 @@
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
+#include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
 
 namespace {
@@ -102,14 +103,33 @@ void ElementImage::updateImages() {
     }
     m_captionRuns.clear();
     if (!m_captionFont) loadCaptionFonts();
-    if (!m_captionFont || m_captionText.empty()) return;
-    m_captionRuns = TextLayout::layoutRuns(kCaptionAlignment, *m_captionFont, m_captionRect, m_captionText, true,
-                                           m_captionColor, 0, nullptr);
+    if (!m_captionFont) return;
+
+    const int width = static_cast<int>(m_captionRect.width);
+    int height = 0;
+    TextLayout::wrapText(m_captionText, *m_captionFont, width, 0, nullptr, &height);
+    m_captionFontLevel = 0;
+    if (m_captionRect.height < static_cast<float>(height) && m_smallCaptionFont) {
+        m_captionFontLevel = 1;
+        TextLayout::wrapText(m_captionText, *m_smallCaptionFont, width, 0, nullptr, &height);
+        if (m_smallestCaptionFont && static_cast<float>(height) > 2.0f * m_smallCaptionFont->getLineHeight())
+            m_captionFontLevel = 2;
+    }
+    if (m_captionText.empty()) return;
+    m_captionRuns = TextLayout::layoutRuns(kCaptionAlignment, *captionLevelFont(), m_captionRect, m_captionText,
+                                           true, m_captionColor, 0, nullptr);
+}
+
+ScalingFont* ElementImage::captionLevelFont() const {
+    if (m_captionFontLevel == 2 && m_smallestCaptionFont) return m_smallestCaptionFont;
+    if (m_captionFontLevel > 0 && m_smallCaptionFont) return m_smallCaptionFont;
+    return m_captionFont;
 }
 
 void ElementImage::drawCaption() {
-    if (!m_captionFont || m_captionRuns.empty()) return;
-    TextLayout::drawRuns(0, *m_captionFont, m_captionColor, m_captionRuns, nullptr);
+    ScalingFont* font = captionLevelFont();
+    if (!font || m_captionRuns.empty()) return;
+    TextLayout::drawRuns(0, *font, m_captionColor, m_captionRuns, nullptr);
 }
 
 void ElementImage::drawLayer(const ElementImageLayer& layer, float x, float y) {
@@ -142,5 +162,10 @@ void ElementImage::drawSelf() {
     drawLayer(m_pictureLayer, m_pictureOffset.x, m_pictureOffset.y);
     if (m_showCaption) drawCaption();
     if (framed) drawLayer(m_overflowLayer, 0.0f, 0.0f);
+    if (m_selected) drawLayer(m_selectLayer, 0.0f, 0.0f);
+    if (m_elementInfo && m_elementInfo->quest) {
+        ofSetColor(255, 255, 255, 255);
+        drawLayer(m_additionLayer, 0.0f, 0.0f);
+    }
     ofPopMatrix();
 }

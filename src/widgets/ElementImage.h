@@ -47,25 +47,33 @@ public:
     // Re-reads the pictures of the element and its state from the manager
     // and lays the caption out again.
     void refresh() override;
-    // Shadow, frame, picture, caption and overflow, in that order; a
-    // transparent icon has neither shadow, frame nor overflow. An icon whose
-    // frame picture has no width or height draws nothing.
+    // Shadow, frame, picture, caption, overflow, the selection when selected
+    // and a quest element's extra picture, in that order, all mirrored by
+    // the icon's flips; a transparent icon has neither shadow, frame nor
+    // overflow. An icon whose frame picture has no width or height draws
+    // nothing.
     void drawSelf() override;
-    // Lays the caption out: the element's display name, wrapped in the
-    // first caption font into the box under the picture, in the state's
-    // colour, kept as runs until the next refresh.
+    // Lays the caption out: the element's display name, wrapped into the
+    // box under the picture in the state's colour, kept as runs until the
+    // next refresh. A name that overflows the box in the first caption font
+    // takes the second (level 1), and one that still needs more than two
+    // lines there the third (level 2).
     virtual void updateImages();
 
     const ElementImageLayer& getStateLayer() const { return m_stateLayer; }
     const ElementImageLayer& getPictureLayer() const { return m_pictureLayer; }
     const ElementImageLayer& getShadowLayer() const { return m_shadowLayer; }
     const ElementImageLayer& getOverflowLayer() const { return m_overflowLayer; }
+    const ElementImageLayer& getSelectLayer() const { return m_selectLayer; }
+    const ElementImageLayer& getAdditionLayer() const { return m_additionLayer; }
     const ofPoint& getPictureOffset() const { return m_pictureOffset; }
     const ofRectangle& getCaptionRect() const { return m_captionRect; }
     uint32_t getCaptionColor() const { return m_captionColor; }
     // The text under the picture, before wrapping.
     const std::string& getCaptionText() const { return m_captionText; }
     const std::vector<TextRun>& getCaptionRuns() const { return m_captionRuns; }
+    // 0, 1 or 2: which caption font the caption is drawn in.
+    int32_t getCaptionFontLevel() const { return m_captionFontLevel; }
 
     // How often any element image refreshed or laid its caption out in this
     // process, for checks that a steady frame does neither.
@@ -74,6 +82,9 @@ public:
 
 protected:
     void drawLayer(const ElementImageLayer& layer, float x, float y);
+    // The font of the caption's level, falling back to a larger one that
+    // exists; null without fonts.
+    ScalingFont* captionLevelFont() const;
     // The caption box, in the frame picture's units: as wide as the picture
     // plus 12, from 3 units above the picture's lower edge.
     ofRectangle captionRect() const;
@@ -93,6 +104,7 @@ protected:
     std::string m_captionText;
     std::vector<TextRun> m_captionRuns;
     int32_t m_displayState = 2;
+    int32_t m_captionFontLevel = 0;
     bool m_showCaption = true;
 };
 

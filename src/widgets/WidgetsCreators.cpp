@@ -1,7 +1,9 @@
 #include "ui/FactoryKeys.h"
 
 #include "widgets/ElementWidget.h"
+#include "widgets/GroupImage.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
+    offers.offer("GroupImage", &createFactoryObject<GroupImage>);
 }

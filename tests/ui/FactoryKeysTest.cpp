@@ -72,6 +72,7 @@
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/GroupImage.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "BonusPackWidget", pending},
         {kWidgets, "CommodityWidget", pending},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
-        {kWidgets, "GroupImage", pending},
+        {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
         {kWidgets, "PageController", pending},
         {kWidgets, "GroupLandscapeGameWidget", pending},

@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/BackgroundWriter.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
@@ -261,4 +267,124 @@ TEST_F(ElementImageTest, LeavingDropsTheFontsAndEnteringLaysTheCaptionOutAgain) 
     EXPECT_EQ(image.getSmallCaptionFont(), elements.font("verysmall"));
     EXPECT_EQ(image.getSmallestCaptionFont(), elements.font("veryverysmall"));
     EXPECT_EQ(drawn(image).size(), 5u);
+}
+
+TEST_F(ElementImageTest, ALongNameTakesTheSmallerCaptionFonts) {
+    // Names without a text of their own are their own caption, in the 96 x 28
+    // box of an icon without picture. "small" has lines of 22, "verysmall" of
+    // 17: two lines of the second fit 34, the box plus its 4-unit border
+    // allowance, and a third does not.
+    struct Case {
+        const char* name;
+        int32_t level;
+        const char* font;
+    };
+    const Case cases[] = {
+        {"Fire", 0, "small"},
+        {"Steam engine", 1, "verysmall"},
+        {"Primordial soup of the deep ocean", 2, "veryverysmall"},
+    };
+    for (const Case& c : cases) {
+        ElementImage image(c.name);
+        ASSERT_EQ(image.getCaptionRect().height, 28.0f);
+        EXPECT_EQ(image.getCaptionFontLevel(), c.level) << c.name;
+        ScalingFont* font = elements.font(c.font);
+        ASSERT_NE(font, nullptr);
+        // The runs are laid out in the level's font: as many lines as it wraps into.
+        int height = 0;
+        TextLayout::wrapText(c.name, *font, 96, 0, nullptr, &height);
+        EXPECT_EQ(static_cast<float>(image.getCaptionRuns().size()), height / font->getLineHeight()) << c.name;
+        if (c.level > 0) {
+            int larger = 0;
+            TextLayout::wrapText(c.name, *elements.font(c.level == 1 ? "small" : "verysmall"), 96, 0, nullptr,
+                                 &larger);
+            EXPECT_GT(static_cast<float>(larger), c.level == 1 ? 28.0f : 34.0f) << c.name;
+        }
+        EXPECT_EQ(drawn(image).back(), texture(kStateOverflow));
+    }
+}
+
+TEST_F(ElementImageTest, SelectionAndAQuestMarkAreDrawnLastAndATransparentIconKeepsThem) {
+    // Any element whose atlas gives it an extra picture.
+    std::string quest;
+    for (const auto& entry : elements.manager().elementPictures())
+        if (elements.manager().findImage(entry.first).image) quest = entry.first;
+    ASSERT_FALSE(quest.empty());
+
+    Game::ElementInfo record;
+    record.name = quest;
+    ElementImage image(&record);
+    image.setShowCaption(false);
+    image.refresh();
+    const std::string picture = std::to_string(textureOf(image.getPictureLayer()));
+    const std::string addition = std::to_string(textureOf(image.getAdditionLayer()));
+    const std::string frame = texture(kStateSolid);
+    EXPECT_EQ(drawn(image), (std::vector<std::string>{texture(kStateShadow), frame, picture, texture(kStateOverflow)}));
+
+    record.quest = true;
+    image.setSelected(true);
+    EXPECT_EQ(drawn(image), (std::vector<std::string>{texture(kStateShadow), frame, picture, texture(kStateOverflow),
+                                                       texture(kStateSelectBorder), addition}));
+
+    ElementImage named(quest);
+    named.setDisplayState(kStateTransparency);
+    named.refresh();
+    named.setSelected(true);
+    EXPECT_EQ(drawn(named), (std::vector<std::string>{picture, "text", texture(kStateSelectBorder)}));
+}
+
+TEST_F(ElementImageTest, TheFlipsMirrorEveryLayer) {
+    Game::ElementInfo record;
+    record.name = "fire";
+    record.quest = true;
+    ElementImage image(&record);
+    image.setSelected(true);
+    auto uSpans = [&]() {
+        backend->clearCommands();
+        image.draw();
+        std::vector<std::pair<float, float>> spans;
+        for (const GraphicsCommand& command : backend->commands())
+            if (command.kind == GraphicsCommandKind::Quad)
+                spans.emplace_back(command.vertices[0].u, command.vertices[1].u);
+        return spans;
+    };
+    const auto plain = uSpans();
+    ASSERT_GE(plain.size(), 5u);
+    image.setFlip(true, false);
+    const auto flipped = uSpans();
+    ASSERT_EQ(flipped.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_FLOAT_EQ(flipped[i].first, plain[i].second) << i;
+        EXPECT_FLOAT_EQ(flipped[i].second, plain[i].first) << i;
+    }
+}
+
+TEST_F(ElementImageTest, AFinalElementTakesTheFinalFrameOnceFinalMarkingTurnsOn) {
+    char pattern[] = "/tmp/pk_element_image_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    Application& application = elements.environment.application;
+    application.setDataFolder(folder);
+    application.now = 1000;
+    application.initConfig();
+    Config& config = *application.getConfig();
+    config.setInt(ConfigKey::initgame_params_final, 999);
+    config.setInt(ConfigKey::initgame_params_final_buy, 0);
+
+    Game::ElementInfo record;
+    record.name = "fire";
+    record.final = true;
+    ElementImage image(&record);
+    image.draw();
+    EXPECT_EQ(image.getDisplayState(), kStateSolid);
+    EXPECT_EQ(image.getStateLayer().image, elements.manager().imageForState(kStateSolid).image);
+
+    // No call on the icon: the next draw sees the marking.
+    config.setInt(ConfigKey::initgame_params_final, 1000);
+    image.draw();
+    EXPECT_EQ(image.getDisplayState(), kStateFinal);
+    EXPECT_EQ(image.getStateLayer().image, elements.manager().imageForState(kStateFinal).image);
+    EXPECT_EQ(drawn(image)[1], texture(kStateFinal));
+
+    flushSavedDocuments();
+    std::filesystem::remove_all(folder);
 }
