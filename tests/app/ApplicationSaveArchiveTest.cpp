@@ -35,11 +35,19 @@ FactoryRegistration s_converter("ArchiveTestEditionSaveConverter", &createFactor
 // A device whose writes of the named paths fail.
 class FailingWritesDevice : public ScriptableDevice {
 public:
-    std::set<std::string> failing;
+    // Paths whose writes fail; the background writer reads it too.
+    void failWritesTo(const std::string& path) {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
+        failing.insert(path);
+    }
     bool writeDocument(const std::string& path, const std::string& text) override {
+        std::lock_guard<std::recursive_mutex> lock(filesLock);
         if (failing.count(path)) return false;
         return ScriptableDevice::writeDocument(path, text);
     }
+
+private:
+    std::set<std::string> failing;
 };
 
 // A temporary folder for the archives handed to the outside tools.
@@ -115,12 +123,12 @@ protected:
 // The packed archive as Python's zipfile and unzip read it: names in order,
 // then the bytes of each, checked against what was planted.
 TEST_F(SaveArchive, PacksTheSaveKindsThatTheOutsideToolsReadBack) {
-    device->files["/save/episode1_save.xml"] = "<Save version=\"2\"/>";
-    device->files["/save/goods.json"] = "{\"mana\": 12}";
-    device->files["/save/slots_log_save.txt"] = "spin 3\n";
-    device->files["/save/picture.png"] = "\x89PNG";
-    device->files["/save/a.xml"] = "<a/>";
-    device->files["/save/.xml"] = "<short/>";
+    device->file("/save/episode1_save.xml") = "<Save version=\"2\"/>";
+    device->file("/save/goods.json") = "{\"mana\": 12}";
+    device->file("/save/slots_log_save.txt") = "spin 3\n";
+    device->file("/save/picture.png") = "\x89PNG";
+    device->file("/save/a.xml") = "<a/>";
+    device->file("/save/.xml") = "<short/>";
     const std::vector<std::string> names = {"episode1_save.xml", "goods.json",  "slots_log_save.txt",
                                             "picture.png",       "missing.xml", ".xml",
                                             "a.xml"};
@@ -150,7 +158,7 @@ TEST_F(SaveArchive, PacksTheSaveKindsThatTheOutsideToolsReadBack) {
 }
 
 TEST_F(SaveArchive, PackingNeedsAPlaceForTheSize) {
-    device->files["/save/episode1_save.xml"] = "<Save/>";
+    device->file("/save/episode1_save.xml") = "<Save/>";
     EXPECT_EQ(app->packSaveArchive({"episode1_save.xml"}, nullptr, true), nullptr);
 }
 
@@ -165,11 +173,11 @@ TEST_F(SaveArchive, PackedSettingsKeepTheirSecretsAtHome) {
 }
 
 TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) {
-    device->files["/save/episode1_save.xml"] = "<Save version=\"2\">progress</Save>";
-    device->files["/save/goods.json"] = "{\"mana\": 12}";
+    device->file("/save/episode1_save.xml") = "<Save version=\"2\">progress</Save>";
+    device->file("/save/goods.json") = "{\"mana\": 12}";
     const std::string archive = pack({"episode1_save.xml", "goods.json"}, false);
-    device->files["/save/episode1_save.xml"] = "<Save version=\"2\"/>";
-    device->files.erase("/save/goods.json");
+    device->file("/save/episode1_save.xml") = "<Save version=\"2\"/>";
+    device->deleteFile("/save/goods.json");
     app->getConfig()->setInt(ConfigKey::options_pin_code, -1);
     app->getConfig()->setInt(ConfigKey::options_kids_safe, 1);
 
@@ -186,7 +194,7 @@ TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) 
 
 // A save still waiting in the writer must not land over the restored file.
 TEST_F(SaveArchive, RestoringWaitsForTheWriterFirst) {
-    device->files["/save/episode1_save.xml"] = "restored";
+    device->file("/save/episode1_save.xml") = "restored";
     const std::string archive = pack({"episode1_save.xml"}, false);
     for (int i = 0; i < 50; ++i) saveDocument("/save/episode1_save.xml", "routine " + std::to_string(i));
     ASSERT_TRUE(app->restoreSaveArchive(archive.data(), archive.size()));
@@ -196,8 +204,8 @@ TEST_F(SaveArchive, RestoringWaitsForTheWriterFirst) {
 // Archives made by Python's zipfile, each with a good entry first and one bad
 // entry after it: nothing at all is written and no conversion runs.
 TEST_F(SaveArchive, ABadEntryAnywhereChangesNoFile) {
-    device->files["/save/episode1_save.xml"] = "mine";
-    device->files["/save/x.xml"] = "kept";
+    device->file("/save/episode1_save.xml") = "mine";
+    device->file("/save/x.xml") = "kept";
     const std::string good = "('episode1_save.xml'), b'theirs'";
     struct Case {
         const char* what;
@@ -223,7 +231,7 @@ TEST_F(SaveArchive, ABadEntryAnywhereChangesNoFile) {
 }
 
 TEST_F(SaveArchive, ADamagedArchiveChangesNoFile) {
-    device->files["/save/episode1_save.xml"] = "mine";
+    device->file("/save/episode1_save.xml") = "mine";
     std::string archive = zipfileArchive({"('episode1_save.xml'), b'theirs, and long enough to damage'"});
     const size_t data = archive.find("theirs");
     ASSERT_NE(data, std::string::npos);
@@ -240,14 +248,14 @@ TEST_F(SaveArchive, ADamagedArchiveChangesNoFile) {
 // The third of three writes fails: the first file gets its old bytes back,
 // the second, which did not exist, is removed again.
 TEST_F(SaveArchive, AWriteFailingMidwayPutsBackWhatItReplaced) {
-    device->files["/save/a_save.xml"] = "new a";
-    device->files["/save/b_save.xml"] = "new b";
-    device->files["/save/c_save.xml"] = "new c";
+    device->file("/save/a_save.xml") = "new a";
+    device->file("/save/b_save.xml") = "new b";
+    device->file("/save/c_save.xml") = "new c";
     const std::string archive = pack({"a_save.xml", "b_save.xml", "c_save.xml"}, false);
-    device->files["/save/a_save.xml"] = "old a";
-    device->files.erase("/save/b_save.xml");
-    device->files["/save/c_save.xml"] = "old c";
-    device->failing.insert("/save/c_save.xml");
+    device->file("/save/a_save.xml") = "old a";
+    device->deleteFile("/save/b_save.xml");
+    device->file("/save/c_save.xml") = "old c";
+    device->failWritesTo("/save/c_save.xml");
 
     EXPECT_FALSE(app->restoreSaveArchive(archive.data(), archive.size()));
     std::map<std::string, std::string> after = files();
