@@ -92,7 +92,8 @@ TEST_F(FrameTest, OnlyAFrameAfterLoadingWithNoStepLeftRunsTimersAndSaves) {
         std::vector<std::string> log;
         frameApp.getMainThreadQueue().post([&log] { log.push_back("handed over"); });
         Log overlayLog;
-        frameApp.overlay.addChild(new Probe("probe", ofRectangle(0, 0, 1, 1), &overlayLog));
+        Probe probe("probe", ofRectangle(0, 0, 1, 1), &overlayLog);
+        frameApp.overlay.addChild(&probe);
         NotingTimer timer([&log] { log.push_back("timer"); });
         frameApp.getScheduler().schedule(&timer, 0.0f, 0);
         frameApp.getConfig()->setInt(ConfigKey::social_net_session_begin, 42);
@@ -118,8 +119,8 @@ TEST_F(FrameTest, OnlyAFrameAfterLoadingWithNoStepLeftRunsTimersAndSaves) {
 // frame, so a step the loader queues after its main-thread work finds it done.
 TEST_F(FrameTest, HandedOverWorkRunsFirst) {
     Log log;
-    auto* probe = new Probe("probe", ofRectangle(0, 0, 1, 1), &log);
-    app.overlay.addChild(probe);
+    Probe probe("probe", ofRectangle(0, 0, 1, 1), &log);
+    app.overlay.addChild(&probe);
     log.clear();
     app.getMainThreadQueue().post([&log] { log.push_back("handed over"); });
     app.addStep(&Application::runMainThreadTasks);
@@ -214,7 +215,8 @@ TEST(ApplicationDraw, ScreensThenOverlayInsideOneTransformBetweenThePostProcessi
     Application& app = environment.application;
     app.loadLayouts();
     app.getChangeWidgetController().switchNow("Backdrop");
-    app.overlay.addChild(new Probe("top", ofRectangle(0, 0, 10, 10), nullptr, 0xFF00FF00));
+    Probe top("top", ofRectangle(0, 0, 10, 10), nullptr, 0xFF00FF00);
+    app.overlay.addChild(&top);
 
     ScreenScaler& scaler = ScreenScaler::instance();
     scaler.viewScale = 1.5f;
