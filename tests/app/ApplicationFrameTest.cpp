@@ -23,6 +23,8 @@
 #include "media/PostProcess.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
+#include "ui/Dialog.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/ProbeWidget.h"
 
@@ -192,10 +194,33 @@ TEST_F(FrameTest, AFailedSaveIsTriedAgainInALaterFrame) {
     EXPECT_NE(savedText().find("social_net_session_begin 5\n"), std::string::npos) << savedText();
 }
 
-// --- Drawing ---
-
 const std::string kScreens = std::string(PK_TESTS_DIR) + "/ui/fixtures/screens";
 const std::string kData = PK_DATA_DIR;
+
+// The global dialogs wait (with a screen shown, so the queue could run) until
+// the first frame after loading.
+TEST(ApplicationFrame, TheGlobalDialogQueueWaitsForTheEndOfLoading) {
+    ScopedRecordingBackend backend;
+    LayoutEnvironment environment(kScreens);
+    Application& app = environment.application;
+    app.loadLayouts();
+    app.getChangeWidgetController().switchNow("Backdrop");
+    ASSERT_NE(app.currentLayout(), nullptr);
+    Dialog dialog("D");
+    app.getDialogManager().enqueue(&dialog, &app, nullptr, 7);
+    for (int i = 0; i < 3; ++i) {
+        double ms = 16.0;
+        app.update(ms);
+    }
+    EXPECT_EQ(app.getDialogManager().queued(), 1u);
+    EXPECT_EQ(app.getDialogManager().getState(), DialogManager::kIdle);
+    app.loadingFinished = true;
+    double ms = 16.0;
+    app.update(ms);
+    EXPECT_EQ(app.getDialogManager().queued(), 0u) << "taken in the first full frame";
+}
+
+// --- Drawing ---
 
 std::array<float, 2> apply(const std::vector<float>& m, float x, float y) {
     // Column-major 4x4.
