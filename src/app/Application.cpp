@@ -14,6 +14,9 @@
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
+#include "media/PostProcess.h"
+#include "media/ScreenScaler.h"
+#include "kit/ofGraphics.h"
 #include "animation/ParticleSystem.h"
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
@@ -124,11 +127,46 @@ Application::~Application() {
 }
 
 void Application::update(double& elapsedMs) {
+    // Loading's main-thread steps come through this queue; the loader waits
+    // for each, so it must drain even while the step queue is busy.
+    runMainThreadTasks();
     now = static_cast<int64_t>(std::time(nullptr));
     m_layoutSwitcher.update(elapsedMs);
     overlay.update(elapsedMs);
-    runPending(stepBudgetMs);
+    // Timers, dialogs and purchases wait until loading has finished and its
+    // last queued step has run: they may need what loading makes.
+    if (runPending(stepBudgetMs)) return;
+    if (!loadingFinished) return;
+
+    m_dialogManager.update(elapsedMs);
+    // Due timers call their listeners here, on the main thread.
+    m_scheduler.update(elapsedMs);
+    advanceSettingsDownload(elapsedMs);
+    // Saving clears the changed flag together with its snapshot and sets it
+    // again when the write fails; clearing it here as well would lose a change
+    // made while the file was being written.
+    if (m_config && m_config->isDirty()) m_config->save();
+    m_musicManager.update(elapsedMs);
+    // Handlers and screens of the first full frame (or the first after a
+    // return) could still tell; the next frame cannot.
+    firstRunFrame = false;
+    returnedFromBackground = false;
 }
+
+void Application::draw() {
+    ofSetColor(255, 255, 255, 255);
+    ofPushMatrix();
+    PostProcess* postProcess = PostProcess::instance();
+    if (postProcess) postProcess->update();
+    ofMultMatrix(initTransformMatrix(screenTransform()).data());
+    ofEnableAlphaBlending();
+    m_layoutSwitcher.draw();
+    overlay.draw();
+    if (postProcess) postProcess->runTasks();
+    ofPopMatrix();
+}
+
+AffineTransform Application::screenTransform() const { return ScreenScaler::instance().drawTransform(); }
 
 std::string Application::getPath(const std::string& role) {
     if (role == ConfigFile::roleGameFile) return resourcePath(GameFlow::kGamesListFile);

@@ -28,6 +28,7 @@
 #include "ui/SimpleMessageQueue.h"
 #include "ui/StringStringProperty.h"
 #include "ui/Widget.h"
+#include "utils/AffineTransform.h"
 
 #include <cstdint>
 #include <map>
@@ -81,9 +82,19 @@ public:
     // saves nothing.
     ~Application() override;
 
-    // Until loading has finished only the screen switcher, the overlay and
-    // the queued loading steps advance.
+    // One frame, main thread. Work handed over by other threads runs first.
+    // Until loading has finished with no step left queued only the screen
+    // switcher, the overlay and the queued loading steps advance; after that
+    // also the dialogs, the timers, the settings download and save and the
+    // music.
     void update(double& elapsedMs) override;
+    // One frame's picture: the screens, then the overlay above them, both
+    // inside screenTransform, between the post-processing's preparation and
+    // its passes.
+    void draw();
+    // Design space to window pixels: view scale times the point, plus the
+    // letterbox offset.
+    AffineTransform screenTransform() const;
     // "game_file": the games list; "element_images_file": the element image
     // description in the folder of image set 0 (empty before the image cache
     // exists); any other role: empty.
