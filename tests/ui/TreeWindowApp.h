@@ -3,16 +3,20 @@
 // run it: window points become design points through the scaler and are kept
 // as the last pointer position before the tree gets them, and the tree draws
 // inside the design-to-window transform. The third frame is read back into
-// the session. Run it with ofRunApp inside inChildProcess (WindowHarness.h).
+// the session. Run it with runInWindow inside inChildProcess (WindowHarness.h).
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/Application.h"
 #include "kit/WindowHarness.h"
+#include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
@@ -95,4 +99,56 @@ private:
     Session& m_session;
     std::string m_title;
     std::chrono::steady_clock::time_point m_start;
+};
+
+// Runs the app in a 1366x768 window until its loop ends.
+inline void runInWindow(std::unique_ptr<ofBaseApp> app) {
+    ofAppGlutWindow window;
+    ofResetGraphicsState();
+    ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
+    ofRunApp(std::move(app));
+}
+
+// The 1024x768 design in that window is letterboxed with a bar this wide on
+// the left.
+constexpr int kDesignBar = 171;
+
+// A frame's pixel at a point of the design.
+inline Rgb designPixel(const std::vector<unsigned char>& rgba, int width, int height, int x, int y) {
+    return pixelAt(rgba, width, height, kDesignBar + x, y);
+}
+inline Rgb designPixel(const Session& session, int x, int y) {
+    return designPixel(session.shot, session.width, session.height, x, y);
+}
+
+// The shot shows rgb (its first three values) at a point of the design.
+inline void expectDesignPixel(const Session& session, int x, int y, const std::vector<int>& rgb,
+                              const std::string& what, int tolerance = 3) {
+    const Rgb got = designPixel(session, x, y);
+    EXPECT_NEAR(got.r, rgb[0], tolerance) << what;
+    EXPECT_NEAR(got.g, rgb[1], tolerance) << what;
+    EXPECT_NEAR(got.b, rgb[2], tolerance) << what;
+}
+
+// The application's frame as far as the dialog tests need it: the screen,
+// then the global dialog queue and the overlay; the overlay drawn last.
+class ShellFrame : public Widget {
+public:
+    ShellFrame(Application& application, Widget& screen) : m_application(application), m_screen(screen) {}
+    void update(double& elapsedMs) override {
+        double elapsed = elapsedMs;
+        m_screen.update(elapsed);
+        elapsed = elapsedMs;
+        m_application.getDialogManager().update(elapsed);
+        elapsed = elapsedMs;
+        m_application.overlay.update(elapsed);
+    }
+    void draw() override {
+        m_screen.draw();
+        m_application.overlay.draw();
+    }
+
+private:
+    Application& m_application;
+    Widget& m_screen;
 };

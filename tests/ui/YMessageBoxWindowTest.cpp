@@ -9,8 +9,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
@@ -23,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -32,12 +29,7 @@ namespace {
 const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
 
 std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kPictures + picture + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                         std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1, a = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d)", &r, &g, &b, &a);
-    return {r, g, b, a};
+    return pictureTexel(kPictures + picture, x, y);
 }
 
 // The half of a colour that shows through black at alpha 128.
@@ -46,38 +38,14 @@ std::vector<int> dimmed(std::vector<int> rgb) {
     return rgb;
 }
 
-class ShellFrame : public Widget {
-public:
-    ShellFrame(Application& application, Layout& screen) : m_application(application), m_screen(screen) {}
-    void update(double& elapsedMs) override {
-        double elapsed = elapsedMs;
-        m_screen.update(elapsed);
-        elapsed = elapsedMs;
-        m_application.getDialogManager().update(elapsed);
-        elapsed = elapsedMs;
-        m_application.overlay.update(elapsed);
-    }
-    void draw() override {
-        m_screen.draw();
-        m_application.overlay.draw();
-    }
-
-private:
-    Application& m_application;
-    Layout& m_screen;
-};
-
 TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
     REQUIRE_DISPLAY();
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
-        LayoutEnvironment environment(PK_DATA_DIR);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
+        LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
         Application& application = environment.application;
-        application.createImageManager();
-        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
         application.loadLayouts();
         Layout* screen = application.acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
@@ -110,10 +78,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             application.setFontManager(nullptr);
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
         Localization::setInstance(nullptr);
 
         ASSERT_EQ(session.width, 1366);
@@ -135,12 +100,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             {"panel, left of the buttons", 232, 440, panel},
             {"panel, low on the left", 232, 540, panel},
         };
-        for (const Case& c : cases) {
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
-            EXPECT_NEAR(got.r, c.rgb[0], 3) << c.what;
-            EXPECT_NEAR(got.g, c.rgb[1], 3) << c.what;
-            EXPECT_NEAR(got.b, c.rgb[2], 3) << c.what;
-        }
+        for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
         screen->leave();
         application.releaseLayout("MainMenu");
     });
