@@ -20,6 +20,7 @@
 #include "animation/ActionSendCmd.h"
 #include "animation/ActionSendEvent.h"
 #include "animation/ActionWait.h"
+#include "animation/EffectorXml.h"
 #include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
@@ -34,27 +35,6 @@
 namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
-
-// The action of the element's tag, read from the element.
-std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    const TiXmlElement* root = doc.RootElement();
-    if (!root) return nullptr;
-    std::unique_ptr<EffectorWidget> e(createEffectorByName(root->Value()));
-    if (e) e->load(root);
-    return e;
-}
-
-template <class T>
-std::unique_ptr<T> as(std::unique_ptr<EffectorWidget> e) {
-    T* typed = dynamic_cast<T*>(e.get());
-    if (!typed) return nullptr;
-    e.release();
-    return std::unique_ptr<T>(typed);
-}
-
-void step(Effector& e, double ms) { e.update(ms); }
 
 // Writes the commands it is sent and the events it hears, with their
 // parameter's kind, into one shared log.
