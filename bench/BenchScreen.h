@@ -4,9 +4,13 @@
 // a backend of the benchmark's choice in place of the graphics context (by
 // default one that draws nothing and counts draw calls).
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "../tests/core/ScriptableDevice.h"
+#include "AllocationCounter.h"
 #include "CountingBackend.h"
 #include "app/Application.h"
 #include "kit/GraphicsBackend.h"
@@ -45,6 +49,20 @@ public:
         double elapsed = elapsedMs;
         root.update(elapsed);
         root.draw();
+    }
+    // Times one frame an iteration into the counting backend and reports
+    // allocations_per_frame and quads_per_frame.
+    void timeFrames(benchmark::State& state) {
+        const long quadsBefore = counting()->quads;
+        const long before = g_allocations.load();
+        int64_t frames = 0;
+        for (auto _ : state) {
+            frame();
+            ++frames;
+        }
+        const double n = static_cast<double>(frames ? frames : 1);
+        state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
+        state.counters["quads_per_frame"] = static_cast<double>(counting()->quads - quadsBefore) / n;
     }
     // The counting backend, when that is the one drawn into.
     CountingBackend* counting() const { return dynamic_cast<CountingBackend*>(drawing); }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
 #include "BenchScreen.h"
 #include "animation/AnimationController.h"
 #include "ui/WidgetXml.h"
@@ -68,16 +67,7 @@ struct Screen : BenchScreen {
 
 void BM_FrameOfButtonsAndControllers(benchmark::State& state) {
     Screen screen;
-    const long quadsBefore = screen.counting()->quads;
-    const long before = g_allocations.load();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        screen.frame();
-        ++frames;
-    }
-    const double n = static_cast<double>(frames ? frames : 1);
-    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
-    state.counters["quads_per_frame"] = static_cast<double>(screen.counting()->quads - quadsBefore) / n;
+    screen.timeFrames(state);
 }
 BENCHMARK(BM_FrameOfButtonsAndControllers)->Unit(benchmark::kMicrosecond);
 

@@ -23,7 +23,7 @@ namespace {
 const std::string kData = PK_DATA_DIR;
 
 std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::vector<int> rgba = pictureTexel(kData + "/resolution/1024x768/fx/" + picture, x, y);
+    const std::vector<int> rgba = shippedTexel("fx/" + picture, x, y);
     // Transparent texels show the black window behind them.
     if (rgba[3] == 0) return {0, 0, 0};
     return {rgba[0], rgba[1], rgba[2]};

@@ -20,13 +20,8 @@
 
 namespace {
 
-const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/";
 // The test's dialog, reached from the shipped layout folder.
 const std::string kPanel = "../../../tests/ui/fixtures/screens/aspect/1024x768/dialog_panel.xml";
-
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    return pictureTexel(kPictures + picture, x, y);
-}
 
 TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
     REQUIRE_DISPLAY();
@@ -75,9 +70,9 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
             {"dialog centre, over the play button", 512, 384, {0x20, 0x60, 0xC0}},
             {"dialog's top left corner", 313, 235, {0x20, 0x60, 0xC0}},
             {"dialog's bottom right corner", 710, 532, {0x20, 0x60, 0xC0}},
-            {"menu left of the dialog", 100, 300, texel("background.png", 25, 75)},
-            {"menu right of the dialog", 720, 384, texel("background.png", 180, 96)},
-            {"menu below the dialog", 512, 560, texel("background.png", 128, 140)},
+            {"menu left of the dialog", 100, 300, shippedTexel("main_menu/background.png", 25, 75)},
+            {"menu right of the dialog", 720, 384, shippedTexel("main_menu/background.png", 180, 96)},
+            {"menu below the dialog", 512, 560, shippedTexel("main_menu/background.png", 128, 140)},
         };
         for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
         screen->leave();

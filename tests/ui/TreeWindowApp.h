@@ -109,6 +109,12 @@ inline void runInWindow(std::unique_ptr<ofBaseApp> app) {
     ofRunApp(std::move(app));
 }
 
+// A texel of a shipped picture of the 1024x768 set, named from the set's
+// folder, as ImageMagick decodes it: r, g, b, a.
+inline std::vector<int> shippedTexel(const std::string& picture, int x, int y) {
+    return pictureTexel(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + picture, x, y);
+}
+
 // The 1024x768 design in that window is letterboxed with a bar this wide on
 // the left.
 constexpr int kDesignBar = 171;

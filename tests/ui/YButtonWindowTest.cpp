@@ -32,10 +32,6 @@ namespace {
 
 const std::string kData = PK_DATA_DIR;
 
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    return pictureTexel(kData + "/resolution/1024x768/" + picture, x, y);
-}
-
 struct Frame {
     std::vector<unsigned char> pixels;
     bool taken = false;
@@ -143,7 +139,7 @@ const double kFullGlow = 76.0 / 255.0;
 
 void expectTexel(const Frame& frame, int width, int height, int x, int y, const std::string& picture, int tx, int ty,
                  const char* what, double glow = 0.0) {
-    std::vector<int> expected = texel(picture, tx, ty);
+    std::vector<int> expected = shippedTexel(picture, tx, ty);
     ASSERT_EQ(expected[3], 255) << what << ": the texel must be opaque";
     for (int i = 0; i < 3; ++i) expected[i] = std::min(255, static_cast<int>(expected[i] * (1.0 + glow) + 0.5));
     const Rgb got = designPixel(frame.pixels, width, height, x, y);
@@ -211,7 +207,7 @@ TEST(YButtonWindow, AMenuButtonShrinksWhilePressedClicksAndShowsItsStatePicture)
             << "the rim is still where it was";
         // The pointer has rested there a little: some glow, not above full.
         const Rgb face = designPixel(session.shrunk.pixels, session.width, session.height, 512, 380);
-        const std::vector<int> faceTexel = texel("interface/button.png", 100, 50);
+        const std::vector<int> faceTexel = shippedTexel("interface/button.png", 100, 50);
         EXPECT_GE(face.g, faceTexel[1] - 3) << "the face under the pointer";
         EXPECT_LE(face.g, faceTexel[1] * (1.0 + kFullGlow) + 3) << "the face under the pointer";
 

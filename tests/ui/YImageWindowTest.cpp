@@ -23,13 +23,6 @@
 
 namespace {
 
-const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/";
-
-// A texel of a shipped picture as ImageMagick decodes it: r, g, b, a.
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    return pictureTexel(kPictures + picture, x, y);
-}
-
 TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
     REQUIRE_DISPLAY();
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
@@ -98,7 +91,7 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
             {"right corner's empty side", 906, 700, "background.png", 226, 175},
         };
         for (const Case& c : cases) {
-            const std::vector<int> expected = texel(c.picture, c.tx, c.ty);
+            const std::vector<int> expected = shippedTexel(std::string("main_menu/") + c.picture, c.tx, c.ty);
             ASSERT_EQ(expected[3], 255) << c.what << ": the texel must be opaque";
             expectDesignPixel(session, c.x, c.y, expected, c.what);
         }

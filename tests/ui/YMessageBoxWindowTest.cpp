@@ -26,12 +26,6 @@
 
 namespace {
 
-const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
-
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    return pictureTexel(kPictures + picture, x, y);
-}
-
 // The half of a colour that shows through black at alpha 128.
 std::vector<int> dimmed(std::vector<int> rgb) {
     for (int& c : rgb) c = static_cast<int>(c * (255 - 128) / 255.0 + 0.5);
@@ -92,11 +86,11 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         };
         // The menu's background is 256x192 stretched over 1024x768; the
         // panel's left edge column is stretched downwards only.
-        const std::vector<int> panel = texel("message_box/panel.png", 20, 64);
+        const std::vector<int> panel = shippedTexel("message_box/panel.png", 20, 64);
         const Case cases[] = {
-            {"menu left of the box, dimmed", 100, 300, dimmed(texel("main_menu/background.png", 25, 75))},
-            {"menu right of the box, dimmed", 900, 384, dimmed(texel("main_menu/background.png", 225, 96))},
-            {"menu below the box, dimmed", 512, 700, dimmed(texel("main_menu/background.png", 128, 175))},
+            {"menu left of the box, dimmed", 100, 300, dimmed(shippedTexel("main_menu/background.png", 25, 75))},
+            {"menu right of the box, dimmed", 900, 384, dimmed(shippedTexel("main_menu/background.png", 225, 96))},
+            {"menu below the box, dimmed", 512, 700, dimmed(shippedTexel("main_menu/background.png", 128, 175))},
             {"panel, left of the buttons", 232, 440, panel},
             {"panel, low on the left", 232, 540, panel},
         };
