@@ -78,12 +78,6 @@ private:
     std::vector<std::string>& m_log;
 };
 
-class Counter : public EffectorDelegate {
-public:
-    void effectorFinished(Effector*) override { ++told; }
-    int told = 0;
-};
-
 TEST(Actions, KeysCreateTheirKindsAndReadTheirAttributes) {
     const struct {
         const char* xml;
@@ -143,7 +137,7 @@ TEST(Actions, KeysCreateTheirKindsAndReadTheirAttributes) {
 
 TEST(Actions, ACountedRepeatEndsInTheUpdateAfterItsLastRun) {
     auto repeat = as<ActionRepeat>(fromXml(R"(<ActionRepeat repeat="3"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     // 50 ms a frame: each run of the 100 ms child ends every second update.
     const int doneAfter[] = {0, 1, 1, 2, 2, 3};
@@ -176,7 +170,7 @@ TEST(Actions, ARepeatRunsForEverOrUntilItsConditionTurnsFalse) {
     target.set("go", "1");
     auto repeat = as<ActionRepeat>(
         fromXml(R"(<ActionRepeat repeat_if="$property.go == 1"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     repeat->bindTarget(nullptr, &target);
     step(*repeat, 100.0);
@@ -205,7 +199,7 @@ TEST(Actions, ARepeatRunsForEverOrUntilItsConditionTurnsFalse) {
 
 TEST(Actions, FinishEndsACountedRepeatAndItsCountSurvivesAReset) {
     auto repeat = as<ActionRepeat>(fromXml(R"(<ActionRepeat repeat="3"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     step(*repeat, 150.0);
     repeat->finish();

@@ -20,15 +20,6 @@ namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
 
-class CountingDelegate : public EffectorDelegate {
-public:
-    void effectorFinished(Effector* effector) override {
-        (void)effector;
-        ++told;
-    }
-    int told = 0;
-};
-
 }  // namespace
 
 TEST(SwingEffectors, AMoveSinSwaysAboutWhereTheWidgetStood) {

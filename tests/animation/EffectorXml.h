@@ -1,7 +1,8 @@
 #pragma once
 // How the effector and action tests make what they run: the effector of a
 // layout element's tag, read from the element (the factory keys must be
-// entered, see FactoryKeysEnvironment.h), and driven by the test's clock.
+// entered, see FactoryKeysEnvironment.h), driven by the test's clock, and
+// a delegate that counts the runs it is told have finished.
 
 #include <tinyxml.h>
 
@@ -32,3 +33,13 @@ std::unique_ptr<T> as(std::unique_ptr<EffectorWidget> e) {
 }
 
 inline void step(Effector& e, double ms) { e.update(ms); }
+
+class CountingDelegate : public EffectorDelegate {
+public:
+    void effectorFinished(Effector* e) override {
+        ++told;
+        last = e;
+    }
+    int told = 0;
+    Effector* last = nullptr;
+};
