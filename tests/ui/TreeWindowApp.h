@@ -37,6 +37,15 @@ struct Session {
     int height = 0;
 };
 
+// A window point as a design point, kept as the application's last pointer
+// position the way its input handling keeps it.
+inline ofPoint designPointer(int x, int y) {
+    const ofPoint design =
+        ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
+    getApplication()->lastPointerPosition = design;
+    return design;
+}
+
 class TreeApp : public ofBaseApp {
 public:
     TreeApp(Widget& root, Session& session, const std::string& title)
@@ -80,21 +89,14 @@ public:
             if (m_session.quitAfterShot) m_session.quit = true;
         }
     }
-    void mousePressed(int x, int y, int) override { m_root.touchDown(pointer(x, y)); }
-    void mouseDragged(int x, int y, int) override { m_root.touchMoved(pointer(x, y)); }
+    void mousePressed(int x, int y, int) override { m_root.touchDown(designPointer(x, y)); }
+    void mouseDragged(int x, int y, int) override { m_root.touchMoved(designPointer(x, y)); }
     void mouseReleased(int x, int y, int) override {
-        m_root.touchUp(pointer(x, y));
+        m_root.touchUp(designPointer(x, y));
         m_session.released = true;
     }
 
 private:
-    ofPoint pointer(int x, int y) {
-        const ofPoint design =
-            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-        getApplication()->lastPointerPosition = design;
-        return design;
-    }
-
     Widget& m_root;
     Session& m_session;
     std::string m_title;

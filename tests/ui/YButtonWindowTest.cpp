@@ -104,11 +104,11 @@ public:
             s.quit = true;
         }
     }
-    void mouseMoved(int x, int y) override { m_screen.mouseMoved(pointer(x, y)); }
-    void mousePressed(int x, int y, int) override { m_screen.touchDown(pointer(x, y)); }
-    void mouseDragged(int x, int y, int) override { m_screen.touchMoved(pointer(x, y)); }
+    void mouseMoved(int x, int y) override { m_screen.mouseMoved(designPointer(x, y)); }
+    void mousePressed(int x, int y, int) override { m_screen.touchDown(designPointer(x, y)); }
+    void mouseDragged(int x, int y, int) override { m_screen.touchMoved(designPointer(x, y)); }
     void mouseReleased(int x, int y, int) override {
-        m_screen.touchUp(pointer(x, y));
+        m_screen.touchUp(designPointer(x, y));
         s.clickedAt = s.draws.load();
     }
 
@@ -118,12 +118,6 @@ private:
         s.height = ofGetHeight();
         frame.pixels = readBackBuffer(s.width, s.height);
         frame.taken = true;
-    }
-    ofPoint pointer(int x, int y) {
-        const ofPoint design =
-            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-        getApplication()->lastPointerPosition = design;
-        return design;
     }
 
     Widget& m_screen;
