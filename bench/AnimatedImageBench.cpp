@@ -12,56 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "BenchScreen.h"
 #include "animation/AnimationController.h"
-#include "app/Application.h"
-#include "kit/GraphicsBackend.h"
-#include "kit/ofGraphics.h"
-#include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "../tests/core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
 #include "ui/AnimatedImage.h"
 #include "ui/PeriodicAnimatedImage.h"
 
 namespace {
 
 constexpr int kImages = 300;
-
-// A context that draws nothing and counts quads.
-class CountingBackend : public GraphicsBackend {
-public:
-    bool hasContext() const override { return true; }
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void translate(float, float, float) override {}
-    void scale(float, float, float) override {}
-    void rotate(float) override {}
-    void multMatrix(const float*) override {}
-    void setupScreen(int, int) override {}
-    void setColor(float, float, float, float) override {}
-    void setBlendMode(BlendMode) override {}
-    void setScissor(bool, int, int, int, int) override {}
-    void setLineWidth(float) override {}
-    void clear(float, float, float, float) override {}
-    void uploadTexture(TextureId, int, int, TextureFormat, const void*) override {}
-    bool isTexture(TextureId) const override { return true; }
-    void drawQuad(const GraphicsVertex (&)[4], TextureId) override { ++quads; }
-    void drawTriangles(const GraphicsVertex*, const uint32_t*, size_t, TextureId) override {}
-    void drawBatch(const BatchVertex*, size_t, TextureId) override {}
-
-    long quads = 0;
-
-protected:
-    TextureResult doCreateTexture(int, int, TextureFormat, TextureId& id) override {
-        id = ++m_next;
-        return TextureResult::Created;
-    }
-    void doDeleteTexture(TextureId) override {}
-
-private:
-    TextureId m_next = 0;
-};
 
 const char kFrames[] = R"(<Frame image="sparkle_0.png"/><Frame image="sparkle_1.png"/><Frame image="sparkle_2.png"/>
     <Frame image="sparkle_3.png"/><Frame image="sparkle_4.png"/><Frame image="sparkle_5.png"/>)";
@@ -74,19 +32,10 @@ const char kScript[] = R"(<AnimController><ActionRepeat><ActionGroup>
       <Point coor_x="10" coor_y="60"/></EfxMoveSpline>
     </ActionGroup></ActionRepeat></AnimController>)";
 
-struct Screen {
+// The shared screen with 300 images and their scripts, run until every
+// script has started and every picture is loaded.
+struct Screen : BenchScreen {
     Screen() {
-        auto counting = std::make_unique<CountingBackend>();
-        backend = counting.get();
-        previous = ofSetGraphicsBackend(std::move(counting));
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(1024, 768);
-        application.setResourceFolder(PK_DATA_DIR);
-        setApplication(&application);
-        application.createImageManager();
-        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
-
         TiXmlDocument looping;
         looping.Parse((std::string("<Animation fps='12'>") + kFrames + "</Animation>").c_str());
         TiXmlDocument periodic;
@@ -111,38 +60,11 @@ struct Screen {
         root.enter();
         for (int i = 0; i < 120; ++i) frame();
     }
-    ~Screen() {
-        root.leave();
-        root.removeAllChildren();
-        application.getImageManager()->purgeUnused();
-        setApplication(nullptr);
-        installDevice(nullptr);
-        ofSetGraphicsBackend(std::move(previous));
-    }
-    void frame() {
-        double elapsed = 16.0;
-        root.update(elapsed);
-        root.draw();
-    }
-
-    Application application;
-    Widget root{"screen"};
-    CountingBackend* backend = nullptr;
-    std::unique_ptr<GraphicsBackend> previous;
 };
 
 void BM_FrameOfAnimatedImagesAndActions(benchmark::State& state) {
     Screen screen;
-    const long quadsBefore = screen.backend->quads;
-    const long before = g_allocations.load();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        screen.frame();
-        ++frames;
-    }
-    const double n = static_cast<double>(frames ? frames : 1);
-    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
-    state.counters["quads_per_frame"] = static_cast<double>(screen.backend->quads - quadsBefore) / n;
+    screen.timeFrames(state);
 }
 BENCHMARK(BM_FrameOfAnimatedImagesAndActions)->Unit(benchmark::kMicrosecond);
 

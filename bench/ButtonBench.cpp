@@ -12,16 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "CountingBackend.h"
-#include "AllocationCounter.h"
+#include "BenchScreen.h"
 #include "animation/AnimationController.h"
-#include "app/Application.h"
-#include "kit/GraphicsBackend.h"
-#include "kit/ofGraphics.h"
-#include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "../tests/core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
 #include "ui/WidgetXml.h"
 #include "ui/YButton.h"
 
@@ -36,19 +28,10 @@ const char kController[] = R"(<AnimController><ActionRepeat><ActionGroup>
     <ActionChain><EfxAlphaAmp amp="0.5" duration="0.4"/><EfxScaleAmp amp="0.2" duration="0.3"/></ActionChain>
     <EfxWait duration="0.5"/></ActionGroup></ActionRepeat></AnimController>)";
 
-struct Screen {
+// The shared screen with the buttons and controllers, run until the
+// presses' pictures are loaded and the pointer's glow has settled.
+struct Screen : BenchScreen {
     Screen() {
-        auto counting = std::make_unique<CountingBackend>();
-        backend = counting.get();
-        previous = ofSetGraphicsBackend(std::move(counting));
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(1024, 768);
-        application.setResourceFolder(PK_DATA_DIR);
-        setApplication(&application);
-        application.createImageManager();
-        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
-
         TiXmlDocument button;
         button.Parse(kButton);
         TiXmlDocument controller;
@@ -80,38 +63,11 @@ struct Screen {
         root.mouseMoved(application.lastPointerPosition);
         for (int i = 0; i < 30; ++i) frame();
     }
-    ~Screen() {
-        root.leave();
-        root.removeAllChildren();
-        application.getImageManager()->purgeUnused();
-        setApplication(nullptr);
-        installDevice(nullptr);
-        ofSetGraphicsBackend(std::move(previous));
-    }
-    void frame() {
-        double elapsed = 16.0;
-        root.update(elapsed);
-        root.draw();
-    }
-
-    Application application;
-    Widget root{"screen"};
-    CountingBackend* backend = nullptr;
-    std::unique_ptr<GraphicsBackend> previous;
 };
 
 void BM_FrameOfButtonsAndControllers(benchmark::State& state) {
     Screen screen;
-    const long quadsBefore = screen.backend->quads;
-    const long before = g_allocations.load();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        screen.frame();
-        ++frames;
-    }
-    const double n = static_cast<double>(frames ? frames : 1);
-    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) / n;
-    state.counters["quads_per_frame"] = static_cast<double>(screen.backend->quads - quadsBefore) / n;
+    screen.timeFrames(state);
 }
 BENCHMARK(BM_FrameOfButtonsAndControllers)->Unit(benchmark::kMicrosecond);
 

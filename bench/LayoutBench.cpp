@@ -8,21 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "../tests/core/ScriptableDevice.h"
-#include "app/Application.h"
-#include "kit/RecordingGraphicsBackend.h"
-#include "kit/ofGraphics.h"
+#include "BenchResourceRoot.h"
 #include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
-#include "ui/Widget.h"
-#include "ui/WidgetXml.h"
 
 namespace {
 
@@ -59,11 +50,9 @@ std::string screenOf50Images() {
     return xml + "</Layout>\n";
 }
 
-struct Environment {
-    Environment() {
-        char pattern[] = "/tmp/layout_bench_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        root = pattern;
+struct Environment : BenchResourceRoot {
+    Environment() : BenchResourceRoot("layout_bench") {
+        if (root.empty()) return;
         fs::create_directories(root / "aspect/1024x768");
         fs::create_directories(root / "resolution/1024x768/pics");
         std::ofstream(root / "aspect/1024x768/widgets.xml") << screenOf200Widgets();
@@ -74,40 +63,16 @@ struct Environment {
         for (int i = 1; i < 50; ++i)
             fs::copy_file(first, root / ("resolution/1024x768/pics/p" + std::to_string(i) + ".png"));
 
-        previous = ofSetGraphicsBackend(std::make_unique<RecordingGraphicsBackend>());
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        application = std::make_unique<Application>();
-        application->setResourceFolder(root.string());
+        start();
         application->createImageManager();
         application->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
-        setApplication(application.get());
         ready = true;
     }
-    ~Environment() {
-        clearXmlDocumentCache();
-        setApplication(nullptr);
-        application.reset();
-        installDevice(nullptr);
-        if (previous) ofSetGraphicsBackend(std::move(previous));
-        if (!root.empty()) fs::remove_all(root);
-    }
-
-    fs::path root;
-    std::unique_ptr<GraphicsBackend> previous;
-    std::unique_ptr<Application> application;
-    bool ready = false;
 };
 
 Environment& environment() {
     static Environment e;
     return e;
-}
-
-size_t countWidgets(const Widget& w) {
-    size_t n = 1;
-    for (const Widget* child : w.getChildren()) n += countWidgets(*child);
-    return n;
 }
 
 void BM_BuildScreenFromCachedDocument(benchmark::State& state) {

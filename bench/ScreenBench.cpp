@@ -7,22 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "../tests/core/ScriptableDevice.h"
-#include "app/Application.h"
-#include "kit/RecordingGraphicsBackend.h"
-#include "kit/ofGraphics.h"
-#include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "BenchResourceRoot.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
-#include "ui/WidgetXml.h"
 
 namespace {
 
@@ -48,11 +40,9 @@ std::string screenOf200Widgets() {
     return xml + "</Layout>\n";
 }
 
-struct Environment {
-    Environment() {
-        char pattern[] = "/tmp/screen_bench_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        root = pattern;
+struct Environment : BenchResourceRoot {
+    Environment() : BenchResourceRoot("screen_bench") {
+        if (root.empty()) return;
         const fs::path aspect = root / "aspect/1024x768";
         fs::create_directories(aspect);
         std::ofstream(aspect / "layouts.xml") << "<Layouts><Layout name='Bench' xml='bench.xml'/>"
@@ -63,42 +53,18 @@ struct Environment {
             << "<Dialog x='312' y='234' width='400' height='300' animate='EfxAlpha'>"
                "<RectWidget width='400' height='300' color='0xFF2060C0'/></Dialog>\n";
 
-        previous = ofSetGraphicsBackend(std::make_unique<RecordingGraphicsBackend>());
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        application = std::make_unique<Application>();
-        application->setResourceFolder(root.string());
-        setApplication(application.get());
+        start();
         application->loadLayouts();
         application->getChangeWidgetController().switchNow("Host");
         host = application->getLayout("Host");
         ready = host != nullptr;
     }
-    ~Environment() {
-        clearXmlDocumentCache();
-        setApplication(nullptr);
-        application.reset();
-        installDevice(nullptr);
-        if (previous) ofSetGraphicsBackend(std::move(previous));
-        if (!root.empty()) fs::remove_all(root);
-    }
-
-    fs::path root;
-    std::unique_ptr<GraphicsBackend> previous;
-    std::unique_ptr<Application> application;
     Layout* host = nullptr;
-    bool ready = false;
 };
 
 Environment& environment() {
     static Environment e;
     return e;
-}
-
-size_t countWidgets(const Widget& w) {
-    size_t n = 1;
-    for (const Widget* child : w.getChildren()) n += countWidgets(*child);
-    return n;
 }
 
 // Acquire, enter, leave, release, purge: the registry's whole round.

@@ -7,20 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <set>
 
 #include <tinyxml.h>
 
-#include "CountingBackend.h"
 #include "AllocationCounter.h"
-#include "app/Application.h"
-#include "core/Device.h"
-#include "kit/GraphicsBackend.h"
+#include "BenchScreen.h"
 #include "kit/ofGraphics.h"
-#include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
-#include "../tests/core/ScriptableDevice.h"
 #include "ui/RadialProgressBarWidget.h"
 #include "ui/ScrollView.h"
 
@@ -38,30 +31,7 @@ public:
 };
 long Row::s_drawn = 0;
 
-struct Scene {
-    Scene() {
-        auto counting = std::make_unique<CountingBackend>();
-        backend = counting.get();
-        previous = ofSetGraphicsBackend(std::move(counting));
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(1024, 768);
-        application = std::make_unique<Application>();
-        application->setResourceFolder(PK_DATA_DIR);
-        setApplication(application.get());
-        application->createImageManager();
-        application->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
-    }
-    ~Scene() {
-        setApplication(nullptr);
-        application.reset();
-        installDevice(nullptr);
-        ofSetGraphicsBackend(std::move(previous));
-    }
-    CountingBackend* backend = nullptr;
-    std::unique_ptr<GraphicsBackend> previous;
-    std::unique_ptr<Application> application;
-};
+using Scene = BenchScreen;
 
 void BM_ScrollViewFling(benchmark::State& state) {
     Scene scene;
@@ -111,7 +81,7 @@ void BM_RadialProgressBarFull(benchmark::State& state) {
     Scene scene;
     RadialProgressBarWidget radial;
     radial.setFrame(ofRectangle(0, 0, 128, 128));
-    ScalingImage* picture = scene.application->getImageManager()->acquireImage("interface/progress_radial.png");
+    ScalingImage* picture = scene.application.getImageManager()->acquireImage("interface/progress_radial.png");
     if (!picture) {
         state.SkipWithError("interface/progress_radial.png is missing");
         return;
@@ -120,13 +90,13 @@ void BM_RadialProgressBarFull(benchmark::State& state) {
     radial.setValue(1.0);
     radial.draw();
     const long allocations = g_allocations.load();
-    const long calls = scene.backend->drawCalls;
+    const long calls = scene.counting()->drawCalls;
     for (auto _ : state) radial.draw();
     const double n = static_cast<double>(state.iterations());
-    state.counters["draw calls/frame"] = static_cast<double>(scene.backend->drawCalls - calls) / n;
+    state.counters["draw calls/frame"] = static_cast<double>(scene.counting()->drawCalls - calls) / n;
     state.counters["allocations/frame"] = static_cast<double>(g_allocations.load() - allocations) / n;
     radial.clearTexture();
-    scene.application->getImageManager()->releaseImage("interface/progress_radial.png");
+    scene.application.getImageManager()->releaseImage("interface/progress_radial.png");
 }
 
 }  // namespace

@@ -12,32 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "../tests/core/ScriptableDevice.h"
 #include "AllocationCounter.h"
-#include "CountingBackend.h"
+#include "BenchScreen.h"
 #include "animation/SkeletonWidget.h"
 #include "animation/YAnim.h"
-#include "app/Application.h"
 #include "kit/RecordingGraphicsBackend.h"
-#include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
 
 namespace {
 
 constexpr int kMascots = 10;
 constexpr int kTargets = 20;
 
-struct Scene {
-    explicit Scene(std::unique_ptr<GraphicsBackend> backend) {
-        drawing = backend.get();
-        previous = ofSetGraphicsBackend(std::move(backend));
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        application.setResourceFolder(PK_DATA_DIR);
-        setApplication(&application);
-        application.createImageManager();
-        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+// The shared screen with the mascots entered, drawn into the given backend.
+struct Scene : BenchScreen {
+    explicit Scene(std::unique_ptr<GraphicsBackend> backend) : BenchScreen(std::move(backend)) {
         TiXmlDocument layout;
         layout.Parse(R"(<SkeletonWidget atlas="/skeleton/mascot.atlas" data="skeleton/mascot.json">
                         <Scenario>[{"id": "play", "ani": "idle", "loop": true}]</Scenario></SkeletonWidget>)");
@@ -51,24 +39,7 @@ struct Scene {
         }
         root.enter();
     }
-    ~Scene() {
-        root.leave();
-        root.removeAllChildren();
-        application.getImageManager()->purgeUnused();
-        setApplication(nullptr);
-        installDevice(nullptr);
-        ofSetGraphicsBackend(std::move(previous));
-    }
-    void frame() {
-        double elapsed = 1000.0 / 60.0;
-        root.update(elapsed);
-        root.draw();
-    }
-
-    Application application;
-    Widget root;
-    GraphicsBackend* drawing = nullptr;
-    std::unique_ptr<GraphicsBackend> previous;
+    void frame() { BenchScreen::frame(1000.0 / 60.0); }
 };
 
 void BM_TenMascotsAFrame(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "animation/ActionSendCmd.h"
 #include "animation/ActionSendEvent.h"
 #include "animation/ActionWait.h"
+#include "animation/EffectorXml.h"
 #include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
@@ -34,27 +35,6 @@
 namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
-
-// The action of the element's tag, read from the element.
-std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    const TiXmlElement* root = doc.RootElement();
-    if (!root) return nullptr;
-    std::unique_ptr<EffectorWidget> e(createEffectorByName(root->Value()));
-    if (e) e->load(root);
-    return e;
-}
-
-template <class T>
-std::unique_ptr<T> as(std::unique_ptr<EffectorWidget> e) {
-    T* typed = dynamic_cast<T*>(e.get());
-    if (!typed) return nullptr;
-    e.release();
-    return std::unique_ptr<T>(typed);
-}
-
-void step(Effector& e, double ms) { e.update(ms); }
 
 // Writes the commands it is sent and the events it hears, with their
 // parameter's kind, into one shared log.
@@ -96,12 +76,6 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>& m_log;
-};
-
-class Counter : public EffectorDelegate {
-public:
-    void effectorFinished(Effector*) override { ++told; }
-    int told = 0;
 };
 
 TEST(Actions, KeysCreateTheirKindsAndReadTheirAttributes) {
@@ -163,7 +137,7 @@ TEST(Actions, KeysCreateTheirKindsAndReadTheirAttributes) {
 
 TEST(Actions, ACountedRepeatEndsInTheUpdateAfterItsLastRun) {
     auto repeat = as<ActionRepeat>(fromXml(R"(<ActionRepeat repeat="3"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     // 50 ms a frame: each run of the 100 ms child ends every second update.
     const int doneAfter[] = {0, 1, 1, 2, 2, 3};
@@ -196,7 +170,7 @@ TEST(Actions, ARepeatRunsForEverOrUntilItsConditionTurnsFalse) {
     target.set("go", "1");
     auto repeat = as<ActionRepeat>(
         fromXml(R"(<ActionRepeat repeat_if="$property.go == 1"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     repeat->bindTarget(nullptr, &target);
     step(*repeat, 100.0);
@@ -225,7 +199,7 @@ TEST(Actions, ARepeatRunsForEverOrUntilItsConditionTurnsFalse) {
 
 TEST(Actions, FinishEndsACountedRepeatAndItsCountSurvivesAReset) {
     auto repeat = as<ActionRepeat>(fromXml(R"(<ActionRepeat repeat="3"><EfxWait duration="0.1"/></ActionRepeat>)"));
-    Counter counter;
+    CountingDelegate counter;
     repeat->delegate = &counter;
     step(*repeat, 150.0);
     repeat->finish();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/EffectorXml.h"
 #include "utils/Random15.h"
 
 namespace {
@@ -27,18 +28,6 @@ public:
     std::vector<float> ends;
     int onFinishedCalls = 0;
 };
-
-class CountingDelegate : public EffectorDelegate {
-public:
-    void effectorFinished(Effector* e) override {
-        ++told;
-        last = e;
-    }
-    int told = 0;
-    Effector* last = nullptr;
-};
-
-void step(Effector& e, double ms) { e.update(ms); }
 
 TEST(EasingCurves, MatchThePublishedSineEasingsAndTheBounceShape) {
     struct Case {

@@ -12,29 +12,13 @@
 #include <string>
 
 #include "animation/EffectorGroup.h"
+#include "animation/EffectorXml.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 
 namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
-
-std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    std::unique_ptr<EffectorWidget> e(createEffectorByName(doc.RootElement()->Value()));
-    if (e) e->load(doc.RootElement());
-    return e;
-}
-
-class CountingDelegate : public EffectorDelegate {
-public:
-    void effectorFinished(Effector* effector) override {
-        (void)effector;
-        ++told;
-    }
-    int told = 0;
-};
 
 }  // namespace
 

@@ -11,21 +11,13 @@
 
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetAlpha.h"
+#include "animation/EffectorXml.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 
 namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
-
-class CountingDelegate : public EffectorDelegate {
-public:
-    void effectorFinished(Effector* effector) override {
-        (void)effector;
-        ++told;
-    }
-    int told = 0;
-};
 
 // The way a dialog starts its appear or dismiss animation.
 std::unique_ptr<EffectorWidget> dialogAnimation(Widget& dialog, const char* curve, double ms, bool out,

@@ -14,6 +14,7 @@
 #include "animation/EffectorWidgetScale.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/EffectorWidgetSplineMove.h"
+#include "animation/EffectorXml.h"
 #include "media/ScreenScaler.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
@@ -30,19 +31,6 @@ Widget* child(Widget& parent, const std::string& name, const ofRectangle& frame)
     parent.addChild(w);
     return w;
 }
-
-// The effector of the element's tag, read from the element.
-std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    const TiXmlElement* root = doc.RootElement();
-    if (!root) return nullptr;
-    std::unique_ptr<EffectorWidget> e(createEffectorByName(root->Value()));
-    if (e) e->load(root);
-    return e;
-}
-
-void step(Effector& e, double ms) { e.update(ms); }
 
 // A 1366x768 window showing the 1024x768 design with 171-pixel side bars:
 // the visible screen is (-171, 0, 1366, 768) in design units.

@@ -9,8 +9,6 @@
 #include "animation/FlashEffector.h"
 #include "app/Application.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
 #include "ui/ProbeWidget.h"
@@ -63,10 +61,7 @@ TEST(EffectorWindow, FadingSlidingAndFlashingWidgetsReadBack) {
 
         Session session;
         session.quitAfterShot = true;
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::make_unique<TreeApp>(stage, session, uniqueTitle("effectors")));
+        runInWindow(std::make_unique<TreeApp>(stage, session, uniqueTitle("effectors")));
         setApplication(nullptr);
 
         ASSERT_EQ(session.width, 1366);

@@ -22,6 +22,7 @@
 #include "animation/ActionRotate.h"
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetPopup.h"
+#include "animation/EffectorXml.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofxMSASpline2D.h"
 #include "ui/AnimatedImage.h"
@@ -33,16 +34,6 @@
 namespace {
 
 const testing::Environment* const s_keys = enterFactoryKeys();
-
-std::unique_ptr<EffectorWidget> fromXml(const std::string& xml) {
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    const TiXmlElement* root = doc.RootElement();
-    if (!root) return nullptr;
-    std::unique_ptr<EffectorWidget> e(createEffectorByName(root->Value()));
-    if (e) e->load(root);
-    return e;
-}
 
 std::string num(double v) {
     char out[32];

@@ -14,12 +14,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "ui/LayoutEnvironment.h"
@@ -31,8 +28,7 @@ TEST(SkeletonWidgetWindow, TheMascotStandsInItsSetupPose) {
     REQUIRE_DISPLAY();
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
 
         Widget screen;
@@ -53,10 +49,7 @@ TEST(SkeletonWidgetWindow, TheMascotStandsInItsSetupPose) {
             screen.leave();
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
@@ -80,14 +73,9 @@ TEST(SkeletonWidgetWindow, TheMascotStandsInItsSetupPose) {
             {"where a mirrored hand would be: outside the glow", -114, -97, 0, 0, 0},
             {"below the feet", 0, 60, 0, 0, 0},
         };
-        for (const Case& c : cases) {
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + 512 + c.x, 500 + c.y);
-            EXPECT_NEAR(got.r, c.r, 8) << c.what;
-            EXPECT_NEAR(got.g, c.g, 8) << c.what;
-            EXPECT_NEAR(got.b, c.b, 8) << c.what;
-        }
+        for (const Case& c : cases) expectDesignPixel(session, 512 + c.x, 500 + c.y, {c.r, c.g, c.b}, c.what, 8);
         // The glow adds a faint warm light left of the body.
-        const Rgb glow = pixelAt(session.shot, session.width, session.height, 171 + 512 - 90, 500 - 60);
+        const Rgb glow = designPixel(session, 512 - 90, 500 - 60);
         EXPECT_GT(glow.r, 20) << "glow";
         EXPECT_GE(glow.r, glow.g) << "glow";
         EXPECT_GT(glow.g, glow.b) << "glow";

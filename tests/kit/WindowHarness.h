@@ -2,13 +2,15 @@
 // What the window tests share: a skip without a display, a child process per
 // window session (freeglut opens a display at most twice per process), a
 // private Xvfb for tests that drive the pointer, waiting on the window loop
-// from a driver thread, and reading and keeping frames.
+// from a driver thread, finding the window for xdotool, and reading and
+// keeping frames and the texels they are compared with.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ShellOutput.h"
 
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -78,6 +82,9 @@ public:
     }
     // Empty when no Xvfb could be started.
     const std::string& name() const { return m_name; }
+    // Makes it the display of the windows this process opens; false when
+    // there is none.
+    bool use() const { return !m_name.empty() && setenv("DISPLAY", m_name.c_str(), 1) == 0; }
 
 private:
     pid_t m_pid = -1;
@@ -95,6 +102,30 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return condition();
+}
+
+// For a driver thread: the X id of the window titled title once it has drawn
+// three frames. When it never does or cannot be found, quit is set so the
+// session ends, and the id is "".
+inline std::string drawnWindowId(const std::atomic<int>& draws, std::atomic<bool>& quit, const std::string& title) {
+    if (!waitFor([&] { return draws >= 3; })) {
+        quit = true;
+        return std::string();
+    }
+    const std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+    if (id.empty()) quit = true;
+    return id;
+}
+
+// A texel of a picture file as ImageMagick decodes it: r, g, b, a (a is -1
+// for a picture without alpha; all -1 when it cannot be read).
+inline std::vector<int> pictureTexel(const std::string& path, int x, int y) {
+    const std::string text = shellOutput("convert '" + path + "' -crop 1x1+" + std::to_string(x) + "+" +
+                                         std::to_string(y) + " -depth 8 txt:- | tail -n 1");
+    int r = -1, g = -1, b = -1, a = -1;
+    const size_t open = text.find('(');
+    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d", &r, &g, &b, &a);
+    return {r, g, b, a};
 }
 
 struct Rgb {

@@ -7,8 +7,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "ui/AnimatedImage.h"
@@ -18,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -26,14 +23,10 @@ namespace {
 const std::string kData = PK_DATA_DIR;
 
 std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kData + "/resolution/1024x768/fx/" + picture + "' -crop 1x1+" +
-                                         std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1, a = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d", &r, &g, &b, &a);
+    const std::vector<int> rgba = shippedTexel("fx/" + picture, x, y);
     // Transparent texels show the black window behind them.
-    if (a == 0) return {0, 0, 0};
-    return {r, g, b};
+    if (rgba[3] == 0) return {0, 0, 0};
+    return {rgba[0], rgba[1], rgba[2]};
 }
 
 TEST(AnimatedImageWindow, TheSparkleTemplateShowsItsLargeFrameMidSparkle) {
@@ -41,8 +34,7 @@ TEST(AnimatedImageWindow, TheSparkleTemplateShowsItsLargeFrameMidSparkle) {
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(kData, "1024x768");
 
         Widget screen;
@@ -70,10 +62,7 @@ TEST(AnimatedImageWindow, TheSparkleTemplateShowsItsLargeFrameMidSparkle) {
             screen.leave();
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
@@ -93,12 +82,7 @@ TEST(AnimatedImageWindow, TheSparkleTemplateShowsItsLargeFrameMidSparkle) {
             {"the open eye", 96, 32, texel("blink_0.png", 24, 24)},
         };
         EXPECT_EQ(texel("sparkle_0.png", 47, 32), (std::vector<int>{0, 0, 0})) << "the frames must differ there";
-        for (const Case& c : cases) {
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
-            EXPECT_NEAR(got.r, c.rgb[0], 3) << c.what;
-            EXPECT_NEAR(got.g, c.rgb[1], 3) << c.what;
-            EXPECT_NEAR(got.b, c.rgb[2], 3) << c.what;
-        }
+        for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
     });
 }
 

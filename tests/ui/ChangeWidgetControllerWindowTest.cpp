@@ -6,8 +6,6 @@
 // The frame is kept as switcher_crossfade.ppm in the build folder.
 
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "core/FactoryRegistry.h"
 #include "ui/ChangeWidgetController.h"
 #include "ui/Layout.h"
@@ -41,8 +39,7 @@ TEST(SwitcherWindow, HalfwayThroughACrossfadeBothScreensShow) {
     REQUIRE_DISPLAY();
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(kRoot);
         Application& application = environment.application;
         application.loadLayouts();
@@ -61,10 +58,7 @@ TEST(SwitcherWindow, HalfwayThroughACrossfadeBothScreensShow) {
             }
         };
         app->onExit = [&] { switcher.switchNow("B"); };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         writePpm(std::string(PK_BINARY_DIR) + "/switcher_crossfade.ppm", session.shot, session.width, session.height);

@@ -8,8 +8,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "animation/ParticleSystem.h"
@@ -28,11 +26,8 @@ TEST(ParticleWidgetWindow, TheShippedStarsLightTheirFieldAndNothingElse) {
     REQUIRE_DISPLAY();
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
-        LayoutEnvironment environment(PK_DATA_DIR);
-        environment.application.createImageManager();
-        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
+        LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
         srand15(3);
 
         Widget screen("screen");
@@ -62,22 +57,18 @@ TEST(ParticleWidgetWindow, TheShippedStarsLightTheirFieldAndNothingElse) {
             ParticleSystem::clearCache();
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
         writePpm(std::string(PK_BINARY_DIR) + "/particles_window.ppm", session.shot, session.width, session.height);
         EXPECT_GT(live, 20u);
 
-        // The window adds a 171-pixel bar on the left of the design.
         int lit = 0;
         int litOutside = 0;
         for (int y = 0; y < 768; y += 2) {
             for (int x = 0; x < 1024; x += 2) {
-                const Rgb pixel = pixelAt(session.shot, session.width, session.height, 171 + x, y);
+                const Rgb pixel = designPixel(session, x, y);
                 if (pixel.r + pixel.g + pixel.b < 60) continue;
                 // The field reaches 200 + drift + half a star to each side.
                 const bool inside = x >= 512 - 240 && x <= 512 + 240 && y >= 384 - 150 && y <= 384 + 130;

@@ -8,8 +8,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "ui/LayoutEnvironment.h"
@@ -21,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -29,12 +26,7 @@ namespace {
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 
 std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kFixtures + "/resolution/full/pics/" + picture + "' -crop 1x1+" +
-                                         std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d", &r, &g, &b);
-    return {r, g, b};
+    return pictureTexel(kFixtures + "/resolution/full/pics/" + picture, x, y);
 }
 
 TEST(ScrollViewWindow, AScrolledListAndTheBarsAreDrawnAsLaidOut) {
@@ -42,8 +34,7 @@ TEST(ScrollViewWindow, AScrolledListAndTheBarsAreDrawnAsLaidOut) {
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(kFixtures, "full");
 
         Widget screen;
@@ -72,10 +63,7 @@ TEST(ScrollViewWindow, AScrolledListAndTheBarsAreDrawnAsLaidOut) {
             screen.leave();
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
@@ -103,12 +91,7 @@ TEST(ScrollViewWindow, AScrolledListAndTheBarsAreDrawnAsLaidOut) {
             {"radial, left half empty", 425, 250, black},
             {"radial, outside its circle", 495, 205, black},
         };
-        for (const Case& c : cases) {
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
-            EXPECT_NEAR(got.r, c.rgb[0], 3) << c.what;
-            EXPECT_NEAR(got.g, c.rgb[1], 3) << c.what;
-            EXPECT_NEAR(got.b, c.rgb[2], 3) << c.what;
-        }
+        for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
     });
 }
 

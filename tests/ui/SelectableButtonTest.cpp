@@ -16,13 +16,9 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "kit/ScopedRecordingBackend.h"
-#include "ui/LayoutEnvironment.h"
-#include "ui/LoggedSounds.h"
+#include "ui/CheckButtonsScreen.h"
 
 namespace {
-
-const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 
 class Announcements : public EventListener {
 public:
@@ -38,25 +34,9 @@ private:
     Log& m_log;
 };
 
-class SelectableButtonTest : public testing::Test {
+class SelectableButtonTest : public CheckButtonsScreen {
 protected:
-    void SetUp() override {
-        installSoundFactory(std::make_unique<LoggedSoundFactory>(log));
-        environment.application.getSoundLoader().load(kFixtures + "/sounds/sounds.xml", kFixtures);
-        screen.loadFromFile("check_buttons.xml");
-        ASSERT_TRUE(screen.isXmlLoaded());
-        screen.enter();
-    }
-    void TearDown() override {
-        screen.removeAllChildren();
-        environment.application.getSoundLoader().unloadAll();
-        installSoundFactory(nullptr);
-    }
-    SelectableButton& button(const std::string& name) {
-        auto* found = dynamic_cast<SelectableButton*>(screen.findChild(name, false));
-        if (!found) throw std::runtime_error("no selectable button " + name);
-        return *found;
-    }
+    SelectableButton& button(const std::string& name) { return child<SelectableButton>(name, "selectable button"); }
     static ofPoint centre(SelectableButton& b) { return ofPoint(b.getFrame().x + 20, b.getFrame().y + 20); }
     // The buttons whose selection mark shows.
     std::string marked() {
@@ -66,11 +46,7 @@ protected:
         return names;
     }
 
-    ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kFixtures, "full"};
-    Log log;
     Announcements announcements{log};
-    Widget screen;
 };
 
 TEST_F(SelectableButtonTest, MovingOntoAScalableOnePlaysItsDownAnimationAndMarksOnlyIt) {

@@ -3,16 +3,20 @@
 // run it: window points become design points through the scaler and are kept
 // as the last pointer position before the tree gets them, and the tree draws
 // inside the design-to-window transform. The third frame is read back into
-// the session. Run it with ofRunApp inside inChildProcess (WindowHarness.h).
+// the session. Run it with runInWindow inside inChildProcess (WindowHarness.h).
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/Application.h"
 #include "kit/WindowHarness.h"
+#include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
@@ -32,6 +36,15 @@ struct Session {
     int width = 0;
     int height = 0;
 };
+
+// A window point as a design point, kept as the application's last pointer
+// position the way its input handling keeps it.
+inline ofPoint designPointer(int x, int y) {
+    const ofPoint design =
+        ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
+    getApplication()->lastPointerPosition = design;
+    return design;
+}
 
 class TreeApp : public ofBaseApp {
 public:
@@ -76,23 +89,74 @@ public:
             if (m_session.quitAfterShot) m_session.quit = true;
         }
     }
-    void mousePressed(int x, int y, int) override { m_root.touchDown(pointer(x, y)); }
-    void mouseDragged(int x, int y, int) override { m_root.touchMoved(pointer(x, y)); }
+    void mousePressed(int x, int y, int) override { m_root.touchDown(designPointer(x, y)); }
+    void mouseDragged(int x, int y, int) override { m_root.touchMoved(designPointer(x, y)); }
     void mouseReleased(int x, int y, int) override {
-        m_root.touchUp(pointer(x, y));
+        m_root.touchUp(designPointer(x, y));
         m_session.released = true;
     }
 
 private:
-    ofPoint pointer(int x, int y) {
-        const ofPoint design =
-            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-        getApplication()->lastPointerPosition = design;
-        return design;
-    }
-
     Widget& m_root;
     Session& m_session;
     std::string m_title;
     std::chrono::steady_clock::time_point m_start;
+};
+
+// Runs the app in a 1366x768 window until its loop ends.
+inline void runInWindow(std::unique_ptr<ofBaseApp> app) {
+    ofAppGlutWindow window;
+    ofResetGraphicsState();
+    ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
+    ofRunApp(std::move(app));
+}
+
+// A texel of a shipped picture of the 1024x768 set, named from the set's
+// folder, as ImageMagick decodes it: r, g, b, a.
+inline std::vector<int> shippedTexel(const std::string& picture, int x, int y) {
+    return pictureTexel(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + picture, x, y);
+}
+
+// The 1024x768 design in that window is letterboxed with a bar this wide on
+// the left.
+constexpr int kDesignBar = 171;
+
+// A frame's pixel at a point of the design.
+inline Rgb designPixel(const std::vector<unsigned char>& rgba, int width, int height, int x, int y) {
+    return pixelAt(rgba, width, height, kDesignBar + x, y);
+}
+inline Rgb designPixel(const Session& session, int x, int y) {
+    return designPixel(session.shot, session.width, session.height, x, y);
+}
+
+// The shot shows rgb (its first three values) at a point of the design.
+inline void expectDesignPixel(const Session& session, int x, int y, const std::vector<int>& rgb,
+                              const std::string& what, int tolerance = 3) {
+    const Rgb got = designPixel(session, x, y);
+    EXPECT_NEAR(got.r, rgb[0], tolerance) << what;
+    EXPECT_NEAR(got.g, rgb[1], tolerance) << what;
+    EXPECT_NEAR(got.b, rgb[2], tolerance) << what;
+}
+
+// The application's frame as far as the dialog tests need it: the screen,
+// then the global dialog queue and the overlay; the overlay drawn last.
+class ShellFrame : public Widget {
+public:
+    ShellFrame(Application& application, Widget& screen) : m_application(application), m_screen(screen) {}
+    void update(double& elapsedMs) override {
+        double elapsed = elapsedMs;
+        m_screen.update(elapsed);
+        elapsed = elapsedMs;
+        m_application.getDialogManager().update(elapsed);
+        elapsed = elapsedMs;
+        m_application.overlay.update(elapsed);
+    }
+    void draw() override {
+        m_screen.draw();
+        m_application.overlay.draw();
+    }
+
+private:
+    Application& m_application;
+    Widget& m_screen;
 };

@@ -7,8 +7,6 @@
 #include "app/Application.h"
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
 #include "ui/ProbeWidget.h"
@@ -26,8 +24,7 @@ TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
     if (shellOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
         Application application;
         setApplication(&application);
         ScreenScaler::instance() = ScreenScaler();
@@ -50,15 +47,8 @@ TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
         Session session;
         const std::string title = uniqueTitle("widgets");
         std::thread driver([&]() {
-            if (!waitFor([&] { return session.draws >= 3; })) {
-                session.quit = true;
-                return;
-            }
-            const std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
-            if (id.empty()) {
-                session.quit = true;
-                return;
-            }
+            const std::string id = drawnWindowId(session.draws, session.quit, title);
+            if (id.empty()) return;
             // Window pixels are design units plus the 171-pixel bar. Press
             // where both targets overlap, drag off both, release there.
             const std::string x = "xdotool ";
@@ -67,10 +57,7 @@ TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
             waitFor([&] { return session.released.load(); });
             session.quit = true;
         });
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::make_unique<TreeApp>(root, session, title));
+        runInWindow(std::make_unique<TreeApp>(root, session, title));
         driver.join();
         setApplication(nullptr);
 

@@ -10,13 +10,12 @@
 #include "app/Application.h"
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
 #include "ui/LayoutEnvironment.h"
+#include "ui/TreeWindowApp.h"
 #include "ui/YButton.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +23,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,15 +31,6 @@
 namespace {
 
 const std::string kData = PK_DATA_DIR;
-
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kData + "/resolution/1024x768/" + picture + "' -crop 1x1+" +
-                                         std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1, a = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d)", &r, &g, &b, &a);
-    return {r, g, b, a};
-}
 
 struct Frame {
     std::vector<unsigned char> pixels;
@@ -115,11 +104,11 @@ public:
             s.quit = true;
         }
     }
-    void mouseMoved(int x, int y) override { m_screen.mouseMoved(pointer(x, y)); }
-    void mousePressed(int x, int y, int) override { m_screen.touchDown(pointer(x, y)); }
-    void mouseDragged(int x, int y, int) override { m_screen.touchMoved(pointer(x, y)); }
+    void mouseMoved(int x, int y) override { m_screen.mouseMoved(designPointer(x, y)); }
+    void mousePressed(int x, int y, int) override { m_screen.touchDown(designPointer(x, y)); }
+    void mouseDragged(int x, int y, int) override { m_screen.touchMoved(designPointer(x, y)); }
     void mouseReleased(int x, int y, int) override {
-        m_screen.touchUp(pointer(x, y));
+        m_screen.touchUp(designPointer(x, y));
         s.clickedAt = s.draws.load();
     }
 
@@ -129,12 +118,6 @@ private:
         s.height = ofGetHeight();
         frame.pixels = readBackBuffer(s.width, s.height);
         frame.taken = true;
-    }
-    ofPoint pointer(int x, int y) {
-        const ofPoint design =
-            ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-        getApplication()->lastPointerPosition = design;
-        return design;
     }
 
     Widget& m_screen;
@@ -150,11 +133,10 @@ const double kFullGlow = 76.0 / 255.0;
 
 void expectTexel(const Frame& frame, int width, int height, int x, int y, const std::string& picture, int tx, int ty,
                  const char* what, double glow = 0.0) {
-    std::vector<int> expected = texel(picture, tx, ty);
+    std::vector<int> expected = shippedTexel(picture, tx, ty);
     ASSERT_EQ(expected[3], 255) << what << ": the texel must be opaque";
     for (int i = 0; i < 3; ++i) expected[i] = std::min(255, static_cast<int>(expected[i] * (1.0 + glow) + 0.5));
-    // The design is letterboxed with a 171-pixel bar on the left.
-    const Rgb got = pixelAt(frame.pixels, width, height, 171 + x, y);
+    const Rgb got = designPixel(frame.pixels, width, height, x, y);
     EXPECT_NEAR(got.r, expected[0], 3) << what;
     EXPECT_NEAR(got.g, expected[1], 3) << what;
     EXPECT_NEAR(got.b, expected[2], 3) << what;
@@ -166,11 +148,8 @@ TEST(YButtonWindow, AMenuButtonShrinksWhilePressedClicksAndShowsItsStatePicture)
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
-        LayoutEnvironment environment(kData);
-        environment.application.createImageManager();
-        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
+        LayoutEnvironment environment(kData, "1024x768");
 
         Widget screen;
         screen.loadFromFile("main_menu.xml");
@@ -185,25 +164,15 @@ TEST(YButtonWindow, AMenuButtonShrinksWhilePressedClicksAndShowsItsStatePicture)
         MenuSession session;
         auto app = std::make_unique<MenuApp>(screen, *play, session, title);
         std::thread driver([&]() {
-            if (!waitFor([&] { return session.draws >= 3; })) {
-                session.quit = true;
-                return;
-            }
-            const std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
-            if (id.empty()) {
-                session.quit = true;
-                return;
-            }
+            const std::string id = drawnWindowId(session.draws, session.quit, title);
+            if (id.empty()) return;
             // The play button's centre: (512, 362) in design units.
             const std::string x = "xdotool ";
             shellOutput(x + "mousemove --window " + id + " 683 362 sleep 0.3");
             shellOutput(x + "mousedown 1 sleep 0.5 mouseup 1");
             if (!waitFor([&] { return session.clickedAt >= 0; })) session.quit = true;
         });
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
         driver.join();
 
         ASSERT_EQ(session.width, 1366);
@@ -226,13 +195,13 @@ TEST(YButtonWindow, AMenuButtonShrinksWhilePressedClicksAndShowsItsStatePicture)
         ASSERT_TRUE(session.shrunk.taken) << "no frame was drawn during the press animation; smallest scale "
                                           << session.smallestScale;
         writePpm(out + "pressed.ppm", session.shrunk.pixels, session.width, session.height);
-        const Rgb rim = pixelAt(session.idle.pixels, session.width, session.height, 171 + 414, 362);
-        const Rgb moved = pixelAt(session.shrunk.pixels, session.width, session.height, 171 + 414, 362);
+        const Rgb rim = designPixel(session.idle.pixels, session.width, session.height, 414, 362);
+        const Rgb moved = designPixel(session.shrunk.pixels, session.width, session.height, 414, 362);
         EXPECT_GT(std::abs(rim.r - moved.r) + std::abs(rim.g - moved.g) + std::abs(rim.b - moved.b), 60)
             << "the rim is still where it was";
         // The pointer has rested there a little: some glow, not above full.
-        const Rgb face = pixelAt(session.shrunk.pixels, session.width, session.height, 171 + 512, 380);
-        const std::vector<int> faceTexel = texel("interface/button.png", 100, 50);
+        const Rgb face = designPixel(session.shrunk.pixels, session.width, session.height, 512, 380);
+        const std::vector<int> faceTexel = shippedTexel("interface/button.png", 100, 50);
         EXPECT_GE(face.g, faceTexel[1] - 3) << "the face under the pointer";
         EXPECT_LE(face.g, faceTexel[1] * (1.0 + kFullGlow) + 3) << "the face under the pointer";
 

@@ -15,13 +15,9 @@
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "kit/ScopedRecordingBackend.h"
-#include "ui/LayoutEnvironment.h"
-#include "ui/LoggedSounds.h"
+#include "ui/CheckButtonsScreen.h"
 
 namespace {
-
-const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 
 // Commands of the handler "log", button clicks and check questions, into one
 // log. The completions are kept so that a test can answer later.
@@ -60,28 +56,14 @@ private:
     Log& m_log;
 };
 
-class YCheckButtonTest : public testing::Test {
+class YCheckButtonTest : public CheckButtonsScreen {
 protected:
-    void SetUp() override {
-        installSoundFactory(std::make_unique<LoggedSoundFactory>(log));
-        environment.application.getSoundLoader().load(kFixtures + "/sounds/sounds.xml", kFixtures);
-        screen.loadFromFile("check_buttons.xml");
-        ASSERT_TRUE(screen.isXmlLoaded());
+    void beforeEnter() override {
         screen.setButtonDelegate(&owner, true);
         for (const char* name : {"check", "locked", "locked_word", "not_locked", "bare"})
             check(name).setCheckDelegate(&owner);
-        screen.enter();
     }
-    void TearDown() override {
-        screen.removeAllChildren();
-        environment.application.getSoundLoader().unloadAll();
-        installSoundFactory(nullptr);
-    }
-    YCheckButton& check(const std::string& name) {
-        auto* found = dynamic_cast<YCheckButton*>(screen.findChild(name, false));
-        if (!found) throw std::runtime_error("no check button " + name);
-        return *found;
-    }
+    YCheckButton& check(const std::string& name) { return child<YCheckButton>(name, "check button"); }
     // A press and a release at points of the button's own space.
     bool tap(YCheckButton& b, float x, float y, float upX, float upY) {
         const ofRectangle f = b.getFrame();
@@ -100,11 +82,7 @@ protected:
         return shown->getName() + " " + std::to_string(shown->getColor() >> 24);
     }
 
-    ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kFixtures, "full"};
-    Log log;
     Owner owner{log};
-    Widget screen;
 };
 
 TEST_F(YCheckButtonTest, ReadsReadOnlyAsOneOrTrueAndStartsOff) {

@@ -8,8 +8,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
@@ -21,33 +19,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/";
-
-// A texel of a shipped picture as ImageMagick decodes it: r, g, b, a.
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kPictures + picture + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                         std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1, a = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d)", &r, &g, &b, &a);
-    return {r, g, b, a};
-}
 
 TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
     REQUIRE_DISPLAY();
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
-        LayoutEnvironment environment(PK_DATA_DIR);
-        environment.application.createImageManager();
-        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
+        LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
 
         Widget screen;
         screen.loadFromFile("main_menu.xml");
@@ -69,10 +51,7 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
             screen.leave();
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
@@ -112,12 +91,9 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
             {"right corner's empty side", 906, 700, "background.png", 226, 175},
         };
         for (const Case& c : cases) {
-            const std::vector<int> expected = texel(c.picture, c.tx, c.ty);
+            const std::vector<int> expected = shippedTexel(std::string("main_menu/") + c.picture, c.tx, c.ty);
             ASSERT_EQ(expected[3], 255) << c.what << ": the texel must be opaque";
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
-            EXPECT_NEAR(got.r, expected[0], 3) << c.what;
-            EXPECT_NEAR(got.g, expected[1], 3) << c.what;
-            EXPECT_NEAR(got.b, expected[2], 3) << c.what;
+            expectDesignPixel(session, c.x, c.y, expected, c.what);
         }
     });
 }

@@ -9,8 +9,6 @@
 
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "kit/ofAppGlutWindow.h"
-#include "kit/ofAppRunner.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
@@ -23,22 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 
 namespace {
-
-const std::string kPictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
-
-std::vector<int> texel(const std::string& picture, int x, int y) {
-    const std::string text = shellOutput("convert '" + kPictures + picture + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                         std::to_string(y) + " -depth 8 txt:- | tail -n 1");
-    int r = -1, g = -1, b = -1, a = -1;
-    const size_t open = text.find('(');
-    if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d,%d)", &r, &g, &b, &a);
-    return {r, g, b, a};
-}
 
 // The half of a colour that shows through black at alpha 128.
 std::vector<int> dimmed(std::vector<int> rgb) {
@@ -46,38 +32,14 @@ std::vector<int> dimmed(std::vector<int> rgb) {
     return rgb;
 }
 
-class ShellFrame : public Widget {
-public:
-    ShellFrame(Application& application, Layout& screen) : m_application(application), m_screen(screen) {}
-    void update(double& elapsedMs) override {
-        double elapsed = elapsedMs;
-        m_screen.update(elapsed);
-        elapsed = elapsedMs;
-        m_application.getDialogManager().update(elapsed);
-        elapsed = elapsedMs;
-        m_application.overlay.update(elapsed);
-    }
-    void draw() override {
-        m_screen.draw();
-        m_application.overlay.draw();
-    }
-
-private:
-    Application& m_application;
-    Layout& m_screen;
-};
-
 TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
     REQUIRE_DISPLAY();
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
-        LayoutEnvironment environment(PK_DATA_DIR);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
+        LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
         Application& application = environment.application;
-        application.createImageManager();
-        environment.images().setResolutionSet(0, {"1024x768", 1.0f});
         application.loadLayouts();
         Layout* screen = application.acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
@@ -110,10 +72,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             application.setFontManager(nullptr);
             environment.images().purgeUnused();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
         Localization::setInstance(nullptr);
 
         ASSERT_EQ(session.width, 1366);
@@ -127,20 +86,15 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         };
         // The menu's background is 256x192 stretched over 1024x768; the
         // panel's left edge column is stretched downwards only.
-        const std::vector<int> panel = texel("message_box/panel.png", 20, 64);
+        const std::vector<int> panel = shippedTexel("message_box/panel.png", 20, 64);
         const Case cases[] = {
-            {"menu left of the box, dimmed", 100, 300, dimmed(texel("main_menu/background.png", 25, 75))},
-            {"menu right of the box, dimmed", 900, 384, dimmed(texel("main_menu/background.png", 225, 96))},
-            {"menu below the box, dimmed", 512, 700, dimmed(texel("main_menu/background.png", 128, 175))},
+            {"menu left of the box, dimmed", 100, 300, dimmed(shippedTexel("main_menu/background.png", 25, 75))},
+            {"menu right of the box, dimmed", 900, 384, dimmed(shippedTexel("main_menu/background.png", 225, 96))},
+            {"menu below the box, dimmed", 512, 700, dimmed(shippedTexel("main_menu/background.png", 128, 175))},
             {"panel, left of the buttons", 232, 440, panel},
             {"panel, low on the left", 232, 540, panel},
         };
-        for (const Case& c : cases) {
-            const Rgb got = pixelAt(session.shot, session.width, session.height, 171 + c.x, c.y);
-            EXPECT_NEAR(got.r, c.rgb[0], 3) << c.what;
-            EXPECT_NEAR(got.g, c.rgb[1], 3) << c.what;
-            EXPECT_NEAR(got.b, c.rgb[2], 3) << c.what;
-        }
+        for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
         screen->leave();
         application.releaseLayout("MainMenu");
     });
