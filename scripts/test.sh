@@ -3,9 +3,9 @@
 # runs every test: the fuzz targets, the whole suite under
 # AddressSanitizer+UBSan (leak detection on, except in the tests that make a
 # GL context) and the whole suite under ThreadSanitizer, both under a virtual
-# display. The optimised build makes the game and the benchmarks; the tests
-# run in the two sanitizer builds, which between them see everything a plain
-# run would.
+# display. The AddressSanitizer build also compiles the game and the
+# benchmarks, so everything is built once without a third, optimised build
+# (scripts/run-game.sh makes that one; benchmarks are timed from it by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -41,12 +41,11 @@ run_ctest() {
 
 status=0
 
-# No debug information anywhere and no optimisation under AddressSanitizer:
-# compiling is what takes the time of a run on a small machine.
-configure_and_build build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g0 -DNDEBUG" -DPK_BUILD_TESTS=OFF
 if [ -x fuzz/run.sh ]; then bash fuzz/run.sh || status=1; fi
 
-configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
+# No debug information anywhere and no optimisation under AddressSanitizer:
+# compiling is what takes the time of a run on a small machine.
+configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' || status=1
 
