@@ -1,6 +1,7 @@
-// Entry point of the game. The engine's core, the game model and the window
-// layer exist; the application shell that opens the window on the splash
-// screen and runs the screens does not yet, so the program says so and exits.
+// Entry point of the game. The engine, the game model, the UI framework and
+// the application object exist; start-up and loading, which open the window on
+// the splash screen and run the screens, do not yet, so the program says so
+// and exits.
 #include <cstdio>
 
 #include "ui/FactoryKeys.h"
@@ -11,8 +12,8 @@ int main() {
     // libraries would be dropped by the linker, so this is one explicit call.
     registerStaticClasses();
     std::printf(
-        "PellixKavrin: the game model, settings, networking and window layer are built,\n"
-        "but the application shell and its screens are not yet, so no game window opens.\n"
+        "PellixKavrin: the game model and the engine's media, UI and animation are built,\n"
+        "but start-up, loading and the game screens are not yet, so no game window opens.\n"
         "Run scripts/test.sh to exercise what exists.\n");
     return 0;
 }
