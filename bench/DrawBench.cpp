@@ -9,22 +9,11 @@
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchWindow.h"
+
 #include <cstdlib>
 
 namespace {
-
-bool openWindow() {
-    static bool open = false;
-    static ofAppGlutWindow window;
-    if (open) return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 10; ++i) glutMainLoopEvent();  // let the window map
-    open = true;
-    return true;
-}
 
 void drawFrame(int rects) {
     glViewport(0, 0, 1024, 768);
@@ -44,7 +33,7 @@ void drawFrame(int rects) {
 }
 
 void BM_TintedRectangles(benchmark::State& state) {
-    if (!openWindow()) {
+    if (!openBenchWindow()) {
         state.SkipWithError("no X display: run under xvfb-run -a");
         return;
     }

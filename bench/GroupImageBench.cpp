@@ -10,6 +10,8 @@
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchWindow.h"
+
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -166,21 +168,8 @@ void BM_IconsAndGroupButtonsRecorded(benchmark::State& state) {
     ofSetGraphicsBackend(std::move(previous));
 }
 
-bool openWindow() {
-    static bool open = false;
-    static ofAppGlutWindow window;
-    if (open) return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 10; ++i) glutMainLoopEvent();  // let the window map
-    open = true;
-    return true;
-}
-
 void BM_IconsAndGroupButtonsWindow(benchmark::State& state) {
-    if (!openWindow()) {
+    if (!openBenchWindow()) {
         state.SkipWithError("no X display: run under xvfb-run -a");
         return;
     }

@@ -11,6 +11,8 @@
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchWindow.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,15 +25,11 @@
 
 namespace {
 
+// The window, then the device and the shader files the pass needs.
 bool openWindow() {
     static bool open = false;
-    static ofAppGlutWindow window;
     if (open) return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 10; ++i) glutMainLoopEvent();  // let the window map
+    if (!openBenchWindow()) return false;
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     ShaderManager::setResourceResolver(
         [](const std::string& relative) { return std::string(PK_DATA_DIR) + "/" + relative; });
