@@ -134,10 +134,7 @@ TEST(ElementImageWindow, IconsShowShadowFramePictureAndCaptionAsImageMagickLayer
             screen.leave();
             elements.reset();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);

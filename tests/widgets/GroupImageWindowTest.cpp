@@ -141,10 +141,7 @@ TEST(GroupImageWindow, IconsInEachStateAndGroupButtonsWithBadgesAndHalos) {
             screen.removeAllChildren();
             elements.reset();
         };
-        ofAppGlutWindow window;
-        ofResetGraphicsState();
-        ofSetupOpenGL(&window, 1366, 768, OF_WINDOW);
-        ofRunApp(std::move(app));
+        runInWindow(std::move(app));
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);
