@@ -477,6 +477,12 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
 
 // --- Sounds and music ---
 
+// Empty for now: loading can already queue them in order.
+void Application::loadElementImages() {}
+void Application::collectGlyphs() {}
+void Application::loadQuotes() {}
+void Application::createSmallFont() {}
+
 void Application::loadSounds() {
     m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
     if (m_config) {

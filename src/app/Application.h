@@ -286,6 +286,14 @@ public:
     // then the sound, voice and music switches from the player's options.
     // The sound factory is installed before.
     void loadSounds();
+    // Loading steps the setup queue runs one per call, in this order: the
+    // element pictures, the characters the loaded texts use (into glyphSet),
+    // the quotes and messages of the language, and the small font made of
+    // exactly those characters.
+    void loadElementImages();
+    void collectGlyphs();
+    void loadQuotes();
+    void createSmallFont();
     // Losing the window's focus waits for every save handed to the writer;
     // then the particle templates are dropped, the music stops and the sounds
     // made on first play are freed. On return the music option comes back
