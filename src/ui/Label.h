@@ -71,6 +71,11 @@ public:
     uint32_t getShadowColor() const { return m_shadowColor; }
     bool isEmptyWhenMissing() const { return m_emptyWhenMissing; }
     bool isNoFormat() const { return m_noFormat; }
+    // Shows the text as it is, without markup or word wrap.
+    void setNoFormat(bool noFormat) {
+        if (noFormat != m_noFormat) clearRuns();
+        m_noFormat = noFormat;
+    }
     const std::vector<TextRun>& getLines() const { return m_lines; }
     const std::vector<TextRun>& getShadowLines() const { return m_shadowLines; }
 
