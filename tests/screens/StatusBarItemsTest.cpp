@@ -10,6 +10,11 @@
 
 #include "animation/AnimationController.h"
 #include "game/FlowWorld.h"
+#include "screens/PaneControllerWidget.h"
+#include "screens/StatusBarControl.h"
+#include "screens/StatusBarCounters.h"
+#include "ui/FactoryKeys.h"
+#include "ui/YButton.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"
@@ -134,6 +139,43 @@ TEST_F(StatusBarItems, QuestEndMessageShowsTheStatusInsteadOfTheProgress) {
     EXPECT_TRUE(text->isLocalised());
     EXPECT_EQ(text->getText(), "QUEST_DONE");
     EXPECT_FALSE(progress->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedStatusBar, LayoutMakesEveryCounterItemAndThePaneWithItsPages) {
+    FlowWorld world(4, PK_DATA_DIR);
+    world.flow().init();
+    registerWidgetClasses();
+    StatusBarControl bar;
+    bar.loadFromFile("status_bar/status_bar.xml");
+    ASSERT_TRUE(bar.isXmlLoaded());
+    EXPECT_NE(dynamic_cast<StatusBarPentagram*>(bar.findChild("pentagram", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarElements*>(bar.findChild("elements", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarGroups*>(bar.findChild("groups", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarProgress*>(bar.findChild("progress", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarItem*>(bar.findChild("item_repeat", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarActionBox*>(bar.findChild("offer", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarGoal*>(bar.findChild("goal", true)), nullptr);
+    EXPECT_NE(dynamic_cast<AnimationController*>(bar.findChild("flash_on", true)), nullptr);
+    auto* button = dynamic_cast<YButton*>(bar.findChild("pentagram_btn", true));
+    ASSERT_NE(button, nullptr);
+    for (const char* state : {"0", "1", "2", "3"}) EXPECT_EQ(button->getStateImages().count(state), 1u) << state;
+
+    bar.enter();
+    PaneControllerWidget* pane = bar.getController();
+    ASSERT_NE(pane, nullptr);
+    double elapsed = 16.0;
+    bar.update(elapsed);
+    EXPECT_EQ(pane->getCurrentPageName(), "main");
+    // No offer runs, so the countdown stays hidden.
+    EXPECT_FALSE(bar.findChild("offer", true)->isVisible());
+    EXPECT_TRUE(dispatchCommand(getCommandHandlers(), Command("change", {"puzzle"}, "status_bar")));
+    bar.update(elapsed);
+    EXPECT_EQ(pane->getCurrentPageName(), "puzzle");
+    bar.leave();
 }
 
 }  // namespace
