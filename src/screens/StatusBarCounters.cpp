@@ -223,6 +223,7 @@ void StatusBarPentagram::enter() {
     showPower(m_shownPercent);
     refreshLightState(getLightPowerPercent());
     m_lastRemaining = 0;
+    m_lastClock = -1;
 }
 
 void StatusBarPentagram::leave() {
@@ -245,7 +246,10 @@ void StatusBarPentagram::update(double& elapsedMs) {
 }
 
 bool StatusBarPentagram::onEvent(Event* event) {
-    if (event && event->name == pentagram_power_changed) refreshLightState(getLightPowerPercent());
+    if (event && event->name == pentagram_power_changed) {
+        m_lastClock = -1;
+        refreshLightState(getLightPowerPercent());
+    }
     return false;
 }
 
@@ -305,6 +309,10 @@ void StatusBarPentagram::refreshMoreLight() {
     }
     if (m_stateLabel) m_stateLabel->setVisible(true);
     if (!m_moreLabel->isVisible()) return;
+    Application* application = getApplication();
+    const int64_t clock = application ? application->now : 0;
+    if (clock == m_lastClock) return;
+    m_lastClock = clock;
     const int64_t remaining = secondsToNextLightStep();
     if (remaining == m_lastRemaining) {
         if (remaining <= 0) m_moreLabel->setVisible(false);

@@ -138,4 +138,8 @@ private:
     Label* m_stateLabel = nullptr;
     double m_shownPercent = 0.0;
     int64_t m_lastRemaining = 0;
+    // The countdown is asked for again only when the clock's second or the
+    // light changed: the answer depends on nothing else, and asking reads
+    // several settings.
+    int64_t m_lastClock = -1;
 };
