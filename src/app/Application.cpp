@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CheatCodes.h"
+#include "app/IPellixGame.h"
 
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
@@ -101,6 +102,10 @@ Application::~Application() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     unregisterCommandHandler(getCommandHandlers(), std::string(), this);
 
+    // The edition leaves the timer and the bus and saves its tutorials
+    // while everything it reaches still exists.
+    if (m_currentGame) m_currentGame->shutdown();
+    m_currentGame.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();

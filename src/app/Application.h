@@ -47,6 +47,7 @@ class Config;
 class GameAnalytics;
 class GroupImagesManager;
 class ImageManager;
+class IPellixGame;
 class InAppManager;
 class LocalNotificationScheduler;
 class Localization;
@@ -180,6 +181,12 @@ public:
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
+    // The edition's game object ("current_game"); null until loading makes it.
+    IPellixGame* getCurrentGame() const { return m_currentGame.get(); }
+    // Makes the edition's game object through its factory key and starts it;
+    // logs and leaves it null when the key makes none. A second call does
+    // nothing.
+    void createCurrentGame();
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     // Parts of the application.
@@ -489,6 +496,7 @@ private:
     VideoAdManager m_videoAds;
     std::unique_ptr<GameAnalytics> m_analytics;
     std::unique_ptr<CheatCodes> m_cheatCodes;
+    std::unique_ptr<IPellixGame> m_currentGame;
 
 public:
     // The design-space point of the last touch, move or hover; the wheel goes
