@@ -77,7 +77,9 @@ void Application::showExitDialog() {
         return;
     }
     if (exitBoxShown) return;
-    std::string text = Localization::instance() ? Localization::randomTextWithPrefix("MESSAGEBOX_EXIT_GAME") : "";
+    // The key, not its text: the box translates what it is given.
+    Localization* texts = Localization::instance();
+    std::string text = texts ? texts->randomKeyWithPrefix("MESSAGEBOX_EXIT_GAME") : std::string();
     if (text.empty()) text = "MESSAGEBOX_EXIT_GAME";
     showMessageBox(this, kExitTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     exitBoxShown = true;
