@@ -679,7 +679,10 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     Device* device = getDevice();
     if (!device) return false;
 
-    // A routine save landing after the restore would undo part of it.
+    // Settings changed and not yet written go to disk first: the store is
+    // read again from the files once the restore has landed. A routine save
+    // landing after the restore would undo part of it.
+    if (m_config && m_config->isDirty()) m_config->save();
     m_writer->flush();
     std::vector<ReplacedFile> replaced;
     for (const RestoredFile& file : files) {
