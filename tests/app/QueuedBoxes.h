@@ -34,13 +34,15 @@ inline std::vector<QueuedBox> queuedBoxes(Application& app) {
 }
 
 // The oldest queued box taken off the queue and closed with the result;
-// null when no box waits.
+// null when no box waits or the box deleted itself on closing.
 inline YMessageBox* answerOldestBox(Application& app, int result) {
     std::unique_ptr<DialogEntry> entry = app.getDialogManager().dequeue();
     auto* box = entry ? dynamic_cast<YMessageBox*>(entry->liveDialog()) : nullptr;
     if (!box) return nullptr;
     box->result = result;
     if (DialogDelegate* delegate = entry->liveDialogDelegate()) delegate->dialogDidClose(box, entry->tag);
+    // A box that was its own answer may have gone with it.
+    if (!entry->liveDialog()) return nullptr;
     if (YMessageBoxManager* cache = app.getMessageBoxManager()) cache->giveBack(box);
     return box;
 }
