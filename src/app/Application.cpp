@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CheatCodes.h"
+#include "app/IPellixGame.h"
 
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
@@ -101,6 +102,10 @@ Application::~Application() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     unregisterCommandHandler(getCommandHandlers(), std::string(), this);
 
+    // The edition leaves the timer and the bus and saves its tutorials
+    // while everything it reaches still exists.
+    if (m_currentGame) m_currentGame->shutdown();
+    m_currentGame.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
@@ -176,11 +181,6 @@ std::string Application::getPath(const std::string& role) {
     return std::string();
 }
 
-bool Application::onEvent(Event* event) {
-    (void)event;
-    return false;
-}
-
 void Application::setResourceFolder(const std::string& path) {
     m_resourceFolder = path;
     stripTrailingSlashes(m_resourceFolder);
@@ -247,10 +247,7 @@ void Application::initConfig() {
     m_config->setUserFileProvider([this] { return userConfigPath(); });
     m_config->load();
 
-    m_config->setUInt(ConfigKey::social_net_session_number,
-                      m_config->getUInt(ConfigKey::social_net_session_number) + 1);
-    m_config->setInt(ConfigKey::social_net_session_begin, static_cast<int32_t>(now));
-    m_config->save();
+    countSession();
 
     if (m_config->getString(ConfigKey::notify_first_run_time).empty()) {
         m_config->setInt(ConfigKey::notify_first_run_time, static_cast<int32_t>(now));
@@ -271,35 +268,6 @@ void Application::changeLayout(const std::string& layout, const std::string& tra
     m_layoutSwitcher.requestChange(layout, transition);
 }
 
-YMessageBox* Application::showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
-                                         const std::string& firstButton, const std::string& secondButton) {
-    return fillMessageBox(std::make_unique<YMessageBox>(), delegate, tag, textKey, firstButton, secondButton);
-}
-
-YMessageBox* Application::fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
-                                         const std::string& textKey, const std::string& firstButton,
-                                         const std::string& secondButton) {
-    if (!box) return nullptr;
-    box->setTexts(textKey, firstButton, secondButton);
-    // A box that adopted its delegate keeps it.
-    if (delegate != box->delegate() || tag != box->tag()) box->setDelegate(delegate, tag);
-    m_messageBoxes.push_back(std::move(box));
-    return m_messageBoxes.back().get();
-}
-
-void Application::closeMessageBox(YMessageBox* box, int result) {
-    auto owned = [this, box] {
-        for (auto it = m_messageBoxes.begin(); it != m_messageBoxes.end(); ++it)
-            if (it->get() == box) return it;
-        return m_messageBoxes.end();
-    };
-    if (!box || owned() == m_messageBoxes.end()) return;
-    box->close(result);
-    // The delegate may have shown further boxes meanwhile.
-    auto it = owned();
-    if (it != m_messageBoxes.end()) m_messageBoxes.erase(it);
-}
-
 // --- Screens, dialogs and the overlay ---
 
 void Application::loadLayouts() {
@@ -317,15 +285,6 @@ void applyPendingLayoutFile(std::map<std::string, std::string>& pending, const s
     if (it == pending.end()) return;
     if (!it->second.empty()) screen->setXmlFile(it->second);
     pending.erase(it);
-}
-
-// "a, b;c" -> {"a", "b", "c"}.
-std::vector<std::string> layoutNames(const std::string& text) {
-    std::vector<std::string> names;
-    splitString(names, text, ",;", true);
-    for (std::string& name : names) name = trim(name);
-    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
-    return names;
 }
 
 }  // namespace
@@ -383,6 +342,7 @@ void Application::layoutChangeStarted(ChangeWidgetController* controller, const 
 void Application::layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
     Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    logMessage(OF_NOTICE, "screen change to \"%s\" finished", name.c_str());
     sendEventByName(event_layout_did_change, this, EventParameter::fromObject(screen));
 }
 
@@ -399,29 +359,6 @@ Widget* Application::acquireLayout(ChangeWidgetController* controller, const std
 void Application::releaseLayout(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
     releaseLayout(name);
-}
-
-bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    const std::string first = params.empty() ? std::string() : params[0];
-    const std::string second = params.size() >= 2 ? params[1] : std::string();
-    if (name == "layout") {
-        if (params.empty()) return false;
-        changeLayout(first, second);
-        return true;
-    }
-    if (name == "back_to_layout") {
-        if (!params.empty()) m_layoutSwitcher.popBackTo(second, layoutNames(first));
-        return false;
-    }
-    if (name == "layout_pop_to") {
-        if (!first.empty()) m_layoutSwitcher.trimBackStack(layoutNames(first));
-        return false;
-    }
-    if (name == "preload") {
-        if (!params.empty()) m_layoutSwitcher.preloadLayout(first);
-        return false;
-    }
-    return false;
 }
 
 void Application::openDialog(Dialog* dialog, int32_t tag) {
@@ -451,39 +388,7 @@ std::vector<Dialog*> Application::openDialogs() {
     return dialogs;
 }
 
-void Application::showExitDialog() {
-    Device* device = getDevice();
-    if (device && device->hasNativeExit()) {
-        device->nativeExit();
-        return;
-    }
-    if (exitBoxShown) return;
-    const std::string text =
-        Localization::instance() ? Localization::randomTextWithPrefix("MESSAGEBOX_EXIT_GAME") : "MESSAGEBOX_EXIT_GAME";
-    showMessageBox(this, 2, text.empty() ? std::string("MESSAGEBOX_EXIT_GAME") : text, "MESSAGEBOX_YES",
-                   "MESSAGEBOX_NO");
-    exitBoxShown = true;
-}
-
-void Application::dialogDidShow(Dialog* dialog, int32_t tag) {
-    if (tag == 2 && dynamic_cast<YMessageBox*>(dialog)) exitBoxShown = true;
-}
-
-void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
-    auto* box = dynamic_cast<YMessageBox*>(dialog);
-    if (tag != 2 || !box) return;
-    exitBoxShown = false;
-    if (box->result == YMessageBox::kLeft)
-        if (Device* device = getDevice()) device->exitApp();
-}
-
 // --- Sounds and music ---
-
-// Empty for now: loading can already queue them in order.
-void Application::loadElementImages() {}
-void Application::collectGlyphs() {}
-void Application::loadQuotes() {}
-void Application::createSmallFont() {}
 
 void Application::loadSounds() {
     m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
@@ -492,23 +397,6 @@ void Application::loadSounds() {
         m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
     }
     m_musicManager.load(resourcePath("sounds/music.xml"), m_resourceFolder);
-    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
-}
-
-void Application::onFocusLost() {
-    // A window that loses focus may be closed or killed next: what the
-    // player has done must be on disk before that.
-    m_writer->flush();
-    if (m_messageBoxManager) m_messageBoxManager->clear();
-    ParticleSystem::clearCache();
-    m_musicManager.setOption(false);
-    m_musicManager.stopIfPlaying(m_musicManager.currentName());
-    double now = 0.0;
-    m_musicManager.update(now);
-    m_soundLoader.unloadAll();
-}
-
-void Application::onFocusGained() {
     if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
 }
 
@@ -557,6 +445,23 @@ std::string withoutSecretSettings(const std::string& text) {
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, end - start);
         if (!isSecretSetting(settingsLineKey(line))) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// The lines of secret settings only; a restored settings file gets this
+// machine's back, as the archive never carried them.
+std::string secretSettingsLines(const std::string& text) {
+    std::string kept;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        if (isSecretSetting(settingsLineKey(line))) {
+            if (line.back() != '\n') line += '\n';
+            kept += line;
+        }
         start = end;
     }
     return kept;
@@ -732,14 +637,23 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     Device* device = getDevice();
     if (!device) return false;
 
-    // A routine save landing after the restore would undo part of it.
+    // Settings changed and not yet written go to disk first: the store is
+    // read again from the files once the restore has landed. A routine save
+    // landing after the restore would undo part of it.
+    if (m_config && m_config->isDirty()) m_config->save();
     m_writer->flush();
     std::vector<ReplacedFile> replaced;
     for (const RestoredFile& file : files) {
         ReplacedFile old;
         old.path = file.path;
         old.existed = device->readDocument(file.path, old.bytes);
-        if (device->writeDocument(file.path, file.bytes)) {
+        std::string bytes = file.bytes;
+        if (file.path == userConfigPath()) {
+            bytes = withoutSecretSettings(bytes);
+            if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+            bytes += secretSettingsLines(old.bytes);
+        }
+        if (device->writeDocument(file.path, bytes)) {
             replaced.push_back(std::move(old));
             continue;
         }
@@ -752,6 +666,9 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
         }
         return false;
     }
+    // The store in memory still holds the settings from before; its next
+    // routine save would write them over the restored file.
+    if (m_config) m_config->reload();
     convertSaves(true);
     return true;
 }

@@ -47,6 +47,7 @@ class Config;
 class GameAnalytics;
 class GroupImagesManager;
 class ImageManager;
+class IPellixGame;
 class InAppManager;
 class LocalNotificationScheduler;
 class Localization;
@@ -101,7 +102,9 @@ public:
     // exists); any other role: empty.
     std::string getPath(const std::string& role) override;
     // The aspect changes, in-app purchases and the return from a reaction;
-    // never consumed, so every other listener hears them too.
+    // never consumed, so every other listener hears them too. Only a
+    // purchase carrying its JSON document does anything: the starter kit's
+    // is recorded.
     bool onEvent(Event* event) override;
 
     // The settings store; null until the settings are initialised.
@@ -180,6 +183,12 @@ public:
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
+    // The edition's game object ("current_game"); null until loading makes it.
+    IPellixGame* getCurrentGame() const { return m_currentGame.get(); }
+    // Makes the edition's game object through its factory key and starts it;
+    // logs and leaves it null when the key makes none. A second call does
+    // nothing.
+    void createCurrentGame();
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     // Parts of the application.
@@ -200,20 +209,23 @@ public:
     // The cache of message boxes by layout file, made with the application.
     // Its free boxes are deleted when the window loses focus.
     YMessageBoxManager* getMessageBoxManager() const { return m_messageBoxManager.get(); }
-    // Shows a box of the default layout with the text and buttons (an empty
-    // second button makes the first the middle one) and answers it.
-    YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
-                                const std::string& firstButton, const std::string& secondButton);
-    // Sets the texts and the delegate of a box made by the caller and shows
-    // it; the application keeps the box until it closes.
-    YMessageBox* fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
-                                const std::string& textKey, const std::string& firstButton,
-                                const std::string& secondButton);
-    // The boxes shown and not yet closed, oldest first.
-    const std::vector<std::unique_ptr<YMessageBox>>& shownMessageBoxes() const { return m_messageBoxes; }
-    // Closes a shown box with the result (1 left, 2 middle, 3 right, 4
-    // cancel): its delegate is told, then the box and what it owns go.
-    void closeMessageBox(YMessageBox* box, int result);
+    // The box filled with the message (an empty one keeps the box's own)
+    // and its captions, queued on the application's dialog queue with the
+    // delegate and tag. One caption goes on the middle button; two go on the
+    // left and the right button. The box is returned; null, logged, without
+    // one.
+    YMessageBox* fillMessageBox(YMessageBox* box, DialogDelegate* delegate, int32_t tag, const std::string& text,
+                                const std::string& leftCaption, const std::string& rightCaption);
+    // The same with the cache's default box, its price cleared. The box is
+    // the cache's and is reused once it has left the screen: a delegate it
+    // should own is handed to it with adoptDelegate.
+    YMessageBox* showMessageBox(DialogDelegate* delegate, int32_t tag, const std::string& text,
+                                const std::string& leftCaption, const std::string& rightCaption);
+    YMessageBox* showMessageBoxSimple(const std::string& text, DialogDelegate* delegate, int32_t tag,
+                                      const std::string& leftCaption, const std::string& rightCaption);
+    // The same with the cache's box of that layout file.
+    YMessageBox* showBuyInAppBox(const std::string& layoutFile, const std::string& text, DialogDelegate* delegate,
+                                 int32_t tag, const std::string& leftCaption, const std::string& rightCaption);
 
     // --- Screens, dialogs and the overlay ---
 
@@ -258,11 +270,16 @@ public:
     Widget* acquireLayout(ChangeWidgetController* controller, const std::string& name) override;
     void releaseLayout(ChangeWidgetController* controller, const std::string& name) override;
 
-    // The commands of layouts and code that name no handler: "layout"
-    // (name, transition), "back_to_layout" (names split at "," and ";",
-    // transition), "layout_pop_to" (names) and "preload" (name). False for
-    // any other.
+    // The commands of layouts and code that name no handler, compared in a
+    // fixed order; each answers its own result and an unknown name false.
+    // A command that names a game the games list lacks, or needs a current
+    // game when there is none, logs and answers false.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+    // Asks for "MainMenu" unless it is the current screen.
+    void gotoMainMenu();
+    // When the game's episode asks for a first showing of the planet, leaves
+    // exactly one "firstShowPlanet" message for "game_layout" to take.
+    void onFirstShowPlanet(const std::string& gameName);
 
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
@@ -275,9 +292,12 @@ public:
     std::vector<Dialog*> openDialogs();
 
     // Asks the player whether to leave, once: a yes/no box with one of the
-    // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device.
+    // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device, a cancel
+    // allows a new box.
     void showExitDialog();
-    // The application's own boxes: tag 2 is the exit box.
+    // The application's own boxes: tag 1 restores purchases on "yes", tag 2
+    // is the exit box, tag 3 opens the rating page on any answer but a
+    // cancel.
     void dialogDidShow(Dialog* dialog, int32_t tag) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
 
@@ -297,12 +317,35 @@ public:
     void collectGlyphs();
     void loadQuotes();
     void createSmallFont();
-    // Losing the window's focus waits for every save handed to the writer;
-    // then the particle templates are dropped, the music stops and the sounds
-    // made on first play are freed. On return the music option comes back
-    // from the settings.
+    // --- Input, focus and back (main thread, design coordinates) ---
+
+    // The overlay sees every pointer event first; the screen gets it only
+    // while the overlay has no child and no screen change is queued or
+    // running.
+    void onTouchDown(const ofPoint& point);
+    void onTouchMoved(const ofPoint& point);
+    void onTouchUp(const ofPoint& point);
+    void onMouseMoved(const ofPoint& point);
+    void onTouchesBegan(const TouchMap& touches);
+    // x is the pointer's x, y the wheel step. The overlay's children do not
+    // hold it back; only the overlay taking it does.
+    void onMouseWheel(const ofPoint& step);
+    // The back key: cancels the global box being shown, else the current
+    // screen's back, unless a change runs, the screen has a dialog open or
+    // it is the planet before its intro.
+    void onBack();
+    // The window lost or regained the focus. Each runs whole under focusLock;
+    // one raised from inside either (by a listener) returns at once. A loss
+    // saves the settings, writes out every save handed over, stops the music
+    // and frees caches and sounds; a return restores the music switch,
+    // counts an activation and asks for the reward once.
     void onFocusLost();
     void onFocusGained();
+    // Counts an activation once: the session number, its start time, a save.
+    void countSession();
+    // Queued by a focus return that came before the local notifications
+    // existed.
+    void cancelLocalNotificationsStep();
 
     // --- Game server ---
 
@@ -489,15 +532,35 @@ private:
     VideoAdManager m_videoAds;
     std::unique_ptr<GameAnalytics> m_analytics;
     std::unique_ptr<CheatCodes> m_cheatCodes;
+    std::unique_ptr<IPellixGame> m_currentGame;
 
 public:
     // The design-space point of the last touch, move or hover; the wheel goes
     // to the widgets under it.
     ofPoint lastPointerPosition;
 
-private:
-    // The boxes the application shows; they go before the overlay they sit on.
-    std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
+    // --- Texts, links, launch parameters and sessions ---
+
+    // Every character the fonts draw whatever the texts hold (Latin and
+    // Russian letters, digits, punctuation, the currency signs).
+    static std::set<std::string> fixedGlyphs();
+    // The language of the texts: the wanted one (resolved) when the
+    // localisation offers it, else "EN", else the first offered.
+    std::string chooseTextLanguage(Localization& localization, const std::string& wanted);
+    // Opens the link the localisation keeps under the key and tells
+    // "event_wikipedia_click"; nothing for a key without a link.
+    void openUrlFromKey(const std::string& key);
+    // Launch or notification parameters addressed to the game; kept until
+    // the remote notifications exist.
+    void handleLaunchParams(const std::string& text);
+    // Loading step: the remote notifications, where the device has them,
+    // then the launch parameters kept for them.
+    void createRemoteNotifications();
+    const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
+    // Counts this activation once: the session number goes up and its start
+    // is stamped.
+    void countSession();
+    void setInAppManager(std::unique_ptr<InAppManager> store);
 };
 
 // Reads a launch or notification payload addressed to the game:
