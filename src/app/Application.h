@@ -557,9 +557,6 @@ public:
     // then the launch parameters kept for them.
     void createRemoteNotifications();
     const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
-    // Counts this activation once: the session number goes up and its start
-    // is stamped.
-    void countSession();
     void setInAppManager(std::unique_ptr<InAppManager> store);
 };
 

@@ -180,15 +180,6 @@ void Application::createRemoteNotifications() {
     handleLaunchParams(pending);
 }
 
-void Application::countSession() {
-    if (!m_config || activationCounted) return;
-    m_config->setUInt(ConfigKey::social_net_session_number,
-                      m_config->getUInt(ConfigKey::social_net_session_number) + 1);
-    m_config->setInt(ConfigKey::social_net_session_begin, static_cast<int32_t>(now));
-    m_config->save();
-    activationCounted = true;
-}
-
 // --- Events ---
 
 bool Application::onEvent(Event* event) {
