@@ -71,8 +71,12 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/BkgImage.h"
+#include "widgets/DynamicImage.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ProductID.h"
 
 namespace {
 
@@ -179,7 +183,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CheckButton", &typeid(YCheckButton)},
         {kWidgets, "RadioButton", &typeid(YRadioButton)},
         {kWidgets, "Image", &typeid(YImage)},
-        {kWidgets, "BkgImage", pending},
+        {kWidgets, "BkgImage", &typeid(BkgImage)},
         {kWidgets, "Particles", &typeid(ParticleWidget)},
         {kWidgets, "Text", &typeid(Label)},
         {kWidgets, "ScrollView", &typeid(ScrollView)},
@@ -215,7 +219,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
-        {kWidgets, "FirstVisitBonus", pending},
+        {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
         {kWidgets, "ElementSlot", pending},
         {kWidgets, "Badge", pending},
         {kWidgets, "QuestProgressBadge", pending},
@@ -248,7 +252,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
-        {kWidgets, "ProductID", pending},
+        {kWidgets, "ProductID", &typeid(ProductID)},
         {kWidgets, "NextEpisodeWidget", pending},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
@@ -261,7 +265,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ConditionCheckerWidget", pending},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
-        {kWidgets, "DynamicImage", pending},
+        {kWidgets, "DynamicImage", &typeid(DynamicImage)},
         {kWidgets, "WidgetArrange", pending},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
