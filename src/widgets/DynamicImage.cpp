@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "game/Game.h"
+#include "game/LogicEpisode.h"
 #include "utils/XmlHelpers.h"
 
 void DynamicImage::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
@@ -18,7 +19,13 @@ void DynamicImage::loadResources(bool async) {
     if (!m_propertyName.empty()) {
         Application* application = getApplication();
         Game* game = application ? application->getGameFlow()->getCurrentGame() : nullptr;
-        if (game) path = game->getValue(m_propertyName, m_defaultImage);
+        // The episode's definition names its picture; a value the game keeps
+        // in its own properties (its save) wins over it.
+        if (game) {
+            const std::string named =
+                game->episode() ? game->episode()->getValue(m_propertyName, m_defaultImage) : m_defaultImage;
+            path = game->getValue(m_propertyName, named);
+        }
     }
     m_imagePath = path;
     YImage::loadResources(async);

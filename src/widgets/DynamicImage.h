@@ -16,8 +16,9 @@ public:
 
     // The image's attributes, then "property".
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
-    // The current episode's picture when it names one under the property,
-    // else the layout's; then the image's own loading.
+    // The picture the current game names under the property (its own
+    // properties first, then its episode definition's), else the layout's;
+    // then the image's own loading.
     void loadResources(bool async) override;
 
     const std::string& getPropertyName() const { return m_propertyName; }
