@@ -74,8 +74,12 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/BkgImage.h"
+#include "widgets/DynamicImage.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ProductID.h"
 
 namespace {
 
@@ -182,7 +186,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CheckButton", &typeid(YCheckButton)},
         {kWidgets, "RadioButton", &typeid(YRadioButton)},
         {kWidgets, "Image", &typeid(YImage)},
-        {kWidgets, "BkgImage", pending},
+        {kWidgets, "BkgImage", &typeid(BkgImage)},
         {kWidgets, "Particles", &typeid(ParticleWidget)},
         {kWidgets, "Text", &typeid(Label)},
         {kWidgets, "ScrollView", &typeid(ScrollView)},
@@ -218,7 +222,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
-        {kWidgets, "FirstVisitBonus", pending},
+        {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
         {kWidgets, "ElementSlot", pending},
         {kWidgets, "Badge", pending},
         {kWidgets, "QuestProgressBadge", pending},
@@ -251,7 +255,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
-        {kWidgets, "ProductID", pending},
+        {kWidgets, "ProductID", &typeid(ProductID)},
         {kWidgets, "NextEpisodeWidget", pending},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
@@ -264,7 +268,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ConditionCheckerWidget", pending},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
-        {kWidgets, "DynamicImage", pending},
+        {kWidgets, "DynamicImage", &typeid(DynamicImage)},
         {kWidgets, "WidgetArrange", pending},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
