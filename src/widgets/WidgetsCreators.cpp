@@ -1,9 +1,28 @@
 #include "ui/FactoryKeys.h"
 
+#include "widgets/Badge.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ManaWidget.h"
+#include "widgets/ScoreWidget.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
     offers.offer("GroupImage", &createFactoryObject<GroupImage>);
+    offers.offer("ElementSlot", &createFactoryObject<ElementSlot>);
+    offers.offer("Badge", &createFactoryObject<Badge>);
+    offers.offer("EpisodeBadge", &createFactoryObject<EpisodeBadge>);
+    offers.offer("QuestProgressBadge", &createFactoryObject<QuestProgressBadge>);
+    offers.offer("ManaWidget", &createFactoryObject<ManaWidget>);
+    offers.offer("ScoreWidget", &createFactoryObject<ScoreWidget>);
+    offers.offer("GameProgressWidget", &createFactoryObject<GameProgressWidget>);
+    offers.offer("CommodityWidget", &createFactoryObject<CommodityWidget>);
+    offers.offer("BonusPackWidget", &createFactoryObject<BonusPackWidget>);
+    offers.offer("CommodityQuantity", &createFactoryObject<CommodityQuantity>);
+    offers.offer("ConditionCheckerWidget", &createFactoryObject<ConditionCheckerWidget>);
 }

@@ -71,8 +71,16 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/Badge.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ManaWidget.h"
+#include "widgets/ScoreWidget.h"
 
 namespace {
 
@@ -113,7 +121,7 @@ const std::vector<Row>& rows() {
         {kStatic, "FloatingElements", pending},
         {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
         {kStatic, "FlyingElements", pending},
-        {kStatic, "EpisodeBadge", pending},
+        {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
         {kStatic, "bonus_subscribe", pending},
@@ -202,8 +210,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "ReactionLogWidget", pending},
         {kWidgets, "ReactionLogItem", pending},
         {kWidgets, "BonusList", pending},
-        {kWidgets, "BonusPackWidget", pending},
-        {kWidgets, "CommodityWidget", pending},
+        {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
+        {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
@@ -216,14 +224,14 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
         {kWidgets, "FirstVisitBonus", pending},
-        {kWidgets, "ElementSlot", pending},
-        {kWidgets, "Badge", pending},
-        {kWidgets, "QuestProgressBadge", pending},
-        {kWidgets, "GameProgressWidget", pending},
+        {kWidgets, "ElementSlot", &typeid(ElementSlot)},
+        {kWidgets, "Badge", &typeid(Badge)},
+        {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
+        {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
         {kWidgets, "SynergyWidget", pending},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
-        {kWidgets, "ManaWidget", pending},
+        {kWidgets, "ManaWidget", &typeid(ManaWidget)},
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
@@ -243,7 +251,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseController", pending},
         {kWidgets, "PromoButtonSelector", pending},
         {kWidgets, "UniverseGameWidget", pending},
-        {kWidgets, "ScoreWidget", pending},
+        {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
@@ -255,10 +263,10 @@ const std::vector<Row>& rows() {
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
         {kWidgets, "SocialCheck", pending},
         {kWidgets, "SocialSelector", pending},
-        {kWidgets, "CommodityQuantity", pending},
+        {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
         {kWidgets, "RewardCommodity", pending},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
-        {kWidgets, "ConditionCheckerWidget", pending},
+        {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", pending},
