@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "core/BackgroundWriter.h"
 #include "core/FactoryRegistry.h"
 #include "game/FlowWorld.h"
 #include "media/FontManager.h"
@@ -34,12 +35,20 @@ std::unique_ptr<T> loadWidget(const std::string& key, const std::string& layout)
     return widget;
 }
 
+// A fresh folder, removed after everything declared after it is gone.
+struct TemporaryFolder {
+    TemporaryFolder() {
+        char pattern[] = "/tmp/pk_widgets_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
 class GoodsWorld {
 public:
     GoodsWorld() : environment(std::string(PK_TESTS_DIR) + "/widgets/fixtures/goods", "set") {
-        char pattern[] = "/tmp/pk_widgets_XXXXXX";
-        folder = mkdtemp(pattern);
-        app().setDataFolder(folder);
+        app().setDataFolder(folder.path);
         app().initConfig();
         app().getCommodityManager()->load(std::string(PK_TESTS_DIR) + "/widgets/fixtures/goods/goods.xml");
 
@@ -55,7 +64,7 @@ public:
     }
     ~GoodsWorld() {
         Localization::setInstance(nullptr);
-        std::filesystem::remove_all(folder);
+        flushSavedDocuments();
     }
     GoodsWorld(const GoodsWorld&) = delete;
     GoodsWorld& operator=(const GoodsWorld&) = delete;
@@ -72,7 +81,7 @@ public:
         return status ? status->references : 0;
     }
 
+    TemporaryFolder folder;
     LayoutEnvironment environment;
-    std::string folder;
     std::unique_ptr<Localization> texts;
 };
