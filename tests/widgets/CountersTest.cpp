@@ -14,6 +14,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingFont.h"
 #include "ui/Label.h"
+#include "ui/YImage.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/ScoreWidget.h"
@@ -183,4 +184,35 @@ TEST_F(ProgressTest, CompletedGamesHideOnlyWithHideAndLockedOnesAlways) {
     unknown->enter();
     EXPECT_TRUE(unknown->isVisible());
     EXPECT_EQ(text(*unknown), "");
+}
+
+TEST(ShippedManaWidget, TheStatusBarFragmentPlacesItsShippedIconBeforeTheNumber) {
+    ScopedRecordingBackend backend;
+    TemporaryFolder folder;
+    LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
+    environment.application.setDataFolder(folder.path);
+    environment.application.initConfig();
+    environment.application.getCommodityManager()->load(std::string(PK_TESTS_DIR) + "/widgets/fixtures/goods/goods.xml");
+    auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
+    fonts->load("resolution/1024x768/fontconfig.xml");
+    fonts->setLanguage("EN", {});
+    environment.application.setFontManager(std::move(fonts));
+    Commodity* good = environment.application.getCommodityManager()->findCommodity("mana");
+    good->spend(good->count());
+    good->add(250, false);
+
+    std::unique_ptr<ManaWidget> mana(FactoryRegistry::create<ManaWidget>("ManaWidget"));
+    mana->loadFromFile("status_bar_mana.xml");
+    ASSERT_TRUE(mana->isXmlLoaded());
+    mana->enter();
+    auto* icon = dynamic_cast<YImage*>(mana->findChild("icon", true));
+    auto* glow = dynamic_cast<YImage*>(mana->findChild("glow", true));
+    ASSERT_TRUE(icon && glow);
+    EXPECT_NE(icon->getTexture(), nullptr);
+    EXPECT_NE(glow->getTexture(), nullptr);
+    const ofRectangle value = mana->findChild("value", true)->getFrame();
+    const float number = environment.application.getFontManager()->getFont("small")->stringWidth("250");
+    EXPECT_FLOAT_EQ(icon->getFrame().x + icon->getFrame().width, value.x + value.width - static_cast<int>(number));
+    EXPECT_GE(icon->getFrame().x, 0.0f) << "the widest count still fits";
+    mana->leave();
 }
