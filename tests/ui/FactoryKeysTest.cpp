@@ -74,12 +74,20 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/Badge.h"
 #include "widgets/BkgImage.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
 #include "widgets/DynamicImage.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
 #include "widgets/FirstVisitBonus.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ManaWidget.h"
 #include "widgets/ProductID.h"
+#include "widgets/ScoreWidget.h"
 
 namespace {
 
@@ -120,7 +128,7 @@ const std::vector<Row>& rows() {
         {kStatic, "FloatingElements", pending},
         {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
         {kStatic, "FlyingElements", pending},
-        {kStatic, "EpisodeBadge", pending},
+        {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
         {kStatic, "bonus_subscribe", pending},
@@ -209,8 +217,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "ReactionLogWidget", pending},
         {kWidgets, "ReactionLogItem", pending},
         {kWidgets, "BonusList", pending},
-        {kWidgets, "BonusPackWidget", pending},
-        {kWidgets, "CommodityWidget", pending},
+        {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
+        {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
@@ -223,14 +231,14 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
         {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
-        {kWidgets, "ElementSlot", pending},
-        {kWidgets, "Badge", pending},
-        {kWidgets, "QuestProgressBadge", pending},
-        {kWidgets, "GameProgressWidget", pending},
+        {kWidgets, "ElementSlot", &typeid(ElementSlot)},
+        {kWidgets, "Badge", &typeid(Badge)},
+        {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
+        {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
         {kWidgets, "SynergyWidget", pending},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
-        {kWidgets, "ManaWidget", pending},
+        {kWidgets, "ManaWidget", &typeid(ManaWidget)},
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
@@ -250,7 +258,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseController", pending},
         {kWidgets, "PromoButtonSelector", pending},
         {kWidgets, "UniverseGameWidget", pending},
-        {kWidgets, "ScoreWidget", pending},
+        {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
@@ -262,10 +270,10 @@ const std::vector<Row>& rows() {
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
         {kWidgets, "SocialCheck", pending},
         {kWidgets, "SocialSelector", pending},
-        {kWidgets, "CommodityQuantity", pending},
+        {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
         {kWidgets, "RewardCommodity", pending},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
-        {kWidgets, "ConditionCheckerWidget", pending},
+        {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", &typeid(DynamicImage)},

@@ -5,6 +5,7 @@
 // light tutorials, which add nothing to the screens that ask for them.
 
 #include "widgets/ActionNotification.h"
+#include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST_F(ActionNotificationTest, ListensOnlyWithAnInAppDescription) {
         EXPECT_EQ(other.heard, 1);
         EXPECT_EQ(keeper->showRequested(), c.listens);
         EXPECT_TRUE(world.app->openDialogs().empty());
-        EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+        EXPECT_TRUE(queuedBoxes(*world.app).empty());
 
         screen.leave();
         screen.enter();

@@ -4,6 +4,7 @@
 // missing properties; and the reward presenter it hands the pack to.
 
 #include "widgets/FirstVisitBonus.h"
+#include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -34,7 +35,7 @@ protected:
     }
     Commodity& good(const std::string& name) { return *world.app->getCommodityManager()->findCommodity(name); }
     BonusPack* pack(const std::string& name) { return world.app->getCommodityManager()->findBonusPack(name); }
-    size_t boxes() { return world.app->shownMessageBoxes().size(); }
+    size_t boxes() { return queuedBoxes(*world.app).size(); }
 
     static constexpr char kWelcome[] =
         R"(<Property key="cfg_id">fvb_welcome</Property><Property key="pack_id">welcome</Property>)"
@@ -73,7 +74,7 @@ TEST_F(FirstVisitBonusTest, GrantsOnceOnAnotherStore) {
     EXPECT_EQ(pack("welcome")->stat, "first_visit_bonus");
     EXPECT_TRUE(world.config().getBool("fvb_welcome"));
     ASSERT_EQ(boxes(), 1u);
-    const YMessageBox& box = *world.app->shownMessageBoxes().front();
+    const YMessageBox& box = *queuedBoxes(*world.app).front().box;
     EXPECT_EQ(box.textKey(), "WELCOME_DESC");
     EXPECT_EQ(box.tag(), 0);
 }
@@ -142,8 +143,9 @@ TEST_F(FirstVisitBonusTest, TheRewardPresenterGrantsWhatAsksToBeAppliedAndAlways
         EXPECT_EQ(hint2.boughtCount() - bought, c.boughtPart);
         EXPECT_EQ(hint2.baseCount() - base, c.freePart);
         ASSERT_EQ(boxes(), before + 1);
-        EXPECT_EQ(world.app->shownMessageBoxes().back()->textKey(), "REWARD");
-        EXPECT_EQ(world.app->shownMessageBoxes().back()->middleButton(), "DISMISS");
-        EXPECT_EQ(world.app->shownMessageBoxes().back()->tag(), 7);
+        const QueuedBox shown = queuedBoxes(*world.app).back();
+        EXPECT_EQ(shown.box->textKey(), "REWARD");
+        EXPECT_EQ(shown.box->middleButton(), "DISMISS");
+        EXPECT_EQ(shown.tag, 7);
     }
 }
