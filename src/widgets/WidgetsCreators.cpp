@@ -2,8 +2,10 @@
 
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/GridWidget.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
     offers.offer("GroupImage", &createFactoryObject<GroupImage>);
+    offers.offer("Grid", &createFactoryObject<GridWidget>);
 }

@@ -73,6 +73,7 @@
 #include "ui/YRadioButton.h"
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/GridWidget.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GalleryControl", pending},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
-        {kWidgets, "Grid", pending},
+        {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", pending},
 
         {kGames, "Game", &typeid(Game)},
