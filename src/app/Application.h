@@ -177,6 +177,8 @@ public:
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
     LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
+    // Replaces the in-app manager (dropping an earlier one).
+    void setInAppManager(std::unique_ptr<InAppManager> manager);
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // Parts of the application.

@@ -74,6 +74,8 @@
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GridWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 namespace {
 
@@ -221,7 +223,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Badge", pending},
         {kWidgets, "QuestProgressBadge", pending},
         {kWidgets, "GameProgressWidget", pending},
-        {kWidgets, "SynergyWidget", pending},
+        {kWidgets, "SynergyWidget", &typeid(SynergyWidget)},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", pending},
@@ -263,7 +265,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", pending},
-        {kWidgets, "WidgetArrange", pending},
+        {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
         {kWidgets, "MiniShop", pending},
