@@ -74,6 +74,7 @@
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/SynergyWidget.h"
 #include "widgets/WidgetArrange.h"
 
@@ -231,7 +232,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
         {kWidgets, "DragResetWidget", pending},
-        {kWidgets, "GroupPortraitWidgetGroups", pending},
+        {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", pending},
         {kWidgets, "StatusBarGroups", pending},
