@@ -73,6 +73,8 @@
 #include "ui/YRadioButton.h"
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/SynergyWidget.h"
@@ -203,8 +205,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "TutorialArrow", pending},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
-        {kWidgets, "ReactionLogWidget", pending},
-        {kWidgets, "ReactionLogItem", pending},
+        {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
+        {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
         {kWidgets, "BonusList", pending},
         {kWidgets, "BonusPackWidget", pending},
         {kWidgets, "CommodityWidget", pending},
