@@ -181,6 +181,8 @@ public:
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
     LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
+    // Replaces the in-app manager (dropping an earlier one).
+    void setInAppManager(std::unique_ptr<InAppManager> manager);
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // The edition's game object ("current_game"); null until loading makes it.
@@ -557,7 +559,6 @@ public:
     // then the launch parameters kept for them.
     void createRemoteNotifications();
     const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
-    void setInAppManager(std::unique_ptr<InAppManager> store);
 };
 
 // Reads a launch or notification payload addressed to the game:

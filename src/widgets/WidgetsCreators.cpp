@@ -11,9 +11,13 @@
 #include "widgets/FirstVisitBonus.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
@@ -33,4 +37,8 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("BonusPackWidget", &createFactoryObject<BonusPackWidget>);
     offers.offer("CommodityQuantity", &createFactoryObject<CommodityQuantity>);
     offers.offer("ConditionCheckerWidget", &createFactoryObject<ConditionCheckerWidget>);
+    offers.offer("Grid", &createFactoryObject<GridWidget>);
+    offers.offer("GroupPortraitWidgetGroups", &createFactoryObject<GroupPortraitWidgetGroups>);
+    offers.offer("SynergyWidget", &createFactoryObject<SynergyWidget>);
+    offers.offer("WidgetArrange", &createFactoryObject<WidgetArrange>);
 }

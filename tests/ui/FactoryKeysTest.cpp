@@ -85,9 +85,15 @@
 #include "widgets/FirstVisitBonus.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 namespace {
 
@@ -214,8 +220,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "TutorialArrow", pending},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
-        {kWidgets, "ReactionLogWidget", pending},
-        {kWidgets, "ReactionLogItem", pending},
+        {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
+        {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
         {kWidgets, "BonusList", pending},
         {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
         {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
@@ -235,7 +241,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Badge", &typeid(Badge)},
         {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
         {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
-        {kWidgets, "SynergyWidget", pending},
+        {kWidgets, "SynergyWidget", &typeid(SynergyWidget)},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", &typeid(ManaWidget)},
@@ -243,7 +249,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
         {kWidgets, "DragResetWidget", pending},
-        {kWidgets, "GroupPortraitWidgetGroups", pending},
+        {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", pending},
         {kWidgets, "StatusBarGroups", pending},
@@ -277,7 +283,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", &typeid(DynamicImage)},
-        {kWidgets, "WidgetArrange", pending},
+        {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
         {kWidgets, "MiniShop", pending},
@@ -294,7 +300,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GalleryControl", pending},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
-        {kWidgets, "Grid", pending},
+        {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", pending},
 
         {kGames, "Game", &typeid(Game)},
