@@ -92,6 +92,8 @@ Application::Application()
 }
 
 Application::~Application() {
+    // Loading may still be using anything below.
+    stopLoader();
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
     // Out of the event bus and the command table before anything goes, so
@@ -244,6 +246,7 @@ void Application::initConfig() {
     // The data folder may be set again later; the path is asked at each use.
     m_config->setUserFileProvider([this] { return userConfigPath(); });
     m_config->load();
+    connectConfigRequester();
 
     m_config->setUInt(ConfigKey::social_net_session_number,
                       m_config->getUInt(ConfigKey::social_net_session_number) + 1);
@@ -515,11 +518,7 @@ void Application::onFocusGained() {
 void Application::createNetworking() {
     m_networking.reset();
     m_networking = std::make_unique<Networking>(m_mainThreadQueue, m_scheduler, ofxHttpUtils::instance());
-    if (m_config) {
-        m_config->setConfigRequester([this] {
-            if (m_networking) m_networking->requestConfig();
-        });
-    }
+    connectConfigRequester();
 }
 
 namespace {
