@@ -32,7 +32,7 @@
 #include "utils/json/JsonDocument.h"
 #include "widgets/GroupImagesManager.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 
 #include <cstdio>
 #include <cstring>
