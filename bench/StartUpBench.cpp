@@ -86,7 +86,9 @@ void BM_StartUpOverShippedData(benchmark::State& state) {
             ++frames;
         }
         state.counters["load_ms"] = msSince(start);
-        state.counters["load_frames"] = frames;
+        // Frames here are not paced by a display, so this counts how often the
+        // main thread went round while it waited, not frames a player sees.
+        state.counters["frames_spun"] = frames;
     }
 }
 BENCHMARK(BM_StartUpOverShippedData)->Iterations(1)->Unit(benchmark::kMillisecond);
