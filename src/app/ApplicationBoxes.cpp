@@ -119,8 +119,6 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
 
 // --- Purchase box ---
 
-void Application::setInAppManager(std::unique_ptr<InAppManager> store) { m_inAppManager = std::move(store); }
-
 std::string BuyInAppMessageBox::priceText() const {
     Application* application = getApplication();
     InAppManager* store = application ? application->getInAppManager() : nullptr;
@@ -178,15 +176,6 @@ void Application::createRemoteNotifications() {
     const std::string pending = std::move(m_pendingLaunchParams);
     m_pendingLaunchParams.clear();
     handleLaunchParams(pending);
-}
-
-void Application::countSession() {
-    if (!m_config || activationCounted) return;
-    m_config->setUInt(ConfigKey::social_net_session_number,
-                      m_config->getUInt(ConfigKey::social_net_session_number) + 1);
-    m_config->setInt(ConfigKey::social_net_session_begin, static_cast<int32_t>(now));
-    m_config->save();
-    activationCounted = true;
 }
 
 // --- Events ---

@@ -1,6 +1,8 @@
 #include "ui/FactoryKeys.h"
 
 #include "screens/PaneControllerWidget.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
@@ -16,4 +18,6 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("StatusBarGoal", &createFactoryObject<StatusBarGoal>);
     offers.offer("StatusBarQuestEndMsg", &createFactoryObject<StatusBarQuestEndMsg>);
     offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
+    offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
+    offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
 }

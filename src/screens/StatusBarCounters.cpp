@@ -9,10 +9,10 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
+#include "core/GlobalConstants.h"
 #include "game/GameFlow.h"
 #include "game/LightPower.h"
 #include "media/Localization.h"
-#include "media/TimeFormat.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
@@ -323,6 +323,6 @@ void StatusBarPentagram::refreshMoreLight() {
         return;
     }
     m_lastRemaining = remaining;
-    const std::string time = formatColorKeys(remaining, shortTimeFormat(), nullptr);
+    const std::string time = formatDuration(timeFormatKeys(), static_cast<uint64_t>(remaining));
     m_moreLabel->setText(false, formatPrintfPlaceholders(localised("MORE_LIGHT"), {time}));
 }

@@ -1,13 +1,15 @@
 #include "screens/StatusBarItems.h"
 
+#include "core/GlobalConstants.h"
+
 #include "animation/AnimationController.h"
 #include "app/Application.h"
+#include "core/GlobalConstants.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
-#include "media/TimeFormat.h"
 #include "shop/AutoOffers.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
@@ -36,11 +38,6 @@ Game* currentGame() {
     Application* application = getApplication();
     GameFlow* flow = application ? application->getGameFlow() : nullptr;
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
-}
-
-ofColor colorOf(uint32_t argb) {
-    return ofColor(static_cast<float>((argb >> 16) & 0xFFu), static_cast<float>((argb >> 8) & 0xFFu),
-                   static_cast<float>(argb & 0xFFu), static_cast<float>(argb >> 24));
 }
 
 }  // namespace
@@ -148,8 +145,8 @@ void StatusBarActionBox::refresh() {
     m_lastClock = now;
     if (m_remaining < 0) fetchRemaining();
     if (m_remaining > 0) {
-        const ofColor colour = colorOf(m_timerLabel->getTextColor());
-        const std::string time = formatColorKeys(m_remaining, shortTimeFormat(), &colour);
+        const std::string time =
+            formatDuration(timeFormatKeys(), static_cast<uint64_t>(m_remaining), m_timerLabel->getTextColor());
         m_timerLabel->setText(false, formatPrintfPlaceholders(m_format, {time}));
     }
     setVisibleByCondition(m_remaining > 0);

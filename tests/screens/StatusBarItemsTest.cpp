@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <set>
 #include <string>
 
 #include "animation/AnimationController.h"
 #include "game/FlowWorld.h"
+#include "media/Localization.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
@@ -87,6 +89,16 @@ protected:
 };
 
 TEST_F(StatusBarItems, ActionBoxStaysHiddenWithoutAnOfferAndCountsARunningOneDown) {
+    // The shipped English time templates.
+    Localization texts(std::string(PK_DATA_DIR) + "/localization", "EN");
+    texts.getLanguages();
+    std::set<std::string> characters;
+    texts.setLanguage("EN", characters);
+    Localization::setInstance(&texts);
+    struct Unpublish {
+        ~Unpublish() { Localization::setInstance(nullptr); }
+    } unpublish;
+
     ScriptedActionBox idle;
     addChild<Label>(idle, "timer");
     idle.enter();

@@ -78,8 +78,26 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/Badge.h"
+#include "widgets/BkgImage.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
+#include "widgets/DynamicImage.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
+#include "widgets/ManaWidget.h"
+#include "widgets/ProductID.h"
+#include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 namespace {
 
@@ -120,7 +138,7 @@ const std::vector<Row>& rows() {
         {kStatic, "FloatingElements", pending},
         {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
         {kStatic, "FlyingElements", pending},
-        {kStatic, "EpisodeBadge", pending},
+        {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
         {kStatic, "bonus_subscribe", pending},
@@ -186,7 +204,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CheckButton", &typeid(YCheckButton)},
         {kWidgets, "RadioButton", &typeid(YRadioButton)},
         {kWidgets, "Image", &typeid(YImage)},
-        {kWidgets, "BkgImage", pending},
+        {kWidgets, "BkgImage", &typeid(BkgImage)},
         {kWidgets, "Particles", &typeid(ParticleWidget)},
         {kWidgets, "Text", &typeid(Label)},
         {kWidgets, "ScrollView", &typeid(ScrollView)},
@@ -206,11 +224,11 @@ const std::vector<Row>& rows() {
         {kWidgets, "TutorialArrow", pending},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
-        {kWidgets, "ReactionLogWidget", pending},
-        {kWidgets, "ReactionLogItem", pending},
+        {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
+        {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
         {kWidgets, "BonusList", pending},
-        {kWidgets, "BonusPackWidget", pending},
-        {kWidgets, "CommodityWidget", pending},
+        {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
+        {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
@@ -222,20 +240,20 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
-        {kWidgets, "FirstVisitBonus", pending},
-        {kWidgets, "ElementSlot", pending},
-        {kWidgets, "Badge", pending},
-        {kWidgets, "QuestProgressBadge", pending},
-        {kWidgets, "GameProgressWidget", pending},
-        {kWidgets, "SynergyWidget", pending},
+        {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
+        {kWidgets, "ElementSlot", &typeid(ElementSlot)},
+        {kWidgets, "Badge", &typeid(Badge)},
+        {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
+        {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
+        {kWidgets, "SynergyWidget", &typeid(SynergyWidget)},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
-        {kWidgets, "ManaWidget", pending},
+        {kWidgets, "ManaWidget", &typeid(ManaWidget)},
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
         {kWidgets, "DragResetWidget", pending},
-        {kWidgets, "GroupPortraitWidgetGroups", pending},
+        {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", &typeid(StatusBarElements)},
         {kWidgets, "StatusBarGroups", &typeid(StatusBarGroups)},
@@ -250,26 +268,26 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseController", pending},
         {kWidgets, "PromoButtonSelector", pending},
         {kWidgets, "UniverseGameWidget", pending},
-        {kWidgets, "ScoreWidget", pending},
+        {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
-        {kWidgets, "ProductID", pending},
+        {kWidgets, "ProductID", &typeid(ProductID)},
         {kWidgets, "NextEpisodeWidget", pending},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
         {kWidgets, "SocialCheck", pending},
         {kWidgets, "SocialSelector", pending},
-        {kWidgets, "CommodityQuantity", pending},
+        {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
         {kWidgets, "RewardCommodity", pending},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
-        {kWidgets, "ConditionCheckerWidget", pending},
+        {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
-        {kWidgets, "DynamicImage", pending},
-        {kWidgets, "WidgetArrange", pending},
+        {kWidgets, "DynamicImage", &typeid(DynamicImage)},
+        {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
         {kWidgets, "MiniShop", pending},
@@ -286,7 +304,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GalleryControl", pending},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
-        {kWidgets, "Grid", pending},
+        {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", pending},
 
         {kGames, "Game", &typeid(Game)},
