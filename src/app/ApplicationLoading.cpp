@@ -22,6 +22,7 @@
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
 #include "promo/FullscreenPromoOperator.h"
+#include "promo/PromoManager.h"
 #include "promo/GameAnalytics.h"
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
@@ -149,10 +150,10 @@ void Application::load() {
     setLoadingProgress(0.0f);
     if (!here([this] { initFeaturedManager(); })) return;
     setLoadingProgress(0.1f);
+    // The launch parameters kept for the remote notifications are the main
+    // thread's.
+    if (!main([this] { createRemoteNotifications(); })) return;
     if (!here([this] {
-            Device* device = getDevice();
-            if (!m_remoteNotifications && device && device->hasRemoteNotifications())
-                m_remoteNotifications = std::make_unique<RemoteNotificationManager>();
             if (!m_localization) {
                 m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
                 Localization::setInstance(m_localization.get());
@@ -200,12 +201,13 @@ void Application::load() {
             // No video advertisements, and the window devices offer no social
             // network of their own to start.
             AutoOffers::instance();
+            PromoManager::instance();
             FullscreenPromoOperator::instance();
             BonusChecker::createInstance();
             // Listeners of the launch may touch screens; before the first
             // full frame, as the flag says.
             if (firstRunFrame) sendEventByName(event_application_launch, this);
-            if (m_layoutSwitcher.getCurrentName() != kMainMenu) changeLayout(kMainMenu);
+            gotoMainMenu();
             // Every queued step was added above, so a frame that sees this
             // also sees the last of them.
             loadingFinished = true;

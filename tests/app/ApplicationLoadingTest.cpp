@@ -358,7 +358,11 @@ TEST_F(LoadingTest, ShuttingDownDuringLoadingEndsTheLoader) {
         Recorder recorder(*app);
         app->startLoader();
         // No frame runs: the loader waits at its first hand-over.
-        while (recorder.named(event_application_progress_loading).size() < 3) std::this_thread::sleep_for(1ms);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recorder.named(event_application_progress_loading).size() < 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(recorder.named(event_application_progress_loading).size(), 2u) << "the loader never reached its first hand-over";
         if (stopFirst) {
             app->stopLoader();
             EXPECT_FALSE(app->loaderRunning());
@@ -369,6 +373,6 @@ TEST_F(LoadingTest, ShuttingDownDuringLoadingEndsTheLoader) {
         }
         setApplication(nullptr);
         app.reset();
-        EXPECT_EQ(recorder.named(event_application_progress_loading).size(), 3u);
+        EXPECT_EQ(recorder.named(event_application_progress_loading).size(), 2u);
     }
 }
