@@ -71,8 +71,15 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/DragResetWidget.h"
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/NextEpisodeWidget.h"
+#include "widgets/PageController.h"
+#include "widgets/ParallaxController.h"
+#include "widgets/PellixUniverseWidget.h"
+#include "widgets/PromoButtonSelector.h"
+#include "widgets/ResetControl.h"
 
 namespace {
 
@@ -207,13 +214,13 @@ const std::vector<Row>& rows() {
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
-        {kWidgets, "PageController", pending},
+        {kWidgets, "PageController", &typeid(PageController)},
         {kWidgets, "GroupLandscapeGameWidget", pending},
         {kWidgets, "GroupLandscapeWidgetElements", pending},
         {kWidgets, "GroupLandscapeWidgetGroups", pending},
         {kWidgets, "PaneController", pending},
         {kWidgets, "ResetBtnAnim", pending},
-        {kWidgets, "ResetControl", pending},
+        {kWidgets, "ResetControl", &typeid(ResetControl)},
         {kWidgets, "PuzzleUndoWidget", pending},
         {kWidgets, "FirstVisitBonus", pending},
         {kWidgets, "ElementSlot", pending},
@@ -227,7 +234,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
-        {kWidgets, "DragResetWidget", pending},
+        {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
         {kWidgets, "GroupPortraitWidgetGroups", pending},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", pending},
@@ -239,9 +246,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "StatusBarGoal", pending},
         {kWidgets, "StatusBarQuestEndMsg", pending},
         {kWidgets, "StatusBarControl", pending},
-        {kWidgets, "PellixUniverseWidget", pending},
-        {kWidgets, "PellixUniverseController", pending},
-        {kWidgets, "PromoButtonSelector", pending},
+        {kWidgets, "PellixUniverseWidget", &typeid(PellixUniverseWidget)},
+        {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
+        {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
         {kWidgets, "UniverseGameWidget", pending},
         {kWidgets, "ScoreWidget", pending},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
@@ -249,7 +256,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
         {kWidgets, "ProductID", pending},
-        {kWidgets, "NextEpisodeWidget", pending},
+        {kWidgets, "NextEpisodeWidget", &typeid(NextEpisodeWidget)},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
@@ -280,7 +287,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
         {kWidgets, "Grid", pending},
-        {kWidgets, "ParallaxController", pending},
+        {kWidgets, "ParallaxController", &typeid(ParallaxController)},
 
         {kGames, "Game", &typeid(Game)},
         {kGames, "main", &typeid(Game)},
