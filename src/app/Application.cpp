@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CheatCodes.h"
 
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
@@ -70,6 +71,7 @@ Application::Application()
     m_elementImages = std::make_unique<ElementImagesManager2>();
     m_groupImages = std::make_unique<GroupImagesManager>();
     m_messageBoxManager = std::make_unique<YMessageBoxManager>();
+    m_cheatCodes = std::make_unique<CheatCodes>();
 
     // Layouts, episode files and goods catalogues name their objects by key;
     // every key is entered before anything is read. A second application

@@ -41,6 +41,7 @@
 class AchievementsMng;
 class AutoAction;
 class BackgroundWriter;
+class CheatCodes;
 class CloudManager;
 class Config;
 class GameAnalytics;
@@ -179,6 +180,8 @@ public:
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
+    // The hidden developer actions (an empty table in a player's build).
+    CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     // Parts of the application.
     FeaturedManager& getFeaturedManager() { return m_featured; }
     UniverseManager& getUniverseManager() { return m_universe; }
@@ -485,6 +488,7 @@ public:
 private:
     VideoAdManager m_videoAds;
     std::unique_ptr<GameAnalytics> m_analytics;
+    std::unique_ptr<CheatCodes> m_cheatCodes;
 
 public:
     // The design-space point of the last touch, move or hover; the wheel goes

@@ -1,0 +1,3 @@
+#include "menus/MessageBoxDebugCheat.h"
+
+MessageBoxDebugCheat::MessageBoxDebugCheat(const std::string& layoutPath) : YMessageBox(layoutPath) {}
