@@ -36,6 +36,7 @@ void PromoButtonSelector::loadFromXml(const std::string& basePath, const TiXmlEl
         if (!button) continue;
         button->setVisible(false);
         m_buttons.push_back(button);
+        m_endTimeKeys.push_back(endTimeKey(button->getName()));
     }
 }
 
@@ -62,7 +63,7 @@ bool PromoButtonSelector::pickButton() {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         YButton* button = m_buttons[i].get();
         if (!button || !button->evaluateShowIf()) continue;
-        if (config && now < static_cast<int64_t>(config->getUInt(endTimeKey(button->getName())))) continue;
+        if (config && now < static_cast<int64_t>(config->getUInt(m_endTimeKeys[i]))) continue;
         const int64_t weight = weightOf(*button);
         if (weight < 1) continue;
         m_weights[i] = weight;

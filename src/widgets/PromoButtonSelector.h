@@ -37,6 +37,8 @@ public:
 
 private:
     std::vector<WidgetHandle<YButton>> m_buttons;
+    // Each button's rest-time setting key, made once.
+    std::vector<std::string> m_endTimeKeys;
     bool m_collected = false;
     WidgetHandle<YButton> m_current;
     YButtonDelegate* m_outerDelegate = nullptr;
