@@ -1,7 +1,13 @@
 #include "ui/FactoryKeys.h"
 
 #include "app/AchievementsCheckerPellixKavrin.h"
+#include "app/PKCloudSyncProgressLabel.h"
+#include "app/PellixKavrin.h"
+#include "online/PMSaveConverter.h"
 
 void offerAppCreators(FactoryOffers& offers) {
+    offers.offer("current_game", &createFactoryObject<PellixKavrin>);
     offers.offer("achievements_checker", &createFactoryObject<AchievementsCheckerPellixKavrin>);
+    offers.offer("CloudSyncProgressLabel", &createFactoryObject<PKCloudSyncProgressLabel>);
+    offers.offer("PellixKavrinSaveConverter", &createFactoryObject<PMSaveConverter>);
 }

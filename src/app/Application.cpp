@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CheatCodes.h"
+#include "app/IPellixGame.h"
 
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
@@ -101,6 +102,10 @@ Application::~Application() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     unregisterCommandHandler(getCommandHandlers(), std::string(), this);
 
+    // The edition leaves the timer and the bus and saves its tutorials
+    // while everything it reaches still exists.
+    if (m_currentGame) m_currentGame->shutdown();
+    m_currentGame.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
@@ -319,15 +324,6 @@ void applyPendingLayoutFile(std::map<std::string, std::string>& pending, const s
     pending.erase(it);
 }
 
-// "a, b;c" -> {"a", "b", "c"}.
-std::vector<std::string> layoutNames(const std::string& text) {
-    std::vector<std::string> names;
-    splitString(names, text, ",;", true);
-    for (std::string& name : names) name = trim(name);
-    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
-    return names;
-}
-
 }  // namespace
 
 Layout* Application::acquireLayout(const std::string& name) {
@@ -401,29 +397,6 @@ void Application::releaseLayout(ChangeWidgetController* controller, const std::s
     releaseLayout(name);
 }
 
-bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    const std::string first = params.empty() ? std::string() : params[0];
-    const std::string second = params.size() >= 2 ? params[1] : std::string();
-    if (name == "layout") {
-        if (params.empty()) return false;
-        changeLayout(first, second);
-        return true;
-    }
-    if (name == "back_to_layout") {
-        if (!params.empty()) m_layoutSwitcher.popBackTo(second, layoutNames(first));
-        return false;
-    }
-    if (name == "layout_pop_to") {
-        if (!first.empty()) m_layoutSwitcher.trimBackStack(layoutNames(first));
-        return false;
-    }
-    if (name == "preload") {
-        if (!params.empty()) m_layoutSwitcher.preloadLayout(first);
-        return false;
-    }
-    return false;
-}
-
 void Application::openDialog(Dialog* dialog, int32_t tag) {
     (void)tag;
     if (!dialog) return;
@@ -492,23 +465,6 @@ void Application::loadSounds() {
         m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
     }
     m_musicManager.load(resourcePath("sounds/music.xml"), m_resourceFolder);
-    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
-}
-
-void Application::onFocusLost() {
-    // A window that loses focus may be closed or killed next: what the
-    // player has done must be on disk before that.
-    m_writer->flush();
-    if (m_messageBoxManager) m_messageBoxManager->clear();
-    ParticleSystem::clearCache();
-    m_musicManager.setOption(false);
-    m_musicManager.stopIfPlaying(m_musicManager.currentName());
-    double now = 0.0;
-    m_musicManager.update(now);
-    m_soundLoader.unloadAll();
-}
-
-void Application::onFocusGained() {
     if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
 }
 

@@ -47,6 +47,7 @@ class Config;
 class GameAnalytics;
 class GroupImagesManager;
 class ImageManager;
+class IPellixGame;
 class InAppManager;
 class LocalNotificationScheduler;
 class Localization;
@@ -180,6 +181,12 @@ public:
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
+    // The edition's game object ("current_game"); null until loading makes it.
+    IPellixGame* getCurrentGame() const { return m_currentGame.get(); }
+    // Makes the edition's game object through its factory key and starts it;
+    // logs and leaves it null when the key makes none. A second call does
+    // nothing.
+    void createCurrentGame();
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     // Parts of the application.
@@ -258,11 +265,16 @@ public:
     Widget* acquireLayout(ChangeWidgetController* controller, const std::string& name) override;
     void releaseLayout(ChangeWidgetController* controller, const std::string& name) override;
 
-    // The commands of layouts and code that name no handler: "layout"
-    // (name, transition), "back_to_layout" (names split at "," and ";",
-    // transition), "layout_pop_to" (names) and "preload" (name). False for
-    // any other.
+    // The commands of layouts and code that name no handler, compared in a
+    // fixed order; each answers its own result and an unknown name false.
+    // A command that names a game the games list lacks, or needs a current
+    // game when there is none, logs and answers false.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+    // Asks for "MainMenu" unless it is the current screen.
+    void gotoMainMenu();
+    // When the game's episode asks for a first showing of the planet, leaves
+    // exactly one "firstShowPlanet" message for "game_layout" to take.
+    void onFirstShowPlanet(const std::string& gameName);
 
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
@@ -297,12 +309,35 @@ public:
     void collectGlyphs();
     void loadQuotes();
     void createSmallFont();
-    // Losing the window's focus waits for every save handed to the writer;
-    // then the particle templates are dropped, the music stops and the sounds
-    // made on first play are freed. On return the music option comes back
-    // from the settings.
+    // --- Input, focus and back (main thread, design coordinates) ---
+
+    // The overlay sees every pointer event first; the screen gets it only
+    // while the overlay has no child and no screen change is queued or
+    // running.
+    void onTouchDown(const ofPoint& point);
+    void onTouchMoved(const ofPoint& point);
+    void onTouchUp(const ofPoint& point);
+    void onMouseMoved(const ofPoint& point);
+    void onTouchesBegan(const TouchMap& touches);
+    // x is the pointer's x, y the wheel step. The overlay's children do not
+    // hold it back; only the overlay taking it does.
+    void onMouseWheel(const ofPoint& step);
+    // The back key: cancels the global box being shown, else the current
+    // screen's back, unless a change runs, the screen has a dialog open or
+    // it is the planet before its intro.
+    void onBack();
+    // The window lost or regained the focus. Each runs whole under focusLock;
+    // one raised from inside either (by a listener) returns at once. A loss
+    // saves the settings, writes out every save handed over, stops the music
+    // and frees caches and sounds; a return restores the music switch,
+    // counts an activation and asks for the reward once.
     void onFocusLost();
     void onFocusGained();
+    // Counts an activation once: the session number, its start time, a save.
+    void countSession();
+    // Queued by a focus return that came before the local notifications
+    // existed.
+    void cancelLocalNotificationsStep();
 
     // --- Game server ---
 
@@ -489,6 +524,7 @@ private:
     VideoAdManager m_videoAds;
     std::unique_ptr<GameAnalytics> m_analytics;
     std::unique_ptr<CheatCodes> m_cheatCodes;
+    std::unique_ptr<IPellixGame> m_currentGame;
 
 public:
     // The design-space point of the last touch, move or hover; the wheel goes

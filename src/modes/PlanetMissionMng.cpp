@@ -1,5 +1,10 @@
 #include "modes/PlanetMissionMng.h"
 
+PlanetMissionMng& PlanetMissionMng::instance() {
+    static PlanetMissionMng manager;
+    return manager;
+}
+
 PlanetMissionMng::PlanetMissionMng() { IReload::registerReloadable(this); }
 
 PlanetMissionMng::~PlanetMissionMng() { IReload::unregisterReloadable(this); }

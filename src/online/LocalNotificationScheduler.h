@@ -9,4 +9,16 @@ public:
     ~LocalNotificationScheduler();
     LocalNotificationScheduler(const LocalNotificationScheduler&) = delete;
     LocalNotificationScheduler& operator=(const LocalNotificationScheduler&) = delete;
+
+    // Hands the reminders to the device again when they were cancelled since
+    // the last time; the caller checks that the player wants them.
+    void reschedule();
+    // Cancels what the device has scheduled and marks the schedule for the
+    // next reschedule.
+    void cancelAll();
+    void markForReschedule() { m_rescheduleNeeded = true; }
+    bool isMarkedForReschedule() const { return m_rescheduleNeeded; }
+
+private:
+    bool m_rescheduleNeeded = true;
 };

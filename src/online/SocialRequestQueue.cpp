@@ -1,5 +1,6 @@
 #include "online/SocialRequestQueue.h"
 
+#include "core/Device.h"
 #include "kit/ofLog.h"
 #include "online/SocialHandler.h"
 
@@ -49,6 +50,29 @@ void SocialRequestQueue::onRequestFinished(SocialHandler* handler) {
     // may end at once and find the queue idle again.
     finished.reset();
     if (start) start->execute();
+}
+
+namespace {
+
+class SocialConnectHandler : public SocialHandler {
+public:
+    using SocialHandler::SocialHandler;
+    void execute() override {
+        Device* device = getDevice();
+        if (!device) {
+            finishRequest();
+            return;
+        }
+        device->loginSocialNetwork(this);
+    }
+    void onConnected() override { finishRequest(); }
+    void disconnect() override { finishRequest(); }
+};
+
+}  // namespace
+
+void SocialRequestQueue::connect(const std::string& network) {
+    push(std::make_unique<SocialConnectHandler>(network));
 }
 
 SocialHandler* SocialRequestQueue::current() const {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class SocialHandler;
 
@@ -24,6 +25,10 @@ public:
     // queue does not hold is left alone with a log line: it was never given
     // to the queue, or its request has already ended.
     void onRequestFinished(SocialHandler* handler);
+    // Queues a login to the network ("facebook", "twitter"): when its turn
+    // comes the device shows the login, and the request ends when the login
+    // succeeds or is given up.
+    void connect(const std::string& network);
 
     // The running request's handler; null while the queue is idle.
     SocialHandler* current() const;

@@ -3,3 +3,7 @@
 StatisticsManager::StatisticsManager() = default;
 
 StatisticsManager::~StatisticsManager() = default;
+
+// Nothing is queued until the statistics are sent; a closing window keeps the
+// queue saved from then on.
+void StatisticsManager::onApplicationClose() { m_saveAfterEachAnswer = true; }

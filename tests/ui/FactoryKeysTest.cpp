@@ -34,10 +34,13 @@
 #include "animation/YAnim.h"
 #include "animation/YAnimPlayer.h"
 #include "app/AchievementsCheckerPellixKavrin.h"
+#include "app/PKCloudSyncProgressLabel.h"
+#include "app/PellixKavrin.h"
 #include "app/Application.h"
 #include "core/FactoryRegistry.h"
 #include "game/Conditions.h"
 #include "game/Game.h"
+#include "online/PMSaveConverter.h"
 #include "game/HintDialog.h"
 #include "game/HintItem.h"
 #include "game/IAchievementsChecker.h"
@@ -131,10 +134,10 @@ const std::vector<Row>& rows() {
         {kPlanet, "PlanetMissionWidget", pending},
         {kPlanet, "PlanetNewMissionBadge", pending},
         {kPlanet, "PlanetCinemaElement", pending},
-        {kEdition, "current_game", pending},
+        {kEdition, "current_game", &typeid(PellixKavrin)},
         {kEdition, "achievements_checker", &typeid(AchievementsCheckerPellixKavrin)},
-        {kEdition, "CloudSyncProgressLabel", pending},
-        {kEdition, "PellixKavrinSaveConverter", pending},
+        {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
+        {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
         {kEdition, "GroupLandscapeGameWidget", pending},
         {kSlots, "LockWidget", pending},
         {kSlots, "SlotMachine", pending},

@@ -1,0 +1,6 @@
+#include "modes/PlanetLogic.h"
+
+PlanetLogic& PlanetLogic::instance() {
+    static PlanetLogic logic;
+    return logic;
+}
