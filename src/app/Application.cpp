@@ -181,11 +181,6 @@ std::string Application::getPath(const std::string& role) {
     return std::string();
 }
 
-bool Application::onEvent(Event* event) {
-    (void)event;
-    return false;
-}
-
 void Application::setResourceFolder(const std::string& path) {
     m_resourceFolder = path;
     stripTrailingSlashes(m_resourceFolder);
@@ -252,10 +247,7 @@ void Application::initConfig() {
     m_config->setUserFileProvider([this] { return userConfigPath(); });
     m_config->load();
 
-    m_config->setUInt(ConfigKey::social_net_session_number,
-                      m_config->getUInt(ConfigKey::social_net_session_number) + 1);
-    m_config->setInt(ConfigKey::social_net_session_begin, static_cast<int32_t>(now));
-    m_config->save();
+    countSession();
 
     if (m_config->getString(ConfigKey::notify_first_run_time).empty()) {
         m_config->setInt(ConfigKey::notify_first_run_time, static_cast<int32_t>(now));
@@ -274,35 +266,6 @@ void Application::changeLayout(const std::string& layout, const std::string& tra
         return;
     }
     m_layoutSwitcher.requestChange(layout, transition);
-}
-
-YMessageBox* Application::showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
-                                         const std::string& firstButton, const std::string& secondButton) {
-    return fillMessageBox(std::make_unique<YMessageBox>(), delegate, tag, textKey, firstButton, secondButton);
-}
-
-YMessageBox* Application::fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
-                                         const std::string& textKey, const std::string& firstButton,
-                                         const std::string& secondButton) {
-    if (!box) return nullptr;
-    box->setTexts(textKey, firstButton, secondButton);
-    // A box that adopted its delegate keeps it.
-    if (delegate != box->delegate() || tag != box->tag()) box->setDelegate(delegate, tag);
-    m_messageBoxes.push_back(std::move(box));
-    return m_messageBoxes.back().get();
-}
-
-void Application::closeMessageBox(YMessageBox* box, int result) {
-    auto owned = [this, box] {
-        for (auto it = m_messageBoxes.begin(); it != m_messageBoxes.end(); ++it)
-            if (it->get() == box) return it;
-        return m_messageBoxes.end();
-    };
-    if (!box || owned() == m_messageBoxes.end()) return;
-    box->close(result);
-    // The delegate may have shown further boxes meanwhile.
-    auto it = owned();
-    if (it != m_messageBoxes.end()) m_messageBoxes.erase(it);
 }
 
 // --- Screens, dialogs and the overlay ---
@@ -379,6 +342,7 @@ void Application::layoutChangeStarted(ChangeWidgetController* controller, const 
 void Application::layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
     Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    logMessage(OF_NOTICE, "screen change to \"%s\" finished", name.c_str());
     sendEventByName(event_layout_did_change, this, EventParameter::fromObject(screen));
 }
 
@@ -424,39 +388,7 @@ std::vector<Dialog*> Application::openDialogs() {
     return dialogs;
 }
 
-void Application::showExitDialog() {
-    Device* device = getDevice();
-    if (device && device->hasNativeExit()) {
-        device->nativeExit();
-        return;
-    }
-    if (exitBoxShown) return;
-    const std::string text =
-        Localization::instance() ? Localization::randomTextWithPrefix("MESSAGEBOX_EXIT_GAME") : "MESSAGEBOX_EXIT_GAME";
-    showMessageBox(this, 2, text.empty() ? std::string("MESSAGEBOX_EXIT_GAME") : text, "MESSAGEBOX_YES",
-                   "MESSAGEBOX_NO");
-    exitBoxShown = true;
-}
-
-void Application::dialogDidShow(Dialog* dialog, int32_t tag) {
-    if (tag == 2 && dynamic_cast<YMessageBox*>(dialog)) exitBoxShown = true;
-}
-
-void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
-    auto* box = dynamic_cast<YMessageBox*>(dialog);
-    if (tag != 2 || !box) return;
-    exitBoxShown = false;
-    if (box->result == YMessageBox::kLeft)
-        if (Device* device = getDevice()) device->exitApp();
-}
-
 // --- Sounds and music ---
-
-// Empty for now: loading can already queue them in order.
-void Application::loadElementImages() {}
-void Application::collectGlyphs() {}
-void Application::loadQuotes() {}
-void Application::createSmallFont() {}
 
 void Application::loadSounds() {
     m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
@@ -513,6 +445,23 @@ std::string withoutSecretSettings(const std::string& text) {
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, end - start);
         if (!isSecretSetting(settingsLineKey(line))) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// The lines of secret settings only; a restored settings file gets this
+// machine's back, as the archive never carried them.
+std::string secretSettingsLines(const std::string& text) {
+    std::string kept;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        if (isSecretSetting(settingsLineKey(line))) {
+            if (line.back() != '\n') line += '\n';
+            kept += line;
+        }
         start = end;
     }
     return kept;
@@ -688,14 +637,23 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     Device* device = getDevice();
     if (!device) return false;
 
-    // A routine save landing after the restore would undo part of it.
+    // Settings changed and not yet written go to disk first: the store is
+    // read again from the files once the restore has landed. A routine save
+    // landing after the restore would undo part of it.
+    if (m_config && m_config->isDirty()) m_config->save();
     m_writer->flush();
     std::vector<ReplacedFile> replaced;
     for (const RestoredFile& file : files) {
         ReplacedFile old;
         old.path = file.path;
         old.existed = device->readDocument(file.path, old.bytes);
-        if (device->writeDocument(file.path, file.bytes)) {
+        std::string bytes = file.bytes;
+        if (file.path == userConfigPath()) {
+            bytes = withoutSecretSettings(bytes);
+            if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+            bytes += secretSettingsLines(old.bytes);
+        }
+        if (device->writeDocument(file.path, bytes)) {
             replaced.push_back(std::move(old));
             continue;
         }
@@ -708,6 +666,9 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
         }
         return false;
     }
+    // The store in memory still holds the settings from before; its next
+    // routine save would write them over the restored file.
+    if (m_config) m_config->reload();
     convertSaves(true);
     return true;
 }

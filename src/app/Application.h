@@ -102,7 +102,9 @@ public:
     // exists); any other role: empty.
     std::string getPath(const std::string& role) override;
     // The aspect changes, in-app purchases and the return from a reaction;
-    // never consumed, so every other listener hears them too.
+    // never consumed, so every other listener hears them too. Only a
+    // purchase carrying its JSON document does anything: the starter kit's
+    // is recorded.
     bool onEvent(Event* event) override;
 
     // The settings store; null until the settings are initialised.
@@ -207,20 +209,23 @@ public:
     // The cache of message boxes by layout file, made with the application.
     // Its free boxes are deleted when the window loses focus.
     YMessageBoxManager* getMessageBoxManager() const { return m_messageBoxManager.get(); }
-    // Shows a box of the default layout with the text and buttons (an empty
-    // second button makes the first the middle one) and answers it.
-    YMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& textKey,
-                                const std::string& firstButton, const std::string& secondButton);
-    // Sets the texts and the delegate of a box made by the caller and shows
-    // it; the application keeps the box until it closes.
-    YMessageBox* fillMessageBox(std::unique_ptr<YMessageBox> box, DialogDelegate* delegate, int tag,
-                                const std::string& textKey, const std::string& firstButton,
-                                const std::string& secondButton);
-    // The boxes shown and not yet closed, oldest first.
-    const std::vector<std::unique_ptr<YMessageBox>>& shownMessageBoxes() const { return m_messageBoxes; }
-    // Closes a shown box with the result (1 left, 2 middle, 3 right, 4
-    // cancel): its delegate is told, then the box and what it owns go.
-    void closeMessageBox(YMessageBox* box, int result);
+    // The box filled with the message (an empty one keeps the box's own)
+    // and its captions, queued on the application's dialog queue with the
+    // delegate and tag. One caption goes on the middle button; two go on the
+    // left and the right button. The box is returned; null, logged, without
+    // one.
+    YMessageBox* fillMessageBox(YMessageBox* box, DialogDelegate* delegate, int32_t tag, const std::string& text,
+                                const std::string& leftCaption, const std::string& rightCaption);
+    // The same with the cache's default box, its price cleared. The box is
+    // the cache's and is reused once it has left the screen: a delegate it
+    // should own is handed to it with adoptDelegate.
+    YMessageBox* showMessageBox(DialogDelegate* delegate, int32_t tag, const std::string& text,
+                                const std::string& leftCaption, const std::string& rightCaption);
+    YMessageBox* showMessageBoxSimple(const std::string& text, DialogDelegate* delegate, int32_t tag,
+                                      const std::string& leftCaption, const std::string& rightCaption);
+    // The same with the cache's box of that layout file.
+    YMessageBox* showBuyInAppBox(const std::string& layoutFile, const std::string& text, DialogDelegate* delegate,
+                                 int32_t tag, const std::string& leftCaption, const std::string& rightCaption);
 
     // --- Screens, dialogs and the overlay ---
 
@@ -287,9 +292,12 @@ public:
     std::vector<Dialog*> openDialogs();
 
     // Asks the player whether to leave, once: a yes/no box with one of the
-    // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device.
+    // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device, a cancel
+    // allows a new box.
     void showExitDialog();
-    // The application's own boxes: tag 2 is the exit box.
+    // The application's own boxes: tag 1 restores purchases on "yes", tag 2
+    // is the exit box, tag 3 opens the rating page on any answer but a
+    // cancel.
     void dialogDidShow(Dialog* dialog, int32_t tag) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
 
@@ -531,9 +539,25 @@ public:
     // to the widgets under it.
     ofPoint lastPointerPosition;
 
-private:
-    // The boxes the application shows; they go before the overlay they sit on.
-    std::vector<std::unique_ptr<YMessageBox>> m_messageBoxes;
+    // --- Texts, links, launch parameters and sessions ---
+
+    // Every character the fonts draw whatever the texts hold (Latin and
+    // Russian letters, digits, punctuation, the currency signs).
+    static std::set<std::string> fixedGlyphs();
+    // The language of the texts: the wanted one (resolved) when the
+    // localisation offers it, else "EN", else the first offered.
+    std::string chooseTextLanguage(Localization& localization, const std::string& wanted);
+    // Opens the link the localisation keeps under the key and tells
+    // "event_wikipedia_click"; nothing for a key without a link.
+    void openUrlFromKey(const std::string& key);
+    // Launch or notification parameters addressed to the game; kept until
+    // the remote notifications exist.
+    void handleLaunchParams(const std::string& text);
+    // Loading step: the remote notifications, where the device has them,
+    // then the launch parameters kept for them.
+    void createRemoteNotifications();
+    const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
+    void setInAppManager(std::unique_ptr<InAppManager> store);
 };
 
 // Reads a launch or notification payload addressed to the game:

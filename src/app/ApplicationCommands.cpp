@@ -391,8 +391,10 @@ bool gotoLayout(Application& app, const Params& params) {
 }
 
 bool resetEpisode(Application& app, const Params& params) {
-    YMessageBox* box = app.showMessageBox(nullptr, 0, "RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
-    if (box) box->adoptDelegate(std::make_unique<ResetDelegate>(params), 0);
+    // The box owns its answer, which lives as long as the box does.
+    auto answer = std::make_unique<ResetDelegate>(params);
+    YMessageBox* box = app.showMessageBox(answer.get(), 0, "RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (box) box->adoptDelegate(std::move(answer), 0);
     return false;
 }
 

@@ -58,8 +58,8 @@ void showAdDebug() {
 void showDebugBox() {
     Application* app = getApplication();
     if (!app) return;
-    auto box = std::make_unique<MessageBoxDebugCheat>("message_box/message_box_debug_cheat.xml");
-    app->fillMessageBox(std::move(box), nullptr, 0, "", "", "");
+    auto* box = new MessageBoxDebugCheat("message_box/message_box_debug_cheat.xml");
+    app->fillMessageBox(box, box, 0, "", "", "");
 }
 
 } // namespace

@@ -199,8 +199,8 @@ bool GameFlow::executeCommand(Command* command)
     }
     if (name == "failed") {
         if (app)
-            app->fillMessageBox(std::make_unique<YMessageBox>("/message_box/message_box_loose.xml"), this, 1,
-                                "MESSAGEBOX_QUEST_FAILED", "MESSAGEBOX_QUEST_FAILED_OK", "");
+            app->showBuyInAppBox("/message_box/message_box_loose.xml", "MESSAGEBOX_QUEST_FAILED", this, 1,
+                                 "MESSAGEBOX_QUEST_FAILED_OK", "");
         cmd.done = true;
         return true;
     }
@@ -337,12 +337,14 @@ bool GameFlow::askBuyWithMana(const std::string& element, uint32_t price)
     }
 
     Device* device = getDevice();
+    auto handler = std::make_unique<GotoBankHandler>();
+    DialogDelegate* answer = handler.get();
     YMessageBox* box = device && device->hasInAppSupport()
-                           ? app->showMessageBox(nullptr, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL")
-                           : app->showMessageBox(nullptr, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
-    // The box owns its handler and deletes it when it closes.
+                           ? app->showMessageBox(answer, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL")
+                           : app->showMessageBox(answer, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
+    // The box owns its handler, which lives as long as the box does.
     if (box)
-        box->adoptDelegate(std::make_unique<GotoBankHandler>(), 0);
+        box->adoptDelegate(std::move(handler), 0);
     return false;
 }
 

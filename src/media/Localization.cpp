@@ -133,6 +133,12 @@ void Localization::setLanguage(const std::string& code, std::set<std::string>& c
         utf8CharacterSet(characters, entry.second);
 }
 
+void Localization::addCharacters(std::set<std::string>& characters) const
+{
+    for (const auto& entry : m_strings)
+        utf8CharacterSet(characters, entry.second);
+}
+
 Localization::Table Localization::loadLanguageFiles(const std::string& folder)
 {
     m_letters.clear();

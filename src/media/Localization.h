@@ -34,6 +34,8 @@ public:
     // Loads the language's texts (the default language's folder when the code
     // has none) and adds every character of them to characters.
     void setLanguage(const std::string& code, std::set<std::string>& characters);
+    // Adds every character of the loaded texts to characters.
+    void addCharacters(std::set<std::string>& characters) const;
     Table loadLanguageFiles(const std::string& folder);
     void loadStringTable(const std::string& path, Table& strings);
     void loadLinks(const std::string& path, Table& links);

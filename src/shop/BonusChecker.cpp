@@ -1,5 +1,8 @@
 #include "shop/BonusChecker.h"
 
+#include "app/Application.h"
+#include "shop/BonusPack.h"
+
 namespace {
 
 BonusChecker* g_checker = nullptr;
@@ -22,4 +25,12 @@ void BonusChecker::deleteInstance() {
     delete g_checker;
     g_checker = nullptr;
     g_created = false;
+}
+
+void BonusChecker::showReward(BonusPack* boughtPack, BonusPack* bonusPack, const std::string& textKey, int tag) {
+    const bool bought = boughtPack != nullptr;
+    for (const BonusPack* pack : {boughtPack, bonusPack})
+        if (pack && pack->needApply) pack->give(bought);
+    if (Application* application = getApplication())
+        application->showMessageBox(nullptr, tag, textKey, "DISMISS", std::string());
 }

@@ -46,6 +46,19 @@ void CommodityManager::load(const std::string& path) {
         readDescription(entry, good->info());
         m_goods.emplace(name, std::move(good));
     }
+    // After the goods of the same file, so a pack may hold them.
+    for (const TiXmlElement* entry = root->FirstChildElement("BonusPack"); entry;
+         entry = entry->NextSiblingElement("BonusPack")) {
+        auto pack = std::make_unique<BonusPack>();
+        pack->fromXml(entry, *this);
+        const std::string name = pack->name;
+        m_packs[name] = std::move(pack);
+    }
+}
+
+BonusPack* CommodityManager::findBonusPack(const std::string& name) const {
+    auto it = m_packs.find(name);
+    return it == m_packs.end() ? nullptr : it->second.get();
 }
 
 Commodity* CommodityManager::findCommodity(const std::string& name) const {

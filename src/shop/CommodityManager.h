@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shop/BonusPack.h"
 #include "shop/Commodity.h"
 
 class TiXmlElement;
@@ -23,7 +24,9 @@ public:
     CommodityManager& operator=(const CommodityManager&) = delete;
 
     // Reads one catalogue file (root "Commodities", one "Commodity" child per
-    // good) through the device's resource access and adds its goods. A good
+    // good, one "BonusPack" child per pack) through the device's resource
+    // access and adds its goods and packs. A later pack of a name replaces
+    // the earlier one. A good
     // whose name is already registered keeps its first description; entries
     // without a name or whose name is no good's factory key are skipped. A
     // missing or broken file adds nothing and gets one log line.
@@ -36,11 +39,15 @@ public:
 
     // The good of exactly that name, or null.
     Commodity* findCommodity(const std::string& name) const;
+    // The bonus pack of exactly that name, or null.
+    BonusPack* findBonusPack(const std::string& name) const;
     // The settings keys that hold the quantities of the goods kept in the
     // settings store (base and bought parts).
     std::vector<std::string> quantityKeys() const;
 
 private:
     std::map<std::string, std::unique_ptr<Commodity>> m_goods;
+    // Packs point at goods: declared after them, so they go first.
+    std::map<std::string, std::unique_ptr<BonusPack>> m_packs;
 };
 

@@ -5,6 +5,11 @@
 // and the handlers that grant what was bought. The application creates it
 // while loading and owns it.
 
+#include <string>
+#include <vector>
+
+#include "game/StringTriple.h"
+
 class InAppManager {
 public:
     // Starts buying the product. Until the store's purchase handlers exist
@@ -18,4 +23,12 @@ public:
     ~InAppManager();
     InAppManager(const InAppManager&) = delete;
     InAppManager& operator=(const InAppManager&) = delete;
+
+    // The store's products: identifier, price text, third text.
+    void setProducts(std::vector<StringTriple> products);
+    // The product entry of the identifier, or null when the store has none.
+    const StringTriple* findProduct(const std::string& productId) const;
+
+private:
+    std::vector<StringTriple> m_products;
 };

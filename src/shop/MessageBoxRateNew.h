@@ -1,7 +1,7 @@
 #pragma once
 // The rate-the-game box, from its own layout file; it shows itself through the
 // application and answers its own buttons: the left one opens the store's
-// rating page, every other closes it.
+// rating page, every other closes it. It deletes itself once closed.
 
 #include "ui/DialogDelegate.h"
 #include "ui/YMessageBox.h"

@@ -71,6 +71,12 @@ public:
     uint32_t getShadowColor() const { return m_shadowColor; }
     bool isEmptyWhenMissing() const { return m_emptyWhenMissing; }
     bool isNoFormat() const { return m_noFormat; }
+    // The text shown as it is, without word wrap; laid out again at the next draw.
+    void setNoFormat(bool noFormat) {
+        if (noFormat == m_noFormat) return;
+        m_noFormat = noFormat;
+        clearRuns();
+    }
     const std::vector<TextRun>& getLines() const { return m_lines; }
     const std::vector<TextRun>& getShadowLines() const { return m_shadowLines; }
 

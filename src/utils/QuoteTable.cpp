@@ -28,8 +28,10 @@ bool readRows(const std::string& path, std::vector<std::vector<std::string>>& ro
     return true;
 }
 
+// A file named exactly "_quotes.txt" has no name before the suffix and is
+// no extra file.
 bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace

@@ -58,6 +58,18 @@ int xmlGetInt(const TiXmlElement* element, const std::string& name, int defaultV
     return value ? ofToInt(*value) : defaultValue;
 }
 
+bool xmlGetFlag(const TiXmlElement* element, const std::string& name, bool defaultValue)
+{
+    const std::string* value = findAttribute(element, name);
+    if (!value)
+        return defaultValue;
+    if (*value == "1" || *value == "true")
+        return true;
+    if (*value == "0" || *value == "false")
+        return false;
+    return defaultValue;
+}
+
 int32_t xmlGetLeadingInt(const TiXmlElement* element, const std::string& name, int32_t defaultValue)
 {
     const std::string* value = findAttribute(element, name);

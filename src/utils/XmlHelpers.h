@@ -34,6 +34,8 @@ float xmlGetFloatOrRandom(const TiXmlElement* element, const std::string& name, 
 ofPoint xmlGetPoint(const TiXmlElement* element, const std::string& prefix, const ofPoint& defaultPoint);
 // "x, y" in one attribute; missing pieces keep the default's values.
 ofPoint xmlGetPointAttribute(const TiXmlElement* element, const std::string& name, const ofPoint& defaultPoint);
+// Layout flags: "1" or "true", "0" or "false"; any other text gives the default.
+bool xmlGetFlag(const TiXmlElement* element, const std::string& name, bool defaultValue);
 
 // Element text readers: the default for a null element or one without text.
 std::string xmlGetText(const TiXmlElement* element, const std::string& defaultValue);

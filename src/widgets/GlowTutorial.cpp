@@ -10,3 +10,9 @@ void GlowTutorial::incrementEndCount() {
     if (!config) return;
     config->setUInt(ConfigKey::glow_end_count, config->getUInt(ConfigKey::glow_end_count) + 1);
 }
+
+// The steps are shown only under the sister edition's short game id; this
+// build always runs as "pk", so both entry points are empty on purpose.
+void GlowTutorial::start(Widget*) {}
+
+void GlowTutorial::startTwoAHalf(Widget*) {}

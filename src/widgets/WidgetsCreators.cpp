@@ -1,14 +1,26 @@
 #include "ui/FactoryKeys.h"
 
+#include "widgets/Badge.h"
+#include "widgets/BkgImage.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
 #include "widgets/DragResetWidget.h"
+#include "widgets/DynamicImage.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
 #include "widgets/PellixUniverseWidget.h"
+#include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
+#include "widgets/ScoreWidget.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
@@ -21,4 +33,19 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("PromoButtonSelector", &createFactoryObject<PromoButtonSelector>);
     offers.offer("NextEpisodeWidget", &createFactoryObject<NextEpisodeWidget>);
     offers.offer("ParallaxController", &createFactoryObject<ParallaxController>);
+    offers.offer("BkgImage", &createFactoryObject<BkgImage>);
+    offers.offer("FirstVisitBonus", &createFactoryObject<FirstVisitBonus>);
+    offers.offer("ProductID", &createFactoryObject<ProductID>);
+    offers.offer("DynamicImage", &createFactoryObject<DynamicImage>);
+    offers.offer("ElementSlot", &createFactoryObject<ElementSlot>);
+    offers.offer("Badge", &createFactoryObject<Badge>);
+    offers.offer("EpisodeBadge", &createFactoryObject<EpisodeBadge>);
+    offers.offer("QuestProgressBadge", &createFactoryObject<QuestProgressBadge>);
+    offers.offer("ManaWidget", &createFactoryObject<ManaWidget>);
+    offers.offer("ScoreWidget", &createFactoryObject<ScoreWidget>);
+    offers.offer("GameProgressWidget", &createFactoryObject<GameProgressWidget>);
+    offers.offer("CommodityWidget", &createFactoryObject<CommodityWidget>);
+    offers.offer("BonusPackWidget", &createFactoryObject<BonusPackWidget>);
+    offers.offer("CommodityQuantity", &createFactoryObject<CommodityQuantity>);
+    offers.offer("ConditionCheckerWidget", &createFactoryObject<ConditionCheckerWidget>);
 }

@@ -4,6 +4,7 @@
 // instead of opening them.
 
 #include "app/Application.h"
+#include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -283,13 +284,14 @@ TEST_F(Commands, ResetEpisodeRestartsTheListedEpisodesOnlyOnTheLeftButton) {
         game->openElement("Cinder", 0, false);
         ASSERT_TRUE(game->isElementOpened("Cinder"));
         EXPECT_FALSE(run("reset_episode", {"planet_ep"}));
-        ASSERT_EQ(app->shownMessageBoxes().size(), 1u);
-        YMessageBox* box = app->shownMessageBoxes().back().get();
+        const std::vector<QueuedBox> boxes = queuedBoxes(*app);
+        ASSERT_EQ(boxes.size(), 1u);
+        YMessageBox* box = boxes.back().box;
         EXPECT_EQ(box->textKey(), "RESET_CONFIRM");
         EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
         EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
-        ASSERT_NE(dynamic_cast<ResetDelegate*>(box->delegate()), nullptr);
-        app->closeMessageBox(box, result);
+        ASSERT_NE(dynamic_cast<ResetDelegate*>(boxes.back().delegate), nullptr);
+        answerOldestBox(*app, result);
         EXPECT_EQ(game->isElementOpened("Cinder"), result != YMessageBox::kLeft);
         const Requests expected = result == YMessageBox::kLeft ? Requests{{"PlayMenu", "crossfade"}} : Requests{};
         EXPECT_EQ(requested(), expected);
@@ -339,9 +341,10 @@ TEST_F(Commands, TheOtherCommandsAnswerTheirResults) {
     EXPECT_EQ(device->opened, std::vector<std::string>{"https://example.org/games"});
     EXPECT_EQ(flow().getCurrentGameName(), flow().resolveStartGameName());
     EXPECT_EQ(device->calls, (std::vector<std::string>{"rateGame", "exitApp"}));
-    ASSERT_EQ(app->shownMessageBoxes().size(), 1u) << "the restore question";
-    EXPECT_EQ(app->shownMessageBoxes()[0]->textKey(), "MESSAGEBOX_RESTORE_INAPPS");
-    EXPECT_EQ(app->shownMessageBoxes()[0]->tag(), 1);
+    const std::vector<QueuedBox> boxes = queuedBoxes(*app);
+    ASSERT_EQ(boxes.size(), 1u) << "the restore question";
+    EXPECT_EQ(boxes[0].box->textKey(), "MESSAGEBOX_RESTORE_INAPPS");
+    EXPECT_EQ(boxes[0].tag, 1);
 
     app->getChangeWidgetController().backStack = {"Home"};
     EXPECT_FALSE(run("goto_layout", {"PlayMenu", "MainMenu", "MainGameMenu"}));

@@ -4,6 +4,7 @@
 // guards of losing and regaining the window's focus.
 
 #include "app/Application.h"
+#include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST(ApplicationInput, BackWithAGlobalBoxShowingCancelsThatBoxAndNothingElse) {
     for (double ms : {0.0, 50.0, 50.0, 50.0, 0.0, 0.0}) world.frame(ms);
     EXPECT_EQ(answers.results, std::vector<int>{YMessageBox::kCancel});
     EXPECT_FALSE(app.exitBoxShown);
-    EXPECT_TRUE(app.shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(app).empty());
 }
 
 // --- Focus ---
@@ -334,12 +335,13 @@ TEST(ApplicationFocus, ARegainResumesCountsOnceAndAnnouncesItselfOnlyAfterTheFir
         EXPECT_EQ(world.screenLog, (Log{"Home resume", "Home resume"}));
         EXPECT_TRUE(app.returnedFromBackground);
         EXPECT_EQ(app.lostFocusType, 3u);
-        EXPECT_EQ(app.getConfig()->getUInt(ConfigKey::social_net_session_number), sessions + 1)
-            << "one activation, however often the focus returns without a loss";
+        EXPECT_EQ(app.getConfig()->getUInt(ConfigKey::social_net_session_number), sessions)
+            << "start-up counted this activation; a return without a loss is no new one";
 
         app.onFocusLost();
         app.onFocusGained();
-        EXPECT_EQ(app.getConfig()->getUInt(ConfigKey::social_net_session_number), sessions + 2);
+        app.onFocusGained();
+        EXPECT_EQ(app.getConfig()->getUInt(ConfigKey::social_net_session_number), sessions + 1);
     }
 }
 

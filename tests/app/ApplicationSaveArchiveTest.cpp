@@ -172,6 +172,18 @@ TEST_F(SaveArchive, PackedSettingsKeepTheirSecretsAtHome) {
               "options_music 1\noptions_sound 0");
 }
 
+TEST_F(SaveArchive, ARestoredSettingsFileIsReadBackAndKeepsThisMachinesSecrets) {
+    device->file("/save/config.txt") = "options_music 1\nconfig_secret_key 0123456789abcdef\n";
+    const std::string archive = pack({"config.txt"}, true);
+    device->file("/save/config.txt") = "options_music 0\nconfig_secret_key fedcba9876543210\n";
+    app->getConfig()->load();
+
+    ASSERT_TRUE(app->restoreSaveArchive(archive.data(), archive.size()));
+    EXPECT_EQ(files()["/save/config.txt"], "options_music 1\nconfig_secret_key fedcba9876543210\n");
+    EXPECT_EQ(app->getConfig()->getString(ConfigKey::options_music), "1") << "the store reads the restored file";
+    EXPECT_EQ(app->getConfig()->getString(ConfigKey::config_secret_key), "fedcba9876543210");
+}
+
 TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) {
     device->file("/save/episode1_save.xml") = "<Save version=\"2\">progress</Save>";
     device->file("/save/goods.json") = "{\"mana\": 12}";

@@ -2,6 +2,7 @@
 // table with the developer option whatever the build's own setting is.
 #include "app/CheatCodes.h"
 
+#include "app/QueuedBoxes.h"
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -62,7 +63,7 @@ protected:
     Config& config() { return *app.getConfig(); }
     std::vector<std::string> shownTexts() {
         std::vector<std::string> texts;
-        for (const auto& box : app.shownMessageBoxes()) texts.push_back(box->textKey());
+        for (const QueuedBox& queued : queuedBoxes(app)) texts.push_back(queued.box->textKey());
         return texts;
     }
 
@@ -88,7 +89,7 @@ TEST_F(CheatCodesDeveloper, TheManaCodeTwiceAddsTwentyThousandAndShowsTwoBoxes) 
     enter(CheatCodes::kGiveMana);
     EXPECT_EQ(mana->count(), before + 20000);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"+10000", "+10000"}));
-    EXPECT_EQ(app.shownMessageBoxes().front()->middleButton(), "DISMISS");
+    EXPECT_EQ(queuedBoxes(app).front().box->middleButton(), "DISMISS");
 
     // Behind a wrong reference nothing runs.
     app.getCheatCodes().onKey(sequenceOf(CheatCodes::kGiveMana), {1, 2, 3, 4});
@@ -117,11 +118,15 @@ TEST_F(CheatCodesDeveloper, PromotionsGameOverAdDebugAndTheDeveloperBox) {
     EXPECT_EQ(recorder.senders, std::vector<void*>{nullptr});
 
     enter(CheatCodes::kShowDebugBox);
-    ASSERT_EQ(app.shownMessageBoxes().size(), 1u);
-    auto* box = dynamic_cast<MessageBoxDebugCheat*>(app.shownMessageBoxes().back().get());
+    ASSERT_EQ(queuedBoxes(app).size(), 1u);
+    auto* box = dynamic_cast<MessageBoxDebugCheat*>(queuedBoxes(app).back().box);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->layoutPath(), "message_box/message_box_debug_cheat.xml");
-    EXPECT_EQ(box->delegate(), nullptr);
+    EXPECT_EQ(queuedBoxes(app).back().delegate, static_cast<DialogDelegate*>(box));
+    // Answered, it goes with its answer.
+    const LivenessToken alive = box->livenessToken();
+    answerOldestBox(app, YMessageBox::kMiddle);
+    EXPECT_FALSE(alive.isAlive());
 }
 
 // "1x" is not a whole number, so it counts as off and the switch turns on;

@@ -1,6 +1,7 @@
 #include "app/PellixKavrin.h"
 
 #include "app/Application.h"
+#include "app/QueuedBoxes.h"
 #include "app/pkTutorial.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -54,7 +55,11 @@ protected:
         edition = dynamic_cast<PellixKavrin*>(world.app->getCurrentGame());
         ASSERT_NE(edition, nullptr);
     }
-    void TearDown() override { TurorialMng::instance().deleteAll(); }
+    void TearDown() override {
+        // The rate boxes delete themselves once answered.
+        while (world.app->getDialogManager().queued() > 0) answerOldestBox(*world.app, YMessageBox::kRight);
+        TurorialMng::instance().deleteAll();
+    }
 
     int32_t opened() { return static_cast<int32_t>(world.flow().getProgressSummary().mainOpened); }
     void openOne() {
@@ -70,8 +75,8 @@ protected:
     void reaction() { sendEventByName(event_element_reaction, nullptr); }
     size_t rateBoxes() {
         size_t n = 0;
-        for (const auto& box : world.app->shownMessageBoxes())
-            if (dynamic_cast<MessageBoxRateNew*>(box.get())) ++n;
+        for (const QueuedBox& queued : queuedBoxes(*world.app))
+            if (dynamic_cast<MessageBoxRateNew*>(queued.box)) ++n;
         return n;
     }
     Config& config() { return world.config(); }

@@ -507,6 +507,7 @@ TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
     // A second start keeps the first-run stamp.
     config->save();
     application.now = 1800000000;
+    application.activationCounted = false;  // as in a new process
     application.initConfig();
     EXPECT_EQ(application.getConfig()->getInt(ConfigKey::notify_first_run_time), 1700000000);
     EXPECT_EQ(application.getConfig()->getUInt(ConfigKey::social_net_session_number), 6u);

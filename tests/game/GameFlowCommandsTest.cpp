@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QueuedBoxes.h"
 #include "game/FirstEpisode.h"
 #include "game/GameFlow.h"
 #include "game/ScriptWorld.h"
@@ -371,8 +372,8 @@ TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
     Command failed("failed", {}, "");
     EXPECT_TRUE(world.flow().executeCommand(&failed));
     EXPECT_TRUE(failed.done);
-    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-    YMessageBox* box = world.app->shownMessageBoxes()[0].get();
+    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
+    YMessageBox* box = queuedBoxes(*world.app)[0].box;
     EXPECT_EQ(box->layoutPath(), "/message_box/message_box_loose.xml");
     EXPECT_EQ(box->textKey(), "MESSAGEBOX_QUEST_FAILED");
     EXPECT_EQ(box->middleButton(), "MESSAGEBOX_QUEST_FAILED_OK");
@@ -386,8 +387,8 @@ TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
     world.flow().dialogDidClose(nullptr, 1);
     EXPECT_TRUE(quest.isElementOpened("Lamp"));
 
-    world.app->closeMessageBox(box, YMessageBox::kMiddle);
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    answerOldestBox(*world.app, YMessageBox::kMiddle);
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
     EXPECT_FALSE(quest.isElementOpened("Lamp"));
     EXPECT_EQ(world.flow().getCurrentGameName(), "quest");
     const auto requests = world.requestedScreens();
@@ -417,7 +418,7 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
     const std::string saved = readFileText(world.path("first_save.xml"));
     EXPECT_EQ(saved.find("ghost_time=\"" + std::to_string(ghostUntil) + "\""), std::string::npos);
     EXPECT_NE(saved.find("ghost_time=\"" + std::to_string(ghostUntil + 1) + "\""), std::string::npos);
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
 
     // Bought unlimited mana pays without spending.
     world.config().setBool("mana_unlimited_purchased", true);
@@ -458,8 +459,8 @@ TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
         EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 10));
         EXPECT_EQ(world.mana().count(), 9u);
         EXPECT_FALSE(first.isElementOpened("Glass"));
-        ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-        YMessageBox* box = world.app->shownMessageBoxes()[0].get();
+        ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
+        YMessageBox* box = queuedBoxes(*world.app)[0].box;
         EXPECT_EQ(box->textKey(), c.text);
         EXPECT_EQ(box->leftButton(), c.left);
         EXPECT_EQ(box->middleButton(), c.middle);
@@ -467,15 +468,15 @@ TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
         EXPECT_NE(box->delegate(), nullptr);
         EXPECT_EQ(box->tag(), 0);
         // The box owns its handler: closing it frees both.
-        world.app->closeMessageBox(box, c.result);
-        EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+        answerOldestBox(*world.app, c.result);
+        EXPECT_TRUE(queuedBoxes(*world.app).empty());
         EXPECT_EQ(pendingLayouts(world, "ShopMoney"), c.toShop ? 1u : 0u) << c.result;
         world.app->getChangeWidgetController().reset();
     }
 
     world.flow().applyKidsSafe(); // no game is current any more
     EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 1));
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/QueuedBoxes.h"
 #include "game/GameFlow.h"
 
 #include <thread>
@@ -233,12 +234,12 @@ TEST(GameFlow, ShowLocationQueuesTheNextEpisodeOfTheCurrentGame)
     flow.setCurrentGame("alpha");
     flow.getShowLocationGame();
     flow.showSwitchedToEpisodeMessage(); // alpha is current, the notice names beta
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
     flow.getShowLocationGame();
     flow.setCurrentGame("beta");
     flow.showSwitchedToEpisodeMessage();
-    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-    const YMessageBox& box = *world.app->shownMessageBoxes().front();
+    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
+    const YMessageBox& box = *queuedBoxes(*world.app)[0].box;
     EXPECT_EQ(box.textKey(), "SWITCHED_TO_EPISODE");
     EXPECT_EQ(box.middleButton(), "MESSAGEBOX_CONTINUE");
     EXPECT_EQ(box.delegate(), nullptr);
@@ -248,7 +249,7 @@ TEST(GameFlow, ShowLocationQueuesTheNextEpisodeOfTheCurrentGame)
     queue.addMessage("showLocation", "beta");
     flow.applyKidsSafe();
     flow.showSwitchedToEpisodeMessage();
-    EXPECT_EQ(world.app->shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(queuedBoxes(*world.app).size(), 1u);
 }
 
 TEST(GameFlow, ClearNewFlagResetsOnlyGamesOfTheType)

@@ -9,6 +9,7 @@
 // deleted while queued or shown; the overlay of the application, its exit
 // box and the back key of screens; the draw order of a dialog over a screen.
 
+#include "app/QueuedBoxes.h"
 #include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -460,15 +461,15 @@ TEST_F(DialogTest, TheExitBoxIsAskedForOnceAndYesLeaves) {
         device.calls.clear();
         app().showExitDialog();
         app().showExitDialog();
-        ASSERT_EQ(app().shownMessageBoxes().size(), 1u);
-        YMessageBox* box = app().shownMessageBoxes()[0].get();
+        ASSERT_EQ(queuedBoxes(app()).size(), 1u);
+        YMessageBox* box = queuedBoxes(app())[0].box;
         EXPECT_EQ(box->textKey(), "MESSAGEBOX_EXIT_GAME");
         EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
         EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
         EXPECT_EQ(box->delegate(), static_cast<DialogDelegate*>(&app()));
         EXPECT_EQ(box->tag(), 2);
         EXPECT_TRUE(app().exitBoxShown);
-        app().closeMessageBox(box, c.result);
+        answerOldestBox(app(), c.result);
         EXPECT_FALSE(app().exitBoxShown);
         EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "exitApp"), c.exits ? 1 : 0);
     }
@@ -493,8 +494,8 @@ TEST_F(DialogTest, TheBackKeyPressesABackButtonOrAsksToExit) {
         taken();
         screen->onBack();
         EXPECT_EQ(taken(), c.commands);
-        EXPECT_EQ(app().shownMessageBoxes().size(), c.asks ? 1u : 0u);
-        if (c.asks) app().closeMessageBox(app().shownMessageBoxes()[0].get(), YMessageBox::kCancel);
+        EXPECT_EQ(queuedBoxes(app()).size(), c.asks ? 1u : 0u);
+        if (c.asks) answerOldestBox(app(), YMessageBox::kCancel);
     }
 }
 

@@ -74,15 +74,27 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/Badge.h"
+#include "widgets/BkgImage.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
 #include "widgets/DragResetWidget.h"
+#include "widgets/DynamicImage.h"
+#include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
+#include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
 #include "widgets/PellixUniverseWidget.h"
+#include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
+#include "widgets/ScoreWidget.h"
 
 namespace {
 
@@ -123,7 +135,7 @@ const std::vector<Row>& rows() {
         {kStatic, "FloatingElements", pending},
         {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
         {kStatic, "FlyingElements", pending},
-        {kStatic, "EpisodeBadge", pending},
+        {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
         {kStatic, "bonus_subscribe", pending},
@@ -189,7 +201,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CheckButton", &typeid(YCheckButton)},
         {kWidgets, "RadioButton", &typeid(YRadioButton)},
         {kWidgets, "Image", &typeid(YImage)},
-        {kWidgets, "BkgImage", pending},
+        {kWidgets, "BkgImage", &typeid(BkgImage)},
         {kWidgets, "Particles", &typeid(ParticleWidget)},
         {kWidgets, "Text", &typeid(Label)},
         {kWidgets, "ScrollView", &typeid(ScrollView)},
@@ -212,8 +224,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "ReactionLogWidget", pending},
         {kWidgets, "ReactionLogItem", pending},
         {kWidgets, "BonusList", pending},
-        {kWidgets, "BonusPackWidget", pending},
-        {kWidgets, "CommodityWidget", pending},
+        {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
+        {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
@@ -225,15 +237,15 @@ const std::vector<Row>& rows() {
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", &typeid(ResetControl)},
         {kWidgets, "PuzzleUndoWidget", pending},
-        {kWidgets, "FirstVisitBonus", pending},
-        {kWidgets, "ElementSlot", pending},
-        {kWidgets, "Badge", pending},
-        {kWidgets, "QuestProgressBadge", pending},
-        {kWidgets, "GameProgressWidget", pending},
+        {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
+        {kWidgets, "ElementSlot", &typeid(ElementSlot)},
+        {kWidgets, "Badge", &typeid(Badge)},
+        {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
+        {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
         {kWidgets, "SynergyWidget", pending},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
-        {kWidgets, "ManaWidget", pending},
+        {kWidgets, "ManaWidget", &typeid(ManaWidget)},
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
@@ -253,25 +265,27 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
         {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
         {kWidgets, "UniverseGameWidget", pending},
-        {kWidgets, "ScoreWidget", pending},
+        {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
         {kWidgets, "ProductID", pending},
         {kWidgets, "NextEpisodeWidget", &typeid(NextEpisodeWidget)},
+        {kWidgets, "ProductID", &typeid(ProductID)},
+        {kWidgets, "NextEpisodeWidget", pending},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
         {kWidgets, "SocialCheck", pending},
         {kWidgets, "SocialSelector", pending},
-        {kWidgets, "CommodityQuantity", pending},
+        {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
         {kWidgets, "RewardCommodity", pending},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
-        {kWidgets, "ConditionCheckerWidget", pending},
+        {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
-        {kWidgets, "DynamicImage", pending},
+        {kWidgets, "DynamicImage", &typeid(DynamicImage)},
         {kWidgets, "WidgetArrange", pending},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},

@@ -257,6 +257,9 @@ TEST_F(YMessageBoxTest, TheApplicationsShownBoxesAreRealBoxes) {
     EXPECT_EQ(box->getXmlFile(), "message_box/message_box.xml");
     EXPECT_EQ(box->texts, (std::map<int, std::string>{{0, "SHOP_NO_MANA"}, {2, "DISMISS"}}));
     EXPECT_EQ(box->buttonMode, YMessageBox::kMiddleOnly);
-    world.app().closeMessageBox(box, YMessageBox::kMiddle);
+    for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
+    ASSERT_EQ(box->getParent(), &world.app().overlay);
+    world.tap(box->getButton("middle"));
+    runDismissal();
     EXPECT_EQ(answers.closed, (std::vector<Answers::Closed>{{3, YMessageBox::kMiddle}}));
 }

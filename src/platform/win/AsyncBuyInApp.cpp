@@ -45,12 +45,10 @@ AsyncBuyInApp::HandOver AsyncBuyInApp::applicationHandOver() {
 void AsyncBuyInApp::showConfirmation(const std::string& productId, PurchaseCallback callback) {
     Application* application = getApplication();
     if (!application) return;
-    auto box = std::make_unique<YMessageBox>();
     auto answer = std::make_unique<WinBuyInApp>(productId, std::move(callback));
-    DialogDelegate* delegate = answer.get();
-    box->adoptDelegate(std::move(answer), 0);
-    application->fillMessageBox(std::move(box), delegate, 0, "BUY_THIS_INAPP_EMULATED", "MESSAGEBOX_YES",
-                                "MESSAGEBOX_NO");
+    YMessageBox* box =
+        application->showMessageBox(answer.get(), 0, "BUY_THIS_INAPP_EMULATED", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (box) box->adoptDelegate(std::move(answer), 0);
 }
 
 WinBuyInApp::WinBuyInApp(std::string productId, PurchaseCallback callback)

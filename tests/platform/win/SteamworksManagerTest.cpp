@@ -1,3 +1,4 @@
+#include "app/QueuedBoxes.h"
 #include "platform/win/SteamworksManager.h"
 
 #include "core/ConfigKeys.h"
@@ -90,12 +91,12 @@ TEST_F(SteamworksWorld, WithoutClientLogonOrStatsItShowsWhyAndStartsNoPump) {
         if (c.settings) installClient(c.settings);
         manager = std::make_unique<SteamworksManager>();
         EXPECT_FALSE(manager->init(nullptr)) << c.box;
-        ASSERT_EQ(app->shownMessageBoxes().size(), 1u);
-        const YMessageBox& box = *app->shownMessageBoxes()[0];
+        ASSERT_EQ(queuedBoxes(*app).size(), 1u);
+        const YMessageBox& box = *queuedBoxes(*app)[0].box;
         EXPECT_EQ(box.textKey(), c.box);
         EXPECT_EQ(box.middleButton(), "DISMISS");
         EXPECT_FALSE(app->getScheduler().isScheduled(manager.get()));
-        app->closeMessageBox(app->shownMessageBoxes()[0].get(), YMessageBox::kMiddle);
+        answerOldestBox(*app, YMessageBox::kMiddle);
         installSteamClient(nullptr);
     }
 }
@@ -108,7 +109,7 @@ TEST_F(SteamworksWorld, StartsTheClientEmptiesImagesAndPumpsOnTheScheduler) {
     fs::create_symlink(root + "/outside.png", dataFolder + "/img/link.png");
 
     ASSERT_TRUE(manager->init(nullptr));
-    EXPECT_TRUE(app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*app).empty());
     EXPECT_EQ(client->overlayNotificationPosition(), 2);
     EXPECT_TRUE(client->hasWarningHook());
     EXPECT_TRUE(fs::is_directory(dataFolder + "/img"));

@@ -1,3 +1,4 @@
+#include "app/QueuedBoxes.h"
 #include "platform/win/WinDevice.h"
 
 #include "core/ConfigKeys.h"
@@ -646,16 +647,16 @@ TEST_F(EmulatedStore, TheThreadHandsTheBoxToTheMainThreadAndItsAnswerDecides) {
             while (!purchase.isDone()) std::this_thread::yield();
         }
         // Nothing was shown from the worker.
-        ASSERT_TRUE(app->shownMessageBoxes().empty());
+        ASSERT_TRUE(queuedBoxes(*app).empty());
         ASSERT_EQ(handed.tasks.size(), 1u);
         handed.tasks[0]();
-        ASSERT_EQ(app->shownMessageBoxes().size(), 1u);
-        YMessageBox* box = app->shownMessageBoxes()[0].get();
+        ASSERT_EQ(queuedBoxes(*app).size(), 1u);
+        YMessageBox* box = queuedBoxes(*app)[0].box;
         EXPECT_EQ(box->textKey(), "BUY_THIS_INAPP_EMULATED");
         EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
         EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
         long long before = static_cast<long long>(time(nullptr));
-        app->closeMessageBox(box, result);
+        answerOldestBox(*app, result);
         EXPECT_EQ(answer.calls, 1);
         EXPECT_EQ(answer.product, "mana200");
         if (result == YMessageBox::kLeft) {
@@ -691,7 +692,7 @@ TEST_F(EmulatedStore, IsReachableOnlyInDeveloperBuilds) {
     EXPECT_FALSE(device->buyInApp("mana200", answer.callback()));
 #endif
     app->runMainThreadTasks();
-    EXPECT_TRUE(app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*app).empty());
     EXPECT_EQ(answer.calls, 0);
 }
 

@@ -1,0 +1,196 @@
+// Message boxes shown through the application's dialog queue, its own boxes
+// (restore purchases, exit, rating) and the purchase box's answer.
+
+#include "app/Application.h"
+#include "app/BuyInAppMessageBox.h"
+
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "kit/ofLog.h"
+#include "media/Localization.h"
+#include "online/RemoteNotificationManager.h"
+#include "shop/InAppManager.h"
+#include "ui/Command.h"
+#include "ui/Label.h"
+#include "ui/YMessageBox.h"
+#include "ui/YMessageBoxManager.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRestorePurchasesTag = 1;
+constexpr int32_t kExitTag = 2;
+constexpr int32_t kRatingTag = 3;
+
+} // namespace
+
+// --- Filling and showing ---
+
+YMessageBox* Application::fillMessageBox(YMessageBox* box, DialogDelegate* delegate, int32_t tag,
+                                         const std::string& text, const std::string& leftCaption,
+                                         const std::string& rightCaption) {
+    if (!box) {
+        logMessage(OF_ERROR, "no message box for \"%s\"; nothing is shown", text.c_str());
+        return nullptr;
+    }
+    box->setTexts(text, leftCaption, rightCaption);
+    // A delegate the box adopted before stays its own.
+    box->setDelegate(delegate, tag);
+    m_dialogManager.enqueue(box, this, delegate, tag);
+    box->setNeedsLayout();
+    return box;
+}
+
+YMessageBox* Application::showMessageBox(DialogDelegate* delegate, int32_t tag, const std::string& text,
+                                         const std::string& leftCaption, const std::string& rightCaption) {
+    return showBuyInAppBox(std::string(), text, delegate, tag, leftCaption, rightCaption);
+}
+
+YMessageBox* Application::showMessageBoxSimple(const std::string& text, DialogDelegate* delegate, int32_t tag,
+                                               const std::string& leftCaption, const std::string& rightCaption) {
+    return showBuyInAppBox(std::string(), text, delegate, tag, leftCaption, rightCaption);
+}
+
+YMessageBox* Application::showBuyInAppBox(const std::string& layoutFile, const std::string& text,
+                                          DialogDelegate* delegate, int32_t tag, const std::string& leftCaption,
+                                          const std::string& rightCaption) {
+    YMessageBox* box = m_messageBoxManager ? m_messageBoxManager->obtain(layoutFile) : nullptr;
+    if (!fillMessageBox(box, delegate, tag, text, leftCaption, rightCaption)) return nullptr;
+    box->setPrice(std::string());
+    return box;
+}
+
+// --- The application's own boxes ---
+
+void Application::showExitDialog() {
+    Device* device = getDevice();
+    if (device && device->hasNativeExit()) {
+        device->nativeExit();
+        return;
+    }
+    if (exitBoxShown) return;
+    // The key, not its text: the box translates what it is given.
+    Localization* texts = Localization::instance();
+    std::string text = texts ? texts->randomKeyWithPrefix("MESSAGEBOX_EXIT_GAME") : std::string();
+    if (text.empty()) text = "MESSAGEBOX_EXIT_GAME";
+    showMessageBox(this, kExitTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    exitBoxShown = true;
+}
+
+void Application::dialogDidShow(Dialog* dialog, int32_t tag) {
+    if (tag == kExitTag && dynamic_cast<YMessageBox*>(dialog)) exitBoxShown = true;
+}
+
+void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
+    auto* box = dynamic_cast<YMessageBox*>(dialog);
+    if (tag == kRatingTag) {
+        if (box && box->result == YMessageBox::kCancel) return;
+        if (Device* device = getDevice()) device->rateGame();
+        return;
+    }
+    if (!box) return;
+    if (tag == kRestorePurchasesTag) {
+        if (box->result != YMessageBox::kLeft || !m_inAppManager) return;
+        Device* device = getDevice();
+        if (!device) return;
+        // The store answers on its own time; what it reports lands in this
+        // list, which lives until its answer has come.
+        auto purchases = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+        auto lock = std::make_shared<Mutex>();
+        device->retrievePurchases(*purchases, *lock, [purchases, lock](int code) {
+            logMessage(OF_NOTICE, "the store reported %zu earlier purchases (code %d)", purchases->size(), code);
+        });
+        return;
+    }
+    if (tag == kExitTag) {
+        exitBoxShown = false;
+        if (box->result == YMessageBox::kLeft)
+            if (Device* device = getDevice()) device->exitApp();
+    }
+}
+
+// --- Purchase box ---
+
+void Application::setInAppManager(std::unique_ptr<InAppManager> store) { m_inAppManager = std::move(store); }
+
+std::string BuyInAppMessageBox::priceText() const {
+    Application* application = getApplication();
+    InAppManager* store = application ? application->getInAppManager() : nullptr;
+    const StringTriple* product = store ? store->findProduct(m_productId) : nullptr;
+    std::string price = product ? product->second : std::string();
+    return price.empty() ? std::string(kFallbackPrice) : price;
+}
+
+void BuyInAppMessageBox::dialogDidShow(Dialog* dialog, int32_t tag) {
+    (void)tag;
+    if (!dialog) return;
+    if (auto* label = dynamic_cast<Label*>(dialog->findChild("priceStr", true))) {
+        label->setText(false, priceText());
+        label->setVisible(true);
+    }
+}
+
+void BuyInAppMessageBox::dialogDidClose(Dialog* dialog, int32_t tag) {
+    (void)tag;
+    auto* box = dynamic_cast<YMessageBox*>(dialog);
+    if (!box || box->result != YMessageBox::kLeft) return;
+    dispatchCommand(getCommandHandlers(), Command("buy_energy", {m_productId}, std::string()));
+}
+
+// --- Links, launch parameters and sessions ---
+
+void Application::openUrlFromKey(const std::string& key) {
+    const std::string link = m_localization ? m_localization->getLink(key) : std::string();
+    if (link.empty()) return;
+    if (Device* device = getDevice()) device->openLink(link);
+    sendEventByName(event_wikipedia_click, nullptr, EventParameter::fromText(link));
+}
+
+void Application::handleLaunchParams(const std::string& text) {
+    launchSource = 1;
+    if (!m_remoteNotifications) {
+        m_pendingLaunchParams = text;
+        return;
+    }
+    std::string id;
+    uint32_t number = 0;
+    std::string params;
+    if (!parseLaunchParams(text, id, number, params)) {
+        logMessage(OF_WARNING, "launch parameters are not addressed to the game; ignored");
+        return;
+    }
+    logMessage(OF_NOTICE, "launch parameters for \"%s\" (%u)", id.c_str(), number);
+}
+
+void Application::createRemoteNotifications() {
+    Device* device = getDevice();
+    if (!device || !device->hasRemoteNotifications()) return;
+    if (!m_remoteNotifications) m_remoteNotifications = std::make_unique<RemoteNotificationManager>();
+    if (m_pendingLaunchParams.empty()) return;
+    const std::string pending = std::move(m_pendingLaunchParams);
+    m_pendingLaunchParams.clear();
+    handleLaunchParams(pending);
+}
+
+// --- Events ---
+
+bool Application::onEvent(Event* event) {
+    if (!event || event->name != event_inapp_buy) return false;
+    JsonDocument* document = event->parameter.asJson();
+    if (!document) return false;
+    const JsonValue idValue = document->child("id");
+    const std::string id = idValue.isValid() && idValue.type() == JSON_STRING ? idValue.asString() : std::string();
+    if (id == ConfigKey::inappStarterKit && m_config) {
+        m_config->setBool(ConfigKey::social_net_starter_kit_bought, true);
+        m_config->save();
+    }
+    return false;
+}

@@ -1,0 +1,90 @@
+// The loading steps that prepare the texts and their characters: element
+// pictures, the glyphs of the string tables, the quotes and messages, and the
+// small font made of exactly the characters those texts use.
+
+#include "app/Application.h"
+
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "kit/ofFontCharacterSet.h"
+#include "kit/ofLog.h"
+#include "media/ElementImagesManager2.h"
+#include "media/FontManager.h"
+#include "media/ImageManager.h"
+#include "media/Localization.h"
+#include "utils/QuoteTable.h"
+#include "utils/Utf8.h"
+
+namespace {
+
+// Characters every font must draw whatever the texts hold: prices, numbers
+// and names typed by the player may use them before any text is loaded.
+const char kFixedCharacters[] =
+    " 0123456789~!@#$%^&*()_+|\\/?><'-=.,:;`"
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "£¥€"
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+    "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+    "₽";
+
+} // namespace
+
+std::set<std::string> Application::fixedGlyphs() {
+    std::set<std::string> glyphs;
+    utf8CharacterSet(glyphs, kFixedCharacters);
+    return glyphs;
+}
+
+std::string Application::chooseTextLanguage(Localization& localization, const std::string& wanted) {
+    const std::set<std::string> offered = localization.getLanguages();
+    const std::string resolved = localization.resolveLanguage(wanted);
+    if (offered.count(resolved)) return resolved;
+    if (offered.count("EN")) return "EN";
+    if (!offered.empty()) return *offered.begin();
+    logMessage(OF_ERROR, "no language folder under %s; texts stay empty", resourcePath("localization").c_str());
+    return "EN";
+}
+
+void Application::loadElementImages() {
+    if (!m_elementImages || m_elementImages->isLoaded()) return;
+    m_elementImages->load("elements/elements.xml", m_imageManager.get());
+}
+
+void Application::collectGlyphs() {
+    const std::string wanted = m_config ? m_config->getString(ConfigKey::options_language) : std::string();
+    glyphSet = fixedGlyphs();
+    if (!m_localization) {
+        m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
+        Localization::setInstance(m_localization.get());
+    }
+    const std::string language = chooseTextLanguage(*m_localization, wanted);
+    // Switching to the language already loaded reads nothing, so its
+    // characters are taken from what it holds.
+    if (m_localization->currentLanguage() == language)
+        m_localization->addCharacters(glyphSet);
+    else
+        m_localization->setLanguage(language, glyphSet);
+}
+
+void Application::loadQuotes() {
+    if (m_quotes)
+        *m_quotes = QuoteTable();
+    else
+        m_quotes = std::make_unique<QuoteTable>();
+    if (!m_localization) {
+        logMessage(OF_WARNING, "quotes are read after the texts' language is chosen; none read");
+        return;
+    }
+    const std::string folder = m_localization->currentLanguageFolder();
+    if (folder.empty()) return;
+    m_quotes->loadLanguageFolder(folder, glyphSet);
+}
+
+void Application::createSmallFont() {
+    ofFontCharacterSet::setShared(nullptr);
+    ofFontCharacterSet::setShared(std::make_shared<const ofFontCharacterSet>(joinCharacterSet(glyphSet)));
+    if (!m_fontManager) return;
+    const std::string language =
+        m_localization ? m_localization->resolveLanguage(m_localization->currentLanguage()) : std::string("EN");
+    m_fontManager->setLanguage(language, {"small"});
+}

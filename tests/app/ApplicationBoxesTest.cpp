@@ -1,0 +1,208 @@
+// The application's boxes over the shipped message box: captions by button
+// count, the exit box, the restore and rating tags, the purchase box and the
+// notice of a finished screen change. Boxes are shown by the real dialog
+// queue on the overlay and answered by tapping their buttons.
+
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/BuyInAppMessageBox.h"
+#include "app/QueuedBoxes.h"
+#include "core/ScriptableDevice.h"
+#include "kit/ofLog.h"
+#include "shop/InAppManager.h"
+#include "ui/Command.h"
+#include "ui/Label.h"
+#include "ui/ShippedDialogWorld.h"
+#include "ui/YMessageBox.h"
+#include "ui/YMessageBoxManager.h"
+
+namespace {
+
+// The commands that reach the handler with the empty name.
+class NotedCommands : public CommandHandler {
+public:
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override {
+        std::string line = name;
+        for (const std::string& param : params) line += " " + param;
+        lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+class ApplicationBoxes : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(world.screen, nullptr);
+        world.app().loadingFinished = true;
+    }
+    Application& app() { return world.app(); }
+    ScriptedAnswers<WinDevice>& device() { return dynamic_cast<ScriptedAnswers<WinDevice>&>(*getDevice()); }
+    int calls(const std::string& name) {
+        return static_cast<int>(std::count(device().calls.begin(), device().calls.end(), name));
+    }
+    // Through the queue's two-update opening and the 200 ms appearance.
+    void appear() {
+        for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
+    }
+    void answer(YMessageBox* box, const char* button) {
+        world.tap(box->getButton(button));
+        for (double ms : {0.0, 50.0, 50.0, 50.0, 0.0, 0.0}) world.frame(ms);
+    }
+    std::string labelText(YMessageBox* box, const char* name) {
+        auto* label = dynamic_cast<Label*>(box->findChild(name, true));
+        return label ? label->getText() : "(none)";
+    }
+
+    ShippedDialogWorld world;
+};
+
+}  // namespace
+
+TEST_F(ApplicationBoxes, OneCaptionGoesOnTheMiddleButtonTwoOnLeftAndRight) {
+    struct Case {
+        const char* left;
+        const char* right;
+        bool leftShown, middleShown, rightShown;
+        const char* middleText;
+    };
+    const Case cases[] = {
+        {"MESSAGEBOX_CONTINUE", "", false, true, false, "MESSAGEBOX_CONTINUE"},
+        {"MESSAGEBOX_YES", "MESSAGEBOX_NO", true, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        YMessageBox* box = app().showMessageBoxSimple("SHOP_NO_MANA", nullptr, 0, c.left, c.right);
+        appear();
+        ASSERT_EQ(box->getParent(), &app().overlay);
+        EXPECT_EQ(box->getButton("left")->isVisible(), c.leftShown);
+        EXPECT_EQ(box->getButton("middle")->isVisible(), c.middleShown);
+        EXPECT_EQ(box->getButton("right")->isVisible(), c.rightShown);
+        if (c.middleText) EXPECT_EQ(labelText(box, "middle_text"), c.middleText);
+        if (!c.middleText) EXPECT_EQ(labelText(box, "right_text"), "MESSAGEBOX_NO");
+        answer(box, c.middleText ? "middle" : "right");
+        EXPECT_EQ(box->getParent(), nullptr);
+    }
+    // Both went back to the cache, which hands out the one box again.
+    EXPECT_EQ(app().getMessageBoxManager()->freeCount(""), 1u);
+}
+
+TEST_F(ApplicationBoxes, TheExitBoxShowsOnceAllowsAnotherAfterACancelAndYesLeaves) {
+    app().showExitDialog();
+    app().showExitDialog();
+    std::vector<QueuedBox> queued = queuedBoxes(app());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].tag, 2);
+    const std::string text = queued[0].box->textKey();
+    EXPECT_TRUE(text == "MESSAGEBOX_EXIT_GAME" || text == "MESSAGEBOX_EXIT_GAME_2" || text == "MESSAGEBOX_EXIT_GAME_3")
+        << text;
+    appear();
+    YMessageBox* box = queued[0].box;
+    ASSERT_EQ(box->getParent(), &app().overlay);
+    answer(box, "close");
+    EXPECT_EQ(box->result, YMessageBox::kCancel);
+    EXPECT_FALSE(app().exitBoxShown);
+    EXPECT_EQ(calls("exitApp"), 0);
+
+    app().showExitDialog();
+    ASSERT_EQ(queuedBoxes(app()).size(), 1u);
+    box = queuedBoxes(app())[0].box;
+    appear();
+    answer(box, "left");
+    EXPECT_EQ(calls("exitApp"), 1);
+    EXPECT_FALSE(app().exitBoxShown);
+}
+
+TEST_F(ApplicationBoxes, RestoringAsksTheStoreOnYesAndRatingOpensOnAnyAnswerButACancel) {
+    struct Case {
+        int tag;
+        int result;
+        bool store;
+        const char* call;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, YMessageBox::kLeft, true, "retrievePurchases", 1},
+        {1, YMessageBox::kRight, true, "retrievePurchases", 0},
+        {1, YMessageBox::kLeft, false, "retrievePurchases", 0},
+        {3, YMessageBox::kLeft, false, "rateGame", 1},
+        {3, YMessageBox::kMiddle, false, "rateGame", 1},
+        {3, YMessageBox::kRight, false, "rateGame", 1},
+        {3, YMessageBox::kCancel, false, "rateGame", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + " " + std::to_string(c.result));
+        device().calls.clear();
+        app().setInAppManager(c.store ? std::make_unique<InAppManager>() : nullptr);
+        app().showMessageBoxSimple("MESSAGEBOX_RESTORE_INAPPS", &app(), c.tag, "MESSAGEBOX_RESTORE_INAPPS_OK",
+                                   "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
+        answerOldestBox(app(), c.result);
+        EXPECT_EQ(calls(c.call), c.expected);
+    }
+}
+
+TEST_F(ApplicationBoxes, APurchaseBoxShowsTheStorePriceOrTheFallbackAndBuysOnlyOnYes) {
+    NotedCommands commands;
+    CommandHandlers& handlers = getCommandHandlers();
+    CommandHandler* application = handlers[std::string()];
+    handlers[std::string()] = &commands;
+    auto store = std::make_unique<InAppManager>();
+    store->setProducts({StringTriple("mana200", "4,99 $", "")});
+    app().setInAppManager(std::move(store));
+
+    struct Case {
+        const char* product;
+        const char* button;
+        const char* price;
+        std::vector<std::string> bought;
+    };
+    const Case cases[] = {
+        {"mana200", "left", "4,99 $", {"buy_energy mana200"}},
+        {"unknown", "right", "1.99$", {}},
+        {"unknown", "close", "1.99$", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + " " + c.button);
+        commands.lines.clear();
+        auto delegate = std::make_unique<BuyInAppMessageBox>(c.product);
+        const LivenessToken alive = delegate->dialogDelegateToken();
+        YMessageBox* box = app().showBuyInAppBox("message_box/message_box.xml", "BUY_THIS_INAPP", delegate.get(), 0,
+                                                 "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        ASSERT_NE(box, nullptr);
+        box->adoptDelegate(std::move(delegate), 0);
+        appear();
+        auto* price = dynamic_cast<Label*>(box->findChild("priceStr", true));
+        ASSERT_NE(price, nullptr);
+        EXPECT_TRUE(price->isVisible());
+        EXPECT_EQ(price->getText(), c.price);
+        // No bonus pack fills it: the pane stays as the layout has it.
+        ASSERT_NE(box->findChild("inapp", true), nullptr);
+        EXPECT_FALSE(box->findChild("inapp", true)->isVisible());
+        answer(box, c.button);
+        EXPECT_EQ(commands.lines, c.bought);
+        // The next use of the box lets its answer go.
+        YMessageBox* again = app().showBuyInAppBox("message_box/message_box.xml", "BUY_THIS_INAPP", nullptr, 0,
+                                                   "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        EXPECT_EQ(again, box);
+        EXPECT_FALSE(alive.isAlive());
+        answerOldestBox(app(), YMessageBox::kCancel);
+    }
+    handlers[std::string()] = application;
+}
+
+TEST_F(ApplicationBoxes, AFinishedScreenChangeIsLoggedWithItsName) {
+    const int level = getLogLevel();
+    setLogLevel(OF_NOTICE);
+    testing::internal::CaptureStdout();
+    app().layoutChangeFinished(&app().getChangeWidgetController(), "MainMenu");
+    const std::string out = testing::internal::GetCapturedStdout();
+    setLogLevel(level);
+    EXPECT_NE(out.find("OF_NOTICE"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"MainMenu\""), std::string::npos) << out;
+}
