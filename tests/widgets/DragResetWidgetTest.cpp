@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "app/QueuedBoxes.h"
 #include "game/FlowWorld.h"
 #include "game/Game.h"
 #include "ui/YMessageBox.h"
@@ -74,7 +75,7 @@ TEST_F(DragResetWidgetTest, TheHandleFollowsOnlyHorizontallyAndAFarReleaseGlides
     EXPECT_EQ(knob->getPosition(), ofPoint(195, 5, 0)) << "never vertically";
     widget->touchUp(grab + ofPoint(-5, 70, 0));
     EXPECT_EQ(widget->getState(), DragResetWidget::kReturning);
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
 
     // 5 units away at 10 per second: 16 ms frames close 16% of it each.
     std::vector<float> xs;
@@ -127,16 +128,17 @@ TEST_F(DragResetWidgetTest, AReleaseNearTheTargetAsksAndNoGlidesBack) {
     widget->enter();
     drag(*widget, -175, 0);  // 25 from the target, under 30
     EXPECT_EQ(widget->getState(), DragResetWidget::kConfirming);
-    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-    YMessageBox* box = world.app->shownMessageBoxes().front().get();
-    EXPECT_EQ(box->textKey(), "MESSAGEBOX_RESET_CONFIRM");
-    EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
-    EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
-    EXPECT_EQ(box->delegate(), widget.get());
+    const std::vector<QueuedBox> boxes = queuedBoxes(*world.app);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].box->textKey(), "MESSAGEBOX_RESET_CONFIRM");
+    EXPECT_EQ(boxes[0].box->leftButton(), "MESSAGEBOX_YES");
+    EXPECT_EQ(boxes[0].box->rightButton(), "MESSAGEBOX_NO");
+    EXPECT_EQ(boxes[0].delegate, widget.get());
+    EXPECT_EQ(boxes[0].tag, 0);
 
     frame(*widget, 16);
     EXPECT_EQ(widget->getDrag()->getPosition().x, 25.0f) << "the handle waits for the answer";
-    world.app->closeMessageBox(box, YMessageBox::kRight);
+    ASSERT_NE(answerOldestBox(*world.app, YMessageBox::kRight), nullptr);
     EXPECT_EQ(widget->getState(), DragResetWidget::kReturning);
     for (int i = 0; i < 100; ++i) frame(*widget, 16);
     EXPECT_EQ(widget->getDrag()->getPosition().x, 200.0f);
@@ -151,8 +153,8 @@ TEST_F(DragResetWidgetTest, YesRestartsTheEpisodeMakesItCurrentAndPlaysIt) {
     std::unique_ptr<DragResetWidget> widget = slider("");
     widget->enter();
     drag(*widget, -190, 0);
-    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-    world.app->closeMessageBox(world.app->shownMessageBoxes().front().get(), YMessageBox::kLeft);
+    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
+    ASSERT_NE(answerOldestBox(*world.app, YMessageBox::kLeft), nullptr);
     EXPECT_EQ(widget->getState(), DragResetWidget::kIdle);
     EXPECT_EQ(widget->getDrag()->getPosition(), ofPoint(200, 5, 0));
     EXPECT_FALSE(flow.getGame("beta")->isCompleted()) << "started anew";

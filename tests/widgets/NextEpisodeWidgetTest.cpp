@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QueuedBoxes.h"
 #include "game/FlowWorld.h"
 #include "game/Game.h"
 #include "ui/YMessageBox.h"
@@ -121,12 +122,12 @@ TEST_F(NextEpisodeWidgetTest, OnlyTheEventRefreshesShowsTheSwitchNoticeAndAnnoun
     EXPECT_TRUE(widget->handleCommand("next", {}));
     EXPECT_EQ(visibility(*widget, "hints", "next_episode"), "10") << "the command refreshes nothing";
     EXPECT_TRUE(heard.log.empty());
-    EXPECT_TRUE(world.app->shownMessageBoxes().empty());
+    EXPECT_TRUE(queuedBoxes(*world.app).empty());
 
     sendEventByName(NextEpisodeWidget::kEvent, nullptr);
     EXPECT_EQ(visibility(*widget, "hints", "next_episode"), "01");
-    ASSERT_EQ(world.app->shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(world.app->shownMessageBoxes().front()->textKey(), "SWITCHED_TO_EPISODE");
+    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
+    EXPECT_EQ(queuedBoxes(*world.app)[0].box->textKey(), "SWITCHED_TO_EPISODE");
     EXPECT_EQ(heard.log, std::vector<std::string>{NextEpisodeWidget::kAfterEvent});
     EXPECT_EQ(heard.senders, std::vector<void*>{nullptr});
     EXPECT_EQ(application.log.size(), 2u);
