@@ -95,6 +95,8 @@ Application::Application()
 }
 
 Application::~Application() {
+    // Loading may still be using anything below.
+    stopLoader();
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
     // Out of the event bus and the command table before anything goes, so
@@ -246,6 +248,7 @@ void Application::initConfig() {
     // The data folder may be set again later; the path is asked at each use.
     m_config->setUserFileProvider([this] { return userConfigPath(); });
     m_config->load();
+    connectConfigRequester();
 
     countSession();
 
@@ -405,11 +408,7 @@ void Application::loadSounds() {
 void Application::createNetworking() {
     m_networking.reset();
     m_networking = std::make_unique<Networking>(m_mainThreadQueue, m_scheduler, ofxHttpUtils::instance());
-    if (m_config) {
-        m_config->setConfigRequester([this] {
-            if (m_networking) m_networking->requestConfig();
-        });
-    }
+    connectConfigRequester();
 }
 
 namespace {

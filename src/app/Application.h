@@ -30,12 +30,15 @@
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AchievementsMng;
@@ -181,6 +184,8 @@ public:
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
     LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
+    // Replaces the in-app manager (dropping an earlier one).
+    void setInAppManager(std::unique_ptr<InAppManager> manager);
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // The edition's game object ("current_game"); null until loading makes it.
@@ -395,6 +400,53 @@ public:
     static constexpr size_t kMaxSaveEntrySize = 8u * 1024 * 1024;
     static constexpr size_t kMaxSaveArchiveSize = 64u * 1024 * 1024;
 
+    // --- Start-up and loading ---
+
+    // Main thread, once, after the window, its GL context and the folders
+    // exist: the game-server client, the settings, the image cache, the
+    // layout and image folders that fit the window, the fonts, the screens
+    // and the download manager.
+    void init();
+    // The layout folder nearest the window's aspect fixes the design size.
+    void chooseAspect();
+    // The image set of the design aspect that covers the window, its
+    // fallback sets and the content scale. After chooseAspect.
+    void chooseResolution();
+    // Smaller pictures for the device model named in the image folder's list.
+    void loadShrinkList();
+    // The font table of the image folder, rasterised at the view scale
+    // rounded up (at least 1).
+    void loadFontConfig();
+
+    // Everything the game needs after the window exists, announced as
+    // progress from 0 to 1. On the loader thread, steps that touch goods, the
+    // game model, saves, dialogs or screens are handed to the main thread one
+    // at a time, and loading waits for each; GL-bound steps are queued on the
+    // setup queue. Called on the main thread it runs every step there. Stops
+    // between steps once stopLoader is called.
+    void load();
+    // Sends "event_application_progress_loading" with {"val":<fraction>}.
+    void setLoadingProgress(float fraction);
+    // Loading steps.
+    void initFeaturedManager();
+    void loadCommodities();
+    void createNotificationMng();
+    void createStatistics();
+    void createAchievements();
+    void createCloudManager();
+    void loadGroupImages();
+    void createAutoAction();
+    void createInAppManager();
+    void loadNotifications();
+    // Runs load on the loader thread with the setup queue deferring its
+    // steps; the queue runs steps at once again when loading has ended.
+    void startLoader();
+    // Main thread: ends loading after its current step (a wait for the main
+    // thread ends at once) and joins the thread. Safe to call at any time.
+    void stopLoader();
+    // Loading has been started on the loader thread and has not returned.
+    bool loaderRunning() const;
+
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -557,7 +609,19 @@ public:
     // then the launch parameters kept for them.
     void createRemoteNotifications();
     const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
-    void setInAppManager(std::unique_ptr<InAppManager> store);
+
+private:
+    // The loader thread and how it waits for the work it hands over.
+    bool runOnMainThread(const std::function<void()>& step);
+    // Lets the settings store ask the game-server client for a download,
+    // whichever of the two was made first.
+    void connectConfigRequester();
+    bool loaderStopping();
+    std::thread m_loaderThread;
+    mutable std::mutex m_loaderLock;
+    std::condition_variable m_loaderChanged;
+    bool m_loaderStopping = false;
+    bool m_loaderRunning = false;
 };
 
 // Reads a launch or notification payload addressed to the game:

@@ -119,8 +119,6 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
 
 // --- Purchase box ---
 
-void Application::setInAppManager(std::unique_ptr<InAppManager> store) { m_inAppManager = std::move(store); }
-
 std::string BuyInAppMessageBox::priceText() const {
     Application* application = getApplication();
     InAppManager* store = application ? application->getInAppManager() : nullptr;

@@ -1,25 +1,100 @@
 #include "menus/BaseReactionLogWidget.h"
 
-#include "app/Application.h"
-#include "game/NotificationMng.h"
+#include <tinyxml.h>
 
-NotificationMng* BaseReactionLogWidget::log()
-{
+#include <algorithm>
+
+#include "app/Application.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/NotificationMng.h"
+#include "ui/Label.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+// One line of the log: a reaction of the history copy or a notification of
+// the log, by its time stamp.
+struct Entry {
+    int64_t time;
+    const LogicReactionInfo* reaction;
+    const NotificationInfo* notification;
+};
+
+} // namespace
+
+BaseReactionLogWidget::~BaseReactionLogWidget() = default;
+
+NotificationMng* BaseReactionLogWidget::log() {
     Application* application = getApplication();
     return application ? application->getNotificationMng() : nullptr;
 }
 
-void BaseReactionLogWidget::enter()
-{
-    NotificationMng* notifications = log();
-    if (!notifications)
-        return;
-    notifications->setNewInLogCount(0);
-    notifications->save();
+void BaseReactionLogWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
+    if (!element) return;
+    ScrollView::loadFromXml(basePath, element);
+    if (const std::string* file = element->Attribute(std::string("reaction_item_xml")))
+        m_reactionItemFile = resolveRelativePath(basePath, *file);
+    if (const std::string* file = element->Attribute(std::string("notification_item_xml")))
+        m_notificationItemFile = resolveRelativePath(basePath, *file);
 }
 
-const std::vector<std::unique_ptr<NotificationInfo>>& BaseReactionLogWidget::records() const
-{
+void BaseReactionLogWidget::clearEntries() { m_historyCopy.clear(); }
+
+void BaseReactionLogWidget::enter() {
+    clearEntries();
+    removeAllItems();
+    Application* application = getApplication();
+    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
+    if (game) m_historyCopy.assign(game->history().begin(), game->history().end());
+
+    std::vector<Entry> entries;
+    entries.reserve(m_historyCopy.size() + records().size());
+    for (const LogicReactionInfo& reaction : m_historyCopy) entries.push_back({reaction.getTime(), &reaction, nullptr});
+    for (const auto& notification : records())
+        entries.push_back({notification->getTime(), nullptr, notification.get()});
+    // Stable, so equal stamps keep reactions before notifications and each
+    // list in its own order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    for (const Entry& entry : entries) {
+        addNotificationItem(entry.notification);
+        addReactionItem(entry.reaction);
+    }
+    if (Widget* content = getContent()) content->addChild(nullptr, 0, true);
+
+    ScrollView::enter();
+    fitToChildren(false);
+    // The newest rows show at the bottom.
+    if (Widget* content = getContent())
+        content->setPosition(0.0f, getFrame().height - content->getFrame().height);
+
+    if (NotificationMng* notifications = log()) {
+        notifications->setNewInLogCount(0);
+        notifications->save();
+    }
+}
+
+void BaseReactionLogWidget::leave() {
+    removeAllItems();
+    clearEntries();
+    ScrollView::leave();
+}
+
+void BaseReactionLogWidget::addNotificationItem(const NotificationInfo* notification) {
+    if (!notification) return;
+    auto* row = new Widget("notification");
+    if (!m_notificationItemFile.empty()) row->loadFromFile(m_notificationItemFile);
+    row->setOwned(true);
+    if (auto* label = dynamic_cast<Label*>(row->findChild("2", true))) {
+        label->setText(false, notification->text());
+        label->setVisible(true);
+    }
+    addChild(row, 100, false);
+    row->enter();
+}
+
+const std::vector<std::unique_ptr<NotificationInfo>>& BaseReactionLogWidget::records() const {
     static const std::vector<std::unique_ptr<NotificationInfo>> none;
     NotificationMng* notifications = log();
     return notifications ? notifications->notifications() : none;

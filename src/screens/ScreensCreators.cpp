@@ -1,3 +1,9 @@
 #include "ui/FactoryKeys.h"
 
-void offerScreensCreators(FactoryOffers& /*offers*/) {}
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
+
+void offerScreensCreators(FactoryOffers& offers) {
+    offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
+    offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
+}

@@ -12,6 +12,8 @@
 #include "widgets/FirstVisitBonus.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/PageController.h"
@@ -21,6 +23,8 @@
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
@@ -48,4 +52,8 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("BonusPackWidget", &createFactoryObject<BonusPackWidget>);
     offers.offer("CommodityQuantity", &createFactoryObject<CommodityQuantity>);
     offers.offer("ConditionCheckerWidget", &createFactoryObject<ConditionCheckerWidget>);
+    offers.offer("Grid", &createFactoryObject<GridWidget>);
+    offers.offer("GroupPortraitWidgetGroups", &createFactoryObject<GroupPortraitWidgetGroups>);
+    offers.offer("SynergyWidget", &createFactoryObject<SynergyWidget>);
+    offers.offer("WidgetArrange", &createFactoryObject<WidgetArrange>);
 }

@@ -86,6 +86,10 @@
 #include "widgets/FirstVisitBonus.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/PageController.h"
@@ -95,6 +99,8 @@
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
 
 namespace {
 
@@ -221,8 +227,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "TutorialArrow", pending},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
-        {kWidgets, "ReactionLogWidget", pending},
-        {kWidgets, "ReactionLogItem", pending},
+        {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
+        {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
         {kWidgets, "BonusList", pending},
         {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
         {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
@@ -242,7 +248,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Badge", &typeid(Badge)},
         {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
         {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
-        {kWidgets, "SynergyWidget", pending},
+        {kWidgets, "SynergyWidget", &typeid(SynergyWidget)},
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", &typeid(ManaWidget)},
@@ -250,7 +256,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
         {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
-        {kWidgets, "GroupPortraitWidgetGroups", pending},
+        {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", pending},
         {kWidgets, "StatusBarGroups", pending},
@@ -284,7 +290,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", &typeid(DynamicImage)},
-        {kWidgets, "WidgetArrange", pending},
+        {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", pending},
         {kWidgets, "AdditionalControll", pending},
         {kWidgets, "MiniShop", pending},
@@ -301,7 +307,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GalleryControl", pending},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
-        {kWidgets, "Grid", pending},
+        {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", &typeid(ParallaxController)},
 
         {kGames, "Game", &typeid(Game)},

@@ -1,0 +1,328 @@
+#include "app/ApplicationLoading.h"
+
+#include "app/Application.h"
+#include "app/ResolutionChoice.h"
+#include "core/CommonDownloadManager.h"
+#include "core/Config.h"
+#include "core/Device.h"
+#include "core/DownloadManager.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/FactoryRegistry.h"
+#include "game/AchievementsMng.h"
+#include "game/NotificationMng.h"
+#include "kit/ofLog.h"
+#include "kit/ofTexture.h"
+#include "kit/ofUtils.h"
+#include "media/FontManager.h"
+#include "media/ImageManager.h"
+#include "media/Localization.h"
+#include "media/ScreenScaler.h"
+#include "online/CloudManager.h"
+#include "online/LocalNotificationScheduler.h"
+#include "online/RemoteNotificationManager.h"
+#include "promo/FullscreenPromoOperator.h"
+#include "promo/GameAnalytics.h"
+#include "promo/StatisticsManager.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
+#include "shop/BonusChecker.h"
+#include "shop/InAppManager.h"
+#include "ui/Command.h"
+#include "utils/json/JsonDocument.h"
+#include "widgets/GroupImagesManager.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr char kCatalogue[] = "commodities.xml";
+constexpr char kCatalogueSuffix[] = "_commodities.xml";
+constexpr char kMainMenu[] = "MainMenu";
+
+}  // namespace
+
+bool needsPowerOfTwoTextures(const char* glExtensions) {
+    return !glExtensions || !std::strstr(glExtensions, "GL_APPLE_texture_2D_limited_npot");
+}
+
+bool isExtraCommodityCatalogue(const std::string& fileName) {
+    const size_t suffix = sizeof kCatalogueSuffix - 1;
+    return fileName.size() > suffix && fileName.compare(fileName.size() - suffix, suffix, kCatalogueSuffix) == 0;
+}
+
+std::string loadingProgressText(float fraction) {
+    char text[64];
+    std::snprintf(text, sizeof text, "{\"val\":%.7f}", static_cast<double>(fraction));
+    return text;
+}
+
+// --- Start-up ---
+
+void Application::init() {
+    // The image decoder's own messages are already off unless the log is
+    // verbose (setLogLevel decides), so nothing is switched here.
+    now = static_cast<int64_t>(std::time(nullptr));
+    // Every path from here on is built by the application.
+    ofDisableDataPath();
+    ofDisableDocumentsPath();
+    ofTexture::setPowerOfTwoSizes(
+        needsPowerOfTwoTextures(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))));
+    createNetworking();
+    initConfig();
+    createImageManager();
+    chooseAspect();
+    chooseResolution();
+    loadShrinkList();
+    loadFontConfig();
+    loadLayouts();
+    installDownloadManager(std::make_unique<CommonDownloadManager>());
+    firstRunFrame = true;
+}
+
+void Application::chooseAspect() {
+    ScreenScaler& scaler = ScreenScaler::instance();
+    const SizedFolder folder = chooseAspectFolder(listSubfolders(resourcePath("aspect")), scaler.windowWidth,
+                                                  scaler.windowHeight, orientationRestriction);
+    if (folder.name.empty()) return;
+    setAspect(folder.name);
+    scaler.setDesignSize(folder.width, folder.height);
+    scaler.update();
+}
+
+void Application::chooseResolution() {
+    if (!m_imageManager) return;
+    ScreenScaler& scaler = ScreenScaler::instance();
+    const SizedFolder folder = chooseResolutionFolder(listSubfolders(resourcePath("resolution")), scaler.designWidth,
+                                                      scaler.designHeight, scaler.windowWidth, scaler.windowHeight);
+    if (folder.name.empty()) return;
+    m_imageManager->setResolutionSet(0, {folder.name, 1.0f});
+    registerFallbackSets(*m_imageManager);
+    const float before = scaler.contentScale;
+    scaler.setContentScale(folder.width, folder.height);
+    if (scaler.contentScale != before) scaler.update();
+}
+
+void Application::loadShrinkList() {
+    Device* device = getDevice();
+    if (!m_imageManager || !device) return;
+    applyShrinkList(*m_imageManager, device->getDeviceDesc());
+}
+
+void Application::loadFontConfig() {
+    auto fonts = std::make_unique<FontManager>(m_resourceFolder);
+    fonts->setFontScale(1.0f);
+    fonts->load(imagePath("fontconfig.xml"));
+    fonts->setFontScale(FontManager::fontScaleForViewScale(ScreenScaler::instance().viewScale));
+    m_fontManager = std::move(fonts);
+}
+
+void Application::connectConfigRequester() {
+    if (!m_config) return;
+    m_config->setConfigRequester([this] {
+        if (m_networking) m_networking->requestConfig();
+    });
+}
+
+// --- Loading ---
+
+void Application::setLoadingProgress(float fraction) {
+    JsonDocument document(loadingProgressText(fraction));
+    sendEventByName(event_application_progress_loading, this, EventParameter::fromJson(document));
+}
+
+void Application::load() {
+    // Each hand-over returns false once the application is shutting down;
+    // loading then ends where it is.
+    auto main = [this](const std::function<void()>& step) { return runOnMainThread(step); };
+    auto here = [this](const std::function<void()>& step) {
+        if (loaderStopping()) return false;
+        step();
+        return true;
+    };
+
+    setLoadingProgress(0.0f);
+    if (!here([this] { initFeaturedManager(); })) return;
+    setLoadingProgress(0.1f);
+    if (!here([this] {
+            Device* device = getDevice();
+            if (!m_remoteNotifications && device && device->hasRemoteNotifications())
+                m_remoteNotifications = std::make_unique<RemoteNotificationManager>();
+            if (!m_localization) {
+                m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
+                Localization::setInstance(m_localization.get());
+            }
+        }))
+        return;
+    setLoadingProgress(0.2f);
+    if (!here([this] { loadSounds(); })) return;
+    if (!main([this] { loadCommodities(); })) return;
+    // The games list is read here; the games themselves are made by the
+    // main-thread parts it hands over, which the empty step waits for.
+    if (!here([this] { m_gameFlow.init(); }) || !main([] {})) return;
+    setLoadingProgress(0.3f);
+    if (!main([this] { createNotificationMng(); })) return;
+    if (!main([this] { convertSaves(false); })) return;
+    setLoadingProgress(0.4f);
+    if (!here([this] {
+            if (!m_networking) return;
+            m_networking->setDelegate(this);
+            // Composed on the main thread: it reads the game progress.
+            m_networking->startGame();
+            if (requestSettingsAtStart) m_networking->requestConfig();
+        }))
+        return;
+    if (!here([this] { createStatistics(); })) return;
+    if (!main([this] { createAchievements(); })) return;
+    if (!here([this] { createCloudManager(); })) return;
+    setLoadingProgress(0.55f);
+    addStep(&Application::loadGroupImages);
+    addStep(&Application::loadElementImages);
+    setLoadingProgress(0.9f);
+    // The universe of the series' games has no list or banners to load yet.
+    addStep(&Application::collectGlyphs);
+    addStep(&Application::loadQuotes);
+    addStep(&Application::createSmallFont);
+    if (!main([this] { createAutoAction(); })) return;
+    if (!main([this] { createCurrentGame(); })) return;
+    if (!main([this] { createInAppManager(); })) return;
+    setLoadingProgress(0.95f);
+    if (!here([this] { loadNotifications(); })) return;
+    if (!main([this] {
+            stepBudgetMs = 14;
+            now = static_cast<int64_t>(std::time(nullptr));
+            getCommandHandlers()[std::string()] = this;
+            // No video advertisements, and the window devices offer no social
+            // network of their own to start.
+            AutoOffers::instance();
+            FullscreenPromoOperator::instance();
+            BonusChecker::createInstance();
+            // Listeners of the launch may touch screens; before the first
+            // full frame, as the flag says.
+            if (firstRunFrame) sendEventByName(event_application_launch, this);
+            if (m_layoutSwitcher.getCurrentName() != kMainMenu) changeLayout(kMainMenu);
+            // Every queued step was added above, so a frame that sees this
+            // also sees the last of them.
+            loadingFinished = true;
+        }))
+        return;
+    setLoadingProgress(1.0f);
+}
+
+void Application::initFeaturedManager() {
+    m_featured.setCachePath(dataPath("feature.xml"));
+    m_featured.loadCachedBanners();
+    if (m_featured.hasBanners()) return;
+    m_featured.setCachePath(resourcePath("featured/feature.xml"));
+    m_featured.loadCachedBanners();
+}
+
+void Application::loadCommodities() {
+    const std::string folder = resourcePath("shop");
+    m_commodityManager.load(folder + "/" + kCatalogue);
+    std::vector<FolderEntry> entries;
+    Device* device = getDevice();
+    if (!device || !device->listFiles(folder, entries)) return;
+    for (const FolderEntry& entry : entries) {
+        if (!entry.isFolder && isExtraCommodityCatalogue(entry.name)) m_commodityManager.load(folder + "/" + entry.name);
+    }
+}
+
+void Application::createNotificationMng() {
+    if (!m_notificationMng) m_notificationMng = std::make_unique<NotificationMng>();
+}
+
+void Application::createStatistics() {
+    m_statistics = std::make_unique<StatisticsManager>();
+    m_analytics = std::make_unique<GameAnalytics>();
+}
+
+void Application::createAchievements() {
+    if (!m_achievements) m_achievements = std::make_unique<AchievementsMng>();
+}
+
+void Application::createCloudManager() { m_cloudManager = std::make_unique<CloudManager>(); }
+
+void Application::loadGroupImages() {
+    if (m_groupImages) ::loadGroupImages(*m_groupImages, m_imageManager.get());
+}
+
+void Application::createAutoAction() {
+    m_timedSale.reset();
+    m_timedSale = std::make_unique<AutoAction>();
+}
+
+void Application::createInAppManager() { m_inAppManager = std::make_unique<InAppManager>(); }
+
+void Application::loadNotifications() {
+    Device* device = getDevice();
+    if (!device || !device->hasLocalNotifications()) return;
+    m_localNotifications = std::make_unique<LocalNotificationScheduler>();
+    device->cancelLocalNotifications();
+}
+
+// --- The loader thread ---
+
+bool Application::loaderStopping() {
+    std::lock_guard<std::mutex> hold(m_loaderLock);
+    return m_loaderStopping;
+}
+
+bool Application::runOnMainThread(const std::function<void()>& step) {
+    if (m_mainThreadQueue.isOwnerThread()) {
+        step();
+        return true;
+    }
+    auto done = std::make_shared<bool>(false);
+    {
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        if (m_loaderStopping) return false;
+    }
+    m_mainThreadQueue.post([this, step, done] {
+        if (loaderStopping()) return;
+        step();
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        *done = true;
+        m_loaderChanged.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(m_loaderLock);
+    m_loaderChanged.wait(hold, [&] { return *done || m_loaderStopping; });
+    return *done;
+}
+
+void Application::startLoader() {
+    stopLoader();
+    {
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        m_loaderStopping = false;
+        m_loaderRunning = true;
+    }
+    immediate = false;
+    m_loaderThread = std::thread([this] {
+        load();
+        // Steps added from now on (a focus regain, say) run where they are
+        // added. A stopped load leaves the queue as it was.
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        if (!m_loaderStopping) immediate = true;
+        m_loaderRunning = false;
+    });
+}
+
+void Application::stopLoader() {
+    {
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        m_loaderStopping = true;
+        m_loaderChanged.notify_all();
+    }
+    if (m_loaderThread.joinable()) m_loaderThread.join();
+}
+
+bool Application::loaderRunning() const {
+    std::lock_guard<std::mutex> hold(m_loaderLock);
+    return m_loaderRunning;
+}
