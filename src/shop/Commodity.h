@@ -45,6 +45,14 @@ public:
     virtual bool needsRecharge() { return false; }
     virtual uint32_t baseCount() = 0;
     virtual uint32_t boughtCount() = 0;
+    // How the shop offers the good: 0 can be bought, 1 owned for good, 2
+    // active (not buyable). The caller sets progress to 1 and value to 0
+    // first; a kind may leave them as they are. Plain goods can be bought.
+    virtual int32_t status(float& progress, int32_t& value) {
+        (void)progress;
+        (void)value;
+        return 0;
+    }
 
     CommodityInfo& info() { return m_info; }
     const CommodityInfo& info() const { return m_info; }

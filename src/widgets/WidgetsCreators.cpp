@@ -5,6 +5,7 @@
 #include "widgets/CommodityQuantity.h"
 #include "widgets/CommodityWidget.h"
 #include "widgets/ConditionCheckerWidget.h"
+#include "widgets/DragResetWidget.h"
 #include "widgets/DynamicImage.h"
 #include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
@@ -14,7 +15,13 @@
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
+#include "widgets/NextEpisodeWidget.h"
+#include "widgets/PageController.h"
+#include "widgets/ParallaxController.h"
+#include "widgets/PellixUniverseWidget.h"
 #include "widgets/ProductID.h"
+#include "widgets/PromoButtonSelector.h"
+#include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
 #include "widgets/SynergyWidget.h"
 #include "widgets/WidgetArrange.h"
@@ -22,6 +29,14 @@
 void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("ElementWidget", &createFactoryObject<ElementWidget>);
     offers.offer("GroupImage", &createFactoryObject<GroupImage>);
+    offers.offer("PageController", &createFactoryObject<PageController>);
+    offers.offer("ResetControl", &createFactoryObject<ResetControl>);
+    offers.offer("DragResetWidget", &createFactoryObject<DragResetWidget>);
+    offers.offer("PellixUniverseWidget", &createFactoryObject<PellixUniverseWidget>);
+    offers.offer("PellixUniverseController", &createFactoryObject<PellixUniverseController>);
+    offers.offer("PromoButtonSelector", &createFactoryObject<PromoButtonSelector>);
+    offers.offer("NextEpisodeWidget", &createFactoryObject<NextEpisodeWidget>);
+    offers.offer("ParallaxController", &createFactoryObject<ParallaxController>);
     offers.offer("BkgImage", &createFactoryObject<BkgImage>);
     offers.offer("FirstVisitBonus", &createFactoryObject<FirstVisitBonus>);
     offers.offer("ProductID", &createFactoryObject<ProductID>);

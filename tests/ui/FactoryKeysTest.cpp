@@ -83,6 +83,7 @@
 #include "widgets/CommodityQuantity.h"
 #include "widgets/CommodityWidget.h"
 #include "widgets/ConditionCheckerWidget.h"
+#include "widgets/DragResetWidget.h"
 #include "widgets/DynamicImage.h"
 #include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
@@ -94,7 +95,13 @@
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
+#include "widgets/NextEpisodeWidget.h"
+#include "widgets/PageController.h"
+#include "widgets/ParallaxController.h"
+#include "widgets/PellixUniverseWidget.h"
 #include "widgets/ProductID.h"
+#include "widgets/PromoButtonSelector.h"
+#include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
 #include "widgets/SynergyWidget.h"
 #include "widgets/WidgetArrange.h"
@@ -232,13 +239,13 @@ const std::vector<Row>& rows() {
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
-        {kWidgets, "PageController", pending},
+        {kWidgets, "PageController", &typeid(PageController)},
         {kWidgets, "GroupLandscapeGameWidget", pending},
         {kWidgets, "GroupLandscapeWidgetElements", pending},
         {kWidgets, "GroupLandscapeWidgetGroups", pending},
         {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
         {kWidgets, "ResetBtnAnim", pending},
-        {kWidgets, "ResetControl", pending},
+        {kWidgets, "ResetControl", &typeid(ResetControl)},
         {kWidgets, "PuzzleUndoWidget", pending},
         {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
         {kWidgets, "ElementSlot", &typeid(ElementSlot)},
@@ -252,7 +259,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "FrameItemTimer", pending},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
-        {kWidgets, "DragResetWidget", pending},
+        {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
         {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
         {kWidgets, "StatusBarElements", &typeid(StatusBarElements)},
@@ -264,9 +271,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "StatusBarGoal", &typeid(StatusBarGoal)},
         {kWidgets, "StatusBarQuestEndMsg", &typeid(StatusBarQuestEndMsg)},
         {kWidgets, "StatusBarControl", &typeid(StatusBarControl)},
-        {kWidgets, "PellixUniverseWidget", pending},
-        {kWidgets, "PellixUniverseController", pending},
-        {kWidgets, "PromoButtonSelector", pending},
+        {kWidgets, "PellixUniverseWidget", &typeid(PellixUniverseWidget)},
+        {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
+        {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
         {kWidgets, "UniverseGameWidget", pending},
         {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
@@ -274,7 +281,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
         {kWidgets, "TabWidget", &typeid(TabWidget)},
         {kWidgets, "ProductID", &typeid(ProductID)},
-        {kWidgets, "NextEpisodeWidget", pending},
+        {kWidgets, "NextEpisodeWidget", &typeid(NextEpisodeWidget)},
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
@@ -305,7 +312,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
         {kWidgets, "Grid", &typeid(GridWidget)},
-        {kWidgets, "ParallaxController", pending},
+        {kWidgets, "ParallaxController", &typeid(ParallaxController)},
 
         {kGames, "Game", &typeid(Game)},
         {kGames, "main", &typeid(Game)},

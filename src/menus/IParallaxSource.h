@@ -1,0 +1,12 @@
+#pragma once
+// What a scrolling gallery offers the parallax controller: its current scroll
+// progress as an interpolation point (x along the scroll, y across it). The
+// galleries implement it; the controller finds one by widget path.
+
+#include "kit/ofTypes.h"
+
+class IParallaxSource {
+public:
+    virtual ~IParallaxSource() = default;
+    virtual ofPoint getParallaxPoint() = 0;
+};

@@ -1,0 +1,103 @@
+#include "widgets/PromoButtonSelector.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "utils/NumberScan.h"
+#include "utils/Random15.h"
+
+namespace {
+
+Config* settings() {
+    Application* application = getApplication();
+    return application ? application->getConfig() : nullptr;
+}
+
+int64_t timeNow() {
+    Application* application = getApplication();
+    return application ? application->now : 0;
+}
+
+std::string endTimeKey(const std::string& name) { return std::string(ConfigKey::promo_universe_end_time_) + name; }
+
+}  // namespace
+
+void PromoButtonSelector::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
+    YButton::loadFromXml(basePath, element);
+    if (m_collected) return;
+    m_collected = true;
+    for (Widget* child : getChildren()) {
+        auto* button = dynamic_cast<YButton*>(child);
+        if (!button) continue;
+        button->setVisible(false);
+        m_buttons.push_back(button);
+        m_endTimeKeys.push_back(endTimeKey(button->getName()));
+    }
+}
+
+int64_t PromoButtonSelector::weightOf(const YButton& button) {
+    const std::string text = button.getValue("chance", "1");
+    const char* end = nullptr;
+    const int32_t weight = scanLong32(text.c_str(), &end);
+    return end == text.c_str() ? 1 : weight;
+}
+
+bool PromoButtonSelector::pickButton() {
+    YButton* previous = m_current.get();
+    if (previous) previous->setVisible(false);
+    m_current = WidgetHandle<YButton>();
+
+    // Each eligible button stands in the draw as many times as its weight;
+    // the draw walks the running sums instead of a list of copies, so a
+    // large weight costs no memory.
+    const Config* config = settings();
+    const int64_t now = timeNow();
+    m_weights.assign(m_buttons.size(), 0);
+    int64_t total = 0;
+    bool anotherEligible = false;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        YButton* button = m_buttons[i].get();
+        if (!button || !button->evaluateShowIf()) continue;
+        if (config && now < static_cast<int64_t>(config->getUInt(m_endTimeKeys[i]))) continue;
+        const int64_t weight = weightOf(*button);
+        if (weight < 1) continue;
+        m_weights[i] = weight;
+        total += weight;
+        anotherEligible = anotherEligible || button != previous;
+    }
+    if (total == 0) return false;
+
+    size_t drawn = 0;
+    do {
+        int64_t index = rand15() % total;
+        for (drawn = 0; drawn < m_weights.size() && index >= m_weights[drawn]; ++drawn) index -= m_weights[drawn];
+    } while (m_buttons[drawn].get() == previous && anotherEligible);
+
+    YButton* chosen = m_buttons[drawn].get();
+    chosen->setVisible(true);
+    chosen->setDelegate(this);
+    m_current = chosen;
+    return true;
+}
+
+void PromoButtonSelector::buttonClicked(YButton* button) {
+    if (!button) return;
+    const std::string& name = button->getName();
+    if (Config* config = settings()) {
+        uint32_t timeout =
+            config->getUInt(std::string(ConfigKey::promo_universe_button_timeout) + "_" + name);
+        if (timeout == 0) timeout = config->getUInt(ConfigKey::promo_universe_button_timeout);
+        // Kept in 32 bits like every stored time stamp; a cool-down beyond
+        // that rests until the largest one rather than wrapping to the past.
+        const int64_t end = std::min<int64_t>(timeNow() + timeout, std::numeric_limits<uint32_t>::max());
+        config->setUInt(endTimeKey(name), static_cast<uint32_t>(std::max<int64_t>(end, 0)));
+    }
+    // The statistics bridge reads the sender as the statistic's name.
+    sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatClick), EventParameter::fromText(name));
+    if (m_outerDelegate) m_outerDelegate->buttonClicked(button);
+}
