@@ -25,7 +25,6 @@ namespace {
 
 constexpr char kSplashLayout[] = "WinSplash";
 constexpr char kScreenMode[] = "ScreenMode";
-constexpr char kWindowTitle[] = "Pellix Kavrin";
 
 }  // namespace
 
@@ -53,7 +52,6 @@ void WinPMApp::setWindowSize(int width, int height) {
 
 void WinPMApp::setup() {
     ofBackground(0, 0, 0);
-    ofSetWindowTitle(kWindowTitle);
     m_screenMode = ofGetWindowMode() == OF_WINDOW ? 0 : 1;
 
     auto device = std::make_unique<SteamDevice>();
