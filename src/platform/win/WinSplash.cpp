@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <cstdlib>
+
 #include "app/Application.h"
 #include "app/SetupQueue.h"
 #include "core/Device.h"
@@ -17,6 +19,16 @@ namespace {
 constexpr char kSplashList[] = "data/splash.xml";
 constexpr char kRoot[] = "root";
 constexpr int kRootZ = 65535;
+
+// A display time that is missing, not wholly a number or negative is the
+// default second: a picture should never flash by unseen.
+double secondsOf(const char* text) {
+    if (!text || !*text) return 1.0;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (*end != '\0' || !(seconds >= 0.0) || seconds > 3600.0) return 1.0;
+    return seconds;
+}
 
 }  // namespace
 
@@ -41,9 +53,7 @@ std::vector<std::pair<std::string, double>> WinSplash::readSplashList(const std:
          entry = entry->NextSiblingElement("Splash")) {
         const std::string path = xmlGetString(entry, "path", std::string());
         if (path.empty()) continue;
-        float seconds = xmlGetFloat(entry, "time", 1.0f);
-        if (!(seconds >= 0.0f)) seconds = 1.0f;
-        list.emplace_back(path, static_cast<double>(seconds) * 1000.0);
+        list.emplace_back(path, secondsOf(entry->Attribute("time")) * 1000.0);
     }
     return list;
 }
