@@ -1,5 +1,6 @@
 #include "platform/win/AppGlutWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ConfigKeys.h"
@@ -36,7 +37,11 @@ void chooseWindowSize(float& width, float& height, int screenWidth, int screenHe
     const float chosen = toFourThirds > toWide ? 1366.0f : 1024.0f;
     width = chosen;
     if (static_cast<float>(screenWidth) < chosen || screenHeight < 768) {
-        width = 0.9f * static_cast<float>(screenWidth);
+        // 0.9 of the screen's width, unless that would make the window
+        // taller than 0.9 of a screen wider than the design's ratio.
+        const float fit = std::min(0.9f * static_cast<float>(screenWidth) / chosen,
+                                   0.9f * static_cast<float>(screenHeight) / 768.0f);
+        width = fit * chosen;
         height = width / chosen * 768.0f;
     }
 }

@@ -27,5 +27,6 @@ bool isFullscreenFromConfig(ExternalConfig& registry);
 // The window for a screen of screenWidth x screenHeight pixels: 1366 x 768
 // when the screen's ratio is nearer 1366:768 than 1024:768 (a tie keeps
 // 1024), else 1024 x 768; on a screen smaller than that, 0.9 of its width at
-// the same ratio. Callers truncate to whole pixels.
+// the same ratio (0.9 of its height where that is less). Callers truncate to
+// whole pixels.
 void chooseWindowSize(float& width, float& height, int screenWidth, int screenHeight);
