@@ -4,6 +4,13 @@
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
 
+LayoutGroups::~LayoutGroups()
+{
+    clearGroupImageMap(m_groupImages);
+    if (m_draggedCopy)
+        m_draggedCopy->leave();
+}
+
 void LayoutGroups::toggleHints()
 {
     AdHintListener::instance()->delegate = this;
@@ -35,4 +42,36 @@ bool LayoutGroups::applyHint(int level)
         return false;
     m_lastHint = hint;
     return true;
+}
+
+void LayoutGroups::drawGroupArea()
+{
+    drawPanel(m_firstPanel);
+    drawPanel(m_secondPanel);
+    for (auto& entry : m_groupImages) {
+        if (entry.second)
+            entry.second->draw();
+    }
+    if (m_dragPanel && m_draggedCopy)
+        m_draggedCopy->draw();
+}
+
+void LayoutGroups::drawPanel(GroupPanel& panel)
+{
+    if (!panel.isOpen())
+        return;
+    panel.groupImage().draw();
+    for (GroupPanel::Entry& entry : panel.elements()) {
+        if (entry.image)
+            entry.image->draw();
+    }
+}
+
+void LayoutGroups::setDrag(GroupPanel* panel, int32_t index, std::unique_ptr<ElementImage> copy)
+{
+    if (m_draggedCopy)
+        m_draggedCopy->leave();
+    m_dragPanel = panel;
+    m_dragIndex = panel ? index : -1;
+    m_draggedCopy = panel ? std::move(copy) : nullptr;
 }

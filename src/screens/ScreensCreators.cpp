@@ -1,9 +1,23 @@
 #include "ui/FactoryKeys.h"
 
+#include "screens/PaneControllerWidget.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
+#include "screens/StatusBarControl.h"
+#include "screens/StatusBarCounters.h"
+#include "screens/StatusBarItems.h"
 
 void offerScreensCreators(FactoryOffers& offers) {
+    offers.offer("PaneController", &createFactoryObject<PaneControllerWidget>);
+    offers.offer("StatusBarElements", &createFactoryObject<StatusBarElements>);
+    offers.offer("StatusBarGroups", &createFactoryObject<StatusBarGroups>);
+    offers.offer("StatusBarProgress", &createFactoryObject<StatusBarProgress>);
+    offers.offer("StatusBarPentagram", &createFactoryObject<StatusBarPentagram>);
+    offers.offer("StatusBarItem", &createFactoryObject<StatusBarItem>);
+    offers.offer("StatusBarActionBox", &createFactoryObject<StatusBarActionBox>);
+    offers.offer("StatusBarGoal", &createFactoryObject<StatusBarGoal>);
+    offers.offer("StatusBarQuestEndMsg", &createFactoryObject<StatusBarQuestEndMsg>);
+    offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
 }

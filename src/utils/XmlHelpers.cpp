@@ -328,7 +328,9 @@ bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path)
     return parseLoadedFile(document, path, text);
 }
 
-std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour)
+namespace {
+
+std::string formatDurationIn(const StringQuad& keys, uint64_t seconds, const uint32_t* colour)
 {
     uint64_t days = seconds / 86400;
     uint64_t rest = seconds % 86400;
@@ -345,12 +347,24 @@ std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t co
     std::string result = formatPlaceholders(
         format, {std::to_string(days), std::to_string(hours), std::to_string(minutes), std::to_string(secs)});
 
-    size_t colon = result.find(':');
+    size_t colon = colour ? result.find(':') : std::string::npos;
     if (colon != std::string::npos) {
-        uint32_t argb = (colour & 0x00FFFFFFu) | (secs % 2 == 1 ? 0xFF000000u : 0u);
+        uint32_t argb = (*colour & 0x00FFFFFFu) | (secs % 2 == 1 ? 0xFF000000u : 0u);
         char marker[32];
         snprintf(marker, sizeof marker, "{{color=%08x}}", static_cast<unsigned>(argb));
         result.replace(colon, 1, std::string(marker) + ":{{/color}}");
     }
     return result;
+}
+
+} // namespace
+
+std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour)
+{
+    return formatDurationIn(keys, seconds, &colour);
+}
+
+std::string formatDuration(const StringQuad& keys, uint64_t seconds)
+{
+    return formatDurationIn(keys, seconds, nullptr);
 }

@@ -92,3 +92,5 @@ struct StringQuad {
 // wraps its first ":" in colour markup: the colour's red, green and blue, with
 // alpha 0xFF on odd seconds and 0 on even ones, so the colon blinks.
 std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour);
+// The same without colour: the colon stays plain.
+std::string formatDuration(const StringQuad& keys, uint64_t seconds);

@@ -49,6 +49,10 @@
 #include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "screens/PaneControllerWidget.h"
+#include "screens/StatusBarControl.h"
+#include "screens/StatusBarCounters.h"
+#include "screens/StatusBarItems.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "shop/PriceTag.h"
@@ -233,7 +237,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GroupLandscapeGameWidget", pending},
         {kWidgets, "GroupLandscapeWidgetElements", pending},
         {kWidgets, "GroupLandscapeWidgetGroups", pending},
-        {kWidgets, "PaneController", pending},
+        {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", pending},
         {kWidgets, "PuzzleUndoWidget", pending},
@@ -252,15 +256,15 @@ const std::vector<Row>& rows() {
         {kWidgets, "DragResetWidget", pending},
         {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
-        {kWidgets, "StatusBarElements", pending},
-        {kWidgets, "StatusBarGroups", pending},
-        {kWidgets, "StatusBarProgress", pending},
-        {kWidgets, "StatusBarPentagram", pending},
-        {kWidgets, "StatusBarItem", pending},
-        {kWidgets, "StatusBarActionBox", pending},
-        {kWidgets, "StatusBarGoal", pending},
-        {kWidgets, "StatusBarQuestEndMsg", pending},
-        {kWidgets, "StatusBarControl", pending},
+        {kWidgets, "StatusBarElements", &typeid(StatusBarElements)},
+        {kWidgets, "StatusBarGroups", &typeid(StatusBarGroups)},
+        {kWidgets, "StatusBarProgress", &typeid(StatusBarProgress)},
+        {kWidgets, "StatusBarPentagram", &typeid(StatusBarPentagram)},
+        {kWidgets, "StatusBarItem", &typeid(StatusBarItem)},
+        {kWidgets, "StatusBarActionBox", &typeid(StatusBarActionBox)},
+        {kWidgets, "StatusBarGoal", &typeid(StatusBarGoal)},
+        {kWidgets, "StatusBarQuestEndMsg", &typeid(StatusBarQuestEndMsg)},
+        {kWidgets, "StatusBarControl", &typeid(StatusBarControl)},
         {kWidgets, "PellixUniverseWidget", pending},
         {kWidgets, "PellixUniverseController", pending},
         {kWidgets, "PromoButtonSelector", pending},

@@ -289,6 +289,8 @@ TEST(XmlHelpers, DurationBlinksItsFirstColonOnOddSeconds)
     // Only red, green and blue of the colour are used; later colons stay plain.
     EXPECT_EQ(formatDuration(keys, 3661, 0x80123456), "1{{color=ff123456}}:{{/color}}1:1");
     EXPECT_EQ(formatDuration(keys, 3662, 0xFF0000AB), "1{{color=000000ab}}:{{/color}}1:2");
+    // Without a colour the colon stays plain.
+    EXPECT_EQ(formatDuration(keys, 3661), "1:1:1");
     EXPECT_EQ(formatDuration(keys, 5, white), "5");
 }
 

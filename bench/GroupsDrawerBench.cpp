@@ -1,0 +1,115 @@
+// The portrait game screen's group area drawn through its GroupsDrawer: two
+// open panels of 20 element icons each and 27 group images in the grid, over
+// the shipped pictures. Recorded per frame on the recording backend: quads
+// and texture switches (the list is emptied after every frame).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/core/ScriptableDevice.h"
+#include "app/Application.h"
+#include "core/Device.h"
+#include "kit/RecordingGraphicsBackend.h"
+#include "kit/ofGraphics.h"
+#include "media/ElementImagesManager2.h"
+#include "media/ImageManager.h"
+#include "media/ScreenScaler.h"
+#include "platform/win/WinDevice.h"
+#include "screens/GroupsDrawer.h"
+#include "screens/LayoutGroups.h"
+#include "widgets/GroupImagesManager.h"
+
+namespace {
+
+constexpr int kPanelElements = 20;
+constexpr int kGroups = 27;
+
+void fillPanel(GroupPanel& panel, const std::string& group, std::vector<Game::ElementInfo>& records,
+               size_t first, float y) {
+    panel.groupImage().setGroupName(group);
+    panel.groupImage().setFrame(ofRectangle(0, y, 112, 112));
+    for (int i = 0; i < kPanelElements; ++i) {
+        Game::ElementInfo& record = records[first + static_cast<size_t>(i)];
+        auto image = std::make_unique<ElementImage>(&record);
+        image->setFrame(ofRectangle(120.0f + static_cast<float>((i % 10) * 51), y + static_cast<float>((i / 10) * 61),
+                                    48, 60));
+        image->enter();
+        panel.elements().push_back({record.name, std::move(image)});
+    }
+}
+
+void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
+    auto recorder = std::make_unique<RecordingGraphicsBackend>();
+    RecordingGraphicsBackend* backend = recorder.get();
+    std::unique_ptr<GraphicsBackend> previous = ofSetGraphicsBackend(std::move(recorder));
+    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    {
+        ScreenScaler::instance().setDesignSize(1024, 768);
+        ScreenScaler::instance().setWindowSize(1024, 768);
+        Application application;
+        application.setResourceFolder(PK_DATA_DIR);
+        setApplication(&application);
+        application.createImageManager();
+        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+        application.loadLayouts();
+        application.getElementImagesManager()->load("elements/elements.xml", application.getImageManager());
+        loadGroupImages(*application.getGroupImagesManager(), application.getImageManager());
+
+        std::vector<Game::ElementInfo> records(2 * kPanelElements);
+        size_t i = 0;
+        for (const auto& picture : application.getElementImagesManager()->elementPictures()) {
+            if (i == records.size()) break;
+            records[i].name = picture.first;
+            records[i].hasPair = true;
+            ++i;
+        }
+        std::vector<std::string> groups;
+        for (const auto& group : application.getGroupImagesManager()->groups()) groups.push_back(group.first);
+
+        {
+            LayoutGroups screen;
+            Widget root("screen");
+            GroupsDrawer* drawer = GroupsDrawer::place(&root, &screen);
+            fillPanel(screen.firstPanel(), groups.empty() ? "" : groups[0], records, 0, 0.0f);
+            fillPanel(screen.secondPanel(), groups.size() > 1 ? groups[1] : "", records, kPanelElements, 140.0f);
+            for (int g = 0; g < kGroups && g < static_cast<int>(groups.size()); ++g) {
+                auto image = std::make_unique<GroupImage>(groups[static_cast<size_t>(g)], "");
+                image->setFrame(ofRectangle(static_cast<float>((g % 9) * 113), 420.0f + static_cast<float>((g / 9) * 115),
+                                            112, 112));
+                image->enter();
+                screen.groupImages()[groups[static_cast<size_t>(g)]] = std::move(image);
+            }
+            uint64_t quads = 0;
+            uint64_t switches = 0;
+            uint64_t frames = 0;
+            for (auto _ : state) {
+                drawer->draw();
+                state.PauseTiming();
+                TextureId last = 0;
+                for (const GraphicsCommand& command : backend->commands()) {
+                    const bool draws = command.kind == GraphicsCommandKind::Quad ||
+                                       command.kind == GraphicsCommandKind::Triangles ||
+                                       command.kind == GraphicsCommandKind::Batch;
+                    if (!draws) continue;
+                    if (command.kind == GraphicsCommandKind::Quad) ++quads;
+                    if (command.texture != last) ++switches;
+                    last = command.texture;
+                }
+                ++frames;
+                backend->clearCommands();
+                state.ResumeTiming();
+            }
+            state.counters["quads/frame"] = static_cast<double>(quads) / static_cast<double>(frames);
+            state.counters["texture_switches/frame"] = static_cast<double>(switches) / static_cast<double>(frames);
+        }
+        setApplication(nullptr);
+    }
+    installDevice(nullptr);
+    ofSetGraphicsBackend(std::move(previous));
+}
+BENCHMARK(BM_GroupsDrawerTwoPanelsAndGrid);
+
+}  // namespace

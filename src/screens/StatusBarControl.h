@@ -1,0 +1,43 @@
+#pragma once
+// Turns its event or the command "change" into a page change of the pane
+// controller below it ("controller"). A page asked for several times needs
+// as many "back" requests before the pane really goes back, and a page
+// marked "toggle" closes when it is asked for while shown.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EventListener.h"
+#include "ui/Command.h"
+#include "ui/Widget.h"
+
+class PaneControllerWidget;
+
+class StatusBarControl : public Widget, public EventListener, public CommandHandler {
+public:
+    ~StatusBarControl() override;
+
+    // The widget's attributes, then "events" and "handler".
+    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
+    // Finds the pane controller, listens for the event and takes the handler
+    // name (replacing any handler of that name).
+    void enter() override;
+    void leave() override;
+    // The event with a list of texts: page, then an optional transition.
+    bool onEvent(Event* event) override;
+    // "change" with page and optional transition; anything else is not handled.
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+
+    void changePage(const std::string& page, const std::string& transition);
+    int32_t getRepeatCount() const { return m_repeatCount; }
+    PaneControllerWidget* getController() const { return m_controller; }
+
+private:
+    void stopListening();
+
+    PaneControllerWidget* m_controller = nullptr;
+    std::string m_events;
+    std::string m_handler;
+    int32_t m_repeatCount = 0;
+};
