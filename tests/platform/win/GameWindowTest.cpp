@@ -73,9 +73,17 @@ bool sendDeleteWindow(const PrivateDisplay& display, const std::string& windowId
     return ok != 0;
 }
 
-std::string screenshot(const PrivateDisplay& display, const std::string& name) {
+// The log line of a frame comes before its buffers are swapped, and a loaded
+// machine may take a while to show it: captures are repeated until the point
+// of the design shows something other than black.
+std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
     const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
-    on(display, "import -window root '" + path + "'");
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        on(display, "import -window root '" + path + "'");
+        const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
+        if (texel[0] + texel[1] + texel[2] > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return path;
 }
 
@@ -110,14 +118,13 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
     ASSERT_TRUE(game.started());
 
     ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
-    const std::string splash = screenshot(display, "game_window_splash.png");
+    const std::string splash = screenshot(display, "game_window_splash.png", 100, 40);
     expectLetterbox(splash, kSplashPicture, 100, 40, 1);
     expectLetterbox(splash, kSplashPicture, 900, 740, 1);
 
     ASSERT_TRUE(game.waitForLine("screen change to \"MainMenu\" finished", 30000)) << game.log();
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 30000)) << game.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string menu = screenshot(display, "game_window_main_menu.png");
+    const std::string menu = screenshot(display, "game_window_main_menu.png", 60, 300);
     expectLetterbox(menu, kMenuPicture, 60, 300, 4);
     expectLetterbox(menu, kMenuPicture, 980, 520, 4);
 
