@@ -1,19 +1,67 @@
-// Entry point of the game. The engine, the game model, the UI framework and
-// the application object exist; start-up and loading, which open the window on
-// the splash screen and run the screens, do not yet, so the program says so
-// and exits.
-#include <cstdio>
+// The process entry: the window (full screen unless the registry file says
+// "Windowed"), sized for the screen it opens on, driving the platform
+// application until the window loop ends.
+#include <GL/freeglut.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "kit/ofAppRunner.h"
+#include "kit/ofLog.h"
+#include "platform/win/AppGlutWindow.h"
+#include "platform/win/Win32ExternalCfg.h"
+#include "platform/win/WinPMApp.h"
 #include "ui/FactoryKeys.h"
+
+namespace {
+
+// freeglut ends the process when it cannot open a display; say why first.
+bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// The primary screen's size; freeglut can tell it before a window exists.
+void screenSize(int& width, int& height) {
+    int argc = 1;
+    char name[] = "pellix";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    width = glutGet(GLUT_SCREEN_WIDTH);
+    height = glutGet(GLUT_SCREEN_HEIGHT);
+}
+
+}  // namespace
 
 int main() {
     // The edition's and the start-up screens' keys must be known before the
     // device and the application exist; registration objects in static
     // libraries would be dropped by the linker, so this is one explicit call.
     registerStaticClasses();
-    std::printf(
-        "PellixKavrin: the game model and the engine's media, UI and animation are built,\n"
-        "but start-up, loading and the game screens are not yet, so no game window opens.\n"
-        "Run scripts/test.sh to exercise what exists.\n");
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "PellixKavrin: no display to open the game window on (DISPLAY is not set).\n");
+        return 1;
+    }
+
+    // Start-up and screen changes are worth a line in the console.
+    setLogLevel(OF_NOTICE);
+
+    AppGlutWindow window;
+    const std::string variant = "paid";
+    const bool fullscreen = isFullscreenFromConfig(*Win32ExternalCfg::instance());
+    int screenWidth = 0;
+    int screenHeight = 0;
+    screenSize(screenWidth, screenHeight);
+    float width = 1024.0f;
+    float height = 768.0f;
+    chooseWindowSize(width, height, screenWidth, screenHeight);
+
+    auto app = std::make_unique<WinPMApp>();
+    ofSetupOpenGL(&window, static_cast<int>(width), static_cast<int>(height), fullscreen ? OF_FULLSCREEN : OF_WINDOW);
+    app->setWindowSize(static_cast<int>(width), static_cast<int>(height));
+    app->setGameType(variant);
+    app->setRequestSettings(true);
+    ofRunApp(std::move(app));
     return 0;
 }

@@ -17,6 +17,7 @@ inline constexpr char event_widget_did_change[] = "event_widget_did_change";
 inline constexpr char event_config_file_update[] = "event_config_file_update";
 inline constexpr char event_change_language[] = "event_change_language";
 inline constexpr char event_fullscreen_changed[] = "event_fullscreen_changed";
+inline constexpr char e_change_window_mode[] = "e_change_window_mode";
 inline constexpr char system_aspect_changing_event[] = "system_aspect_changing_event";
 inline constexpr char system_aspect_change_clean_memory[] = "system_aspect_change_clean_memory";
 inline constexpr char system_aspect_changed_event[] = "system_aspect_changed_event";

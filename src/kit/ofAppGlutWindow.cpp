@@ -68,7 +68,9 @@ void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     int argc = 1;
     char name[] = "openframeworks";
     char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
+    // The entry may have started freeglut already to learn the screen's
+    // size; a second glutInit would end the process.
+    if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, argv);
     // Closing the window leaves the loop; the exit steps run after it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);

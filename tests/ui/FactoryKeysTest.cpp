@@ -41,6 +41,7 @@
 #include "game/Conditions.h"
 #include "game/Game.h"
 #include "online/PMSaveConverter.h"
+#include "platform/win/WinSplash.h"
 #include "game/HintDialog.h"
 #include "game/HintItem.h"
 #include "game/IAchievementsChecker.h"
@@ -149,7 +150,7 @@ const std::vector<Row>& rows() {
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
         {kStatic, "bonus_subscribe", pending},
-        {kStatic, "WinSplash", pending},
+        {kStatic, "WinSplash", &typeid(WinSplash)},
 
         {kPlanet, "PlanetWidget", pending},
         {kPlanet, "PlanetLayout", pending},

@@ -1,3 +1,5 @@
 #include "ui/FactoryKeys.h"
 
-void offerPlatformCreators(FactoryOffers& /*offers*/) {}
+#include "platform/win/WinSplash.h"
+
+void offerPlatformCreators(FactoryOffers& offers) { offers.offer("WinSplash", &createFactoryObject<WinSplash>); }

@@ -1,0 +1,60 @@
+// The built game started on an X display of its own with a zero splash
+// timeout (a copy of the data folder): milliseconds from starting the
+// process to the first splash frame and to the first main-menu frame, as the
+// game's console log reports them. Needs Xvfb and the built game.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../tests/kit/ShellOutput.h"
+#include "../tests/kit/WindowHarness.h"
+#include "../tests/platform/win/GameProcess.h"
+
+namespace {
+
+#ifdef PK_GAME_BINARY
+const std::string kGame = PK_GAME_BINARY;
+#else
+const std::string kGame;
+#endif
+
+void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
+    if (kGame.empty()) {
+        state.SkipWithError("the game is not built");
+        return;
+    }
+    PrivateDisplay display;
+    if (display.name().empty()) {
+        state.SkipWithError("no Xvfb could be started");
+        return;
+    }
+    char pattern[] = "/tmp/pk-bench-root-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    shellOutput("cp -r '" + std::string(PK_DATA_DIR) + "/.' '" + root + "' && sed -i 's/timeout=\"[0-9.]*\"/timeout=\"0\"/' '" +
+                root + "/aspect/1024x768/win_splash.xml'");
+    double splashMs = 0.0, menuMs = 0.0;
+    for (auto _ : state) {
+        GameProcess game(kGame, display.name(), root);
+        if (!game.waitForLine("splash: first frame drawn", 60000)) {
+            state.SkipWithError("no splash frame");
+            break;
+        }
+        splashMs = game.elapsedMs();
+        if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
+            state.SkipWithError("no main-menu frame");
+            break;
+        }
+        menuMs = game.elapsedMs();
+        state.SetIterationTime(menuMs / 1000.0);
+        kill(game.pid(), SIGTERM);
+        game.finished(5000);
+    }
+    state.counters["first_splash_frame_ms"] = splashMs;
+    state.counters["first_main_menu_frame_ms"] = menuMs;
+    shellOutput("rm -rf '" + root + "'");
+}
+BENCHMARK(BM_GameStartToSplashAndMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "platform/win/WinPMApp.h"
+
+#include <GL/freeglut.h>
+
+#include "app/Application.h"
+#include "core/Device.h"
+#include "core/DeviceQueries.h"
+#include "kit/ResourceRoot.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofGraphics.h"
+#include "kit/ofLog.h"
+#include "kit/ofSoundPlayer.h"
+#include "kit/ofUtils.h"
+#include "media/ScreenScaler.h"
+#include "media/SoundFactory.h"
+#include "platform/steam/OfflineSteamClient.h"
+#include "platform/win/SteamDevice.h"
+#include "platform/win/SteamworksManager.h"
+#include "platform/win/Win32ExternalCfg.h"
+#include "platform/win/WinSoundFactory.h"
+#include "platform/win/WinSplash.h"
+#include "ui/LayoutManager.h"
+
+namespace {
+
+constexpr char kSplashLayout[] = "WinSplash";
+constexpr char kScreenMode[] = "ScreenMode";
+
+}  // namespace
+
+WinPMApp::WinPMApp() = default;
+
+WinPMApp::~WinPMApp() {
+    // The loader may be waiting for, or touching, what the application owns:
+    // it ends and is joined before anything goes.
+    if (m_application) m_application->stopLoader();
+    m_splash = nullptr;
+    SteamworksManager::instance()->shutdown();
+    setApplication(nullptr);
+    m_application.reset();
+    installDevice(nullptr);
+}
+
+void WinPMApp::setGameType(const std::string& name) { m_variant = parseGameType(name); }
+
+void WinPMApp::setWindowSize(int width, int height) {
+    m_windowWidth = width;
+    m_windowHeight = height;
+    ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(width > 0 ? width : 0),
+                                           static_cast<uint32_t>(height > 0 ? height : 0));
+}
+
+void WinPMApp::setup() {
+    ofBackground(0, 0, 0);
+    m_screenMode = ofGetWindowMode() == OF_WINDOW ? 0 : 1;
+
+    auto device = std::make_unique<SteamDevice>();
+    m_gameType = m_variant;
+    device->setGameType(m_gameType);
+    installDevice(std::move(device));
+
+    setWindowSize(m_windowWidth, m_windowHeight);
+
+    m_application = std::make_unique<Application>();
+    m_application->setResourceFolder(findResourceRoot());
+    const std::string playerFolder = WinDevice::playerDataFolder();
+    if (playerFolder.empty()) logMessage(OF_ERROR, "the player's folder cannot be made; progress will not be kept");
+    m_application->setDataFolder(playerFolder);
+    m_application->requestSettingsAtStart = m_requestSettings;
+    if (Device* installed = getDevice()) {
+        const std::string folder = m_application->dataPath("");
+        if (!folder.empty() && !installed->fileExists(folder)) installed->createDirectory(folder);
+    }
+    setApplication(m_application.get());
+    installSteamClient(std::make_unique<OfflineSteamClient>(
+        OfflineSteamClient::achievementNamesOf(m_application->resourcePath("data/achievements.xml"))));
+
+    m_lastFrameTime = static_cast<double>(ofGetSystemTime());
+    installSoundFactory(std::make_unique<WinSoundFactory>());
+    m_application->init();
+
+    if (LayoutManager* layouts = m_application->getLayoutManager()) {
+        Layout* layout = layouts->acquireLayout(kSplashLayout);
+        m_splash = dynamic_cast<WinSplash*>(layout);
+        if (m_splash) {
+            m_splash->enter();
+        } else {
+            if (layout) layouts->releaseLayout(kSplashLayout);
+            logMessage(OF_ERROR, "splash: the screen \"%s\" is not a splash; loading without one", kSplashLayout);
+        }
+    }
+    // Without a splash nothing would start loading.
+    if (!m_splash) m_application->startLoader();
+}
+
+void WinPMApp::update() {
+    const double now = static_cast<double>(ofGetSystemTime());
+    double elapsed = now - m_lastFrameTime;
+    if (m_splash) {
+        double splashElapsed = elapsed;
+        m_splash->update(splashElapsed);
+        if (!m_splash->isVisible()) releaseSplash();
+    }
+    deliverFocus();
+    if (m_application) m_application->update(elapsed);
+    m_lastFrameTime = now;
+    ofSoundUpdate();
+}
+
+void WinPMApp::releaseSplash() {
+    m_splash->willDisappear();
+    if (LayoutManager* layouts = m_application ? m_application->getLayoutManager() : nullptr)
+        layouts->releaseLayout(kSplashLayout);
+    m_splash = nullptr;
+}
+
+void WinPMApp::draw() {
+    if (m_splash) {
+        m_splash->draw();
+        if (m_firstSplashFrame) logMessage(OF_NOTICE, "splash: first frame drawn");
+        m_firstSplashFrame = false;
+        return;
+    }
+    if (!m_application) return;
+    m_application->draw();
+    if (m_firstFrame)
+        logMessage(OF_NOTICE, "first frame of \"%s\" drawn", m_application->currentLayoutName().c_str());
+    m_firstFrame = false;
+}
+
+void WinPMApp::windowResized(int width, int height) { setWindowSize(width, height); }
+
+void WinPMApp::keyPressed(int key) {
+    if (m_splash) return;
+    if (key == kKeyEnter) m_enterDown = true;
+    if (key == kKeyLeftAlt) m_leftAltDown = true;
+    if (key == kKeyRightAlt) m_rightAltDown = true;
+    if (m_leftAltDown && key == kKeyF4) {
+        if (Device* device = getDevice()) device->exitApp();
+        return;
+    }
+    if (m_rightAltDown && m_enterDown) toggleScreenMode();
+}
+
+void WinPMApp::keyReleased(int key) {
+    if (key == kKeyEnter) m_enterDown = false;
+    if (key == kKeyEsc && m_application) m_application->onBack();
+    if ((key == 'q' || key == 'Q') && m_application) m_application->handleCommand("invite", {});
+    if (key == kKeyLeftAlt) m_leftAltDown = false;
+    if (key == kKeyRightAlt) m_rightAltDown = false;
+}
+
+void WinPMApp::toggleScreenMode() {
+    // Deliberately past the kit window's own mode: this switch is remembered
+    // as "ScreenMode", never as "Windowed".
+    if (glutGet(GLUT_INIT_STATE) && glutGetWindow() != 0) {
+        if (m_screenMode == 0) {
+            glutFullScreen();
+        } else {
+            const ScreenScaler& scaler = ScreenScaler::instance();
+            glutReshapeWindow(static_cast<int>(scaler.designWidth), static_cast<int>(scaler.designHeight));
+            glutPositionWindow(0, 0);
+        }
+    }
+    m_screenMode = 1 - m_screenMode;
+    saveScreenMode();
+}
+
+void WinPMApp::saveScreenMode() {
+    Win32ExternalCfg::instance()->registry().setNumber(kScreenMode, static_cast<uint32_t>(m_screenMode));
+}
+
+ofPoint WinPMApp::designPoint(int x, int y) const {
+    return ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
+}
+
+float WinPMApp::wheelStepInDesignUnits(int step, float viewScale, float contentScale) {
+    if (viewScale == 0.0f || contentScale == 0.0f) return static_cast<float>(step);
+    return static_cast<float>(step) / viewScale / contentScale;
+}
+
+void WinPMApp::mouseWheel(int x, int step) {
+    if (!m_application) return;
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    ofPoint point = designPoint(x, 0);
+    point.y = wheelStepInDesignUnits(step, scaler.viewScale, scaler.contentScale);
+    m_application->onMouseWheel(point);
+}
+
+void WinPMApp::mouseMoved(int x, int y) {
+    if (m_application) m_application->onMouseMoved(designPoint(x, y));
+}
+
+void WinPMApp::mouseDragged(int x, int y, int button) {
+    (void)button;
+    if (m_application) m_application->onTouchMoved(designPoint(x, y));
+}
+
+void WinPMApp::mousePressed(int x, int y, int button) {
+    if (!m_application) return;
+    if (button == 0) {
+        m_application->onTouchDown(designPoint(x, y));
+    } else {
+        m_application->onTouchesBegan(TouchMap{{1, designPoint(x, y)}});
+    }
+}
+
+void WinPMApp::mouseReleased(int x, int y, int button) {
+    (void)button;
+    if (m_application) m_application->onTouchUp(designPoint(x, y));
+}
+
+void WinPMApp::focusLost() { reportFocus(Focus::Lost); }
+void WinPMApp::focusGained() { reportFocus(Focus::Gained); }
+
+void WinPMApp::reportFocus(Focus focus) {
+    m_focusReported = focus;
+    deliverFocus();
+}
+
+void WinPMApp::deliverFocus() {
+    if (!m_application || m_application->loaderRunning() || m_focusReported == m_focusDelivered) return;
+    m_focusDelivered = m_focusReported;
+    if (m_focusDelivered == Focus::Lost) {
+        m_application->onFocusLost();
+    } else {
+        m_application->onFocusGained();
+    }
+}

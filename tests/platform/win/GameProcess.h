@@ -1,0 +1,114 @@
+#pragma once
+// Runs the built game as a player would, in a sandbox of its own: temporary
+// HOME and XDG folders, a window (registry file "Windowed=1"), the game
+// server pointed at a closed port of 127.0.0.1, OpenAL's null driver, its
+// console log in a file that the caller watches. Shared by the window test
+// and the start-up benchmark.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+class GameProcess {
+public:
+    // resourceRoot empty: the game finds its own data folder.
+    GameProcess(const std::string& binary, const std::string& display, const std::string& resourceRoot = "") {
+        char pattern[] = "/tmp/pk-game-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) return;
+        m_home = made;
+        const std::string config = m_home + "/config/PellixKavrin";
+        const std::string data = m_home + "/data/PellixKavrin";
+        std::system(("mkdir -p '" + config + "' '" + data + "' '" + m_home + "/cache'").c_str());
+        std::ofstream(config + "/registry.cfg") << "Windowed=1\n";
+        std::ofstream(data + "/config.txt") << "game_server_config_url http://127.0.0.1:9/config\n"
+                                               "game_server_stats_url http://127.0.0.1:9/stats\n";
+        m_log = m_home + "/console.log";
+        m_started = std::chrono::steady_clock::now();
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("HOME", m_home.c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_home + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            unsetenv("PK_DATA_HOME");
+            if (resourceRoot.empty()) {
+                unsetenv("PK_RESOURCE_DIR");
+            } else {
+                setenv("PK_RESOURCE_DIR", resourceRoot.c_str(), 1);
+            }
+            if (!freopen(m_log.c_str(), "w", stdout) || !freopen(m_log.c_str(), "a", stderr)) _exit(126);
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~GameProcess() {
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (!m_home.empty()) std::system(("rm -rf '" + m_home + "'").c_str());
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    std::string log() const {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits for a console line holding the text; false after the time, or
+    // when the game ended first.
+    bool waitForLine(const std::string& text, int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (log().find(text) != std::string::npos) return true;
+            if (finished(0)) return log().find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Milliseconds from the start to now.
+    double elapsedMs() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
+    }
+    // Waits for the game to end; true when it did within the time.
+    bool finished(int milliseconds) {
+        if (m_exited) return true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exited = true;
+                m_status = status;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    // The exit status, or -1 when the game did not exit normally (a signal).
+    int exitStatus() const { return m_exited && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    pid_t pid() const { return m_pid; }
+    const std::string& home() const { return m_home; }
+
+private:
+    std::string m_home;
+    std::string m_log;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    int m_status = 0;
+    std::chrono::steady_clock::time_point m_started;
+};
