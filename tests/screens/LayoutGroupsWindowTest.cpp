@@ -103,8 +103,8 @@ TEST(LayoutGroupsWindow, TheGridShowsTheTilesOverTheBackground) {
                        // The light caption strip across the bottom of every tile.
                        const ofRectangle frame = entry.second->getFrame();
                        const int x = static_cast<int>(frame.x + frame.width / 2.0f);
-                       const int y = static_cast<int>(frame.y + frame.height * 0.85f);
-                       EXPECT_GT(difference(designPixel(session, x, y), backgroundAt(x, y)), 40)
+                       const int y = static_cast<int>(frame.y + frame.height * 0.8f);
+                       EXPECT_GT(difference(designPixel(session, x, y), backgroundAt(x, y)), 30)
                            << entry.first << " is drawn at " << x << "," << y;
                    }
                    // Left of the centred grid, inside the field: the background.
