@@ -222,6 +222,9 @@ public:
     const GroupMap& visibleGroups();
     const GroupMap& openedGroups();
     const GroupedElements& openedElementsByGroup();
+    // The groups that hold opened visible elements, by ascending name, each
+    // with those elements: the same view as openedElementsByGroup.
+    const GroupedElements& visibleGroupsOf() { return openedElementsByGroup(); }
     // Opened, visible and no longer a ghost.
     bool isElementOpened(const std::string& name);
     bool isElementDiscovered(const std::string& name) const;

@@ -1,5 +1,6 @@
 #include "ui/FactoryKeys.h"
 
+#include "screens/LayoutGroups.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
@@ -20,4 +21,5 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
+    offers.offer("LayoutGroups", &createFactoryObject<LayoutGroups>);
 }

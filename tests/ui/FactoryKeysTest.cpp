@@ -93,6 +93,7 @@
 #include "widgets/GroupImage.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
+#include "screens/LayoutGroups.h"
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
@@ -321,7 +322,7 @@ const std::vector<Row>& rows() {
         {kGames, "puzzle", pending},
 
         {kLayouts, "Layout", &typeid(Layout)},
-        {kLayouts, "LayoutGroups", pending},
+        {kLayouts, "LayoutGroups", &typeid(LayoutGroups)},
         {kLayouts, "LayoutCredits", pending},
         {kLayouts, "LayoutOptions", pending},
         {kLayouts, "LayoutOptionsLandscape", pending},
