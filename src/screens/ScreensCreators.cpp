@@ -1,5 +1,8 @@
 #include "ui/FactoryKeys.h"
 
+#include "screens/LayoutReaction.h"
+#include "screens/LayoutReactionResultLandscape.h"
+#include "screens/LayoutReactionResultPortrait.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
@@ -20,4 +23,7 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
+    offers.offer("LayoutReaction", &createFactoryObject<LayoutReaction>);
+    offers.offer("LayoutReactionResultPortrait", &createFactoryObject<LayoutReactionResultPortrait>);
+    offers.offer("LayoutReactionResultLandscape", &createFactoryObject<LayoutReactionResultLandscape>);
 }

@@ -15,6 +15,7 @@
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/ProductID.h"
+#include "widgets/QuoteWidget.h"
 #include "widgets/ScoreWidget.h"
 #include "widgets/SynergyWidget.h"
 #include "widgets/WidgetArrange.h"
@@ -41,4 +42,5 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("GroupPortraitWidgetGroups", &createFactoryObject<GroupPortraitWidgetGroups>);
     offers.offer("SynergyWidget", &createFactoryObject<SynergyWidget>);
     offers.offer("WidgetArrange", &createFactoryObject<WidgetArrange>);
+    offers.offer("Quote", &createFactoryObject<QuoteWidget>);
 }
