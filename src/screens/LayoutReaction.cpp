@@ -88,6 +88,11 @@ double reactionFlightDuration(uint32_t maxPower, uint32_t lightPower) {
     return std::max(duration, 0);
 }
 
+ofPoint resultRowOffset(size_t n, size_t j, float w, float h) {
+    const float total = static_cast<float>(n) * w + static_cast<float>(n - 1) * 4.0f;
+    return ofPoint(total / 2.0f - w / 2.0f - static_cast<float>(j) * (w + 4.0f), -h / 2.0f, 0.0f);
+}
+
 int pentagramDigit(uint8_t lightPower) {
     if (lightPower < 20) return 3;
     if (lightPower < 40) return 2;
@@ -107,6 +112,9 @@ void ReactionPowerCounter::init(Label* powerLabel, int reactionCost, double dura
     format = label->getValue("format", std::string());
     start = cost + lightPower();
     showValue(start);
+    // Written, so the count-down sends nothing until the value moves: a
+    // reaction that costs nothing never reports a change.
+    shown = start;
 }
 
 void ReactionPowerCounter::update(double clockMs) {
@@ -455,10 +463,7 @@ void LayoutReaction::placeElements(JsonDocument& message) {
 
         if (n > 1) {
             const ofRectangle local = image->getLocalBounds();
-            const float w = local.width;
-            const float h = local.height;
-            const float total = static_cast<float>(n) * w + static_cast<float>(n - 1) * 4.0f;
-            const ofPoint offset(total / 2.0f - w / 2.0f - static_cast<float>(j) * (w + 4.0f), -h / 2.0f, 0.0f);
+            const ofPoint offset = resultRowOffset(n, j, local.width, local.height);
             addEffector(EffectorWidgetMove::createTo(&easeLinear, image, static_cast<float>(duration() / 1000.0), 1.0f,
                                                      offset),
                         true);

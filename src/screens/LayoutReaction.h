@@ -48,6 +48,10 @@ double reactionFlightDuration(uint32_t maxPower, uint32_t lightPower);
 // their managers have pictures.
 ofPoint elementIconSize();
 ofPoint groupIconSize();
+// Where result j of n, each w by h, moves from the centre: a row of them
+// 4 units apart, centred on the centre, its lower edge at the centre's
+// height; result 0 at the right end.
+ofPoint resultRowOffset(size_t n, size_t j, float w, float h);
 // The second digit of "interface/pentagram_03_<digit>.png" for a light power.
 int pentagramDigit(uint8_t lightPower);
 
