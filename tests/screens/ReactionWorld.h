@@ -28,6 +28,7 @@ public:
     ReactionWorld() : FlowWorld(16, PK_DATA_DIR) {
         ScreenScaler::instance() = ScreenScaler();
         ScreenScaler::instance().setDesignSize(1024, 768);
+        ScreenScaler::instance().setWindowSize(1024, 768);
         clearXmlDocumentCache();
         app->createImageManager();
         app->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
