@@ -61,6 +61,12 @@ void QuoteWidget::chooseQuote() {
     m_quoteLabel = dynamic_cast<Label*>(findChild("quote_text", true));
     m_authorLabel = dynamic_cast<Label*>(findChild("quote_author", true));
     if (!m_quoteLabel || !m_authorLabel) return;
+    if (m_basesOf[0] != m_quoteLabel || m_basesOf[1] != m_authorLabel) {
+        m_quoteBase = m_quoteLabel->getFrame();
+        m_authorBase = m_authorLabel->getFrame();
+        m_basesOf[0] = m_quoteLabel;
+        m_basesOf[1] = m_authorLabel;
+    }
 
     const QuoteTable* table = quoteTable();
     const QuoteTable empty;
@@ -99,7 +105,7 @@ void QuoteWidget::fitFont() {
 void QuoteWidget::layoutTexts() {
     // Each layout starts from the frames the layout file gave, so one long
     // quote does not narrow the next.
-    const ofRectangle quoteFrame = m_quoteLabel->getInitialFrame();
+    const ofRectangle quoteFrame = m_quoteBase;
     m_quoteLabel->setText(false, m_quote.second);
     m_quoteLabel->layoutText(quoteFrame.width, true);
     const ofRectangle quoteSize = m_quoteLabel->getTextSize();
@@ -107,7 +113,7 @@ void QuoteWidget::layoutTexts() {
     m_textWidth = quoteSize.width;
     m_totalHeight = quoteSize.height;
 
-    const ofRectangle authorFrame = m_authorLabel->getInitialFrame();
+    const ofRectangle authorFrame = m_authorBase;
     m_authorLabel->setText(false, m_quote.third);
     m_authorLabel->layoutText(authorFrame.width, true);
     const ofRectangle authorSize = m_authorLabel->getTextSize();

@@ -62,6 +62,10 @@ private:
     std::vector<std::string> m_sourceKeys;
     Label* m_quoteLabel = nullptr;
     Label* m_authorLabel = nullptr;
+    // The labels' frames as first laid out, which every choice starts from.
+    ofRectangle m_quoteBase;
+    ofRectangle m_authorBase;
+    const Label* m_basesOf[2] = {nullptr, nullptr};
     StringTriple m_quote;
     EffectorGroup m_effects;
 };
