@@ -27,6 +27,38 @@ effect dlg_dismiss 0.18 sine 960-420 fade h 0.005 0.18 0.1 vol 0.5
 # A plucked bell note when a notification pops up.
 effect notification_appear 0.32 pluck %15 fade h 0.003 0.32 0.22 vol 0.6
 
+# The reaction screens. A rising airy sweep while the two elements fly in.
+effect flight 0.9 pinknoise sine 300-1800 fade q 0.15 0.9 0.4 vol 0.35
+# A bright burst when the results appear at the centre.
+effect flash 0.45 pinknoise fade p 0.002 0.45 0.4 highpass 1500 vol 0.6
+# A rising three-note chime for a new element, one soft note for a known one.
+chime() {  # name, then the notes (semitones from A 440), each 0.16 s
+    local name="$1"; shift
+    local parts=() i=0
+    for note in "$@"; do
+        sox -R -n -r 44100 -c 1 -b 16 "$work/$name-$i.wav" synth 0.16 pluck "%$note" fade h 0.002 0.16 0.1 vol 0.6
+        parts+=("$work/$name-$i.wav")
+        i=$((i + 1))
+    done
+    sox -R "${parts[@]}" "$work/$name.wav" pad 0 0.3 reverb 30
+    sox -R "$work/$name.wav" -C 3 "$out/$name.ogg"
+}
+chime new_element 3 7 10 15
+effect old_element 0.3 pluck %3 fade h 0.002 0.3 0.2 vol 0.5
+# A low thump and a bell as a group picture drops into its cell.
+effect synthesis_complete 0.4 sine 110-55 sine %19 fade h 0.002 0.4 0.3 remix - vol 0.6
+# Voice lines: a hummed two-note phrase through a vowel-like band, so no
+# words are needed in any language.
+voice() {  # file name, then the two notes
+    local name="$1" first="$2" second="$3"
+    sox -R -n -r 44100 -c 1 -b 16 "$work/$name-a.wav" synth 0.28 sawtooth "%$first" fade h 0.03 0.28 0.08
+    sox -R -n -r 44100 -c 1 -b 16 "$work/$name-b.wav" synth 0.4 sawtooth "%$second" fade h 0.03 0.4 0.2
+    sox -R "$work/$name-a.wav" "$work/$name-b.wav" "$work/$name.wav" sinc 300-2500 vol 0.7
+    sox -R "$work/$name.wav" -C 3 "$out/$name.ogg"
+}
+voice voice_new_element -9 -2
+voice voice_morv_thanks -5 -12
+
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.
 music() {

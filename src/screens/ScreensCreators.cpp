@@ -1,6 +1,9 @@
 #include "ui/FactoryKeys.h"
 
 #include "screens/LayoutGroups.h"
+#include "screens/LayoutReaction.h"
+#include "screens/LayoutReactionResultLandscape.h"
+#include "screens/LayoutReactionResultPortrait.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
@@ -22,4 +25,7 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
     offers.offer("LayoutGroups", &createFactoryObject<LayoutGroups>);
+    offers.offer("LayoutReaction", &createFactoryObject<LayoutReaction>);
+    offers.offer("LayoutReactionResultPortrait", &createFactoryObject<LayoutReactionResultPortrait>);
+    offers.offer("LayoutReactionResultLandscape", &createFactoryObject<LayoutReactionResultLandscape>);
 }

@@ -21,6 +21,7 @@
 #include "widgets/PellixUniverseWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
+#include "widgets/QuoteWidget.h"
 #include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
 #include "widgets/SynergyWidget.h"
@@ -56,4 +57,5 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("GroupPortraitWidgetGroups", &createFactoryObject<GroupPortraitWidgetGroups>);
     offers.offer("SynergyWidget", &createFactoryObject<SynergyWidget>);
     offers.offer("WidgetArrange", &createFactoryObject<WidgetArrange>);
+    offers.offer("Quote", &createFactoryObject<QuoteWidget>);
 }

@@ -49,6 +49,9 @@
 #include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "screens/LayoutReaction.h"
+#include "screens/LayoutReactionResultLandscape.h"
+#include "screens/LayoutReactionResultPortrait.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
@@ -79,6 +82,7 @@
 #include "ui/YImage.h"
 #include "ui/YImageScale9.h"
 #include "ui/YRadioButton.h"
+#include "widgets/QuoteWidget.h"
 #include "widgets/Badge.h"
 #include "widgets/BkgImage.h"
 #include "widgets/CommodityQuantity.h"
@@ -205,7 +209,7 @@ const std::vector<Row>& rows() {
         {kSocial, "facebook", pending},
         {kWidgets, "AlphabetLine", pending},
         {kWidgets, "AlphabetWidget", pending},
-        {kWidgets, "Quote", pending},
+        {kWidgets, "Quote", &typeid(QuoteWidget)},
         {kWidgets, "Animation", &typeid(AnimatedImage)},
         {kWidgets, "PeriodicAnimation", &typeid(PeriodicAnimatedImage)},
         {kWidgets, "Button", &typeid(YButton)},
@@ -328,9 +332,9 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutOptionsLandscape", pending},
         {kLayouts, "PlayMenu", pending},
         {kLayouts, "LayoutShop", pending},
-        {kLayouts, "LayoutReaction", pending},
-        {kLayouts, "LayoutReactionResultPortrait", pending},
-        {kLayouts, "LayoutReactionResultLandscape", pending},
+        {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
+        {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
+        {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},
         {kLayouts, "LayoutLanguage", pending},
         {kLayouts, "LayoutHint1", pending},
         {kLayouts, "LayoutAlphabetView", pending, "a widget, not a screen"},
