@@ -1,5 +1,7 @@
 #include "ui/FactoryKeys.h"
 
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
@@ -20,4 +22,6 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
+    offers.offer("GroupLandscapeWidgetElements", &createFactoryObject<GroupLandscapeWidgetElements>);
+    offers.offer("GroupLandscapeWidgetGroups", &createFactoryObject<GroupLandscapeWidgetGroups>);
 }

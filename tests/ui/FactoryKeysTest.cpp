@@ -48,6 +48,9 @@
 #include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "screens/GroupLandscapeGameWidget.h"
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
@@ -153,7 +156,7 @@ const std::vector<Row>& rows() {
         {kEdition, "achievements_checker", &typeid(AchievementsCheckerPellixKavrin)},
         {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
         {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
-        {kEdition, "GroupLandscapeGameWidget", pending},
+        {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
         {kSlots, "LockWidget", pending},
         {kSlots, "SlotMachine", pending},
         {kSlots, "LeverWidget", pending},
@@ -233,9 +236,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
         {kWidgets, "PageController", pending},
-        {kWidgets, "GroupLandscapeGameWidget", pending},
-        {kWidgets, "GroupLandscapeWidgetElements", pending},
-        {kWidgets, "GroupLandscapeWidgetGroups", pending},
+        {kWidgets, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
+        {kWidgets, "GroupLandscapeWidgetElements", &typeid(GroupLandscapeWidgetElements)},
+        {kWidgets, "GroupLandscapeWidgetGroups", &typeid(GroupLandscapeWidgetGroups)},
         {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", pending},
