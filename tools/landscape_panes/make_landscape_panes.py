@@ -115,9 +115,9 @@ def page_xml(slots):
     lines += ["        </Widget>",
               f"        <Widget name=\"group_placeholder\" x=\"20\" y=\"20\" width=\"{GROUP_CELL}\""
               f" height=\"{GROUP_CELL}\"/>",
-              f"        <YImage name=\"group_sketch\" x=\"{PAGE_W - 20 - SKETCH_W}\" y=\"20\" width=\"{SKETCH_W}\""
+              f"        <Image name=\"group_sketch\" x=\"{PAGE_W - 20 - SKETCH_W}\" y=\"20\" width=\"{SKETCH_W}\""
               f" height=\"{SKETCH_H}\"/>",
-              "        <YImage name=\"empty\" image=\"/interface/landscape_empty.png\" visible=\"0\"/>",
+              "        <Image name=\"empty\" image=\"/interface/landscape_empty.png\" visible=\"0\"/>",
               f"        <Widget name=\"elements_placeholder\" x=\"{area_x}\" y=\"{area_y}\" width=\"{area_w}\""
               f" height=\"{area_h}\">"]
     for index in range(slots):
