@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 
+#include "app/BuyInAppMessageBox.h"
 #include "app/ResetDelegate.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -262,8 +263,8 @@ bool restoreInapps(Application& app, const Params&) {
         return false;
     }
     // Tag 1: the application's own answer restores on the left button.
-    app.showMessageBox(&app, 1, "MESSAGEBOX_RESTORE_INAPPS", "MESSAGEBOX_RESTORE_INAPPS_OK",
-                       "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
+    app.showMessageBoxSimple("MESSAGEBOX_RESTORE_INAPPS", &app, 1, "MESSAGEBOX_RESTORE_INAPPS_OK",
+                             "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
     return false;
 }
 
@@ -400,9 +401,13 @@ bool resetEpisode(Application& app, const Params& params) {
 
 // The purchase box is the application's boxes' own; until it is there the
 // request is only logged.
-bool buyEnergy2(Application&, const Params& params) {
+bool buyEnergy2(Application& app, const Params& params) {
     if (params.empty()) return false;
-    logMessage(OF_NOTICE, "the purchase box for \"%s\" is not available", params[0].c_str());
+    // The box owns its answer, which lives as long as the box does.
+    auto answer = std::make_unique<BuyInAppMessageBox>(params[0]);
+    YMessageBox* box = app.showBuyInAppBox("message_box/message_box.xml", "BUY_THIS_INAPP", answer.get(), 0,
+                                           "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (box) box->adoptDelegate(std::move(answer), 0);
     return false;
 }
 

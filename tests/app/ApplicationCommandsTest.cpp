@@ -4,6 +4,7 @@
 // instead of opening them.
 
 #include "app/Application.h"
+#include "app/BuyInAppMessageBox.h"
 #include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
@@ -342,9 +343,14 @@ TEST_F(Commands, TheOtherCommandsAnswerTheirResults) {
     EXPECT_EQ(flow().getCurrentGameName(), flow().resolveStartGameName());
     EXPECT_EQ(device->calls, (std::vector<std::string>{"rateGame", "exitApp"}));
     const std::vector<QueuedBox> boxes = queuedBoxes(*app);
-    ASSERT_EQ(boxes.size(), 1u) << "the restore question";
+    ASSERT_EQ(boxes.size(), 2u) << "the restore question and the purchase box";
     EXPECT_EQ(boxes[0].box->textKey(), "MESSAGEBOX_RESTORE_INAPPS");
     EXPECT_EQ(boxes[0].tag, 1);
+    EXPECT_EQ(boxes[0].delegate, static_cast<DialogDelegate*>(app.get()));
+    EXPECT_EQ(boxes[1].box->textKey(), "BUY_THIS_INAPP");
+    auto* purchase = dynamic_cast<BuyInAppMessageBox*>(boxes[1].delegate);
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->productId(), "pk.energy.small");
 
     app->getChangeWidgetController().backStack = {"Home"};
     EXPECT_FALSE(run("goto_layout", {"PlayMenu", "MainMenu", "MainGameMenu"}));
