@@ -4,10 +4,12 @@
 #include "app/PKCloudSyncProgressLabel.h"
 #include "app/PellixKavrin.h"
 #include "online/PMSaveConverter.h"
+#include "screens/GroupLandscapeGameWidget.h"
 
 void offerAppCreators(FactoryOffers& offers) {
     offers.offer("current_game", &createFactoryObject<PellixKavrin>);
     offers.offer("achievements_checker", &createFactoryObject<AchievementsCheckerPellixKavrin>);
     offers.offer("CloudSyncProgressLabel", &createFactoryObject<PKCloudSyncProgressLabel>);
     offers.offer("PellixKavrinSaveConverter", &createFactoryObject<PMSaveConverter>);
+    offers.offer("GroupLandscapeGameWidget", &createFactoryObject<GroupLandscapeGameWidget>);
 }

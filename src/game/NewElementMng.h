@@ -18,6 +18,8 @@ public:
         return it == m_marks.end() ? 0 : it->second;
     }
     void clearNewMarks() { m_marks.clear(); }
+    // Forgets every mark of one name (a group the player has just opened).
+    void eraseNewMark(const std::string& name) { m_marks.erase(name); }
 
 private:
     std::map<std::string, int> m_marks;

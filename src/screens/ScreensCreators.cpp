@@ -1,5 +1,7 @@
 #include "ui/FactoryKeys.h"
 
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/LayoutGroups.h"
 #include "screens/LayoutReaction.h"
 #include "screens/LayoutReactionResultLandscape.h"
@@ -28,4 +30,6 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("LayoutReaction", &createFactoryObject<LayoutReaction>);
     offers.offer("LayoutReactionResultPortrait", &createFactoryObject<LayoutReactionResultPortrait>);
     offers.offer("LayoutReactionResultLandscape", &createFactoryObject<LayoutReactionResultLandscape>);
+    offers.offer("GroupLandscapeWidgetElements", &createFactoryObject<GroupLandscapeWidgetElements>);
+    offers.offer("GroupLandscapeWidgetGroups", &createFactoryObject<GroupLandscapeWidgetGroups>);
 }

@@ -193,7 +193,9 @@ class ShippedPicturesTest(unittest.TestCase):
             for folder in ("elements", "groups"):
                 made = os.path.join(out, "resolution", "1024x768", folder)
                 shipped = os.path.join(DATA, "resolution", "1024x768", folder)
-                self.assertEqual(sorted(os.listdir(made)), sorted(os.listdir(shipped)), folder)
+                # Sub-folders (the group sketches) belong to other tools.
+                files = sorted(n for n in os.listdir(shipped) if os.path.isfile(os.path.join(shipped, n)))
+                self.assertEqual(sorted(os.listdir(made)), files, folder)
                 for name in sorted(os.listdir(made)):
                     with self.subTest(file=f"{folder}/{name}"):
                         self.assertTrue(filecmp.cmp(os.path.join(made, name), os.path.join(shipped, name),

@@ -49,6 +49,9 @@
 #include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "screens/GroupLandscapeGameWidget.h"
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/LayoutReaction.h"
 #include "screens/LayoutReactionResultLandscape.h"
 #include "screens/LayoutReactionResultPortrait.h"
@@ -166,7 +169,7 @@ const std::vector<Row>& rows() {
         {kEdition, "achievements_checker", &typeid(AchievementsCheckerPellixKavrin)},
         {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
         {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
-        {kEdition, "GroupLandscapeGameWidget", pending},
+        {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
         {kSlots, "LockWidget", pending},
         {kSlots, "SlotMachine", pending},
         {kSlots, "LeverWidget", pending},
@@ -246,9 +249,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "GroupImage", &typeid(GroupImage)},
         {kWidgets, "AnimController", &typeid(AnimationController)},
         {kWidgets, "PageController", &typeid(PageController)},
-        {kWidgets, "GroupLandscapeGameWidget", pending},
-        {kWidgets, "GroupLandscapeWidgetElements", pending},
-        {kWidgets, "GroupLandscapeWidgetGroups", pending},
+        {kWidgets, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
+        {kWidgets, "GroupLandscapeWidgetElements", &typeid(GroupLandscapeWidgetElements)},
+        {kWidgets, "GroupLandscapeWidgetGroups", &typeid(GroupLandscapeWidgetGroups)},
         {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
         {kWidgets, "ResetBtnAnim", pending},
         {kWidgets, "ResetControl", &typeid(ResetControl)},

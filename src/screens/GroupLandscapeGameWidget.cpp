@@ -1,0 +1,552 @@
+#include "screens/GroupLandscapeGameWidget.h"
+
+#include "app/Application.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "game/GameFlow.h"
+#include "kit/ofLog.h"
+#include "media/ScreenScaler.h"
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
+#include "ui/Command.h"
+#include "ui/Layout.h"
+#include "utils/json/JsonDocument.h"
+#include "widgets/ElementImage.h"
+
+namespace {
+
+const char kGroupEvent[] = "e_group";
+const char kPageEvent[] = "e_change_landscape_page";
+const char kSearchOpenEvent[] = "e_search_panel_open";
+const char kSearchCloseEvent[] = "e_search_panel_close";
+const char kOpenGroupEvent[] = "e_open_group";
+const char kLayoutChangedCommand[] = "grp_layout_changed";
+const char kLandscapeHandler[] = "layout_groups";
+const char kGamePage[] = "game";
+const char kSearchPage[] = "search_panel";
+const char kHintPage[] = "hint1";
+const char kLogPage[] = "log_panel";
+const char kPageTransition[] = "crossfade2";
+
+void* asSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
+
+Game* currentGame() {
+    Application* application = getApplication();
+    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
+}
+
+bool inside(Widget* widget, Widget* container) {
+    return widget && container && Widget::commonAncestor(widget, container) == container;
+}
+
+}  // namespace
+
+BaseGroupLandscapeGameWidget::BaseGroupLandscapeGameWidget() {
+    m_dragLayer.setName("drag_layer");
+    m_blocker.setName("blocker");
+}
+
+BaseGroupLandscapeGameWidget::~BaseGroupLandscapeGameWidget() {
+    EventManager::instance()->removeListener(this);
+    unbindPanes();
+    m_effects.clear();
+    delete m_dragImage;
+    m_dragImage = nullptr;
+}
+
+// --- Sides and their panes ---
+
+std::string BaseGroupLandscapeGameWidget::sideName(int side) const {
+    if (side == 0) return "left";
+    if (side == 1) return "right";
+    return std::string();
+}
+
+PaneControllerWidget* BaseGroupLandscapeGameWidget::paneAt(int side) const {
+    auto found = m_paneControllers.find(side);
+    return found == m_paneControllers.end() ? nullptr : found->second;
+}
+
+BaseGroupLandscapeGameWidget::Panes BaseGroupLandscapeGameWidget::panesOfController(
+    PaneControllerWidget* controller) const {
+    if (!controller) return Panes(nullptr, nullptr);
+    Widget* page = controller->getLayout(&controller->getSwitcher(), kGamePage);
+    if (!page) return Panes(nullptr, nullptr);
+    return Panes(dynamic_cast<GroupLandscapeWidgetGroups*>(page->findChild("groups", true)),
+                 dynamic_cast<BaseGroupLandscapeWidgetElements*>(page->findChild("elements", true)));
+}
+
+void BaseGroupLandscapeGameWidget::bindSide(int side) {
+    auto* controller = dynamic_cast<PaneControllerWidget*>(findChild(sideName(side), true));
+    m_paneControllers[side] = controller;
+    if (!controller) return;
+    Panes panes = panesOfController(controller);
+    bool paneVisible = true;
+    if (GroupLandscapeWidgetGroups* grid = panes.first) {
+        grid->setSide(side);
+        grid->setVisible(true);
+        grid->setGameWidget(this);
+        paneVisible = false;
+    }
+    if (BaseGroupLandscapeWidgetElements* pane = panes.second) {
+        pane->setVisible(paneVisible);
+        pane->setGameWidget(this);
+    }
+    m_sidePanes[side] = panes;
+    controller->setDelegate(this);
+}
+
+YButton* BaseGroupLandscapeGameWidget::searchButton(int side) {
+    return dynamic_cast<YButton*>(findChild("search_button_" + sideName(side), false));
+}
+
+YButton* BaseGroupLandscapeGameWidget::bindSearchButton(int side) {
+    YButton* button = searchButton(side);
+    if (button) button->setDelegate(this);
+    return button;
+}
+
+GroupLandscapeWidgetGroups* BaseGroupLandscapeGameWidget::groupsPaneOf(BaseGroupLandscapeWidgetElements* pane) const {
+    if (!pane) return nullptr;
+    for (const auto& entry : m_sidePanes)
+        if (entry.second.second == pane) return entry.second.first;
+    return nullptr;
+}
+
+BaseGroupLandscapeWidgetElements* BaseGroupLandscapeGameWidget::elementsPaneOf(GroupLandscapeWidgetGroups* grid) const {
+    if (!grid) return nullptr;
+    for (const auto& entry : m_sidePanes)
+        if (entry.second.first == grid) return entry.second.second;
+    return nullptr;
+}
+
+void BaseGroupLandscapeGameWidget::unbindPanes() {
+    for (const auto& entry : m_paneControllers)
+        if (entry.second) entry.second->setDelegate(nullptr);
+}
+
+bool BaseGroupLandscapeGameWidget::sideCanBeReached(int side) const {
+    auto panes = m_sidePanes.find(side);
+    return paneAt(side) && panes != m_sidePanes.end() && panes->second.first && panes->second.second;
+}
+
+bool BaseGroupLandscapeGameWidget::showsPage(PaneControllerWidget* controller, const std::string& page) {
+    return controller && controller->getCurrentPageName() == page;
+}
+
+// --- Life cycle ---
+
+void BaseGroupLandscapeGameWidget::enter() {
+    Widget::enter();
+    m_sidePanes.clear();
+    bindSide(0);
+    bindSide(1);
+    if (m_dragLayer.getParent() != this) addChild(&m_dragLayer, kDragLayerZ, true);
+    m_dragLayer.setFrame(getLocalBounds());
+    m_dragLayer.setVisible(false);
+    bindSearchButton(0);
+    bindSearchButton(1);
+    EventManager::instance()->addListener(kOpenGroupEvent, this);
+}
+
+void BaseGroupLandscapeGameWidget::leave() {
+    if (m_blocker.getParent()) m_blocker.detachFromParent();
+    unbindPanes();
+    EventManager::instance()->removeListener(this);
+    endDrag();
+    clearSelection();
+    m_effects.clear();
+    if (m_dragLayer.getParent()) m_dragLayer.detachFromParent();
+    Widget::leave();
+}
+
+void BaseGroupLandscapeGameWidget::reset() {
+    Event up(event_element_up, asSender(this), EventParameter::fromObject(m_dragImage));
+    EventManager::instance()->sendEvent(&up);
+    clearDropTarget();
+    endDrag();
+    m_dragLayer.setVisible(false);
+    Widget::reset();
+}
+
+void BaseGroupLandscapeGameWidget::update(double& elapsedMs) {
+    Application* application = getApplication();
+    if (GameFlow* flow = application ? application->getGameFlow() : nullptr) {
+        double elapsed = elapsedMs;
+        flow->update(elapsed);
+    }
+    const bool wasBusy = isBusy();
+    double elapsed = elapsedMs;
+    m_effects.update(elapsed);
+    Widget::update(elapsedMs);
+    if (isBusy()) return;
+    const bool done = runNextRequest();
+    if (wasBusy && done) {
+        static const std::vector<std::string> noParameters;
+        dispatchCommand(getCommandHandlers(), Command(kLayoutChangedCommand, noParameters, kLandscapeHandler));
+        Event changed(event_group_layout_changed, asSender(this));
+        EventManager::instance()->sendEvent(&changed);
+    }
+}
+
+bool BaseGroupLandscapeGameWidget::isBusy() {
+    for (const auto& entry : m_paneControllers)
+        if (entry.second && entry.second->isBusy()) return true;
+    for (const auto& entry : m_sidePanes) {
+        if (entry.second.first && entry.second.first->isAnimating()) return true;
+        if (entry.second.second && entry.second.second->isAnimating()) return true;
+    }
+    return false;
+}
+
+// --- Groups ---
+
+ofRectangle BaseGroupLandscapeGameWidget::targetInGrid(GroupLandscapeWidgetGroups* grid,
+                                                       BaseGroupLandscapeWidgetElements* pane) {
+    ofRectangle target = pane->placeholderRect();
+    if (grid) {
+        const ofPoint origin = Widget::mapPointFromWidget(ofPoint(target.x, target.y), grid, pane);
+        target.x = origin.x;
+        target.y = origin.y;
+    }
+    return target;
+}
+
+void BaseGroupLandscapeGameWidget::sendGroupEvent(const std::string& group, int side, const char* action) {
+    JsonDocument payload("");
+    payload.addChild("group_id", JSON_STRING).setString(group);
+    payload.addChild("page_id", JSON_INT).setInt(side);
+    payload.addChild("action", JSON_STRING).setString(action);
+    Event event(kGroupEvent, nullptr, EventParameter::fromJson(payload));
+    EventManager::instance()->sendEvent(&event);
+}
+
+void BaseGroupLandscapeGameWidget::openGroup(GroupLandscapeWidgetGroups* grid, const std::string& group,
+                                             bool instant) {
+    if (Game* game = currentGame()) game->eraseNewMark(group);
+    BaseGroupLandscapeWidgetElements* pane = elementsPaneOf(grid);
+    if (pane && inside(m_selectedElement.get(), pane)) clearSelection();
+    if (!pane) return;
+    const int side = grid->getSide();
+    pane->setSide(side);
+    pane->setGroup(group);
+    m_effects.eraseByName("wrong_" + std::to_string(side + 1));
+    grid->add("current_group", group);
+    const ofRectangle target = targetInGrid(grid, pane);
+    const double duration = instant ? 0.0 : kOpenMs;
+    grid->playOpenAnimation(grid, group, target, duration, 0.0);
+    pane->playOpenAnimation(group, duration);
+    sendGroupEvent(group, side, "open");
+    pane->setVisible(true);
+}
+
+void BaseGroupLandscapeGameWidget::closeGroup(BaseGroupLandscapeWidgetElements* pane, const std::string& group,
+                                              bool instant) {
+    if (!pane) return;
+    if (inside(m_selectedElement.get(), pane)) clearSelection();
+    if (GroupLandscapeWidgetGroups* grid = groupsPaneOf(pane)) {
+        grid->add("current_group", "");
+        const ofRectangle target = targetInGrid(grid, pane);
+        const double duration = instant ? 0.0 : kOpenMs;
+        grid->playCloseAnimation(grid, group, target, duration);
+        pane->playCloseAnimation(group, duration);
+        sendGroupEvent(group, grid->getSide(), "close");
+    }
+    endDrag();
+}
+
+void BaseGroupLandscapeGameWidget::openGroupOnSide(const GroupOnSide& request) {
+    PaneControllerWidget* controller = paneAt(request.side);
+    auto panes = m_sidePanes.find(request.side);
+    if (!controller || panes == m_sidePanes.end()) return;
+    if (!showsPage(controller, kGamePage)) switchPage(request.side, kGamePage, kPageTransition);
+    BaseGroupLandscapeWidgetElements* pane = panes->second.second;
+    const std::string current = pane && pane->isVisible() ? pane->groupName() : std::string();
+    if (current == request.group) return;
+    if (!current.empty()) closeGroup(pane, request.group, request.instant);
+    openGroup(panes->second.first, request.group, request.instant);
+}
+
+void BaseGroupLandscapeGameWidget::showGroupAt(int side, const std::string& group) {
+    auto panes = m_sidePanes.find(side);
+    if (panes == m_sidePanes.end()) return;
+    GroupLandscapeWidgetGroups* grid = panes->second.first;
+    BaseGroupLandscapeWidgetElements* pane = panes->second.second;
+    if (pane) {
+        pane->setSide(side);
+        pane->setGroup(group);
+    }
+    m_selectedElement = WidgetHandle<BaseElementImage>();
+    if (grid) grid->setVisible(false);
+    if (pane) {
+        pane->setVisible(true);
+        pane->playOpenAnimation(group, 0.0);
+    }
+    if (PaneControllerWidget* controller = paneAt(side))
+        if (!showsPage(controller, kGamePage)) switchPage(side, kGamePage, kPageTransition);
+}
+
+void BaseGroupLandscapeGameWidget::presentGroup(int side, const std::string& group, const std::string& element) {
+    Application* application = getApplication();
+    if (Widget* screen = application ? application->currentLayout() : nullptr) {
+        const ScreenScaler& scaler = ScreenScaler::instance();
+        m_blocker.setFrame(scaler.toDesignRect(ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.windowWidth),
+                                                           static_cast<float>(scaler.windowHeight))));
+        if (m_blocker.getParent() != screen) {
+            if (m_blocker.getParent()) m_blocker.detachFromParent();
+            screen->addChild(&m_blocker, kDragLayerZ, true);
+        }
+    }
+    PaneControllerWidget* controller = paneAt(side);
+    if (controller && !showsPage(controller, kGamePage)) {
+        switchPage(side, kGamePage, kPageTransition);
+        double none = 0.0;
+        controller->update(none);
+    }
+    auto panes = m_sidePanes.find(side);
+    BaseGroupLandscapeWidgetElements* pane = panes == m_sidePanes.end() ? nullptr : panes->second.second;
+    GroupLandscapeWidgetGroups* grid = panes == m_sidePanes.end() ? nullptr : panes->second.first;
+    if (!pane) return;
+    pane->setGroup(group);
+    m_effects.clear();
+    m_selectedElement = WidgetHandle<BaseElementImage>();
+    const ofRectangle target = targetInGrid(grid, pane);
+    const double delay = side == 0 ? 0.0 : kPresentMs;
+    if (grid) grid->playOpenAnimation(grid, group, target, kPresentMs, delay);
+    pane->playPresentAnimation(element, kPresentMs, delay);
+}
+
+// --- Pages and search buttons ---
+
+void BaseGroupLandscapeGameWidget::switchPage(int side, const std::string& page, const std::string& transition) {
+    if (YButton* button = searchButton(side)) {
+        const bool close = page == kSearchPage || page == kHintPage ||
+                           (page == kLogPage && m_lastPage == kSearchPage && button->getState().empty());
+        button->setState(close ? "close" : "");
+    }
+    if (side == m_selectedSide && page != "elements") clearSelection();
+    if (PaneControllerWidget* controller = paneAt(side)) controller->showPage(page, transition);
+    if (page != kLogPage) m_lastPage = page;
+    m_pageElementName.clear();
+    if (BaseElementImage* source = m_dragSource.get()) m_pageElementName = source->getElementName();
+}
+
+void BaseGroupLandscapeGameWidget::buttonClicked(YButton* button) {
+    if (!button) return;
+    int side = -1;
+    if (button->getName() == "search_button_left") side = 0;
+    if (button->getName() == "search_button_right") side = 1;
+    PaneControllerWidget* controller = paneAt(side);
+    if (side < 0 || !controller || controller->isBusy()) return;
+    if (showsPage(controller, kHintPage)) {
+        switchPage(side, "back", kPageTransition);
+        return;
+    }
+    const bool opening = !showsPage(controller, kSearchPage);
+    switchPage(side, opening ? kSearchPage : "back", kPageTransition);
+    Event event(opening ? kSearchOpenEvent : kSearchCloseEvent, asSender(this), EventParameter::fromObject(&side));
+    EventManager::instance()->sendEvent(&event);
+}
+
+void BaseGroupLandscapeGameWidget::pageChanged(PaneControllerWidget* controller, const std::string& page) {
+    JsonDocument payload("");
+    payload.addChild("page", JSON_INT).setInt(controller == paneAt(0) ? 0 : 1);
+    payload.addChild("name", JSON_STRING).setString(page);
+    payload.addChild("element", JSON_STRING).setString(m_pageElementName);
+    m_pageElementName.clear();
+    Event event(kPageEvent, asSender(this), EventParameter::fromJson(payload));
+    EventManager::instance()->sendEvent(&event);
+    endDrag();
+}
+
+bool BaseGroupLandscapeGameWidget::onEvent(Event* event) {
+    if (!event || event->name != kOpenGroupEvent || !m_effects.isFinished()) return false;
+    const std::vector<std::string>* texts = event->parameter.asTexts();
+    if (!texts || texts->size() < 2) {
+        logMessage(OF_WARNING, "%s needs a group name and a side name; ignored", kOpenGroupEvent);
+        return false;
+    }
+    goToGroup((*texts)[1] == "left" ? 0 : 1, (*texts)[0], false);
+    return true;
+}
+
+// --- The request queue ---
+
+void BaseGroupLandscapeGameWidget::queueRequest(bool openLeft, bool openRight, const std::string& leftGroup,
+                                                const std::string& rightGroup, int combine,
+                                                const std::string& leftElement, const std::string& rightElement) {
+    GameWidgetSelection request;
+    request.openLeft = openLeft;
+    request.openRight = openRight;
+    request.groups = {leftGroup, rightGroup};
+    request.combine = combine;
+    request.elements = {leftElement, rightElement};
+    m_requests.push_back(std::move(request));
+}
+
+void BaseGroupLandscapeGameWidget::queueOpenGroups(bool openLeft, const std::string& left, bool openRight,
+                                                   const std::string& right) {
+    queueRequest(openLeft, openRight, left, right, 0, std::string(), std::string());
+}
+
+void BaseGroupLandscapeGameWidget::queueReturnToGrids(bool left, bool right) {
+    queueRequest(left, right, std::string(), std::string(), 0, std::string(), std::string());
+}
+
+void BaseGroupLandscapeGameWidget::queueReturnToGrid(int side) {
+    queueReturnToGrids(side != 1, side == 1);
+}
+
+void BaseGroupLandscapeGameWidget::queueSelectElement(const std::string& element, int side) {
+    queueRequest(false, false, std::string(), std::string(), 0, side == 0 ? element : std::string(),
+                 side == 1 ? element : std::string());
+}
+
+bool BaseGroupLandscapeGameWidget::runNextRequest() {
+    if (m_requests.empty()) return true;
+    const GameWidgetSelection& request = m_requests.front();
+    // A side that cannot be reached would keep the request at the head of
+    // the queue for ever and every later request behind it.
+    for (int side : {0, 1}) {
+        const bool wanted = side == 0 ? request.openLeft : request.openRight;
+        if (wanted && !sideCanBeReached(side)) {
+            logMessage(OF_WARNING, "a request for the %s side is dropped: that side has no panes",
+                       sideName(side).c_str());
+            m_requests.pop_front();
+            return true;
+        }
+    }
+    bool ok = true;
+    if (request.openLeft) ok = goToGroup(0, request.groups.first, false);
+    if (request.openRight) {
+        if (!goToGroup(1, request.groups.second, false) || !ok) return false;
+    } else if (!ok) {
+        return false;
+    }
+    if (request.combine != 0) {
+        combineByNames(request.elements.first, request.elements.second);
+    } else {
+        auto left = m_sidePanes.find(0);
+        auto right = m_sidePanes.find(1);
+        if (!request.elements.first.empty() && left != m_sidePanes.end())
+            selectElementByName(left->second.second, request.elements.first);
+        if (!request.elements.second.empty() && right != m_sidePanes.end())
+            selectElementByName(right->second.second, request.elements.second);
+    }
+    m_requests.pop_front();
+    return true;
+}
+
+// --- Elements: selection, drag and combine ---
+
+void BaseGroupLandscapeGameWidget::clearDragState() {
+    m_dragSource = WidgetHandle<BaseElementImage>();
+    m_dragImage = nullptr;
+    m_selectedElement = WidgetHandle<BaseElementImage>();
+    m_dropTarget = WidgetHandle<BaseElementImage>();
+}
+
+void BaseGroupLandscapeGameWidget::selectElement(BaseElementImage* image) {
+    BaseElementImage* target = image ? selectionTarget(image) : nullptr;
+    m_selectedElement = target;
+    if (!target) return;
+    for (const auto& entry : m_sidePanes)
+        if (inside(target, entry.second.second)) m_selectedSide = entry.first;
+}
+
+void BaseGroupLandscapeGameWidget::selectElementByName(BaseGroupLandscapeWidgetElements* pane,
+                                                       const std::string& element) {
+    if (!pane) return;
+    if (BaseElementImage* image = pane->findElementImage(element)) selectElement(image);
+}
+
+void BaseGroupLandscapeGameWidget::clearSelection() { m_selectedElement = WidgetHandle<BaseElementImage>(); }
+
+void BaseGroupLandscapeGameWidget::clearDropTarget() {
+    if (BaseElementImage* target = m_dropTarget.get()) target->setScale(1.0f);
+    m_dropTarget = WidgetHandle<BaseElementImage>();
+}
+
+void BaseGroupLandscapeGameWidget::endDrag() {
+    if (BaseElementImage* source = m_dragSource.get()) source->setVisible(true);
+    m_dragSource = WidgetHandle<BaseElementImage>();
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    m_dragLayer.setVisible(false);
+}
+
+void BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const std::string& right) {
+    auto leftPanes = m_sidePanes.find(0);
+    auto rightPanes = m_sidePanes.find(1);
+    BaseElementImage* first = leftPanes != m_sidePanes.end() && leftPanes->second.second
+                                  ? leftPanes->second.second->findElementImage(left)
+                                  : nullptr;
+    BaseElementImage* second = rightPanes != m_sidePanes.end() && rightPanes->second.second
+                                   ? rightPanes->second.second->findElementImage(right)
+                                   : nullptr;
+    if (first && second) performReaction(first, second);
+}
+
+void BaseGroupLandscapeGameWidget::performReaction(BaseElementImage* first, BaseElementImage* second) {
+    (void)first;
+    (void)second;
+}
+
+void BaseGroupLandscapeGameWidget::askBuyGhostElement(Game::ElementInfo* element) { (void)element; }
+
+void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage*, const ofPoint&) {}
+void BaseGroupLandscapeGameWidget::elementTouchMoved(BaseElementImage*, const ofPoint&) {}
+void BaseGroupLandscapeGameWidget::elementTouchEnded(BaseElementImage*, const ofPoint&) {}
+void BaseGroupLandscapeGameWidget::dialogDidClose(Dialog*, int32_t) {}
+
+// --- GroupLandscapeGameWidget ---
+
+bool GroupLandscapeGameWidget::isShowingGrids() {
+    for (const auto& entry : m_paneControllers) {
+        PaneControllerWidget* controller = entry.second;
+        if (!controller) continue;
+        const std::string& page = controller->getCurrentPageName();
+        if (!page.empty() && page != kGamePage) return false;
+        auto panes = m_sidePanes.find(entry.first);
+        if (panes != m_sidePanes.end() && panes->second.second && panes->second.second->isVisible()) return false;
+    }
+    return true;
+}
+
+void GroupLandscapeGameWidget::openGroupsOnBothSides(const std::string& left, const std::string& right,
+                                                     bool instant) {
+    openGroupOnSide(GroupOnSide{0, left, instant});
+    openGroupOnSide(GroupOnSide{1, right, instant});
+}
+
+bool GroupLandscapeGameWidget::goToGroup(int side, const std::string& group, bool instant) {
+    PaneControllerWidget* controller = paneAt(side);
+    auto panes = m_sidePanes.find(side);
+    if (!controller || panes == m_sidePanes.end()) return false;
+    if (!showsPage(controller, kGamePage)) {
+        switchPage(side, kGamePage, kPageTransition);
+        return false;
+    }
+    BaseGroupLandscapeWidgetElements* pane = panes->second.second;
+    const std::string current = pane && pane->isVisible() ? pane->groupName() : std::string();
+    if (current == group) return true;
+    if (!current.empty()) {
+        closeGroup(pane, group, instant);
+    } else {
+        openGroup(panes->second.first, group, instant);
+    }
+    return false;
+}
+
+void GroupLandscapeGameWidget::presentReaction(const std::string& leftElement, const std::string& leftGroup,
+                                               const std::string& rightElement, const std::string& rightGroup) {
+    clearSelection();
+    presentGroup(0, leftGroup, leftElement);
+    presentGroup(1, rightGroup, rightElement);
+    queueRequest(false, false, std::string(), std::string(), 1, leftElement, rightElement);
+}
+
+ElementImage* GroupLandscapeGameWidget::createDragImage(Game::ElementInfo* element, const std::string& name) {
+    return new ElementImage(element, name);
+}
