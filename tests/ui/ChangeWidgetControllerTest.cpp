@@ -658,6 +658,13 @@ TEST(ShippedScreens, EachShippedScreenIsReachedThroughACrossfade) {
          entry = entry->NextSiblingElement("Layout")) {
         const std::string name = entry->Attribute("name");
         SCOPED_TRACE(name);
+        // A screen shown without what it needs may send the player on (the
+        // reaction screen without a reaction goes back to the groups); that
+        // change ends before the next screen is asked for.
+        for (int i = 0; i < 20 && (app.layoutChangeQueued() || app.layoutTransitionRunning()); ++i) {
+            double elapsed = 250.0;
+            app.getChangeWidgetController().update(elapsed);
+        }
         app.changeLayout(name, "crossfade");
         for (double ms : {0.0, 250.0, 250.0}) {
             double elapsed = ms;
