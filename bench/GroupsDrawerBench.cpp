@@ -11,6 +11,7 @@
 
 #include "BenchScreen.h"
 #include "app/Application.h"
+#include "RecordedDraws.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
@@ -77,16 +78,7 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
             for (auto _ : state) {
                 drawer->draw();
                 state.PauseTiming();
-                TextureId last = 0;
-                for (const GraphicsCommand& command : backend->commands()) {
-                    const bool draws = command.kind == GraphicsCommandKind::Quad ||
-                                       command.kind == GraphicsCommandKind::Triangles ||
-                                       command.kind == GraphicsCommandKind::Batch;
-                    if (!draws) continue;
-                    if (command.kind == GraphicsCommandKind::Quad) ++quads;
-                    if (command.texture != last) ++switches;
-                    last = command.texture;
-                }
+                countRecordedDraws(*backend, quads, switches);
                 ++frames;
                 backend->clearCommands();
                 state.ResumeTiming();
