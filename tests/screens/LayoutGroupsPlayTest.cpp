@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -412,4 +413,85 @@ TEST_F(PortraitPlay, SelectElementOnAGhostOffersItAndOpensItsGroupUnselected) {
     }
     EXPECT_EQ(other.firstPanel().groupImage().getGroupName(), "weather");
     EXPECT_EQ(other.selection().panel(), nullptr);
+}
+
+// --- Hints that cannot be given ---
+
+namespace {
+
+// A game whose hint draw answers what the test scripts, of the type it says.
+class ScriptedHintGame : public Game {
+public:
+    LogicReactionInfo& findHintBySources(LogicReactionInfo& out) override {
+        out = scripted;
+        return out;
+    }
+    std::string gameType() const override { return type; }
+    static inline LogicReactionInfo scripted;
+    static inline std::string type = "main";
+};
+
+struct ScriptedHintWorldFiles {
+    ScriptedHintWorldFiles() {
+        char pattern[] = "/tmp/pk_scripted_hint_XXXXXX";
+        root = mkdtemp(pattern);
+        std::filesystem::create_directories(root + "/data/games/stub");
+        writeFileText(root + "/data/pellix_morv.xml",
+                      "<Game><Package name=\"stub\" file=\"games/stub/episode.xml\" unlocked=\"1\"/></Game>");
+        writeFileText(root + "/data/games/stub/elements.xml",
+                      "<Elements><Element group=\"basics\">Fire</Element><Element group=\"basics\">Water</Element>"
+                      "<Element group=\"weather\">Steam</Element></Elements>");
+        writeFileText(root + "/data/games/stub/reactions.csv", "Fire,Water,Steam\n");
+        writeFileText(root + "/data/games/stub/episode.xml",
+                      "<Episode><Layout></Layout><Elements>elements.xml</Elements>"
+                      "<Reactions type=\"csv\">reactions.csv</Reactions><GameType>scripted_hints</GameType>"
+                      "<Save>stub_save.xml</Save><Start><Element>Fire</Element><Element>Water</Element></Start>"
+                      "</Episode>");
+        writeFileText(root + "/goods.xml", "<Commodities><Commodity name=\"hint2\"/></Commodities>");
+    }
+    ~ScriptedHintWorldFiles() { std::filesystem::remove_all(root); }
+    std::string root;
+};
+
+}  // namespace
+
+TEST(PortraitHints, NothingToHintShowsTheDeadEndBoxAndSpendsNothing) {
+    FactoryRegistry::registerClass("scripted_hints", []() -> im::FactoryObject* { return new ScriptedHintGame(); });
+    ScopedRecordingBackend backend;
+    ScriptedHintWorldFiles files;
+    FlowWorld world(4, files.root);
+    world.app->getCommodityManager()->load(files.root + "/goods.xml");
+    world.flow().init();
+    world.app->runMainThreadTasks();
+    world.flow().setCurrentGame("stub");
+    world.config().setInt("initgame_params_hint2", 2);
+    world.config().setInt("initgame_params_hint2_buy", 0);
+    ASSERT_NE(dynamic_cast<ScriptedHintGame*>(world.flow().getCurrentGame()), nullptr);
+
+    LogicReactionInfo unseenSource(ReactionSource{"Fire", "Moss"}, ReactionResult{"Steam"}, {});
+    const struct {
+        const char* type;
+        LogicReactionInfo hint;
+        const char* box;
+    } cases[] = {
+        {"main", LogicReactionInfo(), "HINT_NO_ELEMENTS_CANT_DO"},
+        {"puzzle", LogicReactionInfo(), "HINT_PUZZLE_DEADEND"},
+        // Moss is among no visible elements: it has no group to open.
+        {"main", unseenSource, "HINT_NO_ELEMENTS_CANT_DO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScriptedHintGame::type = c.type;
+        ScriptedHintGame::scripted = c.hint;
+        LayoutGroups screen;
+        screen.hintDialogClosed(2);
+        EXPECT_EQ(getHintCount(2), 2u) << "nothing is spent";
+        EXPECT_TRUE(screen.pendingFirstGroup().empty());
+        std::vector<QueuedBox> boxes = queuedBoxes(*world.app);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].box->textKey(), c.box);
+        EXPECT_EQ(boxes[0].box->middleButton(), "DISMISS");
+        answerOldestBox(*world.app, YMessageBox::kMiddle);
+    }
+    FactoryRegistry::creators().erase("scripted_hints");
 }
