@@ -52,6 +52,21 @@ private:
     std::string m_handler;
 };
 
+// The pair of each "event_element_reaction_failed", read while it is sent
+// (its document lives only as long as the event).
+class FailedPairs : public EventListener {
+public:
+    FailedPairs() { EventManager::instance()->addListener(event_element_reaction_failed, this); }
+    ~FailedPairs() override { EventManager::instance()->removeListener(this); }
+    bool onEvent(Event* event) override {
+        JsonDocument* document = event->parameter.asJson();
+        pairs.push_back(document ? document->child("element1").asString() + "+" + document->child("element2").asString()
+                                 : std::string("(no document)"));
+        return false;
+    }
+    std::vector<std::string> pairs;
+};
+
 class PortraitPlay : public ::testing::Test {
 protected:
     PortraitPlay() : world(firstEpisodeFixture()) {
@@ -177,14 +192,10 @@ TEST_F(PortraitPlay, ARepeatedPairUnderTheGoodFlashesThenFails) {
 
 TEST_F(PortraitPlay, AFailedPairShakesSoundsAndCountsTheVoiceDown) {
     openBoth();
-    EventRecorder failures{event_element_reaction_failed};
+    FailedPairs failures;
     world.config().setInt("voice_no_count", 1);
     drag(screen.firstPanel(), "Fire", screen.secondPanel(), "Wind");
-    ASSERT_EQ(failures.parameters.size(), 1u);
-    JsonDocument* failed = failures.parameters[0].asJson();
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->child("element1").asString(), "Wind") << "the target is element one";
-    EXPECT_EQ(failed->child("element2").asString(), "Fire");
+    EXPECT_EQ(failures.pairs, std::vector<std::string>{"Wind+Fire"}) << "the target is element one";
     EXPECT_EQ(played(), std::vector<std::string>{"wrong_click"});
     EXPECT_EQ(world.config().getUInt("voice_no_count"), 0u);
     ASSERT_EQ(screen.shakeTable().size(), 2u);
