@@ -131,3 +131,60 @@ TEST_F(CombineSteps, ShakeSwingsThreeUnitsFiveTimesInHalfASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+class NotedBoxes : public CommandHandler {
+public:
+    explicit NotedBoxes(const std::string& handler) : m_handler(handler) { getCommandHandlers()[handler] = this; }
+    ~NotedBoxes() override { unregisterCommandHandler(getCommandHandlers(), m_handler, this); }
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override {
+        lines.push_back(m_handler + ":" + name + (params.empty() ? "" : " " + params[0]));
+        return true;
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::string m_handler;
+};
+
+// A game whose three checks answer as the test says.
+class CheckedGame : public Game {
+public:
+    bool hasEnoughLightForReaction() override { return light; }
+    bool hasEnoughSourceElements(const ReactionSource&) override { return sources; }
+    bool canPerformReaction(const ReactionSource&, const ReactionResult&, int limit) override {
+        askedLimit = limit;
+        return slots;
+    }
+    bool light = true, sources = true, slots = true;
+    int askedLimit = 0;
+};
+
+TEST_F(CombineSteps, EachRefusalAsksItsHandlerForItsBox) {
+    const struct {
+        bool light, sources, slots;
+        const char* box;  // nullptr: all checks pass
+    } cases[] = {{false, true, true, ":msg_box no_enough_light"},
+                 {true, false, true, "cur_layout:msg_box no_enough_ele"},
+                 {true, true, false, "cur_layout:msg_box no_free_slot"},
+                 {true, true, true, nullptr}};
+    for (const auto& c : cases) {
+        NotedBoxes screen("cur_layout");
+        NotedBoxes application("");
+        CheckedGame checked;
+        checked.light = c.light;
+        checked.sources = c.sources;
+        checked.slots = c.slots;
+        const ReactionSource pair{"Fire", "Water"};
+        const bool passed = combine::checkLight(checked) &&
+                            combine::checkSourcesAndSlots(checked, pair, ReactionResult{"Steam"});
+        EXPECT_EQ(passed, c.box == nullptr);
+        std::vector<std::string> lines = application.lines;
+        lines.insert(lines.end(), screen.lines.begin(), screen.lines.end());
+        EXPECT_EQ(lines, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        if (c.light && c.sources) EXPECT_EQ(checked.askedLimit, 10);
+    }
+}
+
+}  // namespace
