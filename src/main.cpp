@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "kit/ofAppRunner.h"
 #include "kit/ofLog.h"
@@ -44,8 +45,11 @@ int main() {
         return 1;
     }
 
-    // Start-up and screen changes are worth a line in the console.
-    setLogLevel(OF_NOTICE);
+    // Start-up and screen changes are worth a line in the console;
+    // PK_LOG_LEVEL=verbose adds the debug lines (window tests read where
+    // the group screen put its pictures).
+    const char* level = std::getenv("PK_LOG_LEVEL");
+    setLogLevel(level && std::string(level) == "verbose" ? OF_VERBOSE : OF_NOTICE);
 
     AppGlutWindow window;
     const std::string variant = "paid";

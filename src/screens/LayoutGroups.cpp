@@ -15,6 +15,7 @@
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
 #include "screens/GroupsDrawer.h"
+#include "utils/AffineTransform.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "utils/CSVParser.h"
@@ -436,6 +437,11 @@ void LayoutGroups::animatePanel(GroupPanel& current, GroupPanel& start, GroupPan
 
 void LayoutGroups::completeTransition() {
     sendEventByName(event_group_layout_changed, this);
+    // Runs at the end so the log shows the arrangement that now stands.
+    struct LogWhenDone {
+        LayoutGroups* screen;
+        ~LogWhenDone() { screen->logArrangement(); }
+    } logWhenDone{this};
 
     m_transitionStart = 0.0;
     m_transitionEnd = 0.0;
@@ -888,6 +894,28 @@ void LayoutGroups::fillPanelHidden(GroupPanel& panel, Side side) {
 }
 
 // --- Drawing ---
+
+void LayoutGroups::logArrangement() {
+    if (getLogLevel() > OF_VERBOSE) return;
+    Widget* drawer = findChild(GroupsDrawer::kName, true);
+    if (!drawer) return;
+    // Window pixels, so that a test driving the window can find what it taps.
+    const AffineTransform toDesign = drawer->getWorldTransform();
+    auto log = [&](const char* kind, const std::string& name, Widget& image) {
+        const ofRectangle window =
+            ScreenScaler::instance().toWindowRect(transformRect(image.getFrame(), toDesign));
+        logMessage(OF_VERBOSE, "Groups arrangement: %s %s %.0f %.0f %.0f %.0f", kind, name.c_str(), window.x, window.y,
+                   window.width, window.height);
+    };
+    for (auto& entry : m_groupImages)
+        if (entry.second) log("group", entry.first, *entry.second);
+    for (GroupPanel* panel : {&m_firstPanel, &m_secondPanel}) {
+        if (!panel->isOpen()) continue;
+        log("group", panel->groupImage().getGroupName(), panel->groupImage());
+        for (const GroupPanel::Entry& element : panel->elements())
+            if (element.image) log("element", element.name, *element.image);
+    }
+}
 
 void LayoutGroups::drawGroupArea() {
     drawPanel(m_firstPanel);

@@ -260,6 +260,9 @@ protected:
     float transitionProgress() const;
     // The end state becomes the current one and the mode's actions run.
     void completeTransition();
+    // At debug level: every image of the arrangement that stands, with its
+    // frame in window pixels.
+    void logArrangement();
 
     // --- Arrangements ---
 

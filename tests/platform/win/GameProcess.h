@@ -19,19 +19,28 @@
 
 class GameProcess {
 public:
-    // resourceRoot empty: the game finds its own data folder.
-    GameProcess(const std::string& binary, const std::string& display, const std::string& resourceRoot = "") {
-        char pattern[] = "/tmp/pk-game-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) return;
-        m_home = made;
-        const std::string config = m_home + "/config/PellixKavrin";
-        const std::string data = m_home + "/data/PellixKavrin";
-        std::system(("mkdir -p '" + config + "' '" + data + "' '" + m_home + "/cache'").c_str());
-        std::ofstream(config + "/registry.cfg") << "Windowed=1\n";
-        std::ofstream(data + "/config.txt") << "game_server_config_url http://127.0.0.1:9/config\n"
-                                               "game_server_stats_url http://127.0.0.1:9/stats\n";
-        m_log = m_home + "/console.log";
+    // resourceRoot empty: the game finds its own data folder. home empty: a
+    // new sandbox, removed afterwards; else that sandbox again (a second run
+    // of the same player), kept. debugLog: the game logs its debug lines too.
+    GameProcess(const std::string& binary, const std::string& display, const std::string& resourceRoot = "",
+                const std::string& home = "", bool debugLog = false) {
+        if (home.empty()) {
+            char pattern[] = "/tmp/pk-game-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            if (!made) return;
+            m_home = made;
+            m_ownsHome = true;
+            const std::string config = m_home + "/config/PellixKavrin";
+            const std::string data = m_home + "/data/PellixKavrin";
+            std::system(("mkdir -p '" + config + "' '" + data + "' '" + m_home + "/cache'").c_str());
+            std::ofstream(config + "/registry.cfg") << "Windowed=1\n";
+            std::ofstream(data + "/config.txt") << "game_server_config_url http://127.0.0.1:9/config\n"
+                                                   "game_server_stats_url http://127.0.0.1:9/stats\n";
+        } else {
+            m_home = home;
+        }
+        m_log = m_home + "/console-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                ".log";
         m_started = std::chrono::steady_clock::now();
         m_pid = fork();
         if (m_pid == 0) {
@@ -41,6 +50,11 @@ public:
             setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
             setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            if (debugLog) {
+                setenv("PK_LOG_LEVEL", "verbose", 1);
+            } else {
+                unsetenv("PK_LOG_LEVEL");
+            }
             unsetenv("PK_DATA_HOME");
             if (resourceRoot.empty()) {
                 unsetenv("PK_RESOURCE_DIR");
@@ -57,7 +71,7 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        if (!m_home.empty()) std::system(("rm -rf '" + m_home + "'").c_str());
+        if (m_ownsHome) std::system(("rm -rf '" + m_home + "'").c_str());
     }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -106,6 +120,7 @@ public:
 
 private:
     std::string m_home;
+    bool m_ownsHome = false;
     std::string m_log;
     pid_t m_pid = -1;
     bool m_exited = false;

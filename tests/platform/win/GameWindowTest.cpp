@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -80,6 +84,92 @@ const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x
 const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
 const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
 
+// The frames, in window pixels, of the pictures the group screen logged (at
+// debug level) after the log offset `from`: the last frame of each name.
+struct Arranged {
+    std::map<std::string, std::vector<int>> groups;
+    std::map<std::string, std::vector<int>> elements;
+};
+Arranged arrangedSince(const std::string& log, size_t from) {
+    Arranged arranged;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    std::string line;
+    const std::string marker = "Groups arrangement: ";
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + marker.size()));
+        std::string kind, name;
+        std::vector<int> frame(4);
+        if (!(fields >> kind >> name >> frame[0] >> frame[1] >> frame[2] >> frame[3])) continue;
+        (kind == "group" ? arranged.groups : arranged.elements)[name] = frame;
+    }
+    return arranged;
+}
+
+// Waits until the group screen has logged an arrangement after `from` that
+// the condition accepts.
+bool waitForArrangement(GameProcess& game, size_t from, const std::function<bool(const Arranged&)>& accept,
+                        Arranged& arranged) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        arranged = arrangedSince(game.log(), from);
+        if (accept(arranged)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string centre(const std::vector<int>& frame) {
+    return std::to_string(frame[0] + frame[2] / 2) + " " + std::to_string(frame[1] + frame[3] / 2);
+}
+
+// The group of each element of the first main episode, from its element list.
+std::map<std::string, std::string> elementGroups() {
+    std::map<std::string, std::string> groups;
+    std::ifstream list(std::string(PK_DATA_DIR) + "/data/games/main_game_1/elements.xml");
+    std::string line;
+    const std::string open = "<Element group=\"";
+    while (std::getline(list, line)) {
+        const size_t at = line.find(open);
+        if (at == std::string::npos) continue;
+        const size_t groupEnd = line.find('"', at + open.size());
+        const size_t nameEnd = line.find('<', groupEnd);
+        if (groupEnd == std::string::npos || nameEnd == std::string::npos) continue;
+        groups[line.substr(groupEnd + 2, nameEnd - groupEnd - 2)] = line.substr(at + open.size(), groupEnd - at - open.size());
+    }
+    return groups;
+}
+
+// The first reaction of the first main episode whose two different sources
+// are both shown and whose result lies in another group than its sources, so
+// that the player's find adds a group.
+bool shownPair(const Arranged& arranged, std::string& first, std::string& second) {
+    const std::map<std::string, std::string> groups = elementGroups();
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        const auto group = groups.find(result);
+        if (a == b || !arranged.elements.count(a) || !arranged.elements.count(b) || group == groups.end() ||
+            arranged.groups.count(group->second))
+            continue;
+        first = a;
+        second = b;
+        return true;
+    }
+    return false;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 }  // namespace
 
 TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
@@ -134,6 +224,80 @@ TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
     ASSERT_TRUE(game.finished(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
+
+// The first playable loop, as a player plays it: the main menu's play button,
+// the first episode's group, one element dropped onto another, the reaction,
+// its result, back to the groups with the new group there, and again after a
+// restart of the same player. Positions come from the game's debug log and
+// the layouts' button frames.
+TEST(GameWindow, ThePlayerMakesANewElementAndFindsItAfterARestart) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string window = gameWindow(display);
+    ASSERT_FALSE(window.empty());
+    size_t mark = game.log().size();
+    on(display, "xdotool mousemove --sync 683 362 click 1");  // "play": 412, 330, 200 x 64
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+
+    Arranged arranged;
+    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() == 1; }, arranged))
+        << game.log();
+    mark = game.log().size();
+    on(display, "xdotool mousemove --sync " + centre(arranged.groups.begin()->second) + " click 1");
+    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged))
+        << game.log();
+    std::string first, second;
+    ASSERT_TRUE(shownPair(arranged, first, second)) << "no reaction of two shown elements";
+    screenshot(display, "game_loop_groups.png", 100, 200);
+
+    // Dragged in small steps, as a hand moves.
+    const std::vector<int>& from = arranged.elements[first];
+    const std::vector<int>& to = arranged.elements[second];
+    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
+    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
+    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
+                        std::to_string(y0 + (y1 - y0) * step / 10));
+    on(display, "xdotool mouseup 1");
+    ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
+    screenshot(display, "game_loop_reaction.png", 512, 300);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
+    // The result opens with a white flash and slides its group picture in.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string result = screenshot(display, "game_loop_result.png", 400, 700);
+    // The new element's card stands out from the result screen's background
+    // beside it (a box may dim both).
+    const std::vector<int> card = pictureTexel(result, 171 + 512 - 140, 260);
+    const std::vector<int> beside = pictureTexel(result, 171 + 100, 500);
+    EXPECT_GT(card[0] + card[1] + card[2], beside[0] + beside[1] + beside[2] + 90)
+        << "no result card where the result screen shows it";
+
+    mark = game.log().size();
+    on(display, "xdotool mousemove --sync 953 692 click 1");  // "back": 652, 660, 260 x 64
+    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
+        << "the new element's group is not on the group screen\n" << game.log().substr(mark);
+    screenshot(display, "game_loop_groups_again.png", 100, 200);
+    on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+
+    // The same player starts again: both groups are there.
+    GameProcess again(kGame, display.name(), "", game.home(), true);
+    ASSERT_TRUE(again.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << again.log();
+    on(display, "xdotool mousemove --sync 683 362 click 1");
+    ASSERT_TRUE(waitForArrangement(again, 0, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
+        << again.log();
+    EXPECT_EQ(count(again.log(), "screen change to \"Groups\" finished"), 1u);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(again.finished(15000)) << again.log();
+    EXPECT_EQ(again.exitStatus(), 0) << again.log();
 }
 
 // With no pictures to show the loader starts on the first frame; closing the
