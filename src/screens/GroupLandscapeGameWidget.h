@@ -22,6 +22,7 @@
 #include "ui/YButton.h"
 #include "widgets/BaseElementImage.h"
 
+class AlphabetWidget;
 class BaseGroupLandscapeWidgetElements;
 class ElementImage;
 class GroupLandscapeWidgetGroups;
@@ -55,6 +56,10 @@ public:
     static constexpr double kOpenMs = 200.0;
     static constexpr double kPresentMs = 700.0;
     static constexpr int kDragLayerZ = 2000;
+    static constexpr float kLiftScale = 1.3f;
+    static constexpr float kTargetRatio = 0.3f;
+    static constexpr float kWobbleSpeed = 10.0f;
+    static constexpr float kWobbleDegrees = 5.0f;
 
     BaseGroupLandscapeGameWidget();
     ~BaseGroupLandscapeGameWidget() override;
@@ -144,6 +149,14 @@ public:
     int selectedSide() const { return m_selectedSide; }
 
 protected:
+    BaseGroupLandscapeWidgetElements* elementsPaneOfSide(int side) const;
+    // The index "search" of the side's search page while that page is shown.
+    AlphabetWidget* searchAlphabet(int side) const;
+    // A short touch with no drop target: combine with the selection, open a
+    // search result's group, or select.
+    void tapped(BaseElementImage* source);
+    void sendElementEvent(const char* name, BaseElementImage* image);
+    static bool isGhost(const BaseElementImage* image);
     // The side's pane controller, grid and element pane all exist.
     bool sideCanBeReached(int side) const;
     // The pane's placeholder rectangle in the grid's space.
