@@ -21,6 +21,7 @@
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
 #include "core/Device.h"
+#include "RecordedDraws.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
@@ -146,16 +147,7 @@ void BM_IconsAndGroupButtonsRecorded(benchmark::State& state) {
             screen->update(elapsed);
             screen->draw();
             state.PauseTiming();
-            TextureId last = 0;
-            for (const GraphicsCommand& command : backend->commands()) {
-                const bool draws = command.kind == GraphicsCommandKind::Quad ||
-                                   command.kind == GraphicsCommandKind::Triangles ||
-                                   command.kind == GraphicsCommandKind::Batch;
-                if (!draws) continue;
-                if (command.kind == GraphicsCommandKind::Quad) ++quads;
-                if (command.texture != last) ++switches;
-                last = command.texture;
-            }
+            countRecordedDraws(*backend, quads, switches);
             ++frames;
             backend->clearCommands();
             state.ResumeTiming();

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../tests/core/ScriptableDevice.h"
+#include "BenchScreen.h"
 #include "app/Application.h"
-#include "core/Device.h"
+#include "RecordedDraws.h"
 #include "kit/RecordingGraphicsBackend.h"
-#include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
 #include "screens/GroupsDrawer.h"
 #include "screens/LayoutGroups.h"
 #include "widgets/GroupImagesManager.h"
@@ -44,16 +41,9 @@ void fillPanel(GroupPanel& panel, const std::string& group, std::vector<Game::El
 void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
     auto recorder = std::make_unique<RecordingGraphicsBackend>();
     RecordingGraphicsBackend* backend = recorder.get();
-    std::unique_ptr<GraphicsBackend> previous = ofSetGraphicsBackend(std::move(recorder));
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     {
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(1024, 768);
-        Application application;
-        application.setResourceFolder(PK_DATA_DIR);
-        setApplication(&application);
-        application.createImageManager();
-        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+        BenchScreen bench(std::move(recorder));
+        Application& application = bench.application;
         application.loadLayouts();
         application.getElementImagesManager()->load("elements/elements.xml", application.getImageManager());
         loadGroupImages(*application.getGroupImagesManager(), application.getImageManager());
@@ -88,16 +78,7 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
             for (auto _ : state) {
                 drawer->draw();
                 state.PauseTiming();
-                TextureId last = 0;
-                for (const GraphicsCommand& command : backend->commands()) {
-                    const bool draws = command.kind == GraphicsCommandKind::Quad ||
-                                       command.kind == GraphicsCommandKind::Triangles ||
-                                       command.kind == GraphicsCommandKind::Batch;
-                    if (!draws) continue;
-                    if (command.kind == GraphicsCommandKind::Quad) ++quads;
-                    if (command.texture != last) ++switches;
-                    last = command.texture;
-                }
+                countRecordedDraws(*backend, quads, switches);
                 ++frames;
                 backend->clearCommands();
                 state.ResumeTiming();
@@ -105,10 +86,7 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
             state.counters["quads/frame"] = static_cast<double>(quads) / static_cast<double>(frames);
             state.counters["texture_switches/frame"] = static_cast<double>(switches) / static_cast<double>(frames);
         }
-        setApplication(nullptr);
     }
-    installDevice(nullptr);
-    ofSetGraphicsBackend(std::move(previous));
 }
 BENCHMARK(BM_GroupsDrawerTwoPanelsAndGrid);
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/core/ScriptableDevice.h"
+#include "BenchScreen.h"
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/Device.h"
@@ -43,20 +43,13 @@ std::string message(Game& game) {
 void BM_ReactionWholeFlight(benchmark::State& state) {
     auto recorder = std::make_unique<RecordingGraphicsBackend>();
     RecordingGraphicsBackend* backend = recorder.get();
-    std::unique_ptr<GraphicsBackend> previous = ofSetGraphicsBackend(std::move(recorder));
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-    ScreenScaler::instance().setDesignSize(1024, 768);
-    ScreenScaler::instance().setWindowSize(1024, 768);
     char pattern[] = "/tmp/pk_reaction_bench_XXXXXX";
     const std::string folder = mkdtemp(pattern);
     {
-        Application application;
-        application.setResourceFolder(PK_DATA_DIR);
+        BenchScreen bench(std::move(recorder));
+        Application& application = bench.application;
         application.setDataFolder(folder);
-        setApplication(&application);
         application.initConfig();
-        application.createImageManager();
-        application.getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
         auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
         fonts->load("resolution/1024x768/fontconfig.xml");
         fonts->setLanguage("EN", {});
@@ -97,10 +90,7 @@ void BM_ReactionWholeFlight(benchmark::State& state) {
         state.counters["frame"] = benchmark::Counter(static_cast<double>(frames),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["commands/mid-flight frame"] = static_cast<double>(midFlightCommands);
-        setApplication(nullptr);
     }
-    installDevice(nullptr);
-    ofSetGraphicsBackend(std::move(previous));
     ScreenScaler::instance() = ScreenScaler();
     std::filesystem::remove_all(folder);
 }

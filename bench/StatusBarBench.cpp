@@ -24,20 +24,12 @@
 #include "kit/ofGraphics.h"
 #include "platform/win/WinDevice.h"
 #include "screens/StatusBarCounters.h"
+#include "../tests/ui/OwnedChild.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
 
 namespace {
-
-template <class T>
-T* addChild(Widget& parent, const std::string& name) {
-    auto* child = new T();
-    child->setName(name);
-    child->setOwned(true);
-    parent.addChild(child);
-    return child;
-}
 
 template <class Counter>
 Counter* addCounter(Widget& bar, const std::string& alias) {
@@ -46,7 +38,7 @@ Counter* addCounter(Widget& bar, const std::string& alias) {
     TiXmlElement element("Counter");
     element.SetAttribute("alias", alias);
     counter->loadFromXml("", &element);
-    addChild<Label>(*counter, "value");
+    addOwnedChild<Label>(*counter, "value");
     bar.addChild(counter);
     return counter;
 }
@@ -73,12 +65,12 @@ void BM_StatusBarSteadyFrame(benchmark::State& state) {
         (void)progress;
         auto* meter = new StatusBarPentagram();
         meter->setOwned(true);
-        addChild<ProgressBarWidget>(*meter, "pentagram_progress");
-        addChild<Label>(*meter, "pentagram_stat");
-        addChild<Label>(*meter, "pentagram_more");
-        addChild<YButton>(*meter, "pentagram_btn");
-        auto* flashOn = addChild<AnimationController>(*meter, "flash_on");
-        addChild<AnimationController>(*meter, "flash_off");
+        addOwnedChild<ProgressBarWidget>(*meter, "pentagram_progress");
+        addOwnedChild<Label>(*meter, "pentagram_stat");
+        addOwnedChild<Label>(*meter, "pentagram_more");
+        addOwnedChild<YButton>(*meter, "pentagram_btn");
+        auto* flashOn = addOwnedChild<AnimationController>(*meter, "flash_on");
+        addOwnedChild<AnimationController>(*meter, "flash_off");
         flashOn->setAutoPlay(false);
         bar.addChild(meter);
         bar.enter();

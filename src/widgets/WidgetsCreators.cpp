@@ -10,6 +10,7 @@
 #include "widgets/ElementSlot.h"
 #include "widgets/ElementWidget.h"
 #include "widgets/FirstVisitBonus.h"
+#include "widgets/FrameItemTimer.h"
 #include "widgets/GameProgressWidget.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GridWidget.h"
@@ -38,6 +39,7 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("PromoButtonSelector", &createFactoryObject<PromoButtonSelector>);
     offers.offer("NextEpisodeWidget", &createFactoryObject<NextEpisodeWidget>);
     offers.offer("ParallaxController", &createFactoryObject<ParallaxController>);
+    offers.offer("FrameItemTimer", &createFactoryObject<FrameItemTimer>);
     offers.offer("BkgImage", &createFactoryObject<BkgImage>);
     offers.offer("FirstVisitBonus", &createFactoryObject<FirstVisitBonus>);
     offers.offer("ProductID", &createFactoryObject<ProductID>);

@@ -9,7 +9,6 @@
 #include "kit/ofSoundPlayer.h"
 
 #include <GL/freeglut.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -27,10 +26,10 @@
 #include <vector>
 
 #include "ShellOutput.h"
+#include "DeleteWindow.h"
 #include "WindowHarness.h"
 
 // Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -111,34 +110,6 @@ void runWindow(std::unique_ptr<RecordingApp> app, int width, int height) {
     ofResetGraphicsState();
     ofSetupOpenGL(&window, width, height, OF_WINDOW);
     ofRunApp(std::move(app));
-}
-
-// What a window manager sends when the player clicks the close button.
-bool sendDeleteWindow(const std::string& windowId) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11) return false;
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
-    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
-    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
-    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(x11, "XFlush"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
-    Display* display = open && atom && send && flush && close ? open(nullptr) : nullptr;
-    if (!display) {
-        dlclose(x11);
-        return false;
-    }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(windowId);
-    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status ok = send(display, event.xclient.window, False, NoEventMask, &event);
-    flush(display);
-    close(display);
-    dlclose(x11);
-    return ok != 0;
 }
 
 }  // namespace
@@ -421,7 +392,7 @@ TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps)
                 return;
             }
             std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
-            if (!sendDeleteWindow(id)) rec->quit = true;
+            if (!sendDeleteWindow("", id)) rec->quit = true;
         });
         runWindow(std::move(app), 320, 240);
         driver.join();

@@ -14,6 +14,7 @@
 
 #include "animation/AnimationController.h"
 #include "game/FlowWorld.h"
+#include "ui/OwnedChild.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr uint32_t kLabelColor = 0xFF00FF00u;
-
-template <class T>
-T* addChild(Widget& parent, const std::string& name) {
-    auto* child = new T();
-    child->setName(name);
-    child->setOwned(true);
-    parent.addChild(child);
-    return child;
-}
 
 // A counter with its "value" label one level down and the alias "%s/%s",
 // which is its own text while no localisation exists.
@@ -39,8 +31,8 @@ std::unique_ptr<Counter> makeCounter() {
     TiXmlElement element("Counter");
     element.SetAttribute("alias", "%s/%s");
     counter->loadFromXml("", &element);
-    Widget* box = addChild<Widget>(*counter, "box");
-    addChild<Label>(*box, "value")->setColor(kLabelColor);
+    Widget* box = addOwnedChild<Widget>(*counter, "box");
+    addOwnedChild<Label>(*box, "value")->setColor(kLabelColor);
     return counter;
 }
 
@@ -133,7 +125,7 @@ TEST_F(StatusBarCounters, ACounterWithoutAValueLabelNeitherFailsNorFlashesIt) {
 TEST_F(StatusBarCounters, AnEmptyAliasGivesAnEmptyText) {
     world.flow().setCurrentGame("alpha");
     StatusBarElements counter;
-    addChild<Label>(counter, "value");
+    addOwnedChild<Label>(counter, "value");
     counter.enter();
     EXPECT_EQ(counter.getValueLabel()->getText(), "");
 }
@@ -144,7 +136,7 @@ TEST_F(StatusBarCounters, ProgressShowsTheTruncatedPercentageOnEachOpenedElement
     TiXmlElement element("Progress");
     element.SetAttribute("alias", "%s%%");
     progress.loadFromXml("", &element);
-    Label* label = addChild<Label>(progress, "value");
+    Label* label = addOwnedChild<Label>(progress, "value");
     progress.enter();
     Game::Count count;
     world.flow().getGame("alpha")->countElements(count, false, false, false);
@@ -164,7 +156,7 @@ TEST(StatusBarProgressEmpty, AGameWithoutElementsShowsZeroPercent) {
     TiXmlElement element("Progress");
     element.SetAttribute("alias", "%s%%");
     progress.loadFromXml("", &element);
-    Label* label = addChild<Label>(progress, "value");
+    Label* label = addOwnedChild<Label>(progress, "value");
     progress.enter();
     EXPECT_EQ(label->getText(), "0%");
 }
@@ -176,14 +168,14 @@ protected:
         world.config().setInt("lightpower_max_power", 100);
         world.config().setInt("lightpower_inc_by_advanced_new", 10);
         world.config().setInt("initgame_params_light_type", 1);
-        progress = addChild<ProgressBarWidget>(meter, "pentagram_progress");
-        state = addChild<Label>(meter, "pentagram_stat");
-        more = addChild<Label>(meter, "pentagram_more");
-        Widget* box = addChild<Widget>(meter, "box");
-        button = addChild<YButton>(*box, "pentagram_btn");
-        infinity = addChild<Label>(*box, "label_infinity");
-        flashOn = addChild<AnimationController>(*box, "flash_on");
-        flashOff = addChild<AnimationController>(*box, "flash_off");
+        progress = addOwnedChild<ProgressBarWidget>(meter, "pentagram_progress");
+        state = addOwnedChild<Label>(meter, "pentagram_stat");
+        more = addOwnedChild<Label>(meter, "pentagram_more");
+        Widget* box = addOwnedChild<Widget>(meter, "box");
+        button = addOwnedChild<YButton>(*box, "pentagram_btn");
+        infinity = addOwnedChild<Label>(*box, "label_infinity");
+        flashOn = addOwnedChild<AnimationController>(*box, "flash_on");
+        flashOff = addOwnedChild<AnimationController>(*box, "flash_off");
         meter.enter();
     }
 

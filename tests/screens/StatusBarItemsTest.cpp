@@ -19,18 +19,10 @@
 #include "ui/YButton.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "ui/OwnedChild.h"
 #include "ui/Label.h"
 
 namespace {
-
-template <class T>
-T* addChild(Widget& parent, const std::string& name) {
-    auto* child = new T();
-    child->setName(name);
-    child->setOwned(true);
-    parent.addChild(child);
-    return child;
-}
 
 class StatusBarItems : public testing::Test {
 protected:
@@ -43,9 +35,9 @@ TEST_F(StatusBarItems, ItemHidesForAnUnknownGoodAndShowsOnceItExists) {
     TiXmlElement element("Item");
     element.SetAttribute("commodity", "hint1");
     item.loadFromXml("", &element);
-    Widget* on = addChild<Widget>(item, "icon_on");
-    Widget* off = addChild<Widget>(item, "icon_off");
-    auto* flash = addChild<AnimationController>(item, "flash");
+    Widget* on = addOwnedChild<Widget>(item, "icon_on");
+    Widget* off = addOwnedChild<Widget>(item, "icon_off");
+    auto* flash = addOwnedChild<AnimationController>(item, "flash");
     flash->setAutoPlay(false);
     item.enter();
     flash->stop();
@@ -100,13 +92,13 @@ TEST_F(StatusBarItems, ActionBoxStaysHiddenWithoutAnOfferAndCountsARunningOneDow
     } unpublish;
 
     ScriptedActionBox idle;
-    addChild<Label>(idle, "timer");
+    addOwnedChild<Label>(idle, "timer");
     idle.enter();
     EXPECT_FALSE(idle.isVisible());
 
     ScriptedActionBox box;
     box.add("alias", "%s left");
-    Label* timer = addChild<Label>(box, "timer");
+    Label* timer = addOwnedChild<Label>(box, "timer");
     box.offer = 3;
     box.enter();
     EXPECT_TRUE(box.isVisible());
@@ -128,7 +120,7 @@ TEST_F(StatusBarItems, ActionBoxStaysHiddenWithoutAnOfferAndCountsARunningOneDow
 TEST_F(StatusBarItems, GoalWithoutATargetKeepsItsLayoutText) {
     world.flow().setCurrentGame("puzzle");
     StatusBarGoal goal;
-    Label* text = addChild<Label>(goal, "text");
+    Label* text = addOwnedChild<Label>(goal, "text");
     text->setText(false, "as laid out");
     goal.enter();
     EXPECT_EQ(text->getText(), "as laid out");
@@ -137,8 +129,8 @@ TEST_F(StatusBarItems, GoalWithoutATargetKeepsItsLayoutText) {
 TEST_F(StatusBarItems, QuestEndMessageShowsTheStatusInsteadOfTheProgress) {
     world.flow().setCurrentGame("quest");
     StatusBarQuestEndMsg message;
-    Label* text = addChild<Label>(message, "text");
-    Widget* progress = addChild<Widget>(message, "progress");
+    Label* text = addOwnedChild<Label>(message, "text");
+    Widget* progress = addOwnedChild<Widget>(message, "progress");
     message.enter();
     EXPECT_FALSE(text->isVisible());
     EXPECT_TRUE(progress->isVisible());

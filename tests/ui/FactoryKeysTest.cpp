@@ -107,6 +107,7 @@
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
+#include "widgets/FrameItemTimer.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
@@ -268,7 +269,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
         {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", &typeid(ManaWidget)},
-        {kWidgets, "FrameItemTimer", pending},
+        {kWidgets, "FrameItemTimer", &typeid(FrameItemTimer)},
         {kWidgets, "StarterKitTimer", pending},
         {kWidgets, "InappTimer", pending},
         {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},

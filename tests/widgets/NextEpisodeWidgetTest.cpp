@@ -9,6 +9,7 @@
 #include "app/QueuedBoxes.h"
 #include "game/FlowWorld.h"
 #include "game/Game.h"
+#include "ui/YButton.h"
 #include "ui/YMessageBox.h"
 #include "widgets/WidgetsWorld.h"
 
@@ -135,4 +136,40 @@ TEST_F(NextEpisodeWidgetTest, OnlyTheEventRefreshesShowsTheSwitchNoticeAndAnnoun
     widget->leave();
     sendEventByName(NextEpisodeWidget::kEvent, nullptr);
     EXPECT_EQ(application.log.size(), 2u) << "deaf after leaving";
+}
+
+// The portrait play screen's toolbar as shipped: its hints and next-episode
+// buttons sit in a next-episode widget, and the next-episode button's click
+// is what leads on.
+TEST_F(NextEpisodeWidgetTest, TheShippedPortraitToolbarTradesHintsForTheNextEpisodeButton) {
+    TiXmlDocument layout;
+    ASSERT_TRUE(layout.LoadFile(PK_DATA_DIR "/aspect/1024x768/groups.xml"));
+    std::vector<const TiXmlElement*> pending{layout.RootElement()};
+    const TiXmlElement* found = nullptr;
+    while (!pending.empty() && !found) {
+        const TiXmlElement* element = pending.back();
+        pending.pop_back();
+        if (element->ValueStr() == "NextEpisodeWidget") found = element;
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            pending.push_back(child);
+    }
+    ASSERT_NE(found, nullptr);
+    TiXmlPrinter printer;
+    found->Accept(&printer);
+
+    world.flow().setCurrentGame("alpha");
+    std::unique_ptr<NextEpisodeWidget> widget = widgetFromLayout<NextEpisodeWidget>(printer.CStr());
+    ASSERT_NE(widget, nullptr);
+    widget->enter();
+    EXPECT_EQ(visibility(*widget, "hints", "next_episode"), "10");
+    widget->leave();
+
+    world.flow().getGame("alpha")->setCompleted(true);
+    widget->enter();
+    EXPECT_EQ(visibility(*widget, "hints", "next_episode"), "01");
+    auto* next = dynamic_cast<YButton*>(widget->findChild("next_episode", true));
+    ASSERT_NE(next, nullptr);
+    next->performClick();
+    EXPECT_EQ(application.log, std::vector<std::string>{"play_episode beta|crossfade|1"});
+    widget->leave();
 }

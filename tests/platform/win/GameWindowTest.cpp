@@ -4,7 +4,6 @@
 // is closed while it is still loading. Screenshots are taken with ImageMagick's
 // import and kept in the build folder.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,11 +12,11 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "kit/DeleteWindow.h"
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
 
 // Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -43,34 +42,6 @@ std::string on(const PrivateDisplay& display, const std::string& command) {
 
 std::string gameWindow(const PrivateDisplay& display) {
     return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
-}
-
-// What a window manager sends when the player clicks the close button.
-bool sendDeleteWindow(const PrivateDisplay& display, const std::string& windowId) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11) return false;
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
-    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
-    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
-    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(x11, "XFlush"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
-    Display* x = open && atom && send && flush && close ? open(display.name().c_str()) : nullptr;
-    if (!x) {
-        dlclose(x11);
-        return false;
-    }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(windowId);
-    event.xclient.message_type = atom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status ok = send(x, event.xclient.window, False, NoEventMask, &event);
-    flush(x);
-    close(x);
-    dlclose(x11);
-    return ok != 0;
 }
 
 // The log line of a frame comes before its buffers are swapped, and a loaded
@@ -156,7 +127,7 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
         ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
         const std::string window = gameWindow(display);
         ASSERT_FALSE(window.empty());
-        ASSERT_TRUE(sendDeleteWindow(display, window));
+        ASSERT_TRUE(sendDeleteWindow(display.name(), window));
         ASSERT_TRUE(game.finished(15000)) << game.log();
         EXPECT_EQ(game.exitStatus(), 0) << game.log();
         EXPECT_EQ(game.log().find("splash: hidden"), std::string::npos) << "the close came too late to test loading";
