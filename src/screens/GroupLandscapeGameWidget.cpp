@@ -541,14 +541,7 @@ void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage* image, co
     } else {
         otherElementTouched(m_selectedElement.get(), image);
     }
-    for (const char* name : {"wrong_1", "wrong_2"}) {
-        if (Effector* shake = m_effects.find(name)) {
-            // Past its end, so it puts its element back before it goes.
-            double past = shake->duration + 1000.0;
-            shake->update(past);
-            m_effects.eraseByName(name);
-        }
-    }
+    stopFailureShakes();
     m_dragImage = createDragImage(image->getElementInfo(), "drag");
     if (!m_dragImage) return;
     const ofRectangle bounds = image->getLocalBounds();
@@ -664,14 +657,6 @@ void BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const
     if (first && second) performReaction(first, second);
 }
 
-void BaseGroupLandscapeGameWidget::performReaction(BaseElementImage* first, BaseElementImage* second) {
-    (void)first;
-    (void)second;
-}
-
-void BaseGroupLandscapeGameWidget::askBuyGhostElement(Game::ElementInfo* element) { (void)element; }
-
-void BaseGroupLandscapeGameWidget::dialogDidClose(Dialog*, int32_t) {}
 
 // --- GroupLandscapeGameWidget ---
 

@@ -156,6 +156,15 @@ protected:
     // search result's group, or select.
     void tapped(BaseElementImage* source);
     void sendElementEvent(const char* name, BaseElementImage* image);
+    // Ends the failure shakes at once, each putting its element back.
+    void stopFailureShakes();
+    // The two images swing against each other and the player hears of it.
+    void failCombine(Game& game, BaseElementImage* first, BaseElementImage* second);
+    // Adds "initgame_params_new_group_reward" mana when the reaction showed
+    // a new group in the main game.
+    static void rewardNewGroup(Game& game, size_t groupsBefore);
+    // The image's origin in the space of the top of its tree, and its size.
+    static ofRectangle rectOnScreen(Widget* image);
     static bool isGhost(const BaseElementImage* image);
     // The side's pane controller, grid and element pane all exist.
     bool sideCanBeReached(int side) const;
@@ -180,6 +189,13 @@ protected:
     EffectorGroup m_effects;
     WidgetHandle<BaseElementImage> m_dropTarget;
     std::deque<GameWidgetSelection> m_requests;
+    // A ghost element offered for sale, by the tag of its box.
+    struct PendingPurchase {
+        std::string element;
+        uint32_t price = 0;
+    };
+    std::map<int32_t, PendingPurchase> m_pendingPurchases;
+    int32_t m_nextPurchaseTag = 1;
 };
 
 class GroupLandscapeGameWidget : public BaseGroupLandscapeGameWidget {
