@@ -159,26 +159,40 @@ TEST_F(LandscapeScreen, TheLogBadgeCountsUnreadNotificationsUpToThree) {
 
 TEST_F(LandscapeScreen, EachHintKindShowsItsPartAndSpendsOneGoodOfItsKind) {
     EventRecorder uses{"use_hint_1", "use_hint_2", "use_hint_3"};
-    // The fixture's one reaction is a + b = c, and c is not found yet.
-    screen.applyHint(1);
-    EXPECT_EQ(world.world.app->messageQueue.popMessage("HINT_ELEMENT"), "c");
+    auto hintOf = [this](std::vector<std::string> sources, std::vector<std::string> results) {
+        screen.hint = std::make_unique<LogicReactionInfo>();
+        for (const auto& name : sources) screen.hint->source.add(name);
+        for (const auto& name : results) screen.hint->result.add(name);
+    };
+    // Kind 1 names the first result not found yet, else the first; a and b
+    // are found, c is not.
+    const struct {
+        std::vector<std::string> results;
+        const char* shown;
+    } pages[] = {{{"b", "c"}, "c"}, {{"b", "a"}, "a"}};
+    for (const auto& c : pages) {
+        hintOf({"a", "beam"}, c.results);
+        screen.applyHint(1);
+        EXPECT_EQ(world.world.app->messageQueue.popMessage("HINT_ELEMENT"), c.shown);
+    }
     idle();
     EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1");
     EXPECT_EQ(game()->paneAt(0)->getCurrentPageName(), "game");
     EXPECT_EQ(getHintCount(1), 2u) << "the model gives the first level for free";
 
+    hintOf({"a", "beam"}, {"c"});
     screen.applyHint(2);
     EXPECT_EQ(game()->sidePanes()[0].second->groupName(), "alpha");
-    EXPECT_EQ(game()->sidePanes()[1].second->groupName(), "alpha");
+    EXPECT_EQ(game()->sidePanes()[1].second->groupName(), "beta");
     EXPECT_EQ(getHintCount(2), 1u);
     idle();
 
     screen.applyHint(3);
     ASSERT_FALSE(game()->requests().empty());
     EXPECT_EQ(game()->requests().back().combine, 1);
-    EXPECT_EQ(game()->requests().back().elements, std::make_pair(std::string("a"), std::string("b")));
+    EXPECT_EQ(game()->requests().back().elements, std::make_pair(std::string("a"), std::string("beam")));
     EXPECT_EQ(getHintCount(3), 1u);
-    EXPECT_EQ(uses.names, (std::vector<std::string>{"use_hint_1", "use_hint_2", "use_hint_3"}));
+    EXPECT_EQ(uses.names, (std::vector<std::string>{"use_hint_1", "use_hint_1", "use_hint_2", "use_hint_3"}));
 }
 
 TEST_F(LandscapeScreen, InitializePresentsTheHintWithoutSpendingIt) {
