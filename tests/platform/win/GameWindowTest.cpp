@@ -78,6 +78,7 @@ void expectLetterbox(const std::string& shot, const std::string& designPicture, 
 
 const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_1.png";
 const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
+const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
 
 }  // namespace
 
@@ -110,6 +111,29 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
     ASSERT_TRUE(game.finished(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+}
+
+// The main menu's play button (its frame in main_menu.xml: 412, 330, 200 x 64)
+// opens the first episode's group screen.
+TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name());
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string window = gameWindow(display);
+    ASSERT_FALSE(window.empty());
+    on(display, "xdotool mousemove --sync " + std::to_string(171 + 412 + 100) + " " + std::to_string(330 + 32) +
+                    " click 1");
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+    // The sky of the group screen's background, drawn at twice its size.
+    const std::string groups = screenshot(display, "game_window_groups.png", 100, 200);
+    expectLetterbox(groups, kGroupsPicture, 100, 200, 2);
+    expectLetterbox(groups, kGroupsPicture, 900, 150, 2);
+    ASSERT_TRUE(sendDeleteWindow(display.name(), window));
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
 
 // With no pictures to show the loader starts on the first frame; closing the
