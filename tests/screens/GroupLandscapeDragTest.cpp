@@ -245,6 +245,7 @@ TEST_F(LandscapeDrag, ASearchResultTappedOpensItsGroupAtOnceAndIsSelectedWhenIdl
     ASSERT_NE(index, nullptr);
     auto* result = new ElementImage(world.game().visibleElements().at("gust"), "r_gust");
     result->setFrame(ofRectangle(40, 20, 100, 120));
+    result->setOwned(true);
     index->addChild(result);
     widget->switchPage(0, "search_panel", "crossfade2");
     runUntilIdle(*widget);
