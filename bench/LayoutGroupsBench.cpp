@@ -134,4 +134,44 @@ void BM_LayoutGroupsMidTransitionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutGroupsMidTransitionFrame);
 
+// A drag copy moved back and forth over the two panels of ten: the copy
+// placed, both panels hit-tested at its centre, the drag event sent.
+void BM_LayoutGroupsDragMove(benchmark::State& state) {
+    World world;
+    {
+        LayoutGroups screen;
+        World::showTwoPanels(screen);
+        const ofRectangle from = screen.firstPanel().elements()[0].image->getFrame();
+        const ofRectangle to = screen.secondPanel().elements()[9].image->getFrame();
+        screen.touchDown(ofPoint(from.x + from.width / 2, from.y + from.height / 2));
+        bool there = false;
+        for (auto _ : state) {
+            const ofRectangle& at = there ? from : to;
+            screen.touchMoved(ofPoint(at.x + at.width / 2, at.y + at.height / 2));
+            there = !there;
+        }
+        screen.touchCancelled(ofPoint());
+        screen.leave();
+    }
+}
+BENCHMARK(BM_LayoutGroupsDragMove);
+
+// One combine from the pair's names to the posted "REACTION_ELEMENTS" (the
+// game performs and saves the reaction each time).
+void BM_LayoutGroupsPerformReaction(benchmark::State& state) {
+    World world;
+    {
+        LayoutGroups screen;
+        World::showTwoPanels(screen);
+        const int32_t first = screen.firstPanel().indexOfElement("e01_00");
+        const int32_t second = screen.secondPanel().indexOfElement("e02_00");
+        for (auto _ : state) {
+            screen.performReaction(&screen.firstPanel(), first, &screen.secondPanel(), second);
+            benchmark::DoNotOptimize(world.application->messageQueue.popMessage("REACTION_ELEMENTS"));
+        }
+        screen.leave();
+    }
+}
+BENCHMARK(BM_LayoutGroupsPerformReaction);
+
 }  // namespace

@@ -58,6 +58,14 @@ voice() {  # file name, then the two notes
 }
 voice voice_new_element -9 -2
 voice voice_morv_thanks -5 -12
+# The portrait play screen: a dull double buzz for a pair that gives
+# nothing, a light tick when an element is picked, a rising and a falling
+# slide when a group opens and closes, and a falling hum for a missed pair.
+effect wrong_click 0.22 square 180 square 170 fade h 0.005 0.22 0.08 remix - tremolo 18 60 vol 0.35
+effect element_click 0.05 sine 1800-1400 fade h 0.002 0.05 0.035 vol 0.5
+effect group_open 0.16 triangle 520-880 fade h 0.005 0.16 0.08 vol 0.45
+effect group_close 0.16 triangle 880-520 fade h 0.005 0.16 0.08 vol 0.45
+voice voice_miss -2 -9
 
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.

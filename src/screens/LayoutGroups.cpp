@@ -203,6 +203,7 @@ void LayoutGroups::enter() {
     m_pressedGroup.clear();
     m_hoverPanel = nullptr;
     m_selection.clear();
+    m_shakes.clear();
     m_runningTime = 0.0;
 
     m_initialRects.clear();
@@ -334,7 +335,7 @@ void LayoutGroups::update(double& elapsedMs) {
     if (m_transitionEnd > 0.0 && m_transitionEnd <= m_runningTime) completeTransition();
 
     m_selection.update(m_runningTime);
-    updateShake();
+    updateShake(elapsedMs);
 }
 
 // --- Groups ---
@@ -361,14 +362,6 @@ GroupImage* LayoutGroups::findGroupImage(const std::string& name) const {
 bool LayoutGroups::isElementSelected(const std::string& name) const {
     return m_selection.index() >= 0 && m_selection.panel() && m_selection.elementName() == name;
 }
-
-// --- Hooks ---
-
-void LayoutGroups::performReaction(GroupPanel*, int32_t, GroupPanel*, int32_t) {}
-
-void LayoutGroups::onElementClicked(GroupPanel*, int32_t) {}
-
-bool LayoutGroups::onEvent(Event*) { return false; }
 
 void LayoutGroups::updatePauseBackButtons() {
     if (Widget* pause = findChild("pause", true)) pause->setVisible(m_mode == kModeGrid);
@@ -486,9 +479,17 @@ void LayoutGroups::completeTransition() {
     if (!m_pendingFirstGroup.empty() || !m_pendingSecondGroup.empty()) openPendingGroups();
     if (m_pendingFirstGroup.empty() && m_pendingSecondGroup.empty()) {
         if (!m_pendingFirstElement.empty() && !m_pendingSecondElement.empty() && m_mode == kModeBoth) {
-            const int32_t first = m_firstPanel.indexOfElement(m_pendingFirstElement);
-            const int32_t second = m_secondPanel.indexOfElement(m_pendingSecondElement);
-            performReaction(&m_firstPanel, first, &m_secondPanel, second);
+            // Element one is always the pending first element, wherever it lies.
+            GroupPanel* firstPanel = m_firstPanel.findElementImage(m_pendingFirstElement) ? &m_firstPanel
+                                                                                           : &m_secondPanel;
+            GroupPanel* secondPanel = firstPanel == &m_firstPanel ? &m_secondPanel : &m_firstPanel;
+            const int32_t first = firstPanel->indexOfElement(m_pendingFirstElement);
+            const int32_t second = secondPanel->indexOfElement(m_pendingSecondElement);
+            if (first >= 0 && second >= 0)
+                performReaction(firstPanel, first, secondPanel, second);
+            else
+                logMessage(OF_WARNING, "Groups: the hinted pair %s + %s is not shown; not combined",
+                           m_pendingFirstElement.c_str(), m_pendingSecondElement.c_str());
             m_pendingFirstElement.clear();
             m_pendingSecondElement.clear();
         } else if (!m_pendingTap.empty()) {
@@ -886,32 +887,6 @@ void LayoutGroups::fillPanelHidden(GroupPanel& panel, Side side) {
     panel.groupImage().setFrame(frame);
 }
 
-// --- Hints ---
-
-void LayoutGroups::toggleHints() { AdHintListener::instance()->delegate = this; }
-
-void LayoutGroups::hintDialogClosed(int level) {
-    Application* application = getApplication();
-    if (!application) return;
-    if (getHintCount(level) == 0) {
-        application->changeLayout("Shop");
-        return;
-    }
-    GameFlow* flow = application->getGameFlow();
-    if (flow && applyHint(level)) flow->useHint(level);
-}
-
-bool LayoutGroups::applyHint(int level) {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
-    if (!flow || !flow->getCurrentGame() || level < 1 || level > 3) return false;
-    LogicReactionInfo hint;
-    flow->findHintInCurrentGame(hint);
-    if (hint.source.empty() || hint.result.empty()) return false;
-    m_lastHint = hint;
-    return true;
-}
-
 // --- Drawing ---
 
 void LayoutGroups::drawGroupArea() {
@@ -920,13 +895,6 @@ void LayoutGroups::drawGroupArea() {
     for (auto& entry : m_groupImages)
         if (entry.second) entry.second->draw();
     if (m_dragPanel && m_draggedCopy) m_draggedCopy->draw();
-}
-
-void LayoutGroups::drawPanel(GroupPanel& panel) {
-    if (!panel.isOpen()) return;
-    panel.groupImage().draw();
-    for (GroupPanel::Entry& entry : panel.elements())
-        if (entry.image) entry.image->draw();
 }
 
 void LayoutGroups::setDrag(GroupPanel* panel, int32_t index, std::unique_ptr<ElementImage> copy) {

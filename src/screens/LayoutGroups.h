@@ -12,6 +12,8 @@
 // the first update after entering. Main thread only, like every screen.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,21 +89,49 @@ public:
     virtual void closeBothPanels();
     virtual void showGroupsOutro();
 
+    // --- Play: touches, groups, commands ---
+
+    // Touches are ignored while a transition runs. A settled element is
+    // dragged from the moment it is touched; a ghost offers its purchase.
+    bool touchDown(const ofPoint& point) override;
+    void touchMoved(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
+    // Ignored in a transition; in the grid it closes the hints popup and
+    // presses "pause"; elsewhere the layout's own back.
+    void onBack() override;
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+    // The ghost purchase answer: "yes" buys with mana.
+    void dialogDidClose(Dialog* dialog, int32_t tag) override;
+
+    // A tapped grid image opens its group by the arrangement and the half of
+    // the area it lies in.
+    virtual void openGroup(const std::string& group, bool leftHalf);
+    void onFirstPanelTapped();
+    void onSecondPanelTapped();
+    // The purchase box of a ghost element; nothing for an unknown name.
+    void askBuyGhostElement(const std::string& element);
+
     // --- Hints ---
 
-    // Opens the hint popup; from then on a hint paid by an advertisement is
-    // given on this screen.
+    // Shows the hints popup above the "hints" button, or closes it when
+    // shown; from then on a hint paid by an advertisement is given here.
     void toggleHints();
+    bool isHintsPopupShown() const;
+    HintDialog* hintsPopup() const { return m_hintsPopup.get(); }
     // The player chose a hint of the level: without a good of that level the
     // shop screen is asked for; otherwise a hint is given and, when there was
     // one to give, paid through GameFlow::useHint.
     void hintDialogClosed(int level) override;
-    // Draws a hint from the current game; false when there is nothing to hint.
+    // Gives a hint of the kind: 1 shows an element on the hint page, 2 opens
+    // the two groups of a pair, 3 opens them and combines the pair. False
+    // (after the dead-end box) when there is nothing to hint.
     bool applyHint(int level);
     // The reaction last given as a hint.
     const LogicReactionInfo& lastHint() const { return m_lastHint; }
 
-    // Events the screen listens to while entered; none is answered here yet.
+    // "e_open_group" opens a group in the panel it names (consumed);
+    // "e_next_episode_after" and "event_kill_hint_dialog" are only heard.
     bool onEvent(Event* event) override;
 
     // --- Drawing of the group area ---
@@ -147,6 +177,24 @@ public:
     // here on); a null panel ends the drag and drops the copy.
     void setDrag(GroupPanel* panel, int32_t index, std::unique_ptr<ElementImage> copy);
     GroupPanel* dragPanel() const { return m_dragPanel; }
+    int32_t dragIndex() const { return m_dragIndex; }
+    GroupPanel* hoverPanel() const { return m_hoverPanel; }
+    int32_t hoverIndex() const { return m_hoverIndex; }
+    const std::string& pressedGroup() const { return m_pressedGroup; }
+    const std::string& pendingFirstGroup() const { return m_pendingFirstGroup; }
+    const std::string& pendingSecondGroup() const { return m_pendingSecondGroup; }
+    const std::string& pendingTap() const { return m_pendingTap; }
+
+    // A failed pair's images swing for 500 ms, each with its own phase.
+    struct Shake {
+        float offset = 0.0f;
+        float phase = 0.0f;
+    };
+    using ShakeTable = std::map<std::pair<GroupPanel*, ElementImage*>, Shake>;
+    const ShakeTable& shakeTable() const { return m_shakes; }
+    double shakeClock() const { return m_shakeClock; }
+    // The shake displacement of the image; 0 when it does not shake.
+    float shakeOffsetOf(const ElementImage* image) const;
     ElementImage* draggedCopy() const { return m_draggedCopy.get(); }
 
     struct InitialRect {
@@ -160,12 +208,39 @@ protected:
     // The queued set-up step: the intro transition, its start state shown.
     void refreshGroupImages();
 
-    // Hooks of combining, touches and navigation, which do nothing here.
-    virtual void takeSelectElementMessage() {}
-    virtual void openPendingGroups() {}
+public:
+    // Combines the first panel's element at firstIndex (element one) with the
+    // second's at secondIndex: the reaction screen on success, a refusal box,
+    // or the failure shake and sounds.
     virtual void performReaction(GroupPanel* first, int32_t firstIndex, GroupPanel* second, int32_t secondIndex);
+    // A tap on a settled element: selects it, or unselects it when selected.
     virtual void onElementClicked(GroupPanel* panel, int32_t index);
-    virtual void updateShake() {}
+    // One step toward showing the pending groups in the panels.
+    virtual void openPendingGroups();
+
+protected:
+    // The element of "SELECT_ELEMENT" becomes the pending tap, its group the
+    // pending group.
+    virtual void takeSelectElementMessage();
+    virtual void updateShake(double elapsedMs);
+
+    struct Hit {
+        GroupPanel* panel = nullptr;
+        int32_t index = -1;
+    };
+    // The element under the point, the first panel first.
+    Hit hitTestElement(const ofPoint& point);
+    // The first grid image (by name) whose frame holds the point, edges
+    // excluded; leftHalf tells the half of the area.
+    std::string groupAtPoint(const ofPoint& point, bool* leftHalf = nullptr) const;
+    bool isOverGroupImage(const ofPoint& point) const { return !groupAtPoint(point).empty(); }
+    static bool panelContains(const GroupPanel& panel, const ofPoint& point);
+    bool beginDrag(const ofPoint& point);
+    bool isSettled(const std::string& element);
+    // The popup leaves the screen without being destroyed.
+    void closeHintsPopup();
+    void placeHintsPopup();
+    void showHintDeadEnd();
 
     // "pause" shows in the grid only, "back" in every other arrangement.
     void updatePauseBackButtons();
@@ -251,6 +326,14 @@ protected:
     std::string m_logBadgePath;
     bool m_refreshLogBadge = false;
     LogicReactionInfo m_lastHint;
+    ShakeTable m_shakes;
+    double m_shakeClock = 0.0;
+    // The ghost element offered by the open purchase box.
+    struct GhostPurchase {
+        std::string element;
+        uint32_t price = 0;
+    };
+    std::unique_ptr<GhostPurchase> m_ghostPurchase;
     // Scratch lists kept between frames and transitions.
     std::vector<std::string> m_groupNames;
     std::vector<Game::ElementInfo*> m_groupElements;

@@ -4,6 +4,7 @@
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/LayoutGroups.h"
 #include "screens/LayoutGroupsLandscape.h"
+#include "screens/LayoutHint1.h"
 #include "screens/LayoutReaction.h"
 #include "screens/LayoutReactionResultLandscape.h"
 #include "screens/LayoutReactionResultPortrait.h"
@@ -28,6 +29,7 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);
     offers.offer("LayoutGroups", &createFactoryObject<LayoutGroups>);
+    offers.offer("LayoutHint1", &createFactoryObject<LayoutHint1>);
     offers.offer("LayoutReaction", &createFactoryObject<LayoutReaction>);
     offers.offer("LayoutReactionResultPortrait", &createFactoryObject<LayoutReactionResultPortrait>);
     offers.offer("LayoutReactionResultLandscape", &createFactoryObject<LayoutReactionResultLandscape>);

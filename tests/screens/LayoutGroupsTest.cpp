@@ -72,7 +72,9 @@ TEST_F(LayoutGroupsHints, ChosenLevelGivesAHintAndPaysForLevelsTwoAndThree)
         EXPECT_EQ(getHintCount(c.level), c.left) << c.level;
     }
     EXPECT_EQ(hintUses.names.size(), 3u);
-    EXPECT_TRUE(world.requestedScreens().empty());
+    // Only the first level leaves the screen, for the hint page.
+    ASSERT_EQ(world.requestedScreens().size(), 1u);
+    EXPECT_EQ(world.requestedScreens()[0].first, "Hint1");
 }
 
 TEST_F(LayoutGroupsHints, NoGoodOfTheLevelLeadsToTheShop)

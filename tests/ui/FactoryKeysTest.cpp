@@ -104,6 +104,7 @@
 #include "screens/ReactionLogItem.h"
 #include "screens/ReactionLogWidget.h"
 #include "screens/LayoutGroups.h"
+#include "screens/LayoutHint1.h"
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/ManaWidget.h"
@@ -343,7 +344,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
         {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},
         {kLayouts, "LayoutLanguage", pending},
-        {kLayouts, "LayoutHint1", pending},
+        {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
         {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
         {kLayouts, "LayoutEncyclopedia", pending},
         {kLayouts, "TreeMainGame", pending},

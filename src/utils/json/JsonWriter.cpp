@@ -97,6 +97,12 @@ const size_t kMaxIndentLevels = 64;
 
 // Walks the tree through its parent and sibling links rather than by
 // recursion, so a deeply nested document cannot exhaust the stack.
+std::string JsonWriter::quoted(const std::string& text) {
+    std::string out = "\"";
+    appendEscaped(out, text.c_str());
+    return out + "\"";
+}
+
 std::string JsonWriter::write(const JsonNode* node, const std::string& newline,
                               const std::string& indent, bool printNames) {
     std::string out;

@@ -15,4 +15,6 @@ public:
     // names ("" when they have none) and array elements without.
     static std::string write(const JsonNode* node, const std::string& newline,
                              const std::string& indent, bool printNames);
+    // The text as a JSON string literal, quotes included, escaped as above.
+    static std::string quoted(const std::string& text);
 };
