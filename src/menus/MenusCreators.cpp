@@ -1,3 +1,9 @@
 #include "ui/FactoryKeys.h"
 
-void offerMenusCreators(FactoryOffers& /*offers*/) {}
+#include "menus/AlphabetWidget.h"
+#include "menus/LayoutAlphabetView.h"
+
+void offerMenusCreators(FactoryOffers& offers) {
+    offers.offer("AlphabetWidget", &createFactoryObject<AlphabetWidget>);
+    offers.offer("LayoutAlphabetView", &createFactoryObject<LayoutAlphabetView>);
+}

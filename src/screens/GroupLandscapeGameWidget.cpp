@@ -1,6 +1,15 @@
 #include "screens/GroupLandscapeGameWidget.h"
 
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "animation/ActionRotate.h"
+#include "animation/EffectorImage.h"
 #include "app/Application.h"
+#include "core/YEvent.h"
+#include "media/SoundLoader.h"
+#include "menus/AlphabetWidget.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
@@ -27,6 +36,7 @@ const char kSearchPage[] = "search_panel";
 const char kHintPage[] = "hint1";
 const char kLogPage[] = "log_panel";
 const char kPageTransition[] = "crossfade2";
+const char kSelectionEffect[] = "selection";
 
 void* asSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
 
@@ -448,11 +458,26 @@ void BaseGroupLandscapeGameWidget::clearDragState() {
 }
 
 void BaseGroupLandscapeGameWidget::selectElement(BaseElementImage* image) {
+    clearSelection();
     BaseElementImage* target = image ? selectionTarget(image) : nullptr;
     m_selectedElement = target;
     if (!target) return;
-    for (const auto& entry : m_sidePanes)
-        if (inside(target, entry.second.second)) m_selectedSide = entry.first;
+    const ofRectangle bounds = target->getLocalBounds();
+    auto* wobble = new EffectorImageRotateSin(ofPoint(bounds.width * 0.5f, bounds.height * 0.5f, 0.0f), target,
+                                              kWobbleSpeed, kWobbleDegrees);
+    target->setSelected(true);
+    m_effects.addNamed(wobble, kSelectionEffect);
+    for (Widget* ancestor = target->getParent(); ancestor; ancestor = ancestor->getParent()) {
+        if (ancestor == elementsPaneOfSide(0)) {
+            m_selectedSide = 0;
+            break;
+        }
+        if (ancestor == elementsPaneOfSide(1)) {
+            m_selectedSide = 1;
+            break;
+        }
+    }
+    sendElementEvent(event_element_selected, target);
 }
 
 void BaseGroupLandscapeGameWidget::selectElementByName(BaseGroupLandscapeWidgetElements* pane,
@@ -461,7 +486,15 @@ void BaseGroupLandscapeGameWidget::selectElementByName(BaseGroupLandscapeWidgetE
     if (BaseElementImage* image = pane->findElementImage(element)) selectElement(image);
 }
 
-void BaseGroupLandscapeGameWidget::clearSelection() { m_selectedElement = WidgetHandle<BaseElementImage>(); }
+void BaseGroupLandscapeGameWidget::clearSelection() {
+    m_effects.eraseByName(kSelectionEffect);
+    if (BaseElementImage* selected = m_selectedElement.get()) {
+        selected->setSelected(false);
+        writeRotation(selected, 0.0f);
+    }
+    m_selectedElement = WidgetHandle<BaseElementImage>();
+    sendElementEvent(event_element_selected, nullptr);
+}
 
 void BaseGroupLandscapeGameWidget::clearDropTarget() {
     if (BaseElementImage* target = m_dropTarget.get()) target->setScale(1.0f);
@@ -469,11 +502,147 @@ void BaseGroupLandscapeGameWidget::clearDropTarget() {
 }
 
 void BaseGroupLandscapeGameWidget::endDrag() {
+    if (m_dragImage) {
+        delete m_dragImage;
+        m_dragImage = nullptr;
+        sendElementEvent(event_element_drag, nullptr);
+    }
     if (BaseElementImage* source = m_dragSource.get()) source->setVisible(true);
     m_dragSource = WidgetHandle<BaseElementImage>();
-    delete m_dragImage;
-    m_dragImage = nullptr;
+}
+
+BaseGroupLandscapeWidgetElements* BaseGroupLandscapeGameWidget::elementsPaneOfSide(int side) const {
+    auto panes = m_sidePanes.find(side);
+    return panes == m_sidePanes.end() ? nullptr : panes->second.second;
+}
+
+AlphabetWidget* BaseGroupLandscapeGameWidget::searchAlphabet(int side) const {
+    PaneControllerWidget* controller = paneAt(side);
+    if (!showsPage(controller, kSearchPage)) return nullptr;
+    Widget* page = controller->getLayout(&controller->getSwitcher(), kSearchPage);
+    return page ? dynamic_cast<AlphabetWidget*>(page->findChild("search", true)) : nullptr;
+}
+
+void BaseGroupLandscapeGameWidget::sendElementEvent(const char* name, BaseElementImage* image) {
+    Event event(name, asSender(this), EventParameter::fromObject(image));
+    EventManager::instance()->sendEvent(&event);
+}
+
+bool BaseGroupLandscapeGameWidget::isGhost(const BaseElementImage* image) {
+    const Game::ElementInfo* record = image ? image->getElementInfo() : nullptr;
+    return record && record->ghostTime > 0;
+}
+
+void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage* image, const ofPoint& point) {
+    endDrag();
+    if (!image || isGhost(image)) return;
+    if (image == m_selectedElement.get()) {
+        writeRotation(image, 0.0f);
+    } else {
+        otherElementTouched(m_selectedElement.get(), image);
+    }
+    stopFailureShakes();
+    m_dragImage = createDragImage(image->getElementInfo(), "drag");
+    if (!m_dragImage) return;
+    const ofRectangle bounds = image->getLocalBounds();
+    m_dragStart = Widget::mapPointToWidget(ofPoint(), image, &m_dragLayer);
+    // The lift scale in single precision: 1.3f - 1 is 0.29999995, and the
+    // copy's place is computed with exactly that.
+    const float grow = kLiftScale - 1.0f;
+    m_dragStart.x -= bounds.width * grow * 0.5f;
+    m_dragStart.y -= bounds.height * grow * 0.5f;
+    m_dragImage->setFrame(
+        ofRectangle(m_dragStart.x, m_dragStart.y, bounds.width * kLiftScale, bounds.height * kLiftScale));
+    m_dragImage->setDelegate(this);
+    m_dragLayer.addChild(m_dragImage, 0, true);
+    m_dragLayer.setVisible(true);
+    m_touchStart = point;
+    m_dragSource = image;
+    image->setVisible(false);
+    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled("element_click");
+    YEvent interaction(e_user_interaction, asSender(this), "{}");
+    EventManager::instance()->sendEvent(&interaction);
+    sendElementEvent(event_element_down, m_dragImage);
+}
+
+void BaseGroupLandscapeGameWidget::elementTouchMoved(BaseElementImage*, const ofPoint& point) {
+    if (!m_dragImage) return;
+    const ofPoint delta(point.x - m_touchStart.x, point.y - m_touchStart.y, 0.0f);
+    m_dragImage->setPosition(m_dragStart.x + delta.x, m_dragStart.y + delta.y);
+    if (std::sqrt(delta.x * delta.x + delta.y * delta.y) > std::numeric_limits<float>::epsilon())
+        sendElementEvent(event_element_drag, m_dragImage);
+
+    BaseElementImage* candidate = nullptr;
+    float ratio = 0.0f;
+    for (int side : {0, 1}) {
+        BaseGroupLandscapeWidgetElements* pane = elementsPaneOfSide(side);
+        if (candidate || !pane || !pane->isVisible()) continue;
+        std::tie(candidate, ratio) = pane->elementUnder(m_dragImage);
+    }
+    for (int side : {0, 1}) {
+        if (candidate) break;
+        if (AlphabetWidget* alphabet = searchAlphabet(side))
+            std::tie(candidate, ratio) = AlphabetWidget::elementUnder(m_dragImage, alphabet);
+    }
+    if (!candidate) ratio = 0.0f;
+    if (candidate != m_dropTarget.get() || !(ratio > kTargetRatio)) clearDropTarget();
+    if (candidate && ratio > kTargetRatio && canCombine(candidate, m_dragImage)) {
+        m_dropTarget = candidate;
+        candidate->setScale(kLiftScale);
+    }
+}
+
+void BaseGroupLandscapeGameWidget::elementTouchEnded(BaseElementImage* image, const ofPoint& point) {
+    sendElementEvent(event_element_up, m_dragImage);
+    const ofPoint delta(point.x - m_touchStart.x, point.y - m_touchStart.y, 0.0f);
+    BaseElementImage* target = m_dropTarget.get();
+    BaseElementImage* source = m_dragSource.get();
+    if (image && isGhost(image)) {
+        askBuyGhostElement(image->getElementInfo());
+    } else if (target) {
+        if (isGhost(target)) {
+            askBuyGhostElement(target->getElementInfo());
+        } else if (source) {
+            performReaction(target, source);
+            clearSelection();
+        }
+    } else if (m_dragImage && source) {
+        const float width = m_dragImage->getLocalBounds().width;
+        if (width * width > delta.x * delta.x + delta.y * delta.y) tapped(source);
+    }
+    clearDropTarget();
+    endDrag();
     m_dragLayer.setVisible(false);
+}
+
+void BaseGroupLandscapeGameWidget::tapped(BaseElementImage* source) {
+    if (BaseElementImage* selected = m_selectedElement.get()) {
+        if (selected != source) performReaction(selected, source);
+        clearSelection();
+        return;
+    }
+    // Shown while the search hit test runs, so a result hidden by its lift
+    // still counts as under the finger.
+    const bool wasVisible = source->isVisible();
+    source->setVisible(true);
+    int hitSide = -1;
+    for (int side : {0, 1}) {
+        AlphabetWidget* alphabet = searchAlphabet(side);
+        if (alphabet && AlphabetWidget::elementUnder(m_dragImage, alphabet).first) {
+            hitSide = side;
+            break;
+        }
+    }
+    source->setVisible(wasVisible);
+    if (hitSide < 0) {
+        selectElement(source);
+        return;
+    }
+    const Game::ElementInfo* record = source->getElementInfo();
+    const std::string group = record ? record->group : std::string();
+    const std::string name = source->getElementName();
+    showGroupAt(hitSide, group);
+    queueSelectElement(name, hitSide);
 }
 
 void BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const std::string& right) {
@@ -488,17 +657,6 @@ void BaseGroupLandscapeGameWidget::combineByNames(const std::string& left, const
     if (first && second) performReaction(first, second);
 }
 
-void BaseGroupLandscapeGameWidget::performReaction(BaseElementImage* first, BaseElementImage* second) {
-    (void)first;
-    (void)second;
-}
-
-void BaseGroupLandscapeGameWidget::askBuyGhostElement(Game::ElementInfo* element) { (void)element; }
-
-void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage*, const ofPoint&) {}
-void BaseGroupLandscapeGameWidget::elementTouchMoved(BaseElementImage*, const ofPoint&) {}
-void BaseGroupLandscapeGameWidget::elementTouchEnded(BaseElementImage*, const ofPoint&) {}
-void BaseGroupLandscapeGameWidget::dialogDidClose(Dialog*, int32_t) {}
 
 // --- GroupLandscapeGameWidget ---
 

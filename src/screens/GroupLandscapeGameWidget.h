@@ -22,6 +22,7 @@
 #include "ui/YButton.h"
 #include "widgets/BaseElementImage.h"
 
+class AlphabetWidget;
 class BaseGroupLandscapeWidgetElements;
 class ElementImage;
 class GroupLandscapeWidgetGroups;
@@ -55,6 +56,10 @@ public:
     static constexpr double kOpenMs = 200.0;
     static constexpr double kPresentMs = 700.0;
     static constexpr int kDragLayerZ = 2000;
+    static constexpr float kLiftScale = 1.3f;
+    static constexpr float kTargetRatio = 0.3f;
+    static constexpr float kWobbleSpeed = 10.0f;
+    static constexpr float kWobbleDegrees = 5.0f;
 
     BaseGroupLandscapeGameWidget();
     ~BaseGroupLandscapeGameWidget() override;
@@ -144,6 +149,23 @@ public:
     int selectedSide() const { return m_selectedSide; }
 
 protected:
+    BaseGroupLandscapeWidgetElements* elementsPaneOfSide(int side) const;
+    // The index "search" of the side's search page while that page is shown.
+    AlphabetWidget* searchAlphabet(int side) const;
+    // A short touch with no drop target: combine with the selection, open a
+    // search result's group, or select.
+    void tapped(BaseElementImage* source);
+    void sendElementEvent(const char* name, BaseElementImage* image);
+    // Ends the failure shakes at once, each putting its element back.
+    void stopFailureShakes();
+    // The two images swing against each other and the player hears of it.
+    void failCombine(Game& game, BaseElementImage* first, BaseElementImage* second);
+    // Adds "initgame_params_new_group_reward" mana when the reaction showed
+    // a new group in the main game.
+    static void rewardNewGroup(Game& game, size_t groupsBefore);
+    // The image's origin in the space of the top of its tree, and its size.
+    static ofRectangle rectOnScreen(Widget* image);
+    static bool isGhost(const BaseElementImage* image);
     // The side's pane controller, grid and element pane all exist.
     bool sideCanBeReached(int side) const;
     // The pane's placeholder rectangle in the grid's space.
@@ -167,6 +189,13 @@ protected:
     EffectorGroup m_effects;
     WidgetHandle<BaseElementImage> m_dropTarget;
     std::deque<GameWidgetSelection> m_requests;
+    // A ghost element offered for sale, by the tag of its box.
+    struct PendingPurchase {
+        std::string element;
+        uint32_t price = 0;
+    };
+    std::map<int32_t, PendingPurchase> m_pendingPurchases;
+    int32_t m_nextPurchaseTag = 1;
 };
 
 class GroupLandscapeGameWidget : public BaseGroupLandscapeGameWidget {

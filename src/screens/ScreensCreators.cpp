@@ -3,6 +3,7 @@
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/LayoutGroups.h"
+#include "screens/LayoutGroupsLandscape.h"
 #include "screens/LayoutHint1.h"
 #include "screens/LayoutReaction.h"
 #include "screens/LayoutReactionResultLandscape.h"
@@ -34,4 +35,5 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("LayoutReactionResultLandscape", &createFactoryObject<LayoutReactionResultLandscape>);
     offers.offer("GroupLandscapeWidgetElements", &createFactoryObject<GroupLandscapeWidgetElements>);
     offers.offer("GroupLandscapeWidgetGroups", &createFactoryObject<GroupLandscapeWidgetGroups>);
+    offers.offer("LayoutGroupsLandscape", &createFactoryObject<LayoutGroupsLandscape>);
 }

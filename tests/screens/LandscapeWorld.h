@@ -131,9 +131,9 @@ public:
 // The screen above built into a widget of the given class, entered and run
 // until its panes show their first pages.
 template <class W = RecordingGameWidget>
-std::unique_ptr<W> makeLandscape(bool withRight = true) {
+std::unique_ptr<W> makeLandscape(bool withRight = true, const std::string& xml = std::string()) {
     TiXmlDocument document;
-    document.Parse(landscapeScreen(withRight).c_str());
+    document.Parse((xml.empty() ? landscapeScreen(withRight) : xml).c_str());
     auto widget = std::make_unique<W>();
     widget->loadFromXml("landscape/screen.xml", document.RootElement());
     widget->enter();

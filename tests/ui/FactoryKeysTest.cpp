@@ -49,7 +49,10 @@
 #include "game/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "menus/AlphabetWidget.h"
+#include "menus/LayoutAlphabetView.h"
 #include "screens/GroupLandscapeGameWidget.h"
+#include "screens/LayoutGroupsLandscape.h"
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/LayoutReaction.h"
@@ -213,7 +216,7 @@ const std::vector<Row>& rows() {
         {kPush, "remote_notification_bonus", pending},
         {kSocial, "facebook", pending},
         {kWidgets, "AlphabetLine", pending},
-        {kWidgets, "AlphabetWidget", pending},
+        {kWidgets, "AlphabetWidget", &typeid(AlphabetWidget)},
         {kWidgets, "Quote", &typeid(QuoteWidget)},
         {kWidgets, "Animation", &typeid(AnimatedImage)},
         {kWidgets, "PeriodicAnimation", &typeid(PeriodicAnimatedImage)},
@@ -342,7 +345,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},
         {kLayouts, "LayoutLanguage", pending},
         {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
-        {kLayouts, "LayoutAlphabetView", pending, "a widget, not a screen"},
+        {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
         {kLayouts, "LayoutEncyclopedia", pending},
         {kLayouts, "TreeMainGame", pending},
         {kLayouts, "QuestsMenu", pending},
@@ -353,7 +356,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "PuzzleLayout", pending},
         {kLayouts, "UndoLayout", pending},
         {kLayouts, "PuzzlePortraitLayout", pending},
-        {kLayouts, "LayoutGroupsLandscape", pending},
+        {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
         {kLayouts, "PlayMenuLandscape", pending},
         {kLayouts, "LayoutMainMenu", pending},
         {kLayouts, "LayoutAchievements", pending},

@@ -1,0 +1,74 @@
+#include "menus/AlphabetWidget.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "widgets/BaseElementImage.h"
+
+namespace {
+
+void collectImages(Widget* widget, std::vector<BaseElementImage*>& out) {
+    for (Widget* child : widget->getChildren()) {
+        if (auto* image = dynamic_cast<BaseElementImage*>(child)) {
+            out.push_back(image);
+            continue;
+        }
+        collectImages(child, out);
+    }
+}
+
+bool shownUpTo(Widget* widget, Widget* top) {
+    for (Widget* w = widget; w && w != top; w = w->getParent())
+        if (!w->isVisible()) return false;
+    return true;
+}
+
+ofRectangle boundsIn(Widget* space, Widget* widget) {
+    const ofPoint origin = Widget::mapPointFromWidget(ofPoint(), space, widget);
+    const ofRectangle local = widget->getLocalBounds();
+    return ofRectangle(origin.x, origin.y, local.width, local.height);
+}
+
+float overlapArea(const ofRectangle& a, const ofRectangle& b) {
+    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
+}
+
+}  // namespace
+
+void AlphabetWidget::setElementDelegate(ElementImageDelegate* delegate) {
+    m_delegate = delegate;
+    std::vector<BaseElementImage*> images;
+    collectImages(this, images);
+    for (BaseElementImage* image : images) image->setDelegate(delegate);
+}
+
+void AlphabetWidget::enter() {
+    Widget::enter();
+    if (m_delegate) setElementDelegate(m_delegate);
+}
+
+std::pair<BaseElementImage*, float> AlphabetWidget::elementUnder(Widget* dragged, AlphabetWidget* alphabet) {
+    if (!dragged || !alphabet) return {nullptr, 0.0f};
+    // Without a parent the index is its own space: the offsets cancel.
+    Widget* space = alphabet->getParent() ? alphabet->getParent() : alphabet;
+    if (!Widget::commonAncestor(space, dragged)) return {nullptr, 0.0f};
+    const ofRectangle area = boundsIn(space, dragged);
+    std::vector<BaseElementImage*> images;
+    collectImages(alphabet, images);
+    BaseElementImage* kept = nullptr;
+    float keptArea = 0.0f;
+    for (BaseElementImage* image : images) {
+        if (!shownUpTo(image, alphabet)) continue;
+        const float overlap = overlapArea(area, boundsIn(space, image));
+        if (overlap > keptArea) {
+            kept = image;
+            keptArea = overlap;
+        }
+    }
+    if (!kept) return {nullptr, 0.0f};
+    const ofRectangle own = kept->getLocalBounds();
+    const float size = own.width * own.height;
+    return {kept, size > 0.0f ? keptArea / size : 0.0f};
+}

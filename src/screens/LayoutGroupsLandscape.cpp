@@ -1,0 +1,355 @@
+#include "screens/LayoutGroupsLandscape.h"
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/NotificationMng.h"
+#include "game/ReactionInfo.h"
+#include "kit/ofLog.h"
+#include "media/ImageManager.h"
+#include "media/SoundLoader.h"
+#include "screens/GroupLandscapeGameWidget.h"
+#include "ui/YButton.h"
+#include "ui/YImage.h"
+#include "utils/json/JsonDocument.h"
+#include "widgets/ActionNotification.h"
+#include "widgets/CommodityPresenter.h"
+#include "widgets/GlowTutorial.h"
+
+namespace {
+
+const char kHandlerName[] = "layout_groups";
+const char kNeedBuyHintEvent[] = "event_artifact_need_buy_hint";
+const char kNextEpisodeEvent[] = "e_next_episode";
+const char kWillAppearEvent[] = "e_layout_groups_will_appear";
+const char kTransitionFromPlanet[] = "msg_id_transition_from_planet";
+const char kHintElement[] = "HINT_ELEMENT";
+const char kShowLocation[] = "showLocation";
+const char kPageTransition[] = "crossfade2";
+
+GameFlow* gameFlow() {
+    Application* application = getApplication();
+    return application ? application->getGameFlow() : nullptr;
+}
+
+Game* currentGame() {
+    GameFlow* flow = gameFlow();
+    return flow ? flow->getCurrentGame() : nullptr;
+}
+
+// Kept as strings so that the per-frame comparison allocates nothing.
+const std::string& badgeFor(int newEntries) {
+    static const std::string kNone;
+    static const std::string kPictures[] = {"interface/new1.png", "interface/new2.png", "interface/new3.png"};
+    if (newEntries <= 0) return kNone;
+    return kPictures[std::min(newEntries, 3) - 1];
+}
+
+void toApplication(const std::string& command, const std::vector<std::string>& params) {
+    if (Application* application = getApplication()) application->handleCommand(command, params);
+}
+
+}  // namespace
+
+LayoutGroupsLandscape::LayoutGroupsLandscape() {
+    m_commands = {
+        {"grp_layout_changed", [](LayoutGroupsLandscape& s, const Params&) { s.updateToolbar(); }},
+        {"close_groups", [](LayoutGroupsLandscape& s, const Params&) {
+             if (s.m_gameWidget) s.m_gameWidget->queueReturnToGrids(true, true);
+         }},
+        {"close_group", [](LayoutGroupsLandscape& s, const Params& p) {
+             if (p.empty() || !s.m_gameWidget) return;
+             s.m_gameWidget->queueReturnToGrid(p[0] == "right" || p[0] == "1" ? 1 : 0);
+         }},
+        {"left_pane", [](LayoutGroupsLandscape& s, const Params& p) { s.switchPane(0, p); }},
+        {"right_pane", [](LayoutGroupsLandscape& s, const Params& p) { s.switchPane(1, p); }},
+        {"initialize", [](LayoutGroupsLandscape& s, const Params&) { s.showFirstHintReaction(); }},
+        {"next_episode", [](LayoutGroupsLandscape& s, const Params&) { s.nextEpisode(); }},
+        {"layout", [](LayoutGroupsLandscape&, const Params& p) { toApplication("layout", p); }},
+        {"location", [](LayoutGroupsLandscape& s, const Params&) { s.location(); }},
+    };
+}
+
+LayoutGroupsLandscape::~LayoutGroupsLandscape() {
+    EventManager::instance()->removeListener(this);
+    unregisterCommandHandler(getCommandHandlers(), kHandlerName, this);
+}
+
+void LayoutGroupsLandscape::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
+    Layout::loadFromXml(basePath, element);
+    GlowTutorial::start(this);
+    CommodityPresenter::create(this);
+    ActionNotification::create(this);
+}
+
+// --- Life cycle ---
+
+void LayoutGroupsLandscape::enter() {
+    Layout::enter();
+    m_gameWidget = dynamic_cast<BaseGroupLandscapeGameWidget*>(findChild("game", true));
+    getCommandHandlers()[kHandlerName] = this;
+    updateToolbar();
+    EventManager* events = EventManager::instance();
+    for (const char* name : {event_artifact_use_hint, kNeedBuyHintEvent, event_update_buttons, kNextEpisodeEvent})
+        events->addListener(name, this);
+
+    Game* game = currentGame();
+    if (game && !game->hasEnoughLightForReaction())
+        dispatchCommand(getCommandHandlers(), Command("msg_box", {"no_enough_light"}, std::string()));
+    if (GameFlow* flow = gameFlow()) flow->showSwitchedToEpisodeMessage();
+    sendIntroEvents();
+    sendEventByName(kWillAppearEvent, this);
+
+    const std::string background = getValue("reaction_bkg", std::string());
+    if (game && !background.empty()) game->StringStringProperty::set("reaction_game_background", background);
+}
+
+void LayoutGroupsLandscape::sendIntroEvents() {
+    Application* application = getApplication();
+    JsonDocument play("{\"cmd\":\"play\"}");
+    if (application && application->messageQueue.hasMessage(kTransitionFromPlanet)) {
+        application->messageQueue.clearMessages(kTransitionFromPlanet);
+        sendEventByName("e_show_scene", this, EventParameter::fromJson(play));
+        sendEventByName("e_ui_show", this, EventParameter::fromJson(play));
+    } else {
+        sendEventByName("e_ui_init", this, EventParameter::fromJson(play));
+    }
+}
+
+void LayoutGroupsLandscape::leave() {
+    Layout::leave();
+    unregisterCommandHandler(getCommandHandlers(), kHandlerName, this);
+    EventManager::instance()->removeListener(this);
+}
+
+void LayoutGroupsLandscape::unloadResources() {
+    releaseLogBadge();
+    Layout::unloadResources();
+}
+
+void LayoutGroupsLandscape::update(double& elapsedMs) {
+    if (m_badgeOn) {
+        Application* application = getApplication();
+        NotificationMng* log = application ? application->getNotificationMng() : nullptr;
+        setLogBadge(badgeFor(log ? log->newInLogCount() : 0));
+    }
+    Layout::update(elapsedMs);
+}
+
+// --- Toolbar and badge ---
+
+void LayoutGroupsLandscape::updateToolbar() {
+    if (!m_gameWidget) return;
+    Widget* toolbar = findChild("toolbar", true);
+    if (!toolbar) return;
+    auto show = [toolbar](const char* name, bool visible) {
+        if (Widget* child = toolbar->findChild(name, true)) child->setVisible(visible);
+    };
+    const bool grids = m_gameWidget->isShowingGrids();
+    show("pause", grids);
+    show("back", !grids);
+    Game* game = currentGame();
+    const bool completed = game && game->isCompleted();
+    show("next_episode", completed);
+    show("hint", !completed);
+    show("hint1", !completed);
+}
+
+static YImage* logBadge(Widget* screen) {
+    Widget* toolbar = screen->findChild("toolbar", true);
+    Widget* log = toolbar ? toolbar->findChild("log", true) : nullptr;
+    return dynamic_cast<YButton*>(log) ? dynamic_cast<YImage*>(log->findChild("badge", true)) : nullptr;
+}
+
+void LayoutGroupsLandscape::setLogBadge(const std::string& picture) {
+    if (!picture.empty() && picture == m_badgePicture) return;
+    YImage* badge = logBadge(this);
+    if (!badge) return;
+    if (picture == m_badgePicture) {
+        releaseLogBadge();
+        if (badge->getTexture()) badge->clearTexture();
+        return;
+    }
+    releaseLogBadge();
+    if (picture.empty()) {
+        if (badge->getTexture()) badge->clearTexture();
+        return;
+    }
+    m_badgePicture = picture;
+    Application* application = getApplication();
+    ImageManager* images = application ? application->getImageManager() : nullptr;
+    badge->setTexture(images ? images->acquireImage(picture) : nullptr);
+}
+
+void LayoutGroupsLandscape::releaseLogBadge() {
+    if (m_badgePicture.empty()) return;
+    if (YImage* badge = logBadge(this)) {
+        Application* application = getApplication();
+        if (ImageManager* images = application ? application->getImageManager() : nullptr)
+            images->releaseImage(m_badgePicture);
+        badge->clearTexture();
+    }
+    m_badgePicture.clear();
+}
+
+// --- Back, commands and events ---
+
+void LayoutGroupsLandscape::onBack() {
+    if (!m_gameWidget || m_gameWidget->isShowingGrids()) {
+        Widget* toolbar = findChild("toolbar", true);
+        if (auto* pause = dynamic_cast<YButton*>(toolbar ? toolbar->findChild("pause", true) : nullptr))
+            pause->press();
+    }
+    if (m_gameWidget) m_gameWidget->queueReturnToGrids(true, true);
+}
+
+bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    auto found = m_commands.find(name);
+    if (found != m_commands.end()) found->second(*this, params);
+    return false;
+}
+
+void LayoutGroupsLandscape::switchPane(int side, const std::vector<std::string>& params) {
+    if (params.empty() || !m_gameWidget) return;
+    m_gameWidget->switchPage(side, params[0], params.size() > 1 ? params[1] : std::string());
+}
+
+bool LayoutGroupsLandscape::onEvent(Event* event) {
+    if (!event) return false;
+    if (event->name == event_artifact_use_hint) {
+        const std::string* text = event->parameter.asText();
+        if (text && *text == "hint1") applyHint(1);
+        if (text && *text == "hint2") applyHint(2);
+        if (text && *text == "hint3") applyHint(3);
+    } else if (event->name == kNeedBuyHintEvent) {
+        toApplication("layout", {"Shop", ""});
+    } else if (event->name == event_update_buttons) {
+        updateToolbar();
+    }
+    return true;
+}
+
+// --- Hints ---
+
+LogicReactionInfo& LayoutGroupsLandscape::findHint(LogicReactionInfo& record, int) {
+    if (GameFlow* flow = gameFlow()) flow->findHintInCurrentGame(record);
+    return record;
+}
+
+void LayoutGroupsLandscape::postHintElement(const std::string& element, const LogicReactionInfo&) {
+    if (Application* application = getApplication()) application->messageQueue.addMessage(kHintElement, element);
+}
+
+bool LayoutGroupsLandscape::presentHintPair(const LogicReactionInfo& record) {
+    Game* game = currentGame();
+    const std::vector<std::string>& names = record.source.names();
+    if (!game || !m_gameWidget || names.size() < 2) return false;
+    const Game::ElementRefMap& visible = game->visibleElements();
+    auto first = visible.find(names[0]);
+    auto second = visible.find(names[1]);
+    if (first == visible.end() || second == visible.end() || !first->second || !second->second) {
+        logMessage(OF_NOTICE, "hint %s: a source is not visible", record.source.toString().c_str());
+        return false;
+    }
+    m_gameWidget->presentReaction(names[0], first->second->group, names[1], second->second->group);
+    return true;
+}
+
+void LayoutGroupsLandscape::showDeadEnd() {
+    Application* application = getApplication();
+    if (!application) return;
+    application->getSoundLoader().playIfEnabled("no");
+    Game* game = currentGame();
+    const bool puzzle = game && game->gameType() == "puzzle";
+    application->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
+                                std::string());
+}
+
+void LayoutGroupsLandscape::applyHint(int kind) {
+    LogicReactionInfo record;
+    findHint(record, kind);
+    Game* game = currentGame();
+    GameFlow* flow = gameFlow();
+    if (!game || !flow || record.source.empty() || record.result.empty() || kind < 1 || kind > 3) {
+        showDeadEnd();
+        return;
+    }
+    if (kind == 1) {
+        const Game::ElementRefMap& opened = game->openedElements();
+        const std::vector<std::string>& results = record.result.names();
+        auto unopened = std::find_if(results.begin(), results.end(),
+                                     [&opened](const std::string& name) { return opened.count(name) == 0; });
+        postHintElement(unopened != results.end() ? *unopened : results.front(), record);
+        if (m_gameWidget) {
+            m_gameWidget->switchPage(1, "hint1", kPageTransition);
+            m_gameWidget->switchPage(0, "game", kPageTransition);
+        }
+        sendEventByName("use_hint_1", this);
+    } else if (kind == 2) {
+        const Game::ElementRefMap& visible = game->visibleElements();
+        const std::vector<std::string>& names = record.source.names();
+        auto first = names.size() > 1 ? visible.find(names[0]) : visible.end();
+        auto second = names.size() > 1 ? visible.find(names[1]) : visible.end();
+        if (!m_gameWidget || first == visible.end() || second == visible.end()) {
+            showDeadEnd();
+            return;
+        }
+        m_gameWidget->openGroupsOnBothSides(first->second->group, second->second->group, true);
+        sendEventByName("use_hint_2", this);
+    } else {
+        if (!presentHintPair(record)) {
+            showDeadEnd();
+            return;
+        }
+        sendEventByName("use_hint_3", this);
+    }
+    flow->useHint(kind);
+}
+
+void LayoutGroupsLandscape::showFirstHintReaction() {
+    LogicReactionInfo record;
+    if (GameFlow* flow = gameFlow()) flow->findHintInCurrentGame(record);
+    if (record.source.empty() || record.result.empty() || !presentHintPair(record)) {
+        Application* application = getApplication();
+        if (application) application->showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", std::string());
+    }
+}
+
+// --- Episodes ---
+
+void LayoutGroupsLandscape::nextEpisode() {
+    GameFlow* flow = gameFlow();
+    Application* application = getApplication();
+    if (!flow || !application) return;
+    const std::string next = flow->gameList().getNext(flow->getCurrentGameName());
+    if (!next.empty()) {
+        application->onFirstShowPlanet(next);
+        application->handleCommand("play_episode", {next, "crossfade"});
+        static const std::string kNothing;
+        sendEventByName(event_step_next_episode, this, EventParameter::fromText(kNothing));
+        return;
+    }
+    if (flow->isCurrentMain()) {
+        application->handleCommand("layout", {"GameOver", "crossfade"});
+        return;
+    }
+    Game* game = currentGame();
+    const std::string type = game ? game->gameType() : std::string();
+    if (type == "quest" || type == "puzzle") application->handleCommand("layout", {"back", "crossfade"});
+}
+
+void LayoutGroupsLandscape::location() {
+    Application* application = getApplication();
+    GameFlow* flow = gameFlow();
+    if (!application || !flow) return;
+    application->messageQueue.clearMessages(kShowLocation);
+    if (!flow->getCurrentGame()) return;
+    const std::string next = flow->gameList().getNext(flow->getCurrentGameName());
+    if (next.empty()) return;
+    application->messageQueue.addMessage(kShowLocation, next);
+    application->onFirstShowPlanet(next);
+}
