@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "PlayLog.h"
 #include "kit/DeleteWindow.h"
 #include "kit/ShellOutput.h"
 #include "kit/WindowHarness.h"
@@ -23,6 +24,8 @@
 // Last: Xlib's macros clash with names in the headers above.
 
 namespace {
+
+using namespace playlog;
 
 #ifdef PK_GAME_BINARY
 const std::string kGame = PK_GAME_BINARY;
@@ -83,86 +86,6 @@ void expectLetterbox(const std::string& shot, const std::string& designPicture, 
 const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_1.png";
 const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
 const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
-
-// The frames, in window pixels, of the pictures the group screen logged (at
-// debug level) after the log offset `from`: the last frame of each name.
-struct Arranged {
-    std::map<std::string, std::vector<int>> groups;
-    std::map<std::string, std::vector<int>> elements;
-};
-Arranged arrangedSince(const std::string& log, size_t from) {
-    Arranged arranged;
-    std::istringstream lines(log.substr(std::min(from, log.size())));
-    std::string line;
-    const std::string marker = "Groups arrangement: ";
-    while (std::getline(lines, line)) {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos) continue;
-        std::istringstream fields(line.substr(at + marker.size()));
-        std::string kind, name;
-        std::vector<int> frame(4);
-        if (!(fields >> kind >> name >> frame[0] >> frame[1] >> frame[2] >> frame[3])) continue;
-        (kind == "group" ? arranged.groups : arranged.elements)[name] = frame;
-    }
-    return arranged;
-}
-
-// Waits until the group screen has logged an arrangement after `from` that
-// the condition accepts.
-bool waitForArrangement(GameProcess& game, size_t from, const std::function<bool(const Arranged&)>& accept,
-                        Arranged& arranged) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        arranged = arrangedSince(game.log(), from);
-        if (accept(arranged)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-std::string centre(const std::vector<int>& frame) {
-    return std::to_string(frame[0] + frame[2] / 2) + " " + std::to_string(frame[1] + frame[3] / 2);
-}
-
-// The group of each element of the first main episode, from its element list.
-std::map<std::string, std::string> elementGroups() {
-    std::map<std::string, std::string> groups;
-    std::ifstream list(std::string(PK_DATA_DIR) + "/data/games/main_game_1/elements.xml");
-    std::string line;
-    const std::string open = "<Element group=\"";
-    while (std::getline(list, line)) {
-        const size_t at = line.find(open);
-        if (at == std::string::npos) continue;
-        const size_t groupEnd = line.find('"', at + open.size());
-        const size_t nameEnd = line.find('<', groupEnd);
-        if (groupEnd == std::string::npos || nameEnd == std::string::npos) continue;
-        groups[line.substr(groupEnd + 2, nameEnd - groupEnd - 2)] = line.substr(at + open.size(), groupEnd - at - open.size());
-    }
-    return groups;
-}
-
-// The first reaction of the first main episode whose two different sources
-// are both shown and whose result lies in another group than its sources, so
-// that the player's find adds a group.
-bool shownPair(const Arranged& arranged, std::string& first, std::string& second) {
-    const std::map<std::string, std::string> groups = elementGroups();
-    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
-    std::string row;
-    while (std::getline(table, row)) {
-        std::istringstream fields(row);
-        std::string a, b, result;
-        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
-            continue;
-        const auto group = groups.find(result);
-        if (a == b || !arranged.elements.count(a) || !arranged.elements.count(b) || group == groups.end() ||
-            arranged.groups.count(group->second))
-            continue;
-        first = a;
-        second = b;
-        return true;
-    }
-    return false;
-}
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
