@@ -50,7 +50,12 @@ struct EventRecorder : EventListener {
 class CheatCodesDeveloper : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Every file is in place before the application's writer runs: the
+        // device's table is the writer's from then on.
         device->files["/res/shop/commodities.xml"] = "<Commodities><Commodity name=\"mana\"/></Commodities>";
+        device->files["/res/aspect/1024x768/layouts.xml"] =
+            "<Layouts><Layout name=\"GameOver\" class=\"Layout\" xml=\"game_over.xml\"/></Layouts>";
+        device->files["/res/aspect/1024x768/game_over.xml"] = "<Layout name=\"GameOver\"/>";
         app.setDataFolder("/save");
         app.setResourceFolder("/res");
         setApplication(&app);
@@ -104,9 +109,6 @@ TEST_F(CheatCodesDeveloper, PromotionsGameOverAdDebugAndTheDeveloperBox) {
     EXPECT_EQ(PromoManager::instance().requestCount(), promos + 1);
     EXPECT_EQ(FullscreenPromoOperator::instance().requestCount(), fullscreen + 1);
 
-    device->files["/res/aspect/1024x768/layouts.xml"] =
-        "<Layouts><Layout name=\"GameOver\" class=\"Layout\" xml=\"game_over.xml\"/></Layouts>";
-    device->files["/res/aspect/1024x768/game_over.xml"] = "<Layout name=\"GameOver\"/>";
     app.loadLayouts();
     enter(CheatCodes::kShowGameOver);
     EXPECT_TRUE(app.layoutChangeQueued());
