@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "utils/Geometry.h"
 #include "widgets/BaseElementImage.h"
 
 namespace {
@@ -21,18 +22,6 @@ bool shownUpTo(Widget* widget, Widget* top) {
     for (Widget* w = widget; w && w != top; w = w->getParent())
         if (!w->isVisible()) return false;
     return true;
-}
-
-ofRectangle boundsIn(Widget* space, Widget* widget) {
-    const ofPoint origin = Widget::mapPointFromWidget(ofPoint(), space, widget);
-    const ofRectangle local = widget->getLocalBounds();
-    return ofRectangle(origin.x, origin.y, local.width, local.height);
-}
-
-float overlapArea(const ofRectangle& a, const ofRectangle& b) {
-    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
 }
 
 }  // namespace
@@ -54,14 +43,14 @@ std::pair<BaseElementImage*, float> AlphabetWidget::elementUnder(Widget* dragged
     // Without a parent the index is its own space: the offsets cancel.
     Widget* space = alphabet->getParent() ? alphabet->getParent() : alphabet;
     if (!Widget::commonAncestor(space, dragged)) return {nullptr, 0.0f};
-    const ofRectangle area = boundsIn(space, dragged);
+    const ofRectangle area = Widget::mapBoundsFromWidget(space, dragged);
     std::vector<BaseElementImage*> images;
     collectImages(alphabet, images);
     BaseElementImage* kept = nullptr;
     float keptArea = 0.0f;
     for (BaseElementImage* image : images) {
         if (!shownUpTo(image, alphabet)) continue;
-        const float overlap = overlapArea(area, boundsIn(space, image));
+        const float overlap = overlapArea(area, Widget::mapBoundsFromWidget(space, image));
         if (overlap > keptArea) {
             kept = image;
             keptArea = overlap;

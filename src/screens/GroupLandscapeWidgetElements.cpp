@@ -11,6 +11,7 @@
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LandscapePaneEffects.h"
 #include "ui/YImage.h"
+#include "utils/Geometry.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 
@@ -36,19 +37,6 @@ Game* currentGame() {
     Application* application = getApplication();
     GameFlow* flow = application ? application->getGameFlow() : nullptr;
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
-}
-
-// A widget's local bounds with its origin in the space of another widget.
-ofRectangle boundsIn(Widget* space, Widget* widget) {
-    const ofPoint origin = Widget::mapPointFromWidget(ofPoint(), space, widget);
-    const ofRectangle local = widget->getLocalBounds();
-    return ofRectangle(origin.x, origin.y, local.width, local.height);
-}
-
-float overlapArea(const ofRectangle& a, const ofRectangle& b) {
-    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
 }
 
 }  // namespace
@@ -84,7 +72,7 @@ void BaseGroupLandscapeWidgetElements::refreshElements() {
 
 ofRectangle BaseGroupLandscapeWidgetElements::placeholderRect() {
     Widget* placeholder = findChild("group_placeholder", true);
-    return placeholder ? boundsIn(this, placeholder) : ofRectangle();
+    return placeholder ? Widget::mapBoundsFromWidget(this, placeholder) : ofRectangle();
 }
 
 YImage* BaseGroupLandscapeWidgetElements::sketchImage() {
@@ -319,13 +307,13 @@ void GroupLandscapeWidgetElements::layoutChildren() {
 std::pair<ElementImage*, float> GroupLandscapeWidgetElements::elementUnder(Widget* dragged) {
     Widget* slots = findChild("elements_placeholder", true);
     if (!dragged || !slots) return {nullptr, 0.0f};
-    const ofRectangle area = boundsIn(slots, dragged);
+    const ofRectangle area = Widget::mapBoundsFromWidget(slots, dragged);
     ElementImage* kept = nullptr;
     float keptArea = 0.0f;
     for (Widget* widget : m_elementImages) {
         auto* image = dynamic_cast<ElementImage*>(widget);
         if (!image || !image->isVisible()) continue;
-        const float overlap = overlapArea(area, boundsIn(slots, image));
+        const float overlap = overlapArea(area, Widget::mapBoundsFromWidget(slots, image));
         if (overlap > keptArea) {
             kept = image;
             keptArea = overlap;

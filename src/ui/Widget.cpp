@@ -339,6 +339,13 @@ ofPoint Widget::mapPointFromWidget(const ofPoint& point, Widget* a, Widget* b) {
     return point + originsUpTo(b, ancestor) - originsUpTo(a, ancestor);
 }
 
+ofRectangle Widget::mapBoundsFromWidget(Widget* a, Widget* b) {
+    if (!b) return ofRectangle();
+    const ofPoint origin = mapPointFromWidget(ofPoint(), a, b);
+    const ofRectangle local = b->getLocalBounds();
+    return ofRectangle(origin.x, origin.y, local.width, local.height);
+}
+
 ofPoint Widget::mapPointToWidget(const ofPoint& point, Widget* a, Widget* b) {
     const Widget* ancestor = commonAncestor(a, b);
     return point + originsUpTo(a, ancestor) - originsUpTo(b, ancestor);

@@ -194,6 +194,8 @@ public:
     // point of a into b's space.
     static ofPoint mapPointFromWidget(const ofPoint& point, Widget* a, Widget* b);
     static ofPoint mapPointToWidget(const ofPoint& point, Widget* a, Widget* b);
+    // b's local bounds with their origin moved into a's space the same way.
+    static ofRectangle mapBoundsFromWidget(Widget* a, Widget* b);
 
     // --- Placing children ---
 

@@ -63,6 +63,11 @@ ofRectangle intersectRects(const ofRectangle& a, const ofRectangle& b) {
     return ofRectangle(left, top, right - left, bottom - top);
 }
 
+float overlapArea(const ofRectangle& a, const ofRectangle& b) {
+    const ofRectangle common = intersectRects(a, b);
+    return common.width * common.height;
+}
+
 uint32_t parseHexColor(const std::string& text, uint32_t defaultColor) {
     if (text.empty()) return defaultColor;
     bool ok = false;

@@ -26,6 +26,8 @@ ofPoint rectCenter(const ofRectangle& r);
 bool rectsOverlap(const ofRectangle& a, const ofRectangle& b);
 // The common part of two rectangles; (0, 0, 0, 0) when they share no area.
 ofRectangle intersectRects(const ofRectangle& a, const ofRectangle& b);
+// The area two rectangles share; 0 when they only touch or lie apart.
+float overlapArea(const ofRectangle& a, const ofRectangle& b);
 
 // The text as a hexadecimal word ("0x" allowed); defaultColor when the text is
 // empty or not wholly hexadecimal.

@@ -67,6 +67,7 @@ TEST(Geometry, RectanglesOverlapAndIntersectOnlyStrictly) {
         EXPECT_EQ(rectsOverlap(c.b, c.a), c.overlap);
         EXPECT_EQ(intersectRects(c.a, c.b), c.intersection);
         EXPECT_EQ(intersectRects(c.b, c.a), c.intersection);
+        EXPECT_EQ(overlapArea(c.a, c.b), c.intersection.width * c.intersection.height);
     }
     ofRectangle r(0, 0, 10, 10);
     EXPECT_TRUE(r.inside(5, 5));
