@@ -537,159 +537,102 @@ void LayoutGroups::showGroupsIntro() {
     updatePauseBackButtons();
 }
 
-void LayoutGroups::openFirstPanel(const std::string& group) {
+int32_t LayoutGroups::panelMode(Side side) { return side == kFirstSide ? kModeFirst : kModeSecond; }
+
+void LayoutGroups::openPanel(Side side, const std::string& group) {
     beginTransition();
     m_transition.fromMode = kModeGrid;
-    m_transition.toMode = kModeFirst;
-    setPanelGroup(m_transition.startFirst, group);
-    setPanelGroup(m_transition.endFirst, group);
+    m_transition.toMode = panelMode(side);
+    setPanelGroup(startPanelOn(side), group);
+    setPanelGroup(endPanelOn(side), group);
     layoutGrid(m_transition.startGrid);
-    fillPanelHidden(m_transition.startFirst, kFirstSide);
-    setPanelGroup(m_transition.startSecond, std::string());
-    layoutSideGrid(m_transition.endGrid, kFirstSide);
-    fillPanel(m_transition.endFirst, kFirstSide, 1.0f, 1.0f);
-    setPanelGroup(m_transition.endSecond, std::string());
+    fillPanelHidden(startPanelOn(side), side);
+    setPanelGroup(startPanelOn(otherSide(side)), std::string());
+    layoutSideGrid(m_transition.endGrid, side);
+    fillPanel(endPanelOn(side), side, 1.0f, 1.0f);
+    setPanelGroup(endPanelOn(otherSide(side)), std::string());
     applyTransitionStart();
     updatePauseBackButtons();
 }
 
-void LayoutGroups::openSecondPanel(const std::string& group) {
-    beginTransition();
-    m_transition.fromMode = kModeGrid;
-    m_transition.toMode = kModeSecond;
-    setPanelGroup(m_transition.startSecond, group);
-    setPanelGroup(m_transition.endSecond, group);
-    layoutGrid(m_transition.startGrid);
-    fillPanelHidden(m_transition.startSecond, kSecondSide);
-    setPanelGroup(m_transition.startFirst, std::string());
-    layoutSideGrid(m_transition.endGrid, kSecondSide);
-    fillPanel(m_transition.endSecond, kSecondSide, 1.0f, 1.0f);
-    setPanelGroup(m_transition.endFirst, std::string());
-    applyTransitionStart();
-    updatePauseBackButtons();
-}
+void LayoutGroups::openFirstPanel(const std::string& group) { openPanel(kFirstSide, group); }
 
-void LayoutGroups::addSecondPanel(const std::string& group) {
-    const std::string first = m_firstPanel.groupImage().getGroupName();
+void LayoutGroups::openSecondPanel(const std::string& group) { openPanel(kSecondSide, group); }
+
+void LayoutGroups::addPanel(Side side, const std::string& group) {
+    const Side open = otherSide(side);
+    const std::string kept = panelOn(open).groupImage().getGroupName();
     beginTransition();
-    m_lastOpenedSide = kSecondSide;
-    m_transition.fromMode = kModeFirst;
+    m_lastOpenedSide = side;
+    m_transition.fromMode = panelMode(open);
     m_transition.toMode = kModeBoth;
-    setPanelGroup(m_transition.startFirst, first);
-    setPanelGroup(m_transition.endFirst, first);
-    setPanelGroup(m_transition.startSecond, group);
-    setPanelGroup(m_transition.endSecond, group);
-    layoutSideGrid(m_transition.startGrid, kFirstSide);
-    fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
-    fillPanelHidden(m_transition.startSecond, kSecondSide);
+    setPanelGroup(startPanelOn(open), kept);
+    setPanelGroup(endPanelOn(open), kept);
+    setPanelGroup(startPanelOn(side), group);
+    setPanelGroup(endPanelOn(side), group);
+    layoutSideGrid(m_transition.startGrid, open);
+    fillPanel(startPanelOn(open), open, 1.0f, 1.0f);
+    fillPanelHidden(startPanelOn(side), side);
     fillPanel(m_transition.endFirst, kFirstSide, 1.0f, 1.0f);
     fillPanel(m_transition.endSecond, kSecondSide, 1.0f, 1.0f);
-    m_transition.endSecond.groupImage().setAlpha(0.0f);
-    layoutSideGridLeaving(m_transition.endGrid, m_transition.endSecond, kSecondSide);
+    endPanelOn(side).groupImage().setAlpha(0.0f);
+    layoutSideGridLeaving(m_transition.endGrid, endPanelOn(side), side);
     applyTransitionStart();
     updatePauseBackButtons();
 }
 
-void LayoutGroups::addFirstPanel(const std::string& group) {
-    const std::string second = m_secondPanel.groupImage().getGroupName();
-    beginTransition();
-    m_lastOpenedSide = kFirstSide;
-    m_transition.fromMode = kModeSecond;
-    m_transition.toMode = kModeBoth;
-    setPanelGroup(m_transition.startSecond, second);
-    setPanelGroup(m_transition.endSecond, second);
-    setPanelGroup(m_transition.startFirst, group);
-    setPanelGroup(m_transition.endFirst, group);
-    layoutSideGrid(m_transition.startGrid, kSecondSide);
-    fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
-    fillPanelHidden(m_transition.startFirst, kFirstSide);
-    fillPanel(m_transition.endFirst, kFirstSide, 1.0f, 1.0f);
-    fillPanel(m_transition.endSecond, kSecondSide, 1.0f, 1.0f);
-    m_transition.endFirst.groupImage().setAlpha(0.0f);
-    layoutSideGridLeaving(m_transition.endGrid, m_transition.endFirst, kFirstSide);
-    applyTransitionStart();
-    updatePauseBackButtons();
-}
+void LayoutGroups::addSecondPanel(const std::string& group) { addPanel(kSecondSide, group); }
 
-void LayoutGroups::closeSecondOfTwo() {
+void LayoutGroups::addFirstPanel(const std::string& group) { addPanel(kFirstSide, group); }
+
+void LayoutGroups::closeOneOfTwo(Side closing) {
+    const Side kept = otherSide(closing);
     const std::string first = m_firstPanel.groupImage().getGroupName();
     const std::string second = m_secondPanel.groupImage().getGroupName();
-    clearSelectionIn(m_secondPanel);
+    clearSelectionIn(panelOn(closing));
     beginTransition();
     m_transition.fromMode = kModeBoth;
-    m_transition.toMode = kModeFirst;
+    m_transition.toMode = panelMode(kept);
     setPanelGroup(m_transition.startFirst, first);
     setPanelGroup(m_transition.endFirst, first);
     setPanelGroup(m_transition.startSecond, second);
     setPanelGroup(m_transition.endSecond, second);
     fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
     fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
-    m_transition.startSecond.groupImage().setAlpha(0.0f);
-    layoutSideGridLeaving(m_transition.startGrid, m_transition.startSecond, kSecondSide);
-    layoutSideGrid(m_transition.endGrid, kFirstSide);
-    fillPanel(m_transition.endFirst, kFirstSide, 1.0f, 1.0f);
-    fillPanelHidden(m_transition.endSecond, kSecondSide);
+    startPanelOn(closing).groupImage().setAlpha(0.0f);
+    layoutSideGridLeaving(m_transition.startGrid, startPanelOn(closing), closing);
+    layoutSideGrid(m_transition.endGrid, kept);
+    fillPanel(endPanelOn(kept), kept, 1.0f, 1.0f);
+    fillPanelHidden(endPanelOn(closing), closing);
     applyTransitionStart();
     updatePauseBackButtons();
 }
 
-void LayoutGroups::closeFirstOfTwo() {
-    const std::string first = m_firstPanel.groupImage().getGroupName();
-    const std::string second = m_secondPanel.groupImage().getGroupName();
-    clearSelectionIn(m_firstPanel);
-    beginTransition();
-    m_transition.fromMode = kModeBoth;
-    m_transition.toMode = kModeSecond;
-    setPanelGroup(m_transition.startFirst, first);
-    setPanelGroup(m_transition.endFirst, first);
-    setPanelGroup(m_transition.startSecond, second);
-    setPanelGroup(m_transition.endSecond, second);
-    fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
-    fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
-    m_transition.startFirst.groupImage().setAlpha(0.0f);
-    layoutSideGridLeaving(m_transition.startGrid, m_transition.startFirst, kFirstSide);
-    layoutSideGrid(m_transition.endGrid, kSecondSide);
-    fillPanel(m_transition.endSecond, kSecondSide, 1.0f, 1.0f);
-    fillPanelHidden(m_transition.endFirst, kFirstSide);
-    applyTransitionStart();
-    updatePauseBackButtons();
-}
+void LayoutGroups::closeSecondOfTwo() { closeOneOfTwo(kSecondSide); }
 
-void LayoutGroups::closeFirstPanel() {
-    const std::string first = m_firstPanel.groupImage().getGroupName();
-    clearSelectionIn(m_firstPanel);
+void LayoutGroups::closeFirstOfTwo() { closeOneOfTwo(kFirstSide); }
+
+void LayoutGroups::closePanel(Side side) {
+    const std::string group = panelOn(side).groupImage().getGroupName();
+    clearSelectionIn(panelOn(side));
     beginTransition();
-    m_transition.fromMode = kModeFirst;
+    m_transition.fromMode = panelMode(side);
     m_transition.toMode = kModeGrid;
-    setPanelGroup(m_transition.startFirst, first);
-    setPanelGroup(m_transition.endFirst, first);
-    setPanelGroup(m_transition.startSecond, std::string());
-    setPanelGroup(m_transition.endSecond, std::string());
-    layoutSideGrid(m_transition.startGrid, kFirstSide);
-    fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
+    setPanelGroup(startPanelOn(side), group);
+    setPanelGroup(endPanelOn(side), group);
+    setPanelGroup(startPanelOn(otherSide(side)), std::string());
+    setPanelGroup(endPanelOn(otherSide(side)), std::string());
+    layoutSideGrid(m_transition.startGrid, side);
+    fillPanel(startPanelOn(side), side, 1.0f, 1.0f);
     layoutGrid(m_transition.endGrid);
-    fillPanelHidden(m_transition.endFirst, kFirstSide);
+    fillPanelHidden(endPanelOn(side), side);
     applyTransitionStart();
     updatePauseBackButtons();
 }
 
-void LayoutGroups::closeSecondPanel() {
-    const std::string second = m_secondPanel.groupImage().getGroupName();
-    clearSelectionIn(m_secondPanel);
-    beginTransition();
-    m_transition.fromMode = kModeSecond;
-    m_transition.toMode = kModeGrid;
-    setPanelGroup(m_transition.startSecond, second);
-    setPanelGroup(m_transition.endSecond, second);
-    setPanelGroup(m_transition.startFirst, std::string());
-    setPanelGroup(m_transition.endFirst, std::string());
-    layoutSideGrid(m_transition.startGrid, kSecondSide);
-    fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
-    layoutGrid(m_transition.endGrid);
-    fillPanelHidden(m_transition.endSecond, kSecondSide);
-    applyTransitionStart();
-    updatePauseBackButtons();
-}
+void LayoutGroups::closeFirstPanel() { closePanel(kFirstSide); }
+
+void LayoutGroups::closeSecondPanel() { closePanel(kSecondSide); }
 
 void LayoutGroups::closeBothPanels() {
     const std::string first = m_firstPanel.groupImage().getGroupName();

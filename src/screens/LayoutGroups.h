@@ -267,6 +267,21 @@ protected:
     // --- Arrangements ---
 
     enum Side { kFirstSide = 1, kSecondSide = 2 };
+    // The panels of one side (shown, and in the transition's start and end
+    // states) and the other side: the operations below mirror each other.
+    static Side otherSide(Side side) { return side == kFirstSide ? kSecondSide : kFirstSide; }
+    static int32_t panelMode(Side side);
+    GroupPanel& panelOn(Side side) { return side == kFirstSide ? m_firstPanel : m_secondPanel; }
+    GroupPanel& startPanelOn(Side side) {
+        return side == kFirstSide ? m_transition.startFirst : m_transition.startSecond;
+    }
+    GroupPanel& endPanelOn(Side side) { return side == kFirstSide ? m_transition.endFirst : m_transition.endSecond; }
+    // From the grid to one panel; a second panel beside an open one; one of
+    // two panels closing; the one open panel closing.
+    void openPanel(Side side, const std::string& group);
+    void addPanel(Side side, const std::string& group);
+    void closeOneOfTwo(Side closing);
+    void closePanel(Side side);
     // The centred grid (variant 1) of every group into the map.
     void layoutGrid(GroupImageMap& map);
     // The grid beside the open panel (variant 0): at the area's left edge
