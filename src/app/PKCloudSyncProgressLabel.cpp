@@ -3,18 +3,10 @@
 #include "media/Localization.h"
 #include "ui/Label.h"
 
-namespace {
-
-std::string text(const std::string& key) {
-    Localization* localization = Localization::instance();
-    return localization ? localization->getText(key) : key;
-}
-
-} // namespace
-
 std::string PKCloudSyncProgressLabel::countText(int32_t count, const std::string& categoryKey) {
-    if (count < 0) return "? " + text("MESSAGEBOX_CLOUD_ELEMENTS") + " " + text(categoryKey);
-    return std::to_string(count) + " " + Localization::countText(count, "ELEMENTS") + " " + text(categoryKey);
+    const std::string category = Localization::textFor(categoryKey);
+    if (count < 0) return "? " + Localization::textFor("MESSAGEBOX_CLOUD_ELEMENTS") + " " + category;
+    return std::to_string(count) + " " + Localization::countText(count, "ELEMENTS") + " " + category;
 }
 
 void PKCloudSyncProgressLabel::setCounts(const CloudSyncCounts& counts) {

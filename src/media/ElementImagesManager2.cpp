@@ -59,11 +59,6 @@ uint32_t readColor(const TiXmlElement* element, const char* name, uint32_t fallb
     return whole ? value : fallback;
 }
 
-std::string localised(const std::string& key) {
-    const Localization* texts = Localization::instance();
-    return texts ? texts->getText(key) : key;
-}
-
 }  // namespace
 
 ElementImagesManager2::~ElementImagesManager2() {
@@ -180,14 +175,14 @@ int32_t elementDisplayState(int64_t ghostTime, bool final, bool hasPair, bool fi
 std::string elementDisplayName(const std::string& name, int32_t state) {
     switch (state) {
         case kStateGhost:
-            return localised("LOCKED");
+            return Localization::textFor("LOCKED");
         case kStateSolid:
         case kStateNoPair:
         case kStateFinal:
         case kStateDublicate:
         case kStateTransparency:
         case kStateSubstrate:
-            return localised(name);
+            return Localization::textFor(name);
         default:
             return std::string();
     }

@@ -283,6 +283,12 @@ std::string Localization::randomTextWithPrefix(const std::string& prefix)
     return localization->getText(localization->randomKeyWithPrefix(prefix));
 }
 
+std::string Localization::textFor(const std::string& key)
+{
+    const Localization* localization = instance();
+    return localization ? localization->getText(key) : key;
+}
+
 std::string Localization::countText(int count, const std::string& key)
 {
     Localization* localization = instance();

@@ -51,6 +51,9 @@ public:
     std::string randomKeyWithPrefix(const std::string& prefix) const;
     // Through the process-wide instance.
     static std::string randomTextWithPrefix(const std::string& prefix);
+    // The key's text through the process-wide instance; the key itself
+    // while there is none (or the key is missing).
+    static std::string textFor(const std::string& key);
     // The text for a count of things: tries "x<d>K", "<d>K", "1xK" by the
     // count's last two digits, then K, through the process-wide instance.
     static std::string countText(int count, const std::string& key);

@@ -42,11 +42,6 @@ void askForBox(const std::string& handler, const char* reason) {
     dispatchCommand(getCommandHandlers(), Command("msg_box", {reason}, handler));
 }
 
-std::string localised(const std::string& key) {
-    Localization* localization = Localization::instance();
-    return localization ? localization->getText(key) : key;
-}
-
 }  // namespace
 
 std::vector<ReactionParamChange> parameterChanges(const Game& game, const ReactionSource& sources) {
@@ -198,7 +193,8 @@ uint32_t ghostPrice(uint32_t basePrice, uint32_t unlocks) {
 }
 
 std::string ghostOfferText(const std::string& element) {
-    return formatPrintfPlaceholders(localised("MESSAGEBOX_GHOST_ELEMENT_BUY"), {localised(element)});
+    return formatPrintfPlaceholders(Localization::textFor("MESSAGEBOX_GHOST_ELEMENT_BUY"),
+                                    {Localization::textFor(element)});
 }
 
 }  // namespace combine

@@ -53,13 +53,11 @@ void LayoutHint1::enter() {
     }
 
     if (auto* whatIf = dynamic_cast<Label*>(findChild("whatif", true))) {
-        Localization* localization = Localization::instance();
         if (!m_whatIfRead) {
-            m_whatIfFormat = localization ? localization->getText(whatIf->getText()) : whatIf->getText();
+            m_whatIfFormat = Localization::textFor(whatIf->getText());
             m_whatIfRead = true;
         }
-        const std::string name = localization && !m_elementName.empty() ? localization->getText(m_elementName)
-                                                                        : m_elementName;
+        const std::string name = Localization::textFor(m_elementName);
         // The sentence comes from a translation: filled, never used as a format.
         whatIf->setText(false, formatPrintfPlaceholders(m_whatIfFormat, {name}));
     }

@@ -134,8 +134,7 @@ void ReactionPowerCounter::showValue(int value) {
     Application* application = getApplication();
     uint8_t step = application ? application->getGameFlow()->getLightPowerStep() : 1;
     if (step == 0) step = 1;
-    const Localization* texts = Localization::instance();
-    const std::string text = texts ? texts->getText(format) : format;
+    const std::string text = Localization::textFor(format);
     if (!isWholeNonZero(label->getValue("init", std::string()))) {
         label->set("baseColor", std::to_string(static_cast<int32_t>(label->getTextColor())));
         label->set("init", "1");

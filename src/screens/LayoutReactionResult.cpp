@@ -24,11 +24,6 @@ namespace {
 
 const char kReactionResult[] = "REACTION_RESULT";
 
-std::string localised(const std::string& key) {
-    const Localization* texts = Localization::instance();
-    return texts ? texts->getText(key) : key;
-}
-
 void showIfPresent(Widget* widget, bool visible) {
     if (widget) widget->setVisible(visible);
 }
@@ -70,7 +65,8 @@ void LayoutReactionResult::enter() {
             const uint8_t light = application->getGameFlow()->getLightPower();
             uint8_t step = application->getGameFlow()->getLightPowerStep();
             if (step < 2) step = 1;
-            power->setText(false, formatPrintfPlaceholders(localised("REACTION_POWER"), {std::to_string(light / step)}));
+            power->setText(false, formatPrintfPlaceholders(Localization::textFor("REACTION_POWER"),
+                                                           {std::to_string(light / step)}));
             power->setVisible(true);
         }
     }
@@ -97,7 +93,8 @@ void LayoutReactionResult::enter() {
         panel->setVisible(true);
         if (auto* points = dynamic_cast<Label*>(panel->findChild("points", true))) {
             m_propertyTexts.emplace_back(points, points->getText());
-            points->setText(false, formatPrintfPlaceholders(localised(points->getText()), {value.asString()}));
+            points->setText(false,
+                            formatPrintfPlaceholders(Localization::textFor(points->getText()), {value.asString()}));
         }
         m_propertyWidgets.push_back(panel);
     }
@@ -189,7 +186,7 @@ void LayoutReactionResult::showTitle() {
     auto* title = dynamic_cast<Label*>(findChild("title_element", true));
     if (!title || m_shownResults.empty()) return;
     const std::string& name = m_shownResults.front().first->name;
-    if (!name.empty()) title->setText(false, localised(name));
+    if (!name.empty()) title->setText(false, Localization::textFor(name));
 }
 
 void LayoutReactionResult::showNewMarks() {

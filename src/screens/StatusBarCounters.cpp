@@ -43,11 +43,6 @@ int32_t lightType() {
     return config ? config->getInt(kLightTypeKey) : 1;
 }
 
-std::string localised(const std::string& key) {
-    const Localization* localization = Localization::instance();
-    return localization ? localization->getText(key) : key;
-}
-
 template <class T>
 T* findTyped(Widget* root, const std::string& name, bool recursive) {
     return dynamic_cast<T*>(root->findChild(name, recursive));
@@ -139,7 +134,8 @@ void StatusBarCounter::updateValueText() {
     char coloured[64];
     std::snprintf(coloured, sizeof coloured, "{{color=%08x}}%d{{/color}}", color, m_value);
     // The alias is a translated text: it is filled, never used as a format.
-    const std::string text = formatPrintfPlaceholders(localised(m_alias), {coloured, std::to_string(m_maximum)});
+    const std::string text =
+        formatPrintfPlaceholders(Localization::textFor(m_alias), {coloured, std::to_string(m_maximum)});
     m_valueLabel->setText(false, text);
 }
 
@@ -205,7 +201,7 @@ void StatusBarProgress::refresh() {
     game->countElements(count, false, false, m_includeClosedButDiscovered);
     // A game that counts no elements has made no progress.
     const uint32_t percent = count.second == 0 ? 0u : count.first * 100u / count.second;
-    m_valueLabel->setText(false, formatPrintfPlaceholders(localised(m_alias), {std::to_string(percent)}));
+    m_valueLabel->setText(false, formatPrintfPlaceholders(Localization::textFor(m_alias), {std::to_string(percent)}));
 }
 
 // --- Pentagram ---
@@ -324,5 +320,5 @@ void StatusBarPentagram::refreshMoreLight() {
     }
     m_lastRemaining = remaining;
     const std::string time = formatDuration(timeFormatKeys(), static_cast<uint64_t>(remaining));
-    m_moreLabel->setText(false, formatPrintfPlaceholders(localised("MORE_LIGHT"), {time}));
+    m_moreLabel->setText(false, formatPrintfPlaceholders(Localization::textFor("MORE_LIGHT"), {time}));
 }

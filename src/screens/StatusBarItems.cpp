@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string localised(const std::string& key) {
-    const Localization* localization = Localization::instance();
-    return localization ? localization->getText(key) : key;
-}
-
 template <class T>
 T* findTyped(Widget* root, const std::string& name) {
     return dynamic_cast<T*>(root->findChild(name, true));
@@ -188,7 +183,8 @@ void StatusBarGoal::fill() {
         m_icon->setSize(ofRectangle(0.0f, 0.0f, width, m_iconHeight));
     }
     if (m_textLabel)
-        m_textLabel->setText(false, formatPrintfPlaceholders(localised(m_messageKey), {localised(target)}));
+        m_textLabel->setText(false, formatPrintfPlaceholders(Localization::textFor(m_messageKey),
+                                                             {Localization::textFor(target)}));
 }
 
 // --- StatusBarQuestEndMsg ---

@@ -340,8 +340,7 @@ std::string formatDurationIn(const StringQuad& keys, uint64_t seconds, const uin
     uint64_t secs = rest % 60;
 
     const std::string& key = days > 0 ? keys.days : hours > 0 ? keys.hours : minutes > 0 ? keys.minutes : keys.seconds;
-    Localization* localization = Localization::instance();
-    std::string format = localization ? localization->getText(key) : key;
+    const std::string format = Localization::textFor(key);
 
     // Days can pass 32 bits only for absurd inputs; write them whole.
     std::string result = formatPlaceholders(

@@ -275,8 +275,7 @@ ofRectangle GroupImage::captionRect() const {
 }
 
 std::string GroupImage::captionText() const {
-    const Localization* texts = Localization::instance();
-    return texts ? texts->getText(m_groupName) : m_groupName;
+    return Localization::textFor(m_groupName);
 }
 
 void GroupImage::loadCaptionFonts() {

@@ -210,6 +210,7 @@ TEST_F(LocalizationTest, CountTextsTryTheirKeysInOrder)
         {-3, {"3K", "1xK", "K"}},
     };
     EXPECT_EQ(Localization::countText(5, "K"), "K");
+    EXPECT_EQ(Localization::textFor("K"), "K") << "no instance: the key itself";
     for (const Case& c : cases) {
         // With the keys from position i on present, the text of key i wins.
         for (size_t i = 0; i < c.keys.size(); ++i) {
@@ -221,6 +222,7 @@ TEST_F(LocalizationTest, CountTextsTryTheirKeysInOrder)
             localization.setLanguage("EN", characters);
             Localization::setInstance(&localization);
             EXPECT_EQ(Localization::countText(c.count, "K"), "text of " + c.keys[i]) << c.count;
+            EXPECT_EQ(Localization::textFor(c.keys[i]), "text of " + c.keys[i]);
             Localization::setInstance(nullptr);
         }
     }

@@ -96,8 +96,7 @@ TEST(PostProcessWindow, ATintPassRecoloursTheWindowsOwnFrame) {
     for (const Case& c : cases) {
         inChildProcess([&]() {
             PrivateDisplay display;
-            ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-            setenv("DISPLAY", display.name().c_str(), 1);
+            ASSERT_TRUE(display.use()) << "no private Xvfb";
             installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
             Shot shot;
             ofAppGlutWindow window;

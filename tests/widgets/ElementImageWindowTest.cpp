@@ -106,8 +106,7 @@ TEST(ElementImageWindow, IconsShowShadowFramePictureAndCaptionAsImageMagickLayer
         GTEST_SKIP() << "ImageMagick is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no private Xvfb";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no private Xvfb";
 
         std::unique_ptr<ShippedElements> elements;
         Widget screen;

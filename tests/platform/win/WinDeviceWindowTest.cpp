@@ -207,8 +207,7 @@ TEST(WinDeviceWindow, TitleFullscreenLoginAndMinimiseActOnTheRealWindow) {
     if (shellOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     inChildProcess([&]() {
         PrivateDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no Xvfb of the test's own";
-        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_TRUE(display.use()) << "no Xvfb of the test's own";
         TemporaryFolder folder("device_window");
         setenv("HOME", (folder.path() + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
