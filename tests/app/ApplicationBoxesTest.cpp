@@ -84,8 +84,8 @@ TEST_F(ApplicationBoxes, OneCaptionGoesOnTheMiddleButtonTwoOnLeftAndRight) {
         EXPECT_EQ(box->getButton("left")->isVisible(), c.leftShown);
         EXPECT_EQ(box->getButton("middle")->isVisible(), c.middleShown);
         EXPECT_EQ(box->getButton("right")->isVisible(), c.rightShown);
-        if (c.middleText) EXPECT_EQ(labelText(box, "middle_text"), c.middleText);
-        if (!c.middleText) EXPECT_EQ(labelText(box, "right_text"), "MESSAGEBOX_NO");
+        if (c.middleText) { EXPECT_EQ(labelText(box, "middle_text"), c.middleText); }
+        if (!c.middleText) { EXPECT_EQ(labelText(box, "right_text"), "MESSAGEBOX_NO"); }
         answer(box, c.middleText ? "middle" : "right");
         EXPECT_EQ(box->getParent(), nullptr);
     }

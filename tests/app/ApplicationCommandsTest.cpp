@@ -172,8 +172,9 @@ TEST_F(Commands, UrlOpensTheLinkOrConnectsAndThenCountsReviewsAndMarketClicks) {
         EXPECT_EQ(events.seen, c.events);
         EXPECT_EQ(device->calls, std::string(c.link) == "facebook" ? std::vector<std::string>{"loginSocialNetwork"}
                                                                    : std::vector<std::string>{});
-        if (!events.senders.empty())
+        if (!events.senders.empty()) {
             EXPECT_EQ(events.senders[0], c.events[0].first == event_check_achievement ? app.get() : nullptr);
+        }
     }
     // The connection waits for the login the device was asked for.
     SocialHandler* connecting = SocialRequestQueue::instance()->current();

@@ -147,7 +147,7 @@ TEST(ApplicationInput, ScreensGetPointerEventsOnlyWhileNothingBlocksThem) {
         box.takesTouches = box.takesHover = true;
         if (c.block == kOverlayChild) world.app.overlay.addChild(&box, 0, true);
         if (c.block == kQueuedChange) world.app.changeLayout("Other");
-        if (c.block == kTransition) ASSERT_TRUE(startTransition(world));
+        if (c.block == kTransition) { ASSERT_TRUE(startTransition(world)); }
 
         world.pointAround();
         EXPECT_EQ(inputOnly(world.probeLog), c.block == kNone ? kEveryEvent : Log{});
@@ -207,7 +207,7 @@ TEST(ApplicationInput, BackReachesTheScreenUnlessAChangeADialogOrThePlanetIntroH
         SCOPED_TRACE(c.name);
         InputWorld world;
         Dialog dialog("dialog");
-        if (c.setup == kChangeRunning) ASSERT_TRUE(startTransition(world));
+        if (c.setup == kChangeRunning) { ASSERT_TRUE(startTransition(world)); }
         if (c.setup == kScreenDialog) world.home->openDialog(&dialog, 0);
         if (c.setup == kPlanetBeforeIntro || c.setup == kPlanetAfterIntro) {
             world.app.getConfig()->setBool(ConfigKey::showed_intro, c.setup == kPlanetAfterIntro);

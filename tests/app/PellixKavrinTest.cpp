@@ -42,7 +42,7 @@ TEST(RateProgressPoints, ReadsAJsonArrayOrTheShippedBraces) {
     for (const auto& c : cases) {
         std::vector<int32_t> points{99};
         EXPECT_EQ(parseRateProgressPoints(c.text, points), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(points, c.points) << c.text;
+        if (c.ok) { EXPECT_EQ(points, c.points) << c.text; }
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(CombineSteps, EachRefusalAsksItsHandlerForItsBox) {
         std::vector<std::string> lines = application.lines;
         lines.insert(lines.end(), screen.lines.begin(), screen.lines.end());
         EXPECT_EQ(lines, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-        if (c.light && c.sources) EXPECT_EQ(checked.askedLimit, 10);
+        if (c.light && c.sources) { EXPECT_EQ(checked.askedLimit, 10); }
     }
 }
 

@@ -252,7 +252,7 @@ TEST(LandscapeNextEpisode, GoesToTheSuccessorTheGameOverScreenOrBack) {
         LayoutGroupsLandscape screen;
         EXPECT_FALSE(screen.handleCommand("next_episode", {}));
         EXPECT_EQ(steps.names.size(), c.stepEvent ? 1u : 0u) << c.episode;
-        if (!c.stepEvent) EXPECT_EQ(world.requestedScreens(), c.screens) << c.episode;
+        if (!c.stepEvent) { EXPECT_EQ(world.requestedScreens(), c.screens) << c.episode; }
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(FrameItemTimerTest, TimesCompareAsUnsigned32BitNumbers) {
         enter();
         frameUpdate();
         EXPECT_EQ(label->isVisible(), c.text != nullptr);
-        if (c.text) EXPECT_EQ(label->getText(), c.text);
+        if (c.text) { EXPECT_EQ(label->getText(), c.text); }
         timer->leave();
     }
 }
