@@ -437,11 +437,6 @@ void LayoutGroups::animatePanel(GroupPanel& current, GroupPanel& start, GroupPan
 
 void LayoutGroups::completeTransition() {
     sendEventByName(event_group_layout_changed, this);
-    // Runs at the end so the log shows the arrangement that now stands.
-    struct LogWhenDone {
-        LayoutGroups* screen;
-        ~LogWhenDone() { screen->logArrangement(); }
-    } logWhenDone{this};
 
     m_transitionStart = 0.0;
     m_transitionEnd = 0.0;
@@ -481,6 +476,8 @@ void LayoutGroups::completeTransition() {
     default:
         break;
     }
+
+    logArrangement();
 
     if (!m_pendingFirstGroup.empty() || !m_pendingSecondGroup.empty()) openPendingGroups();
     if (m_pendingFirstGroup.empty() && m_pendingSecondGroup.empty()) {
