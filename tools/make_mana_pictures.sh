@@ -15,6 +15,8 @@ im=(convert -define png:exclude-chunks=date,time)
     -stroke none -fill '#2456c8' -draw 'polygon 14,3 23,9 23,19 14,25' \
     -fill '#bcd8ff' -draw 'polygon 9,9 14,5 14,12' PNG32:"$out/mana_icon.png"
 
-# 72x40: a soft white oval, strongest in the middle.
+# 72x40: a soft white oval, strongest in the middle, faint enough (a third
+# at most) that the white number drawn over it stays readable.
 "${im[@]}" -size 72x40 xc:none -fill white -draw 'ellipse 36,20 28,13 0,360' \
-    -channel A -blur 0x7 +channel -channel RGB -evaluate set 100% +channel PNG32:"$out/mana_glow.png"
+    -channel A -blur 0x7 -evaluate multiply 0.35 +channel -channel RGB -evaluate set 100% +channel \
+    PNG32:"$out/mana_glow.png"
