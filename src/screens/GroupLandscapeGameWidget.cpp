@@ -15,6 +15,8 @@
 #include "game/GameFlow.h"
 #include "kit/ofLog.h"
 #include "media/ScreenScaler.h"
+#include "utils/AffineTransform.h"
+#include "widgets/GroupImage.h"
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "ui/Command.h"
@@ -149,6 +151,7 @@ bool BaseGroupLandscapeGameWidget::showsPage(PaneControllerWidget* controller, c
 
 void BaseGroupLandscapeGameWidget::enter() {
     Widget::enter();
+    m_loggedArrangement.clear();
     m_sidePanes.clear();
     bindSide(0);
     bindSide(1);
@@ -191,6 +194,7 @@ void BaseGroupLandscapeGameWidget::update(double& elapsedMs) {
     m_effects.update(elapsed);
     Widget::update(elapsedMs);
     if (isBusy()) return;
+    if (m_requests.empty()) logArrangement();
     const bool done = runNextRequest();
     if (wasBusy && done) {
         static const std::vector<std::string> noParameters;
@@ -208,6 +212,40 @@ bool BaseGroupLandscapeGameWidget::isBusy() {
         if (entry.second.second && entry.second.second->isAnimating()) return true;
     }
     return false;
+}
+
+void BaseGroupLandscapeGameWidget::logArrangement() {
+    if (getLogLevel() > OF_VERBOSE || m_dragImage || !m_effects.isFinished()) return;
+    auto shown = [this](Widget* widget) {
+        for (; widget && widget != this; widget = widget->getParent())
+            if (!widget->isVisible()) return false;
+        return widget == this;
+    };
+    std::string lines;
+    auto add = [&](const std::string& side, const char* kind, const std::string& name, Widget& image) {
+        const ofRectangle window = ScreenScaler::instance().toWindowRect(
+            transformRect(image.getFrame(), image.getParent()->getWorldTransform()));
+        char line[256];
+        std::snprintf(line, sizeof(line), "Landscape arrangement: %s %s %s %.0f %.0f %.0f %.0f\n", side.c_str(), kind,
+                      name.c_str(), window.x, window.y, window.width, window.height);
+        lines += line;
+    };
+    for (const auto& entry : m_sidePanes) {
+        const std::string side = sideName(entry.first);
+        if (GroupLandscapeWidgetGroups* grid = entry.second.first)
+            for (const auto& image : grid->getGroupImages())
+                if (shown(image.get())) add(side, "group", image->getGroupName(), *image);
+        if (BaseGroupLandscapeWidgetElements* pane = entry.second.second)
+            for (Widget* widget : pane->elementImages()) {
+                auto* image = dynamic_cast<BaseElementImage*>(widget);
+                if (!image || !shown(image) || image->getElementName().empty()) continue;
+                add(side, isGhost(image) ? "ghost" : "element", image->getElementName(), *image);
+            }
+    }
+    if (lines == m_loggedArrangement) return;
+    m_loggedArrangement = lines;
+    for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+        logMessage(OF_VERBOSE, lines.substr(start, end - start));
 }
 
 // --- Groups ---

@@ -172,6 +172,10 @@ protected:
     static ofRectangle targetInGrid(GroupLandscapeWidgetGroups* grid, BaseGroupLandscapeWidgetElements* pane);
     static void sendGroupEvent(const std::string& group, int side, const char* action);
     static bool showsPage(PaneControllerWidget* controller, const std::string& page);
+    // At verbose log level, once the panes stand still after a change: the
+    // window-pixel frames of the pictures shown on each side, so that a test
+    // driving the window can find what it taps and drags.
+    void logArrangement();
 
     std::map<int, PaneControllerWidget*> m_paneControllers;
     std::string m_lastPage = "game";
@@ -196,6 +200,7 @@ protected:
     };
     std::map<int32_t, PendingPurchase> m_pendingPurchases;
     int32_t m_nextPurchaseTag = 1;
+    std::string m_loggedArrangement;
 };
 
 class GroupLandscapeGameWidget : public BaseGroupLandscapeGameWidget {

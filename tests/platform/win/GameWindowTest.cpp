@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "CopiedResourceRoot.h"
 #include "GameProcess.h"
 #include "PlayLog.h"
 #include "kit/DeleteWindow.h"
@@ -149,38 +150,16 @@ TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
 
-// The first playable loop, as a player plays it: the main menu's play button,
-// the first episode's group, one element dropped onto another, the reaction,
-// its result, back to the groups with the new group there, and again after a
-// restart of the same player. Positions come from the game's debug log and
-// the layouts' button frames.
-TEST(GameWindow, ThePlayerMakesANewElementAndFindsItAfterARestart) {
-    REQUIRE_GAME();
-    PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    GameProcess game(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    const std::string window = gameWindow(display);
-    ASSERT_FALSE(window.empty());
-    size_t mark = game.log().size();
-    on(display, "xdotool mousemove --sync 683 362 click 1");  // "play": 412, 330, 200 x 64
-    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+// The helpers of both play loops. Positions come from the game's debug log
+// and the layouts' button frames.
+void click(const PrivateDisplay& display, const std::string& where) {
+    on(display, "xdotool mousemove --sync " + where + " click 1");
+}
+void clickPlay(const PrivateDisplay& display) { click(display, "683 362"); }          // 412, 330, 200 x 64
+void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 
-    Arranged arranged;
-    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() == 1; }, arranged))
-        << game.log();
-    mark = game.log().size();
-    on(display, "xdotool mousemove --sync " + centre(arranged.groups.begin()->second) + " click 1");
-    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged))
-        << game.log();
-    std::string first, second;
-    ASSERT_TRUE(shownPair(arranged, first, second)) << "no reaction of two shown elements";
-    screenshot(display, "game_loop_groups.png", 100, 200);
-
-    // Dragged in small steps, as a hand moves.
-    const std::vector<int>& from = arranged.elements[first];
-    const std::vector<int>& to = arranged.elements[second];
+// Dragged in small steps, as a hand moves.
+void drag(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
     const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
     const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
     on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
@@ -188,6 +167,45 @@ TEST(GameWindow, ThePlayerMakesANewElementAndFindsItAfterARestart) {
         on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
                         std::to_string(y0 + (y1 - y0) * step / 10));
     on(display, "xdotool mouseup 1");
+}
+
+void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
+
+// The first playable loop on the portrait screens, as a player plays it: the
+// main menu's play button, the first episode's group, one element dropped
+// onto another, the reaction, its result, back to the groups with the new
+// group there, and again after a restart of the same player.
+TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    CopiedResourceRoot root;
+    ASSERT_FALSE(root.path().empty());
+    ASSERT_TRUE(root.usePortraitScreens()) << "the shipped layouts.xml no longer names the landscape screens";
+    GameProcess game(kGame, display.name(), root.path(), "", true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    size_t mark = game.log().size();
+    clickPlay(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+
+    Arranged arranged;
+    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() == 1; }, arranged))
+        << game.log();
+    mark = game.log().size();
+    click(display, centre(arranged.groups.begin()->second));
+    ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged))
+        << game.log();
+    std::string first, second;
+    ASSERT_TRUE(shownPair(arranged, arranged, first, second)) << "no reaction of two shown elements";
+    screenshot(display, "game_loop_groups.png", 100, 200);
+    drag(display, arranged.elements[first], arranged.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
     screenshot(display, "game_loop_reaction.png", 512, 300);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
@@ -202,25 +220,105 @@ TEST(GameWindow, ThePlayerMakesANewElementAndFindsItAfterARestart) {
         << "no result card where the result screen shows it";
 
     mark = game.log().size();
-    on(display, "xdotool mousemove --sync 953 692 click 1");  // "back": 652, 660, 260 x 64
+    clickResultBack(display);
     ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
         << "the new element's group is not on the group screen\n" << game.log().substr(mark);
     screenshot(display, "game_loop_groups_again.png", 100, 200);
-    on(display, "xdotool windowfocus --sync " + window);
-    on(display, "xdotool key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
-    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+    closeWithAltF4(display, game);
 
     // The same player starts again: both groups are there.
-    GameProcess again(kGame, display.name(), "", game.home(), true);
+    GameProcess again(kGame, display.name(), root.path(), game.home(), true);
     ASSERT_TRUE(again.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << again.log();
-    on(display, "xdotool mousemove --sync 683 362 click 1");
+    clickPlay(display);
     ASSERT_TRUE(waitForArrangement(again, 0, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
         << again.log();
     EXPECT_EQ(count(again.log(), "screen change to \"Groups\" finished"), 1u);
-    on(display, "xdotool key Alt_L+F4");
-    ASSERT_TRUE(again.finished(15000)) << again.log();
-    EXPECT_EQ(again.exitStatus(), 0) << again.log();
+    closeWithAltF4(display, again);
+}
+
+// The shipped landscape loop: the first episode's "Basics" opened on both
+// sides, an element of the left pane dropped onto one of the right pane, the
+// reaction, its result with the new group's picture dropped in, back to both
+// grids with the new group on each, and again after a restart.
+TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfterARestart) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    size_t mark = game.log().size();
+    clickPlay(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+
+    const std::string basics = "Basics";
+    Arranged leftGrid, rightGrid;
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    const std::string grids = screenshot(display, "landscape_loop_grids.png", 100, 200);
+    expectLetterbox(grids, kGroupsPicture, 100, 200, 2);
+
+    Arranged left, right;
+    mark = game.log().size();
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    screenshot(display, "landscape_loop_open.png", 100, 200);
+    left.groups = leftGrid.groups;
+    right.groups = rightGrid.groups;
+    std::string first, second;
+    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the two panes adds a group";
+    drag(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
+    // The group's picture drops in from above into the row "groups" (112,
+    // 370, 800 x 140), one picture of 128 centred in it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string result = screenshot(display, "landscape_loop_result.png", 400, 700);
+
+    mark = game.log().size();
+    clickResultBack(display);
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.groups.size() >= 2 && r.groups.size() >= 2;
+                             },
+                             left, right))
+        << "the new group is not on both grids\n" << game.log().substr(mark);
+    const std::string again = screenshot(display, "landscape_loop_grids_again.png", 100, 200);
+    // The new group's picture as the grid draws it, at the same size as the
+    // result screen drew it: one point inside its corner on both.
+    std::string found;
+    for (const auto& group : left.groups)
+        if (group.first != basics) found = group.first;
+    ASSERT_FALSE(found.empty());
+    const std::vector<int>& cell = left.groups[found];
+    ASSERT_EQ(cell[2], 128) << "the grid no longer draws pictures at their own size";
+    expectNear(pictureTexel(result, 171 + 448 + 24, 376 + 24), pictureTexel(again, cell[0] + 24, cell[1] + 24),
+               "the dropped-in picture of " + found);
+    closeWithAltF4(display, game);
+
+    GameProcess restarted(kGame, display.name(), "", game.home(), true);
+    ASSERT_TRUE(restarted.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << restarted.log();
+    clickPlay(display);
+    ASSERT_TRUE(waitForPanes(restarted, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(found) && r.groups.count(found);
+                             },
+                             left, right))
+        << restarted.log();
+    closeWithAltF4(display, restarted);
 }
 
 // With no pictures to show the loader starts on the first frame; closing the
@@ -229,12 +327,11 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    char pattern[] = "/tmp/pk-root-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    shellOutput("cp -r '" + std::string(PK_DATA_DIR) + "/.' '" + root + "' && printf '<Splashes/>' > '" + root +
-                "/data/splash.xml'");
+    CopiedResourceRoot root;
+    ASSERT_FALSE(root.path().empty());
+    ASSERT_TRUE(root.write("data/splash.xml", "<Splashes/>"));
     {
-        GameProcess game(kGame, display.name(), root);
+        GameProcess game(kGame, display.name(), root.path());
         ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
         const std::string window = gameWindow(display);
         ASSERT_FALSE(window.empty());
@@ -243,5 +340,4 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
         EXPECT_EQ(game.exitStatus(), 0) << game.log();
         EXPECT_EQ(game.log().find("splash: hidden"), std::string::npos) << "the close came too late to test loading";
     }
-    shellOutput("rm -rf '" + root + "'");
 }

@@ -1,9 +1,11 @@
 #pragma once
-// What the group screen says in the game's debug log (PK_LOG_LEVEL=verbose):
-// the window-pixel frames of its pictures after each arrangement, and the
+// What the group screens say in the game's debug log (PK_LOG_LEVEL=verbose):
+// the window-pixel frames of their pictures after each arrangement (the
+// portrait screen's, and each pane's of the landscape screen), and the
 // shipped first episode's reactions to pick a drop from. Shared by the window
-// test and the play benchmark.
+// test and the play benchmarks.
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -11,23 +13,26 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GameProcess.h"
 
 namespace playlog {
 
-// The frames, in window pixels, of the pictures the group screen logged (at
-// debug level) after the log offset `from`: the last frame of each name.
+// The frames, in window pixels, of the pictures a screen logged (at debug
+// level) after the log offset `from`: the last frame of each name.
 struct Arranged {
     std::map<std::string, std::vector<int>> groups;
     std::map<std::string, std::vector<int>> elements;
 };
-inline Arranged arrangedSince(const std::string& log, size_t from) {
+
+// Lines "<marker><kind> <name> x y w h"; kind "group" or "element" (other
+// kinds, such as ghosts, are left out).
+inline Arranged arrangedAfterMarker(const std::string& log, size_t from, const std::string& marker) {
     Arranged arranged;
     std::istringstream lines(log.substr(std::min(from, log.size())));
     std::string line;
-    const std::string marker = "Groups arrangement: ";
     while (std::getline(lines, line)) {
         const size_t at = line.find(marker);
         if (at == std::string::npos) continue;
@@ -35,19 +40,45 @@ inline Arranged arrangedSince(const std::string& log, size_t from) {
         std::string kind, name;
         std::vector<int> frame(4);
         if (!(fields >> kind >> name >> frame[0] >> frame[1] >> frame[2] >> frame[3])) continue;
-        (kind == "group" ? arranged.groups : arranged.elements)[name] = frame;
+        if (kind == "group") arranged.groups[name] = frame;
+        if (kind == "element") arranged.elements[name] = frame;
     }
     return arranged;
 }
 
-// Waits until the group screen has logged an arrangement after `from` that
-// the condition accepts.
+// The portrait group screen.
+inline Arranged arrangedSince(const std::string& log, size_t from) {
+    return arrangedAfterMarker(log, from, "Groups arrangement: ");
+}
+
+// One pane ("left" or "right") of the landscape group screen.
+inline Arranged paneArrangedSince(const std::string& log, size_t from, const std::string& side) {
+    return arrangedAfterMarker(log, from, "Landscape arrangement: " + side + " ");
+}
+
+// Waits until the portrait group screen has logged an arrangement after
+// `from` that the condition accepts.
 inline bool waitForArrangement(GameProcess& game, size_t from, const std::function<bool(const Arranged&)>& accept,
-                        Arranged& arranged) {
+                               Arranged& arranged) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         arranged = arrangedSince(game.log(), from);
         if (accept(arranged)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The same for the landscape screen's two panes, both read after `from`.
+inline bool waitForPanes(GameProcess& game, size_t from,
+                         const std::function<bool(const Arranged& left, const Arranged& right)>& accept,
+                         Arranged& left, Arranged& right) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string log = game.log();
+        left = paneArrangedSince(log, from, "left");
+        right = paneArrangedSince(log, from, "right");
+        if (accept(left, right)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -75,9 +106,10 @@ inline std::map<std::string, std::string> elementGroups() {
 }
 
 // The first reaction of the first main episode whose two different sources
-// are both shown and whose result lies in another group than its sources, so
-// that the player's find adds a group.
-inline bool shownPair(const Arranged& arranged, std::string& first, std::string& second) {
+// are shown, the first where `from` shows it and the second where `onto`
+// does, and whose result lies in a group neither shows, so that the player's
+// find adds a group.
+inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second) {
     const std::map<std::string, std::string> groups = elementGroups();
     std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
     std::string row;
@@ -87,9 +119,10 @@ inline bool shownPair(const Arranged& arranged, std::string& first, std::string&
         if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
             continue;
         const auto group = groups.find(result);
-        if (a == b || !arranged.elements.count(a) || !arranged.elements.count(b) || group == groups.end() ||
-            arranged.groups.count(group->second))
+        if (a == b || group == groups.end() || from.groups.count(group->second) || onto.groups.count(group->second))
             continue;
+        if (!from.elements.count(a) || !onto.elements.count(b)) std::swap(a, b);
+        if (!from.elements.count(a) || !onto.elements.count(b)) continue;
         first = a;
         second = b;
         return true;
