@@ -1,15 +1,19 @@
-// The first playable loop in the built game on an X display of its own: from
-// the drop of one element onto another to the first frames of "Reaction",
-// "ReactionResult" and, after its "back" button, "Groups" again, as the
-// game's console log reports them. The reaction's own flight (1 to 6 seconds
-// by the light) is most of the round trip. Needs Xvfb and the built game.
+// The first playable loop in the built game on an X display of its own, on
+// the shipped landscape screens and on the portrait ones: from the drop of
+// one element onto another to the first frames of "Reaction",
+// "ReactionResult" and, after its "back" button, the group screen arranged
+// again, as the game's console log reports them. The reaction's own flight
+// (1 to 6 seconds by the light) is most of the round trip. Needs Xvfb and the
+// built game.
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 #include "../tests/kit/ShellOutput.h"
 #include "../tests/kit/WindowHarness.h"
+#include "../tests/platform/win/CopiedResourceRoot.h"
 #include "../tests/platform/win/GameProcess.h"
 #include "../tests/platform/win/PlayLog.h"
 
@@ -21,11 +25,69 @@ const std::string kGame = PK_GAME_BINARY;
 const std::string kGame;
 #endif
 
+using playlog::Arranged;
+
 std::string on(const PrivateDisplay& display, const std::string& command) {
     return shellOutput("DISPLAY=" + display.name() + " " + command + " 2>/dev/null");
 }
 
-void BM_DropToReactionResultAndBack(benchmark::State& state) {
+void click(const PrivateDisplay& display, const std::string& where) {
+    on(display, "xdotool mousemove --sync " + where + " click 1");
+}
+
+// Brings the group screen to two shown elements that make a new group and
+// gives their window frames; false when it cannot.
+using OpenGroups = std::function<bool(GameProcess&, const PrivateDisplay&, std::vector<int>&, std::vector<int>&)>;
+// Waits for the group screen arranged again after the log offset.
+using ArrangedAgain = std::function<bool(GameProcess&, size_t)>;
+
+bool openPortrait(GameProcess& game, const PrivateDisplay& display, std::vector<int>& from, std::vector<int>& to) {
+    Arranged arranged;
+    std::string first, second;
+    size_t mark = game.log().size();
+    click(display, "683 362");  // "play"
+    if (!playlog::waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() == 1; }, arranged))
+        return false;
+    mark = game.log().size();
+    click(display, playlog::centre(arranged.groups.begin()->second));
+    if (!playlog::waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged) ||
+        !playlog::shownPair(arranged, arranged, first, second))
+        return false;
+    from = arranged.elements[first];
+    to = arranged.elements[second];
+    return true;
+}
+
+bool openLandscape(GameProcess& game, const PrivateDisplay& display, std::vector<int>& from, std::vector<int>& to) {
+    Arranged left, right, leftGrid, rightGrid;
+    std::string first, second;
+    size_t mark = game.log().size();
+    click(display, "683 362");  // "play"
+    if (!playlog::waitForPanes(
+            game, mark, [](const Arranged& l, const Arranged& r) { return l.groups.size() == 1 && r.groups.size() == 1; },
+            leftGrid, rightGrid))
+        return false;
+    mark = game.log().size();
+    click(display, playlog::centre(leftGrid.groups.begin()->second));
+    if (!playlog::waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                               left, right))
+        return false;
+    click(display, playlog::centre(rightGrid.groups.begin()->second));
+    if (!playlog::waitForPanes(
+            game, mark,
+            [](const Arranged& l, const Arranged& r) { return l.elements.size() >= 2 && r.elements.size() >= 2; }, left,
+            right))
+        return false;
+    left.groups = leftGrid.groups;
+    right.groups = rightGrid.groups;
+    if (!playlog::shownPair(left, right, first, second)) return false;
+    from = left.elements[first];
+    to = right.elements[second];
+    return true;
+}
+
+void roundTrip(benchmark::State& state, const std::string& resourceRoot, const OpenGroups& open,
+               const ArrangedAgain& arrangedAgain) {
     if (kGame.empty()) {
         state.SkipWithError("the game is not built");
         return;
@@ -37,37 +99,23 @@ void BM_DropToReactionResultAndBack(benchmark::State& state) {
     }
     double reactionMs = 0.0, resultMs = 0.0, groupsMs = 0.0;
     for (auto _ : state) {
-        GameProcess game(kGame, display.name(), "", "", true);
-        playlog::Arranged arranged;
-        std::string first, second;
-        bool ready = game.waitForLine("first frame of \"MainMenu\" drawn", 60000);
-        size_t mark = game.log().size();
-        if (ready) on(display, "xdotool mousemove --sync 683 362 click 1");
-        ready = ready && playlog::waitForArrangement(
-                             game, mark, [](const playlog::Arranged& a) { return a.groups.size() == 1; }, arranged);
-        mark = game.log().size();
-        if (ready) on(display, "xdotool mousemove --sync " + playlog::centre(arranged.groups.begin()->second) + " click 1");
-        ready = ready &&
-                playlog::waitForArrangement(
-                    game, mark, [](const playlog::Arranged& a) { return a.elements.size() >= 2; }, arranged) &&
-                playlog::shownPair(arranged, first, second);
-        if (!ready) {
+        GameProcess game(kGame, display.name(), resourceRoot, "", true);
+        std::vector<int> from, to;
+        if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000) || !open(game, display, from, to)) {
             state.SkipWithError("the group screen showed no pair to drop");
             break;
         }
-        on(display, "xdotool mousemove --sync " + playlog::centre(arranged.elements[first]) + " mousedown 1");
-        on(display, "xdotool mousemove --sync " + playlog::centre(arranged.elements[second]) + " mouseup 1");
+        on(display, "xdotool mousemove --sync " + playlog::centre(from) + " mousedown 1");
+        on(display, "xdotool mousemove --sync " + playlog::centre(to) + " mouseup 1");
         const double dropped = game.elapsedMs();
         if (!game.waitForLine("screen change to \"Reaction\" finished", 30000)) break;
         reactionMs = game.elapsedMs() - dropped;
         if (!game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) break;
         resultMs = game.elapsedMs() - dropped;
-        mark = game.log().size();
+        const size_t mark = game.log().size();
         const double back = game.elapsedMs();
-        on(display, "xdotool mousemove --sync 953 692 click 1");  // "back": 652, 660, 260 x 64
-        if (!playlog::waitForArrangement(
-                game, mark, [](const playlog::Arranged& a) { return !a.groups.empty(); }, arranged))
-            break;
+        click(display, "953 692");  // "back": 652, 660, 260 x 64
+        if (!arrangedAgain(game, mark)) break;
         groupsMs = game.elapsedMs() - back;
         state.SetIterationTime((resultMs + groupsMs) / 1000.0);
         kill(game.pid(), SIGTERM);
@@ -77,6 +125,28 @@ void BM_DropToReactionResultAndBack(benchmark::State& state) {
     state.counters["drop_to_result_ms"] = resultMs;
     state.counters["back_to_groups_arranged_ms"] = groupsMs;
 }
-BENCHMARK(BM_DropToReactionResultAndBack)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_LandscapeDropToReactionResultAndBack(benchmark::State& state) {
+    roundTrip(state, "", openLandscape, [](GameProcess& game, size_t mark) {
+        Arranged left, right;
+        return playlog::waitForPanes(
+            game, mark, [](const Arranged& l, const Arranged& r) { return !l.groups.empty() && !r.groups.empty(); },
+            left, right);
+    });
+}
+BENCHMARK(BM_LandscapeDropToReactionResultAndBack)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_PortraitDropToReactionResultAndBack(benchmark::State& state) {
+    CopiedResourceRoot root;
+    if (root.path().empty() || !root.usePortraitScreens()) {
+        state.SkipWithError("no copy of the data with the portrait screens");
+        return;
+    }
+    roundTrip(state, root.path(), openPortrait, [](GameProcess& game, size_t mark) {
+        Arranged arranged;
+        return playlog::waitForArrangement(game, mark, [](const Arranged& a) { return !a.groups.empty(); }, arranged);
+    });
+}
+BENCHMARK(BM_PortraitDropToReactionResultAndBack)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
