@@ -299,6 +299,9 @@ void LayoutGroupsLandscape::applyHint(int kind) {
             return;
         }
         m_gameWidget->openGroupsOnBothSides(first->second->group, second->second->group, true);
+        // An instant open has no busy frames after which the game widget
+        // would announce the change, so the toolbar is brought up to date here.
+        updateToolbar();
         sendEventByName("use_hint_2", this);
     } else {
         if (!presentHintPair(record)) {

@@ -195,6 +195,21 @@ TEST_F(LandscapeScreen, EachHintKindShowsItsPartAndSpendsOneGoodOfItsKind) {
     EXPECT_EQ(uses.names, (std::vector<std::string>{"use_hint_1", "use_hint_1", "use_hint_2", "use_hint_3"}));
 }
 
+// The groups of the second kind open at once, with no animation whose end
+// would tell the toolbar: "pause" would stay where "back" belongs.
+TEST_F(LandscapeScreen, AHintOpeningBothGroupsAtOnceTurnsPauseIntoBack) {
+    idle();
+    ASSERT_TRUE(shown("pause"));
+    screen.hint = std::make_unique<LogicReactionInfo>();
+    screen.hint->source.add("a");
+    screen.hint->source.add("beam");
+    screen.hint->result.add("c");
+    screen.applyHint(2);
+    idle();
+    EXPECT_FALSE(shown("pause"));
+    EXPECT_TRUE(shown("back"));
+}
+
 TEST_F(LandscapeScreen, InitializePresentsTheHintWithoutSpendingIt) {
     dispatch("initialize", {});
     ASSERT_FALSE(game()->requests().empty());
