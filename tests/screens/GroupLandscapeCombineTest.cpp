@@ -1,7 +1,8 @@
 // The landscape combine over the fixture world ("land": a + b = c in the
 // group alpha, beam + dune = zeal in the group zeta, not shown before): the
 // message for the reaction screen with screen rectangles, the new-group
-// mana, the failure shakes and their early end, and the ghost purchase.
+// mana, the failure shakes and their early end, the refusal for want of
+// light, and the ghost purchase.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,22 @@ public:
         return false;
     }
     std::vector<std::string> texts;
+};
+
+// The application's boxes asked for ("msg_box" to the handler ""), with
+// the application's own handler put back afterwards.
+class AskedBoxes : public CommandHandler {
+public:
+    AskedBoxes() : m_previous(getCommandHandlers()[std::string()]) { getCommandHandlers()[std::string()] = this; }
+    ~AskedBoxes() override { getCommandHandlers()[std::string()] = m_previous; }
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override {
+        if (name == "msg_box" && !params.empty()) boxes.push_back(params[0]);
+        return true;
+    }
+    std::vector<std::string> boxes;
+
+private:
+    CommandHandler* m_previous;
 };
 
 class LandscapeCombine : public testing::Test {
@@ -136,6 +153,61 @@ TEST_F(LandscapeCombine, AFailedPairSwingsApartAndATouchPutsBothBackAtOnce) {
     EXPECT_FLOAT_EQ(c->getFrame().x, cX);
     EXPECT_EQ(widget->effects().find("wrong_1"), nullptr);
     widget->elementTouchEnded(image(0, "b"), ofPoint(500, 0));
+}
+
+TEST_F(LandscapeCombine, TooLittleLightRefusesThePairUnblocksTheScreenAndReturnsBothSidesToTheirGrids) {
+    // On the variant that limits light, with light type 1, a reaction needs
+    // a whole step of four.
+    const struct {
+        int light;
+        bool performed;
+    } cases[] = {{3, false}, {0, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.light);
+        LandscapeWorld fresh;
+        fresh.world.device().numbers["getGameType"] = 16;
+        fresh.world.config().setInt("initgame_params_light_type", 1);
+        fresh.world.config().setInt("lightpower_inc_by_regular_new", 4);
+        fresh.world.config().setInt("lightpower_max_power", 100);
+        fresh.world.config().setInt("initgame_params_light_power", c.light);
+        fresh.world.registerScreens({"Reaction"});
+        auto screen = makeLandscape<GroupLandscapeGameWidget>();
+        screen->openGroupsOnBothSides("alpha", "alpha", true);
+        runUntilIdle(*screen);
+        ASSERT_FALSE(screen->isShowingGrids());
+        Widget cover;
+        cover.addChild(&screen->blocker(), 2000);
+        const int aCount = fresh.game().visibleElements().at("a")->count;
+        AskedBoxes asked;
+        EventRecorder achievements{"event_check_achievement"};
+
+        screen->performReaction(screen->sidePanes()[0].second->findElementImage("a"),
+                                screen->sidePanes()[1].second->findElementImage("b"));
+
+        const std::string posted = fresh.world.app->messageQueue.popMessage("REACTION_ELEMENTS");
+        EXPECT_EQ(fresh.game().isElementOpened("c"), c.performed);
+        EXPECT_EQ(!posted.empty(), c.performed);
+        EXPECT_EQ(achievements.texts.size(), c.performed ? 1u : 0u);
+        if (c.performed) {
+            EXPECT_TRUE(asked.boxes.empty());
+            EXPECT_EQ(screen->blocker().getParent(), &cover) << "only a refusal unblocks";
+            EXPECT_TRUE(screen->requests().empty());
+            screen->blocker().detachFromParent();
+            continue;
+        }
+        EXPECT_EQ(asked.boxes, std::vector<std::string>{"no_enough_light"});
+        EXPECT_EQ(fresh.world.config().getUInt("initgame_params_light_power"), static_cast<uint32_t>(c.light));
+        EXPECT_EQ(fresh.game().visibleElements().at("a")->count, aCount) << "no source is spent";
+        EXPECT_TRUE(fresh.world.requestedScreens().empty());
+        EXPECT_EQ(screen->blocker().getParent(), nullptr);
+        EXPECT_FALSE(screen->requests().empty()) << "the return waits for idle frames";
+        runUntilIdle(*screen);
+        EXPECT_TRUE(screen->isShowingGrids());
+        for (int side : {0, 1}) {
+            EXPECT_TRUE(screen->sidePanes()[side].first->isVisible()) << side;
+            EXPECT_FALSE(screen->sidePanes()[side].second->isVisible()) << side;
+        }
+    }
 }
 
 TEST_F(LandscapeCombine, AGhostIsOfferedAtAPriceThatGrowsWithTheGhostsBought) {
