@@ -20,6 +20,8 @@ namespace {
 const char kShowBanner[] = "SHOW_FRAMED_BANNER";
 const char kHideBanner[] = "HIDE_FRAMED_BANNER";
 const char kHideAd[] = "GROUP_HIDE_AD";
+// A string made once: the drop search looks the slots up on every touch move.
+const std::string kSlotsName = "elements_placeholder";
 
 // The placeholder of an element without a count: the "empty" template's
 // picture, made as if read from the layout so entering loads no file.
@@ -272,7 +274,7 @@ void GroupLandscapeWidgetElements::layoutChildren() {
         if (frame->getFrame().width == 0.0f) frame->fitToChildren(false);
     }
 
-    Widget* slots = findChild("elements_placeholder", true);
+    Widget* slots = findChild(kSlotsName, true);
     if (slots) {
         auto* emptyTemplate = dynamic_cast<YImage*>(findChild("empty", true));
         for (size_t i = 0; i < m_group.elements.size(); ++i) {
@@ -305,7 +307,7 @@ void GroupLandscapeWidgetElements::layoutChildren() {
 }
 
 std::pair<ElementImage*, float> GroupLandscapeWidgetElements::elementUnder(Widget* dragged) {
-    Widget* slots = findChild("elements_placeholder", true);
+    Widget* slots = findChild(kSlotsName, true);
     if (!dragged || !slots) return {nullptr, 0.0f};
     const ofRectangle area = Widget::mapBoundsFromWidget(slots, dragged);
     ElementImage* kept = nullptr;
