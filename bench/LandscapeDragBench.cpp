@@ -68,14 +68,21 @@ int targetsMade(LandscapeBenchWorld& world, const DragPath& path) {
     return made;
 }
 
+// Presses on the path's source; false (and the benchmark skipped) when
+// "Basics" gave nothing to drag.
+bool pressSource(benchmark::State& state, LandscapeBenchWorld& world, const DragPath& path) {
+    if (!path.source || path.stops.empty()) {
+        state.SkipWithError("no element to drag in \"Basics\"");
+        return false;
+    }
+    world.widget.elementTouchBegan(path.source, path.start);
+    return true;
+}
+
 void BM_LandscapeDragMove(benchmark::State& state) {
     LandscapeBenchWorld world;
     DragPath path(world);
-    if (!path.source || path.stops.empty()) {
-        state.SkipWithError("no element to drag in \"Basics\"");
-        return;
-    }
-    world.widget.elementTouchBegan(path.source, path.start);
+    if (!pressSource(state, world, path)) return;
     const int made = targetsMade(world, path);
     long allocations = 0;
     long moves = 0;
@@ -108,11 +115,7 @@ public:
 void BM_LandscapeDragMoveParts(benchmark::State& state) {
     LandscapeBenchWorld world;
     DragPath path(world);
-    if (!path.source || path.stops.empty()) {
-        state.SkipWithError("no element to drag in \"Basics\"");
-        return;
-    }
-    world.widget.elementTouchBegan(path.source, path.start);
+    if (!pressSource(state, world, path)) return;
     auto* copy = dynamic_cast<BaseElementImage*>(world.widget.dragLayer().getChildren().front());
     auto panes = world.widget.sidePanes();
     BaseGroupLandscapeWidgetElements* sides[] = {panes[0].second, panes[1].second};
