@@ -51,6 +51,10 @@ public:
         application->getElementImagesManager()->load("elements/elements.xml", application->getImageManager());
         loadGroupImages(*application->getGroupImagesManager(), application->getImageManager());
         application->getGameFlow()->init();
+        // As loading does: the new games' saves reach the current save
+        // version, which they would otherwise read from their files again at
+        // every count of their progress.
+        application->convertSaves(false);
         application->getGameFlow()->setCurrentGame("main_game_1");
         TiXmlDocument document;
         document.Parse(kLandscapeBenchScreen);
