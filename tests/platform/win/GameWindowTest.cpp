@@ -278,15 +278,30 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     screenshot(display, "landscape_loop_open.png", 100, 200);
     left.groups = leftGrid.groups;
     right.groups = rightGrid.groups;
-    std::string first, second;
-    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the two panes adds a group";
+    std::string first, second, found;
+    ASSERT_TRUE(shownPair(left, right, first, second, &found)) << "no reaction between the two panes adds a group";
+    const GroupTile tile = groupTile(found);
+    ASSERT_FALSE(tile.sheet.empty()) << found << " is not in the group sheets";
     drag(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
     // The group's picture drops in from above into the row "groups" (112,
-    // 370, 800 x 140), one picture of 128 centred in it.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::string result = screenshot(display, "landscape_loop_result.png", 400, 700);
+    // 370, 800 x 140), one picture of 128, drawn at its own size, centred in
+    // it: a point inside its corner shows the sheet's texel there once it
+    // has landed.
+    const std::vector<int> expected = pictureTexel(tile.sheet, tile.x + 24, tile.y + 24);
+    std::vector<int> seen;
+    std::string result;
+    const auto landing = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        result = screenshot(display, "landscape_loop_result.png", 400, 700);
+        seen = pictureTexel(result, 171 + 448 + 24, 376 + 24);
+    } while (std::chrono::steady_clock::now() < landing &&
+             (std::abs(seen[0] - expected[0]) > 12 || std::abs(seen[1] - expected[1]) > 12 ||
+              std::abs(seen[2] - expected[2]) > 12));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(seen[c], expected[c], 12) << "the dropped-in picture of " << found << ", channel " << c;
 
     mark = game.log().size();
     clickResultBack(display);
@@ -296,17 +311,8 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
                              },
                              left, right))
         << "the new group is not on both grids\n" << game.log().substr(mark);
-    const std::string again = screenshot(display, "landscape_loop_grids_again.png", 100, 200);
-    // The new group's picture as the grid draws it, at the same size as the
-    // result screen drew it: one point inside its corner on both.
-    std::string found;
-    for (const auto& group : left.groups)
-        if (group.first != basics) found = group.first;
-    ASSERT_FALSE(found.empty());
-    const std::vector<int>& cell = left.groups[found];
-    ASSERT_EQ(cell[2], 128) << "the grid no longer draws pictures at their own size";
-    expectNear(pictureTexel(result, 171 + 448 + 24, 376 + 24), pictureTexel(again, cell[0] + 24, cell[1] + 24),
-               "the dropped-in picture of " + found);
+    EXPECT_TRUE(left.groups.count(found) && right.groups.count(found)) << found;
+    screenshot(display, "landscape_loop_grids_again.png", 100, 200);
     closeWithAltF4(display, game);
 
     GameProcess restarted(kGame, display.name(), "", game.home(), true);

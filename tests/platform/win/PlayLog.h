@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -109,7 +110,8 @@ inline std::map<std::string, std::string> elementGroups() {
 // are shown, the first where `from` shows it and the second where `onto`
 // does, and whose result lies in a group neither shows, so that the player's
 // find adds a group.
-inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second) {
+inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second,
+                      std::string* resultGroup = nullptr) {
     const std::map<std::string, std::string> groups = elementGroups();
     std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
     std::string row;
@@ -125,9 +127,41 @@ inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& f
         if (!from.elements.count(a) || !onto.elements.count(b)) continue;
         first = a;
         second = b;
+        if (resultGroup) *resultGroup = group->second;
         return true;
     }
     return false;
+}
+
+// Where the group's picture lies in the shipped group sheets: the sheet's
+// path and the picture's top-left corner in it; an empty path when the
+// group is not listed.
+struct GroupTile {
+    std::string sheet;
+    int x = 0;
+    int y = 0;
+};
+inline GroupTile groupTile(const std::string& group) {
+    const std::string folder = std::string(PK_DATA_DIR) + "/resolution/1024x768/groups/";
+    std::ifstream list(folder + "groups.xml");
+    std::string line;
+    int cell = 0;
+    GroupTile tile;
+    auto attribute = [](const std::string& text, const std::string& name) {
+        const std::string open = " " + name + "=\"";
+        const size_t at = text.find(open);
+        if (at == std::string::npos) return std::string();
+        const size_t end = text.find('"', at + open.size());
+        return end == std::string::npos ? std::string() : text.substr(at + open.size(), end - at - open.size());
+    };
+    while (std::getline(list, line)) {
+        if (line.find("<Size ") != std::string::npos) cell = std::atoi(attribute(line, "width").c_str());
+        if (line.find("<Layer ") == std::string::npos || attribute(line, "name") != group) continue;
+        tile.sheet = folder + attribute(line, "path");
+        tile.x = std::atoi(attribute(line, "x").c_str()) * cell;
+        tile.y = std::atoi(attribute(line, "y").c_str()) * cell;
+    }
+    return tile;
 }
 
 }  // namespace playlog
