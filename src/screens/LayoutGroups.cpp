@@ -377,7 +377,9 @@ void LayoutGroups::refreshGroupImages() {
 
 // --- Transitions ---
 
-void LayoutGroups::beginTransition() {
+void LayoutGroups::beginTransition(int32_t fromMode, int32_t toMode) {
+    m_transition.fromMode = fromMode;
+    m_transition.toMode = toMode;
     m_transitionStart = m_runningTime;
     m_transitionEnd = m_runningTime + kTransitionMs;
     copyGroupImageMap(m_transition.startGrid, m_groupImages);
@@ -520,16 +522,17 @@ void LayoutGroups::setPanelGroup(GroupPanel& panel, const std::string& group) {
     if (panel.groupImage().getGroupName() != group) panel.groupImage().setGroupName(group);
 }
 
+void LayoutGroups::setPanelGroups(Side side, const std::string& group) {
+    setPanelGroup(startPanelOn(side), group);
+    setPanelGroup(endPanelOn(side), group);
+}
+
 void LayoutGroups::showGroupsIntro() {
-    beginTransition();
-    m_transition.fromMode = kModeIntro;
-    m_transition.toMode = kModeGrid;
+    beginTransition(kModeIntro, kModeGrid);
+    setPanelGroups(kFirstSide, std::string());
+    setPanelGroups(kSecondSide, std::string());
     layoutIntroGrid(m_transition.startGrid);
-    setPanelGroup(m_transition.startFirst, std::string());
-    setPanelGroup(m_transition.startSecond, std::string());
     layoutGrid(m_transition.endGrid);
-    setPanelGroup(m_transition.endFirst, std::string());
-    setPanelGroup(m_transition.endSecond, std::string());
     applyTransitionStart();
     updatePauseBackButtons();
 }
@@ -537,17 +540,13 @@ void LayoutGroups::showGroupsIntro() {
 int32_t LayoutGroups::panelMode(Side side) { return side == kFirstSide ? kModeFirst : kModeSecond; }
 
 void LayoutGroups::openPanel(Side side, const std::string& group) {
-    beginTransition();
-    m_transition.fromMode = kModeGrid;
-    m_transition.toMode = panelMode(side);
-    setPanelGroup(startPanelOn(side), group);
-    setPanelGroup(endPanelOn(side), group);
+    beginTransition(kModeGrid, panelMode(side));
+    setPanelGroups(side, group);
+    setPanelGroups(otherSide(side), std::string());
     layoutGrid(m_transition.startGrid);
     fillPanelHidden(startPanelOn(side), side);
-    setPanelGroup(startPanelOn(otherSide(side)), std::string());
     layoutSideGrid(m_transition.endGrid, side);
     fillPanel(endPanelOn(side), side, 1.0f, 1.0f);
-    setPanelGroup(endPanelOn(otherSide(side)), std::string());
     applyTransitionStart();
     updatePauseBackButtons();
 }
@@ -559,14 +558,10 @@ void LayoutGroups::openSecondPanel(const std::string& group) { openPanel(kSecond
 void LayoutGroups::addPanel(Side side, const std::string& group) {
     const Side open = otherSide(side);
     const std::string kept = panelOn(open).groupImage().getGroupName();
-    beginTransition();
+    beginTransition(panelMode(open), kModeBoth);
     m_lastOpenedSide = side;
-    m_transition.fromMode = panelMode(open);
-    m_transition.toMode = kModeBoth;
-    setPanelGroup(startPanelOn(open), kept);
-    setPanelGroup(endPanelOn(open), kept);
-    setPanelGroup(startPanelOn(side), group);
-    setPanelGroup(endPanelOn(side), group);
+    setPanelGroups(open, kept);
+    setPanelGroups(side, group);
     layoutSideGrid(m_transition.startGrid, open);
     fillPanel(startPanelOn(open), open, 1.0f, 1.0f);
     fillPanelHidden(startPanelOn(side), side);
@@ -587,13 +582,9 @@ void LayoutGroups::closeOneOfTwo(Side closing) {
     const std::string first = m_firstPanel.groupImage().getGroupName();
     const std::string second = m_secondPanel.groupImage().getGroupName();
     clearSelectionIn(panelOn(closing));
-    beginTransition();
-    m_transition.fromMode = kModeBoth;
-    m_transition.toMode = panelMode(kept);
-    setPanelGroup(m_transition.startFirst, first);
-    setPanelGroup(m_transition.endFirst, first);
-    setPanelGroup(m_transition.startSecond, second);
-    setPanelGroup(m_transition.endSecond, second);
+    beginTransition(kModeBoth, panelMode(kept));
+    setPanelGroups(kFirstSide, first);
+    setPanelGroups(kSecondSide, second);
     fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
     fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
     startPanelOn(closing).groupImage().setAlpha(0.0f);
@@ -612,13 +603,9 @@ void LayoutGroups::closeFirstOfTwo() { closeOneOfTwo(kFirstSide); }
 void LayoutGroups::closePanel(Side side) {
     const std::string group = panelOn(side).groupImage().getGroupName();
     clearSelectionIn(panelOn(side));
-    beginTransition();
-    m_transition.fromMode = panelMode(side);
-    m_transition.toMode = kModeGrid;
-    setPanelGroup(startPanelOn(side), group);
-    setPanelGroup(endPanelOn(side), group);
-    setPanelGroup(startPanelOn(otherSide(side)), std::string());
-    setPanelGroup(endPanelOn(otherSide(side)), std::string());
+    beginTransition(panelMode(side), kModeGrid);
+    setPanelGroups(side, group);
+    setPanelGroups(otherSide(side), std::string());
     layoutSideGrid(m_transition.startGrid, side);
     fillPanel(startPanelOn(side), side, 1.0f, 1.0f);
     layoutGrid(m_transition.endGrid);
@@ -636,13 +623,9 @@ void LayoutGroups::closeBothPanels() {
     const std::string second = m_secondPanel.groupImage().getGroupName();
     clearSelectionIn(m_firstPanel);
     clearSelectionIn(m_secondPanel);
-    beginTransition();
-    m_transition.fromMode = kModeBoth;
-    m_transition.toMode = kModeGrid;
-    setPanelGroup(m_transition.startFirst, first);
-    setPanelGroup(m_transition.endFirst, first);
-    setPanelGroup(m_transition.startSecond, second);
-    setPanelGroup(m_transition.endSecond, second);
+    beginTransition(kModeBoth, kModeGrid);
+    setPanelGroups(kFirstSide, first);
+    setPanelGroups(kSecondSide, second);
     fillPanel(m_transition.startFirst, kFirstSide, 1.0f, 1.0f);
     fillPanel(m_transition.startSecond, kSecondSide, 1.0f, 1.0f);
     layoutSideGridLeaving(m_transition.startGrid, m_transition.startFirst, kFirstSide);
@@ -654,15 +637,11 @@ void LayoutGroups::closeBothPanels() {
 }
 
 void LayoutGroups::showGroupsOutro() {
-    beginTransition();
-    m_transition.fromMode = kModeGrid;
-    m_transition.toMode = kModeIntro;
+    beginTransition(kModeGrid, kModeIntro);
+    setPanelGroups(kFirstSide, std::string());
+    setPanelGroups(kSecondSide, std::string());
     layoutGrid(m_transition.startGrid);
-    setPanelGroup(m_transition.startFirst, std::string());
-    setPanelGroup(m_transition.startSecond, std::string());
     layoutIntroGrid(m_transition.endGrid);
-    setPanelGroup(m_transition.endFirst, std::string());
-    setPanelGroup(m_transition.endSecond, std::string());
     updatePauseBackButtons();
 }
 

@@ -249,8 +249,9 @@ protected:
 
     // --- Transitions ---
 
-    // From now for 200 ms, the current state copied as the start.
-    void beginTransition();
+    // From one mode to the other, from now for 200 ms, the current state
+    // copied as the start.
+    void beginTransition(int32_t fromMode, int32_t toMode);
     // The start state copied into the current grid and panels.
     void applyTransitionStart();
     // Frame, scale and alpha at the transition's progress.
@@ -301,6 +302,8 @@ protected:
     void fillPanelHidden(GroupPanel& panel, Side side);
     // Sets the panel's group (closed for an empty name) and empties its list.
     void setPanelGroup(GroupPanel& panel, const std::string& group);
+    // The same for the side's panel at both ends of the transition.
+    void setPanelGroups(Side side, const std::string& group);
     void clearSelectionIn(const GroupPanel& panel);
 
     ofRectangle m_area;
