@@ -11,29 +11,16 @@
 #include <functional>
 #include <string>
 
-#include "../tests/kit/ShellOutput.h"
-#include "../tests/kit/WindowHarness.h"
 #include "../tests/platform/win/CopiedResourceRoot.h"
+#include "../tests/platform/win/GameDisplay.h"
 #include "../tests/platform/win/GameProcess.h"
 #include "../tests/platform/win/PlayLog.h"
 
 namespace {
 
-#ifdef PK_GAME_BINARY
-const std::string kGame = PK_GAME_BINARY;
-#else
-const std::string kGame;
-#endif
+const std::string kGame = gameBinary();
 
 using playlog::Arranged;
-
-std::string on(const PrivateDisplay& display, const std::string& command) {
-    return shellOutput("DISPLAY=" + display.name() + " " + command + " 2>/dev/null");
-}
-
-void click(const PrivateDisplay& display, const std::string& where) {
-    on(display, "xdotool mousemove --sync " + where + " click 1");
-}
 
 // Brings the group screen to two shown elements that make a new group and
 // gives their window frames; false when it cannot.

@@ -5,20 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "../tests/kit/ShellOutput.h"
-#include "../tests/kit/WindowHarness.h"
+#include "../tests/platform/win/CopiedResourceRoot.h"
+#include "../tests/platform/win/GameDisplay.h"
 #include "../tests/platform/win/GameProcess.h"
 
 namespace {
 
-#ifdef PK_GAME_BINARY
-const std::string kGame = PK_GAME_BINARY;
-#else
-const std::string kGame;
-#endif
+const std::string kGame = gameBinary();
 
 void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
     if (kGame.empty()) {
@@ -30,13 +25,16 @@ void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
         state.SkipWithError("no Xvfb could be started");
         return;
     }
-    char pattern[] = "/tmp/pk-bench-root-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    shellOutput("cp -r '" + std::string(PK_DATA_DIR) + "/.' '" + root + "' && sed -i 's/timeout=\"[0-9.]*\"/timeout=\"0\"/' '" +
-                root + "/aspect/1024x768/win_splash.xml'");
+    CopiedResourceRoot root;
+    if (root.path().empty() ||
+        !root.replace("aspect/1024x768/win_splash.xml", "<Layout name=\"WinSplash\" timeout=\"2\">",
+                      "<Layout name=\"WinSplash\" timeout=\"0\">")) {
+        state.SkipWithError("no copy of the data with a zero splash timeout");
+        return;
+    }
     double splashMs = 0.0, menuMs = 0.0;
     for (auto _ : state) {
-        GameProcess game(kGame, display.name(), root);
+        GameProcess game(kGame, display.name(), root.path());
         if (!game.waitForLine("splash: first frame drawn", 60000)) {
             state.SkipWithError("no splash frame");
             break;
@@ -53,7 +51,6 @@ void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
     }
     state.counters["first_splash_frame_ms"] = splashMs;
     state.counters["first_main_menu_frame_ms"] = menuMs;
-    shellOutput("rm -rf '" + root + "'");
 }
 BENCHMARK(BM_GameStartToSplashAndMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CopiedResourceRoot.h"
+#include "GameDisplay.h"
 #include "GameProcess.h"
 #include "PlayLog.h"
 #include "kit/DeleteWindow.h"
@@ -28,11 +29,7 @@ namespace {
 
 using namespace playlog;
 
-#ifdef PK_GAME_BINARY
-const std::string kGame = PK_GAME_BINARY;
-#else
-const std::string kGame;
-#endif
+const std::string kGame = gameBinary();
 
 bool gameBuilt() {
     struct stat info {};
@@ -43,10 +40,6 @@ bool gameBuilt() {
     if (!gameBuilt()) GTEST_SKIP() << "the game is not built (configure with -DPK_BUILD_GAME=ON)";     \
     if (shellOutput("for t in xdotool import Xvfb; do command -v $t; done | wc -l") != "3")                                    \
     GTEST_SKIP() << "xdotool, ImageMagick's import or Xvfb is missing: run scripts/install-deps.sh"
-
-std::string on(const PrivateDisplay& display, const std::string& command) {
-    return shellOutput("DISPLAY=" + display.name() + " " + command + " 2>/dev/null");
-}
 
 std::string gameWindow(const PrivateDisplay& display) {
     return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
@@ -152,9 +145,6 @@ TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
 
 // The helpers of both play loops. Positions come from the game's debug log
 // and the layouts' button frames.
-void click(const PrivateDisplay& display, const std::string& where) {
-    on(display, "xdotool mousemove --sync " + where + " click 1");
-}
 void clickPlay(const PrivateDisplay& display) { click(display, "683 362"); }          // 412, 330, 200 x 64
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 

@@ -1,0 +1,29 @@
+#pragma once
+// Driving the built game on a private X display: where the game binary is,
+// and the X command lines (xdotool, ImageMagick's import) run against that
+// display. Shared by the window test and the game benchmarks.
+
+#include <string>
+
+#include "../../kit/ShellOutput.h"
+#include "../../kit/WindowHarness.h"
+
+// The game this build made, or empty when it was configured without it.
+inline std::string gameBinary() {
+#ifdef PK_GAME_BINARY
+    return PK_GAME_BINARY;
+#else
+    return std::string();
+#endif
+}
+
+// Runs the command line with the display as DISPLAY; its output, errors
+// dropped.
+inline std::string on(const PrivateDisplay& display, const std::string& command) {
+    return shellOutput("DISPLAY=" + display.name() + " " + command + " 2>/dev/null");
+}
+
+// A left click at "x y" in window pixels.
+inline void click(const PrivateDisplay& display, const std::string& where) {
+    on(display, "xdotool mousemove --sync " + where + " click 1");
+}
