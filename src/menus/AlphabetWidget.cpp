@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "utils/Geometry.h"
+#include "ui/WidgetOverlap.h"
 #include "widgets/BaseElementImage.h"
 
 namespace {
@@ -43,21 +43,9 @@ std::pair<BaseElementImage*, float> AlphabetWidget::elementUnder(Widget* dragged
     // Without a parent the index is its own space: the offsets cancel.
     Widget* space = alphabet->getParent() ? alphabet->getParent() : alphabet;
     if (!Widget::commonAncestor(space, dragged)) return {nullptr, 0.0f};
-    const ofRectangle area = Widget::mapBoundsFromWidget(space, dragged);
     std::vector<BaseElementImage*> images;
     collectImages(alphabet, images);
-    BaseElementImage* kept = nullptr;
-    float keptArea = 0.0f;
-    for (BaseElementImage* image : images) {
-        if (!shownUpTo(image, alphabet)) continue;
-        const float overlap = overlapArea(area, Widget::mapBoundsFromWidget(space, image));
-        if (overlap > keptArea) {
-            kept = image;
-            keptArea = overlap;
-        }
-    }
-    if (!kept) return {nullptr, 0.0f};
-    const ofRectangle own = kept->getLocalBounds();
-    const float size = own.width * own.height;
-    return {kept, size > 0.0f ? keptArea / size : 0.0f};
+    return mostOverlapped<BaseElementImage>(space, dragged, images, [alphabet](BaseElementImage* image) {
+        return shownUpTo(image, alphabet) ? image : nullptr;
+    });
 }

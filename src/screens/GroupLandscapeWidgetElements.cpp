@@ -11,7 +11,7 @@
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LandscapePaneEffects.h"
 #include "ui/YImage.h"
-#include "utils/Geometry.h"
+#include "ui/WidgetOverlap.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 
@@ -309,20 +309,8 @@ void GroupLandscapeWidgetElements::layoutChildren() {
 std::pair<ElementImage*, float> GroupLandscapeWidgetElements::elementUnder(Widget* dragged) {
     Widget* slots = findChild(kSlotsName, true);
     if (!dragged || !slots) return {nullptr, 0.0f};
-    const ofRectangle area = Widget::mapBoundsFromWidget(slots, dragged);
-    ElementImage* kept = nullptr;
-    float keptArea = 0.0f;
-    for (Widget* widget : m_elementImages) {
+    return mostOverlapped<ElementImage>(slots, dragged, m_elementImages, [](Widget* widget) {
         auto* image = dynamic_cast<ElementImage*>(widget);
-        if (!image || !image->isVisible()) continue;
-        const float overlap = overlapArea(area, Widget::mapBoundsFromWidget(slots, image));
-        if (overlap > keptArea) {
-            kept = image;
-            keptArea = overlap;
-        }
-    }
-    if (!kept) return {nullptr, 0.0f};
-    const ofRectangle own = kept->getLocalBounds();
-    const float size = own.width * own.height;
-    return {kept, size > 0.0f ? keptArea / size : 0.0f};
+        return image && image->isVisible() ? image : nullptr;
+    });
 }
