@@ -139,21 +139,16 @@ void BM_IconsAndGroupButtonsRecorded(benchmark::State& state) {
         ShippedWorld world;
         std::vector<Game::ElementInfo> records;
         std::unique_ptr<Widget> screen = buildScreen(world, records);
-        uint64_t quads = 0;
-        uint64_t switches = 0;
-        uint64_t frames = 0;
+        RecordedDraws draws;
         for (auto _ : state) {
             double elapsed = 16.0;
             screen->update(elapsed);
             screen->draw();
             state.PauseTiming();
-            countRecordedDraws(*backend, quads, switches);
-            ++frames;
-            backend->clearCommands();
+            draws.addFrame(*backend);
             state.ResumeTiming();
         }
-        state.counters["quads/frame"] = static_cast<double>(quads) / static_cast<double>(frames);
-        state.counters["texture_switches/frame"] = static_cast<double>(switches) / static_cast<double>(frames);
+        draws.report(state);
         screen->leave();
     }
     installDevice(nullptr);

@@ -72,19 +72,14 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
                 image->enter();
                 screen.groupImages()[groups[static_cast<size_t>(g)]] = std::move(image);
             }
-            uint64_t quads = 0;
-            uint64_t switches = 0;
-            uint64_t frames = 0;
+            RecordedDraws draws;
             for (auto _ : state) {
                 drawer->draw();
                 state.PauseTiming();
-                countRecordedDraws(*backend, quads, switches);
-                ++frames;
-                backend->clearCommands();
+                draws.addFrame(*backend);
                 state.ResumeTiming();
             }
-            state.counters["quads/frame"] = static_cast<double>(quads) / static_cast<double>(frames);
-            state.counters["texture_switches/frame"] = static_cast<double>(switches) / static_cast<double>(frames);
+            draws.report(state);
         }
     }
 }
