@@ -20,9 +20,10 @@ inline ofRectangle centreOf(const ofRectangle& frame) {
     return ofRectangle(frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f, 0.0f, 0.0f);
 }
 
-inline Effector* moveFrame(Widget* target, const ofRectangle& from, const ofRectangle& to, double durationMs,
-                           double delayMs = 0.0) {
-    auto* effector = new EffectorWidgetRectangle();
+// An effector taking the target from one value to another.
+template <class Tween, class Value>
+Effector* tween(Widget* target, const Value& from, const Value& to, double durationMs, double delayMs) {
+    auto* effector = new Tween();
     effector->setTarget(target);
     effector->from = from;
     effector->to = to;
@@ -31,14 +32,13 @@ inline Effector* moveFrame(Widget* target, const ofRectangle& from, const ofRect
     return effector;
 }
 
+inline Effector* moveFrame(Widget* target, const ofRectangle& from, const ofRectangle& to, double durationMs,
+                           double delayMs = 0.0) {
+    return tween<EffectorWidgetRectangle>(target, from, to, durationMs, delayMs);
+}
+
 inline Effector* fade(Widget* target, float from, float to, double durationMs, double delayMs = 0.0) {
-    auto* effector = new EffectorWidgetAlpha();
-    effector->setTarget(target);
-    effector->from = from;
-    effector->to = to;
-    effector->duration = durationMs;
-    effector->delay = delayMs;
-    return effector;
+    return tween<EffectorWidgetAlpha>(target, from, to, durationMs, delayMs);
 }
 
 inline Effector* setVisible(Widget* target, bool visible, double delayMs = 0.0) {
