@@ -32,18 +32,6 @@ TextureId textureOf(const ScalingImage* image) {
     return image ? const_cast<ScalingImage*>(image)->getTextureReference().getTextureData().textureID : 0;
 }
 
-// The shipped files, with the layouts file answered as a portrait one.
-class PortraitDevice : public CountingDevice {
-public:
-    bool readResource(const std::string& path, std::string& text) override {
-        if (path.size() >= 11 && path.compare(path.size() - 11, 11, "layouts.xml") == 0) {
-            text = "<Layouts aspect=\"portrait\"/>";
-            return true;
-        }
-        return CountingDevice::readResource(path, text);
-    }
-};
-
 // Counts leaving, to see a rename that does not re-enter.
 class CountingGroupImage : public GroupImage {
 public:

@@ -38,17 +38,6 @@ constexpr int kBar = 171;
 const char* const kBackground = "#c8d2dc";
 const Rgb kBackgroundRgb{0xc8, 0xd2, 0xdc};
 
-class PortraitDevice : public CountingDevice {
-public:
-    bool readResource(const std::string& path, std::string& text) override {
-        if (path.size() >= 11 && path.compare(path.size() - 11, 11, "layouts.xml") == 0) {
-            text = "<Layouts aspect=\"portrait\"/>";
-            return true;
-        }
-        return CountingDevice::readResource(path, text);
-    }
-};
-
 Rgb rgbOf(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 3) return {-1, -1, -1};
     return {bytes[0], bytes[1], bytes[2]};

@@ -14,6 +14,18 @@
 #include "media/Localization.h"
 #include "ui/LayoutEnvironment.h"
 
+// The shipped files, with the layouts file answered as a portrait one.
+class PortraitDevice : public CountingDevice {
+public:
+    bool readResource(const std::string& path, std::string& text) override {
+        if (path.size() >= 11 && path.compare(path.size() - 11, 11, "layouts.xml") == 0) {
+            text = "<Layouts aspect=\"portrait\"/>";
+            return true;
+        }
+        return CountingDevice::readResource(path, text);
+    }
+};
+
 class ShippedElements {
 public:
     ShippedElements() : environment(PK_DATA_DIR, "1024x768") {
