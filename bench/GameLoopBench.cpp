@@ -75,13 +75,10 @@ bool openLandscape(GameProcess& game, const PrivateDisplay& display, std::vector
 
 void roundTrip(benchmark::State& state, const std::string& resourceRoot, const OpenGroups& open,
                const ArrangedAgain& arrangedAgain) {
-    if (kGame.empty()) {
-        state.SkipWithError("the game is not built");
-        return;
-    }
     PrivateDisplay display;
-    if (display.name().empty()) {
-        state.SkipWithError("no Xvfb could be started");
+    const std::string why = whyTheGameCannotRun(display);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     double reactionMs = 0.0, resultMs = 0.0, groupsMs = 0.0;

@@ -16,13 +16,10 @@ namespace {
 const std::string kGame = gameBinary();
 
 void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
-    if (kGame.empty()) {
-        state.SkipWithError("the game is not built");
-        return;
-    }
     PrivateDisplay display;
-    if (display.name().empty()) {
-        state.SkipWithError("no Xvfb could be started");
+    const std::string why = whyTheGameCannotRun(display);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     CopiedResourceRoot root;

@@ -3,6 +3,8 @@
 // and the X command lines (xdotool, ImageMagick's import) run against that
 // display. Shared by the window test and the game benchmarks.
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "../../kit/ShellOutput.h"
@@ -15,6 +17,20 @@ inline std::string gameBinary() {
 #else
     return std::string();
 #endif
+}
+
+inline bool gameBuilt() {
+    struct stat info {};
+    const std::string binary = gameBinary();
+    return !binary.empty() && stat(binary.c_str(), &info) == 0;
+}
+
+// Why the built game cannot be played on the display (not built, no Xvfb),
+// or empty when it can.
+inline std::string whyTheGameCannotRun(const PrivateDisplay& display) {
+    if (!gameBuilt()) return "the game is not built";
+    if (display.name().empty()) return "no Xvfb could be started";
+    return std::string();
 }
 
 // Runs the command line with the display as DISPLAY; its output, errors

@@ -12,7 +12,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "CopiedResourceRoot.h"
@@ -30,11 +29,6 @@ namespace {
 using namespace playlog;
 
 const std::string kGame = gameBinary();
-
-bool gameBuilt() {
-    struct stat info {};
-    return !kGame.empty() && stat(kGame.c_str(), &info) == 0;
-}
 
 #define REQUIRE_GAME()                                                                                   \
     if (!gameBuilt()) GTEST_SKIP() << "the game is not built (configure with -DPK_BUILD_GAME=ON)";     \
