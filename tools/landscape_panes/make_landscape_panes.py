@@ -100,7 +100,8 @@ def closed_groups_xml(counts):
 
 def page_xml(slots):
     rows = -(-slots // SLOT_COLUMNS)
-    area_w, area_h = SLOT_COLUMNS * SLOT_W, rows * SLOT_H
+    # The frame hugs the last row's tiles, clear of the toolbar below the pane.
+    area_w, area_h = SLOT_COLUMNS * SLOT_W, (rows - 1) * SLOT_H + TILE_H
     area_x, area_y = (PAGE_W - area_w) // 2, 170
     border = [("top", 0, 0, area_w + 16, 2), ("bottom", 0, area_h + 14, area_w + 16, 2),
               ("left", 0, 0, 2, area_h + 16), ("right", area_w + 14, 0, 2, area_h + 16)]
