@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzDevice.h"
-#include "ui/Command.h"
-#include "ui/StringStringProperty.h"
+#include "core/Command.h"
+#include "core/StringStringProperty.h"
 #include "utils/XmlHelpers.h"
 
 namespace {

@@ -17,16 +17,15 @@ FUZZ_RUNS="${FUZZ_RUNS:-300000}"
 CXX="${FUZZ_CXX:-clang++}"
 FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -fno-sanitize=vptr -I"$ROOT/src" -I"$ROOT/fuzz")
-# The console log installs an image-decoder hook, hence FreeImage.
-read -r -a LINK_FLAGS <<<"$(pkg-config --cflags --libs tinyxml) -lfreeimage"
+read -r -a LINK_FLAGS <<<"$(pkg-config --cflags --libs tinyxml)"
 
 # The code under test and what it calls, kept in an archive so that only the
 # objects a target needs are linked into it.
 SOURCES=(
   src/utils/CSVParser.cpp src/utils/XmlHelpers.cpp src/utils/StringUtils.cpp
   src/utils/NumberScan.cpp src/utils/Placeholders.cpp src/utils/Random15.cpp src/utils/Utf8.cpp
-  src/kit/ofLog.cpp src/kit/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
-  src/ui/Command.cpp src/ui/StringStringProperty.cpp src/core/PropertyContainer.cpp
+  src/utils/ofLog.cpp src/utils/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
+  src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp
 )
 
 mkdir -p "$OUT/obj"

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "kit/ofAppRunner.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
+#include "app/ShellCreators.h"
 #include "platform/win/AppGlutWindow.h"
+#include "platform/win/PlatformCreators.h"
 #include "platform/win/Win32ExternalCfg.h"
 #include "platform/win/WinPMApp.h"
 #include "ui/FactoryKeys.h"
@@ -38,7 +40,9 @@ void screenSize(int& width, int& height) {
 int main() {
     // The edition's and the start-up screens' keys must be known before the
     // device and the application exist; registration objects in static
-    // libraries would be dropped by the linker, so this is one explicit call.
+    // libraries would be dropped by the linker, so these are explicit calls.
+    addShellFactoryOffers();
+    addFactoryOffers(&offerPlatformCreators);
     registerStaticClasses();
     if (!haveDisplay()) {
         std::fprintf(stderr, "PellixKavrin: no display to open the game window on (DISPLAY is not set).\n");

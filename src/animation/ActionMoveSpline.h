@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animation/Action.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "kit/ofxMSASpline2D.h"
 
 class ActionMoveSpline : public Action {

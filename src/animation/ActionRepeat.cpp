@@ -4,7 +4,7 @@
 
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 ActionRepeat* ActionRepeat::create(EffectorWidget* child, int count) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "animation/Action.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ActionScale : public ActionTarget<Widget> {
 public:

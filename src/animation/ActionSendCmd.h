@@ -3,7 +3,7 @@
 // in the first update after its delay. Layout key "EfxSendCmd".
 
 #include "animation/Action.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 
 class ActionSendCmd : public Action {
 public:

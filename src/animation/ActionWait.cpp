@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 

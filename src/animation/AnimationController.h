@@ -13,7 +13,7 @@
 
 #include "animation/EffectorWidget.h"
 #include "core/EventListener.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Widget.h"
 
 class AnimationController : public Widget, public CommandHandler, public EventListener {

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "animation/ActionAniImage.h"
 #include "animation/ActionColor.h"

@@ -11,7 +11,7 @@
 
 #include "core/FactoryObject.h"
 #include "core/ISerializable.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 
 class Effector;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "animation/ActionRotate.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScalingImage.h"
 #include "ui/YImage.h"
 #include "utils/Geometry.h"

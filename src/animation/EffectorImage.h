@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "animation/Effector.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 
 class YImage;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "animation/EffectorWidget.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class EffectorWidgetMove : public EffectorWidget {
 public:

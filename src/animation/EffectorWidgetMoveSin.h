@@ -8,7 +8,7 @@
 // and finish() mean nothing to them.
 
 #include "animation/EffectorWidget.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class EffectorWidgetMoveSin : public EffectorWidget {
 public:

@@ -3,7 +3,7 @@
 // Configured by code: the owner sets from, to, delay and duration.
 
 #include "animation/EffectorWidget.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class EffectorWidgetRectangle : public EffectorWidget {
 public:

@@ -7,7 +7,7 @@
 // half a sine, clamped to 0..1.
 
 #include "animation/EffectorWidget.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class EffectorWidgetScale : public EffectorWidget {
 public:

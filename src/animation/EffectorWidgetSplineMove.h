@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animation/EffectorWidget.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "kit/ofxMSASpline2D.h"
 
 class EffectorWidgetSplineMove : public EffectorWidget {

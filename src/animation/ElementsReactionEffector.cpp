@@ -1,6 +1,6 @@
 #include "animation/ElementsReactionEffector.h"
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 namespace {
 

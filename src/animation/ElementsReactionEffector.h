@@ -7,7 +7,7 @@
 // widgets are not owned and are held through their liveness tokens.
 
 #include "animation/Effector.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "kit/ofxMSASpline2D.h"
 #include "ui/Widget.h"
 

@@ -5,7 +5,7 @@
 // update. Made by code only; run by its owner's group or chain.
 
 #include "animation/Effector.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class FlashEffector : public Effector {
 public:

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "animation/ParticleSystemAPI.h"
 #include "utils/XmlHelpers.h"
 

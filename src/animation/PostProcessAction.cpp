@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ShaderManager.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"

@@ -7,7 +7,7 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "skeleton/AnimationState.h"

@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
 #include "skeleton/SkeletonAtlas.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/FactoryObject.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class JsonDocument;
 class TiXmlElement;

@@ -1,3 +1,4 @@
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeys.h"
 
 #include "app/AchievementsCheckerPellixKavrin.h"
@@ -12,4 +13,11 @@ void offerAppCreators(FactoryOffers& offers) {
     offers.offer("CloudSyncProgressLabel", &createFactoryObject<PKCloudSyncProgressLabel>);
     offers.offer("PellixKavrinSaveConverter", &createFactoryObject<PMSaveConverter>);
     offers.offer("GroupLandscapeGameWidget", &createFactoryObject<GroupLandscapeGameWidget>);
+}
+
+void addShellFactoryOffers() {
+    for (FactoryOfferer offerer : {&offerWidgetsCreators, &offerScreensCreators, &offerMenusCreators,
+                                   &offerShopCreators, &offerModesCreators, &offerOnlineCreators,
+                                   &offerPromoCreators, &offerAppCreators})
+        addFactoryOffers(offerer);
 }

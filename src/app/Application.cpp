@@ -12,7 +12,7 @@
 #include "core/ofxHttpUtils.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
@@ -32,6 +32,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
 #include "utils/QuoteTable.h"
@@ -77,6 +78,7 @@ Application::Application()
     // Layouts, episode files and goods catalogues name their objects by key;
     // every key is entered before anything is read. A second application
     // enters nothing again.
+    addShellFactoryOffers();
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();
@@ -192,6 +194,8 @@ void Application::setDataFolder(const std::string& path) {
     m_dataFolder = path;
     stripTrailingSlashes(m_dataFolder);
 }
+
+Goods* Application::getGoods() { return &m_commodityManager; }
 
 std::string Application::resourcePath(const std::string& relative) const {
     if (relative.empty() || relative[0] == '/' || relative[0] == '\\') return m_resourceFolder + relative;
@@ -699,4 +703,10 @@ bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& numbe
 
 Application* getApplication() { return g_application.load(std::memory_order_acquire); }
 
-void setApplication(Application* application) { g_application.store(application, std::memory_order_release); }
+void setApplication(Application* application) {
+    g_application.store(application, std::memory_order_release);
+    setAppServices(application);
+    setMediaServices(application);
+    setGameServices(application);
+    setUiServices(application);
+}

@@ -1,19 +1,24 @@
 #pragma once
 // The one object that holds the running game together. The platform
 // application creates it after installing the Device, publishes it with
-// setApplication and deletes it at shut-down; everything else reaches the
-// settings store, the timer scheduler, the message queue, the current time
-// and the file paths through getApplication().
+// setApplication and deletes it at shut-down. The shell reaches it through
+// getApplication(); the layers below reach what they need of it through the
+// services it implements for each of them (settings, folders and clock;
+// pictures, fonts and sounds; the model's boxes; the screens), which
+// setApplication installs.
 
-#include "app/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 #include "app/SetupQueue.h"
+#include "core/AppServices.h"
 #include "core/ConfigurationProvider.h"
 #include "core/EventListener.h"
 #include "core/Networking.h"
 #include "core/TimerListener.h"
 #include "core/SchedulerTime.h"
 #include "game/GameFlow.h"
-#include "kit/ofTypes.h"
+#include "game/GameServices.h"
+#include "utils/ofTypes.h"
+#include "media/MediaServices.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
 #include "ui/ChangeWidgetController.h"
@@ -21,12 +26,13 @@
 #include "promo/UniverseManager.h"
 #include "promo/VideoAdManager.h"
 #include "shop/CommodityManager.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/DialogDelegate.h"
 #include "ui/DialogManager.h"
-#include "ui/IUpdatable.h"
-#include "ui/SimpleMessageQueue.h"
-#include "ui/StringStringProperty.h"
+#include "core/IUpdatable.h"
+#include "core/SimpleMessageQueue.h"
+#include "core/StringStringProperty.h"
+#include "ui/UiServices.h"
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
 
@@ -76,7 +82,11 @@ class Application : public IUpdatable,
                     public DialogDelegate,
                     public TimerListener,
                     public EventListener,
-                    public StringStringProperty {
+                    public StringStringProperty,
+                    public AppServices,
+                    public MediaServices,
+                    public GameServices,
+                    public UiServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -111,20 +121,24 @@ public:
     bool onEvent(Event* event) override;
 
     // The settings store; null until the settings are initialised.
-    Config* getConfig() const { return m_config.get(); }
+    Config* getConfig() const override { return m_config.get(); }
     // Removes the temporary files interrupted writes left in the data folder,
     // then makes a new settings store (dropping an earlier one), fills its
     // defaults, loads the shipped and the player's settings files, counts the
     // launch and stamps the first start. Runs before anything reads a setting.
     void initConfig();
-    SchedulerTime& getScheduler() { return m_scheduler; }
+    SchedulerTime& getScheduler() override { return m_scheduler; }
     // The controller of play, part of the application.
-    GameFlow* getGameFlow() { return &m_gameFlow; }
+    GameFlow* getGameFlow() override { return &m_gameFlow; }
     // The goods catalogue, part of the application; empty until the shop
     // catalogue is loaded.
     CommodityManager* getCommodityManager() { return &m_commodityManager; }
+    // The same catalogue as the layers below the shop see it.
+    Goods* getGoods() override;
     // Work that worker threads hand to the main thread.
-    MainThreadQueue& getMainThreadQueue() { return m_mainThreadQueue; }
+    MainThreadQueue& getMainThreadQueue() override { return m_mainThreadQueue; }
+    SimpleMessageQueue& getMessageQueue() override { return messageQueue; }
+    int64_t currentTime() const override { return now; }
     // Main thread, once per frame: runs the tasks posted since the last call.
     void runMainThreadTasks();
     // Writes the player's files off the main thread; started with the
@@ -140,9 +154,9 @@ public:
 
     // The resource folder followed by the relative path, with a "/" between
     // them unless the path is empty or already starts with "/" or "\".
-    std::string resourcePath(const std::string& relative) const;
+    std::string resourcePath(const std::string& relative) const override;
     // The data folder joined with the relative path by exactly one "/".
-    std::string dataPath(const std::string& relative) const;
+    std::string dataPath(const std::string& relative) const override;
     // The documents folder joined with the path; the data folder while no
     // documents folder is set (always, in this build).
     std::string documentsPath(const std::string& relative) const;
@@ -150,10 +164,10 @@ public:
     std::string userConfigPath() const;
     // The picture path in the image folder of a resolution set:
     // "<resource root>/resolution/<folder of the set>/<relative>", no doubled "/".
-    std::string imagePath(const std::string& relative, int setIndex = 0) const;
+    std::string imagePath(const std::string& relative, int setIndex = 0) const override;
     // The layout folder of the design aspect: "<resource root>/aspect/<aspect>/<relative>",
     // no doubled "/" (a leading "/" of the relative path is the folder's own root).
-    std::string aspectPath(const std::string& relative) const;
+    std::string aspectPath(const std::string& relative) const override;
     // The design aspect's folder name, "1024x768" until start-up chooses one.
     // A name that reads as a width and a height sizes the overlay to them.
     void setAspect(const std::string& aspect);
@@ -163,9 +177,9 @@ public:
     // starts at once. Part of the first initialisation.
     void createImageManager();
     // Null until createImageManager.
-    ImageManager* getImageManager() const { return m_imageManager.get(); }
+    ImageManager* getImageManager() const override { return m_imageManager.get(); }
     // The named fonts of the current language; null until one is installed.
-    FontManager* getFontManager() const { return m_fontManager.get(); }
+    FontManager* getFontManager() const override { return m_fontManager.get(); }
     void setFontManager(std::unique_ptr<FontManager> fonts);
     // The pictures of element icons; made empty with the application and
     // loaded by a loading step.
@@ -204,16 +218,19 @@ public:
     // --- Notification log, screen changes and message boxes ---
 
     // The notification log; null until loading has made it.
-    NotificationMng* getNotificationMng() const { return m_notificationMng.get(); }
+    NotificationMng* getNotificationMng() const override { return m_notificationMng.get(); }
+    // The model's box: the default box or that of its layout file, answered
+    // through its callback by a delegate the box owns.
+    void showGameMessage(GameMessage message) override;
     void setNotificationMng(std::unique_ptr<NotificationMng> log);
 
     // Asks the main screen switcher for the screen. "back" goes back while
     // the switcher keeps its back stack and is ignored otherwise.
-    void changeLayout(const std::string& layout, const std::string& transition = std::string());
+    void changeLayout(const std::string& layout, const std::string& transition = std::string()) override;
 
     // The cache of message boxes by layout file, made with the application.
     // Its free boxes are deleted when the window loses focus.
-    YMessageBoxManager* getMessageBoxManager() const { return m_messageBoxManager.get(); }
+    YMessageBoxManager* getMessageBoxManager() const override { return m_messageBoxManager.get(); }
     // The box filled with the message (an empty one keeps the box's own)
     // and its captions, queued on the application's dialog queue with the
     // delegate and tag. One caption goes on the middle button; two go on the
@@ -251,10 +268,10 @@ public:
     ChangeWidgetController& getChangeWidgetController() { return m_layoutSwitcher; }
     // The name of the screen being shown (the new one from the moment a
     // change starts).
-    const std::string& currentLayoutName() const { return m_layoutSwitcher.getCurrentName(); }
+    const std::string& currentLayoutName() const override { return m_layoutSwitcher.getCurrentName(); }
     // The live screen of that name; null without a registry or while that
     // screen is not held. Dialog queues wait while it is null.
-    Layout* currentLayout() const;
+    Layout* currentLayout() const override;
     // The two facts that keep input from the screens: a screen change is
     // queued, or a transition is still running.
     bool layoutChangeQueued() const { return m_layoutSwitcher.hasRequests(); }
@@ -262,7 +279,7 @@ public:
     // Screens are deleted only while the switcher is idle with nothing to
     // preload, so no change ever runs on a deleted screen; false (logged)
     // otherwise.
-    bool purgeUnusedLayouts();
+    bool purgeUnusedLayouts() override;
     bool purgeAllLayoutsExcept(const Layout* keep);
 
     // The switcher's delegate: "cur_layout" names the screen becoming current
@@ -294,12 +311,12 @@ public:
     // Detaches a dialog opened on the overlay, without deleting it.
     void closeDialog(Dialog* dialog, int32_t tag) override;
     // The dialogs open on the overlay, oldest first, deleted ones left out.
-    std::vector<Dialog*> openDialogs();
+    std::vector<Dialog*> openDialogs() override;
 
     // Asks the player whether to leave, once: a yes/no box with one of the
     // "MESSAGEBOX_EXIT_GAME" texts; "yes" exits through the device, a cancel
     // allows a new box.
-    void showExitDialog();
+    void showExitDialog() override;
     // The application's own boxes: tag 1 restores purchases on "yes", tag 2
     // is the exit box, tag 3 opens the rating page on any answer but a
     // cancel.
@@ -308,8 +325,8 @@ public:
 
     // --- Sounds and music ---
 
-    SoundLoader& getSoundLoader() { return m_soundLoader; }
-    MusicManager& getMusicManager() { return m_musicManager; }
+    SoundLoader& getSoundLoader() override { return m_soundLoader; }
+    MusicManager& getMusicManager() override { return m_musicManager; }
     // Loading step: the sound table and the music from the resource root,
     // then the sound, voice and music switches from the player's options.
     // The sound factory is installed before.
@@ -548,6 +565,7 @@ private:
 public:
     // Loading has finished; boxes go back to the cache only from then on.
     bool loadingFinished = false;
+    bool isLoadingFinished() const override { return loadingFinished; }
     // The characters the loaded texts use, one UTF-8 character each.
     std::set<std::string> glyphSet;
     // Taken by the focus handlers, which may take it again inside; the setup
@@ -590,6 +608,7 @@ public:
     // The design-space point of the last touch, move or hover; the wheel goes
     // to the widgets under it.
     ofPoint lastPointerPosition;
+    ofPoint pointerPosition() const override { return lastPointerPosition; }
 
     // --- Texts, links, launch parameters and sessions ---
 
@@ -632,5 +651,7 @@ bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& numbe
 
 // The process-wide application; null before the platform application has made
 // one and after it is gone. The pointer does not own the application.
+// setApplication also installs (or, with null, removes) it as the services of
+// every layer below the shell.
 Application* getApplication();
 void setApplication(Application* application);

@@ -9,17 +9,19 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "online/RemoteNotificationManager.h"
 #include "shop/InAppManager.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -30,9 +32,34 @@ constexpr int32_t kRestorePurchasesTag = 1;
 constexpr int32_t kExitTag = 2;
 constexpr int32_t kRatingTag = 3;
 
+// Hands the player's answer back to the model that asked; the box owns it.
+class GameMessageAnswer : public DialogDelegate {
+public:
+    explicit GameMessageAnswer(std::function<void(int32_t)> answered) : m_answered(std::move(answered)) {}
+
+    void dialogDidClose(Dialog* dialog, int32_t) override {
+        if (auto* box = dynamic_cast<YMessageBox*>(dialog)) m_answered(box->result);
+    }
+
+private:
+    std::function<void(int32_t)> m_answered;
+};
+
 } // namespace
 
 // --- Filling and showing ---
+
+void Application::showGameMessage(GameMessage message) {
+    std::unique_ptr<GameMessageAnswer> answer;
+    if (message.answered) answer = std::make_unique<GameMessageAnswer>(std::move(message.answered));
+    DialogDelegate* delegate = answer.get();
+    YMessageBox* box = message.layoutFile.empty()
+                           ? showMessageBox(delegate, message.tag, message.text, message.leftCaption,
+                                            message.rightCaption)
+                           : showBuyInAppBox(message.layoutFile, message.text, delegate, message.tag,
+                                             message.leftCaption, message.rightCaption);
+    if (box && answer) box->adoptDelegate(std::move(answer), message.tag);
+}
 
 YMessageBox* Application::fillMessageBox(YMessageBox* box, DialogDelegate* delegate, int32_t tag,
                                          const std::string& text, const std::string& leftCaption,

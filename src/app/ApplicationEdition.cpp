@@ -2,7 +2,7 @@
 
 #include "app/IPellixGame.h"
 #include "core/FactoryRegistry.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 void Application::createCurrentGame() {
     if (m_currentGame) return;

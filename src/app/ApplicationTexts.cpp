@@ -7,7 +7,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "kit/ofFontCharacterSet.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"

@@ -8,7 +8,7 @@
 #include "core/EventNames.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
 #include "modes/PlanetLogic.h"
 #include "modes/PlanetMissionMng.h"

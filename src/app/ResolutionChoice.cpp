@@ -7,7 +7,7 @@
 #include <map>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"

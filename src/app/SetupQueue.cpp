@@ -1,6 +1,6 @@
 #include "app/SetupQueue.h"
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 uint32_t setupQueueSystemMillis()
 {

@@ -1,7 +1,7 @@
 #include "core/BackgroundWriter.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 #include <atomic>
 #include <exception>

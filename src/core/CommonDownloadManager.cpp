@@ -3,7 +3,7 @@
 #include "core/Device.h"
 #include "core/HttpTransport.h"
 #include "core/ofxHttpUtils.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 #include <utility>
 

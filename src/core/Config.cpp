@@ -8,7 +8,7 @@
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/ExternalConfig.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "online/SaveConverter.h"
 #include "utils/Aes.h"
 #include "utils/Base64.h"

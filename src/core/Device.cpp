@@ -2,7 +2,7 @@
 
 #include "core/BackgroundWriter.h"
 #include "core/DeviceQueries.h"
-#include "utils/PlistReader.h"
+#include "core/PlistReader.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #include "core/Device.h"
 #include "game/Game.h"
 #include "game/GameHost.h"
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 #include "media/Localization.h"
 #include "utils/StringUtils.h"
 

@@ -8,7 +8,7 @@
 // EventNames.h; nothing here repeats them.
 
 #include "core/ConfigKeys.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 #include <cstdint>
 #include <string>

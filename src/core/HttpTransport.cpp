@@ -1,6 +1,6 @@
 #include "core/HttpTransport.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 
 #include <Poco/Exception.h>

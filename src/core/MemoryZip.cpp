@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "app/Application.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/Networking.h"
 
 #include "app/Application.h"
-#include "app/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -11,7 +11,7 @@
 #include "core/SchedulerTime.h"
 #include "core/ofxHttpUtils.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "shop/CommodityManager.h"
 #include "utils/Md5.h"

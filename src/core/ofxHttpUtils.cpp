@@ -1,7 +1,7 @@
 #include "core/ofxHttpUtils.h"
 
 #include "core/HttpTransport.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 
 #include <Poco/Net/HTMLForm.h>

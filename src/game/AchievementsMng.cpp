@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -19,7 +19,7 @@
 #include "game/IAchievementsChecker.h"
 #include "game/LogicEpisode.h"
 #include "game/NotificationMng.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/HintDialogDelegate.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "shop/CommodityManager.h"
 #include "utils/json/JsonDocument.h"
 

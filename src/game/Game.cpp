@@ -14,7 +14,7 @@
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
 #include "media/Alphabet.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 

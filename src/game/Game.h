@@ -23,9 +23,9 @@
 #include "game/LogicElementInfo.h"
 #include "game/NewElementMng.h"
 #include "game/ReactionInfo.h"
-#include "ui/IUpdatable.h"
-#include "ui/SimpleMessageQueue.h"
-#include "ui/StringStringProperty.h"
+#include "core/IUpdatable.h"
+#include "core/SimpleMessageQueue.h"
+#include "core/StringStringProperty.h"
 
 class LogicEpisode;
 class SavedElement;
@@ -386,3 +386,7 @@ void makeElementRefMap(Game::ElementRefMap& out, Game::ElementMap& records);
 // The "score" of the game's "userData" JSON property; 0 for a null game, an
 // absent property or an absent score.
 int32_t readUserDataScore(Game* game);
+
+// The game of an episode by its game type (its factory key): a plain Game
+// when the key is unknown or makes something that is no Game, so never null.
+std::unique_ptr<Game> createGame(const std::string& key);

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "game/Conditions.h"
 #include "game/Game.h"
@@ -31,4 +31,10 @@ void offerGameCreators(FactoryOffers& offers) {
 
     // Earns nothing; holds the key until the edition offers its own checker.
     offers.offerStandIn("achievements_checker", &createFactoryObject<NullAchievementsChecker>);
+}
+
+std::unique_ptr<Game> createGame(const std::string& key) {
+    std::unique_ptr<Game> game(FactoryRegistry::create<Game>(key));
+    if (!game) game = std::make_unique<Game>();
+    return game;
 }

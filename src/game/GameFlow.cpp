@@ -6,10 +6,10 @@
 #include "core/EventManager.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "shop/CommodityManager.h"
-#include "ui/FactoryKeys.h"
+#include "core/FactoryRegistry.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
 

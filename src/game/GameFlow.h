@@ -23,7 +23,7 @@
 #include "game/OpenedElementsManager.h"
 #include "game/Pentagram.h"
 #include "ui/DialogDelegate.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 
 struct Command;
 

@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 
 #include "game/LogicEpisode.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
 #include "utils/StringUtils.h"

@@ -17,7 +17,7 @@
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
 #include "game/SavedEntry.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 

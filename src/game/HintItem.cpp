@@ -9,7 +9,7 @@
 #include "game/AdHintListener.h"
 #include "game/HintWidgets.h"
 #include "shop/Commodity.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YMessageBox.h"

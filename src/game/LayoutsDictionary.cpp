@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/Mutex.h"
 #include "utils/XmlHelpers.h"
 

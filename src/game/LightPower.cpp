@@ -11,7 +11,7 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "widgets/GlowTutorial.h"

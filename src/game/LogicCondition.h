@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/FactoryObject.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 
 class ConditionList;
 class TiXmlElement;

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/CSVParser.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"

@@ -12,7 +12,7 @@
 #include "game/ConditionList.h"
 #include "game/ElementTable.h"
 #include "game/ReactionInfo.h"
-#include "ui/StringStringProperty.h"
+#include "core/StringStringProperty.h"
 
 class TiXmlElement;
 

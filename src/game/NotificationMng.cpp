@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/BackgroundWriter.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 const char* const NotificationMng::kSaveFile = "notifications_save.xml";

@@ -8,7 +8,7 @@
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/LogicEpisode.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 
 // A sorted multiset of element names (byte order; a name may repeat, so
 // Water + Water is a valid side).

@@ -1,8 +1,8 @@
 #include "kit/AudioSystem.h"
 
 #include "kit/AudioDecoder.h"
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 
 #define AL_ALEXT_PROTOTYPES 1
 #include <AL/al.h>

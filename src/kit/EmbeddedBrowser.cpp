@@ -1,7 +1,7 @@
 #include "kit/EmbeddedBrowser.h"
 
-#include "kit/ofLog.h"
-#include "platform/win/UrlOpener.h"
+#include "utils/ofLog.h"
+#include "kit/UrlOpener.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "kit/HTMLWindow.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 HTMLWindow::HTMLWindow() = default;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 

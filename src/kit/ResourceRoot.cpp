@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // The window interface of the application kit. The one implementation is
 // ofAppGlutWindow; the application shell derives its own window from that.
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 #include <string>
 

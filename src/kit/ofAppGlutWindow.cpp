@@ -3,7 +3,7 @@
 #include "kit/OpenGLBackend.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "kit/ofWindowSizing.h"
 
 #include <GL/glew.h>

@@ -3,7 +3,7 @@
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofSoundPlayer.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/Random15.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // projection. All state is process-wide and belongs to the main thread, which
 // owns the graphics context.
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 enum ofRectMode {
     OF_RECTMODE_CORNER = 0,

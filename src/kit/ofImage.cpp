@@ -5,11 +5,23 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
+
+// The decoder's own complaints are worth a line only at the verbose level,
+// which the log itself filters; the hook is installed before the first decode.
+void imageDecoderMessage(FREE_IMAGE_FORMAT /*format*/, const char* message) {
+    logMessage(OF_VERBOSE, "%s", message ? message : "");
+}
+
+void installDecoderMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_SetOutputMessage(imageDecoderMessage); });
+}
 
 struct BitmapDeleter {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
@@ -58,6 +70,7 @@ bool ofDecodeImageFile(const std::string& path, float shrinkFactor, std::vector<
         logMessage(OF_VERBOSE, "ofImage: no file %s", path.c_str());
         return false;
     }
+    installDecoderMessages();
     // By content first, so that "x.png_2" decodes; by name for formats
     // without a signature.
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
@@ -114,6 +127,7 @@ bool ofDecodeImageFile(const std::string& path, float shrinkFactor, std::vector<
 bool ofReadImageHeader(const std::string& path, ofImageHeader& header) {
     header = ofImageHeader();
     if (!fileExists(path)) return false;
+    installDecoderMessages();
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     if (format == FIF_UNKNOWN) return false;
     // Formats whose header FreeImage cannot read alone say only what they are.

@@ -1,7 +1,7 @@
 #include "kit/ofSoundPlayer.h"
 
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "utils/Mutex.h"
 
 #include <algorithm>

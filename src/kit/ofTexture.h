@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/GraphicsBackend.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 struct ofTextureData {
     TextureId textureID = 0;

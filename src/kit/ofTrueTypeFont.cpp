@@ -9,8 +9,8 @@
 #include "kit/ofFontCharacterSet.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofImage.h"
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "utils/Utf8.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "kit/GraphicsBackend.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ofFontCharacterSet;
 class ofImage;

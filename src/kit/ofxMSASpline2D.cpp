@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ofxMSASpline2D {
 public:

@@ -1,6 +1,6 @@
 #include "kit/ofxThread.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 ofxThread::~ofxThread() {
     if (m_thread.joinable()) {

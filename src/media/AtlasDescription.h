@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class TiXmlNode;
 

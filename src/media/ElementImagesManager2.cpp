@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/AtlasDescription.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"

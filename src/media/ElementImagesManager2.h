@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ImageManager;
 class ScalingImage;

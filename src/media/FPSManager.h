@@ -3,7 +3,7 @@
 // itself, so a frame passes through here without effect; the target is kept
 // for whoever paces frames later. Owned by the application.
 
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 
 class FPSManager : public IUpdatable {
 public:

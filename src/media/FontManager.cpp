@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "kit/ofFontCharacterSet.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 

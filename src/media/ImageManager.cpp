@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ScalingImage.h"
 #include "utils/StringUtils.h"

@@ -39,6 +39,7 @@ Localization* Localization::instance()
 void Localization::setInstance(Localization* localization)
 {
     g_instance.store(localization, std::memory_order_release);
+    setTextSource(localization);
 }
 
 std::set<std::string> Localization::getLanguages()

@@ -4,15 +4,17 @@
 // alphabet) and "subst.xml", which maps requested codes onto existing ones.
 // The application owns the process-wide instance and publishes it with
 // setInstance; the shop keeps a second one for its price folders. Languages
-// are loaded on the main thread; lookups only read.
+// are loaded on the main thread; lookups only read. The published instance
+// is also the text source of the layers below.
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "core/TextSource.h"
 #include "media/Alphabet.h"
 
-class Localization {
+class Localization : public TextSource {
 public:
     using Table = std::map<std::string, std::string>;
 
@@ -45,7 +47,10 @@ public:
     std::string currentLanguageFolder();
 
     // The key itself when missing, or "" with emptyIfMissing.
-    std::string getText(const std::string& key, bool emptyIfMissing = false) const;
+    std::string getText(const std::string& key, bool emptyIfMissing = false) const override;
+    // The resolved code of the current language.
+    std::string textLanguage() override { return resolveLanguage(currentLanguage()); }
+    size_t languageCount() override { return getLanguages().size(); }
     std::string getLink(const std::string& name) const;
     // A key beginning with prefix, drawn with rand15(); "" when none does.
     std::string randomKeyWithPrefix(const std::string& prefix) const;

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"

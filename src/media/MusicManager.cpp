@@ -1,7 +1,7 @@
 #include "media/MusicManager.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/SoundFactory.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"

@@ -9,7 +9,7 @@
 // makes that hand-over safe.
 
 #include "media/Sound.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 #include "utils/Mutex.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "media/OGLVertexBuffer.h"
 
 #include "kit/ofImage.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 OGLVertexBuffer::OGLVertexBuffer(size_t capacity) : m_vertices(new Vertex[capacity]), m_capacity(capacity) {}
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManagerOGL.h"
 

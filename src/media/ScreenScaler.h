@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "utils/AffineTransform.h"
 
 class ScreenScaler {

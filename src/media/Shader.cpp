@@ -1,7 +1,7 @@
 #include "media/Shader.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 void Shader::loadSource(const std::string& path) {
     m_fragmentSource.clear();

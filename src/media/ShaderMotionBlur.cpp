@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "media/ScreenScaler.h"
 
 ShaderMotionBlur::~ShaderMotionBlur() { dropHistory(); }

@@ -1,7 +1,7 @@
 #include "media/ShaderOGL.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ShaderManager.h"
 
 ShaderOGL::~ShaderOGL() {

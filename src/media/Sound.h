@@ -3,7 +3,7 @@
 // streamed music track. Only the installed SoundFactory makes them; the sound
 // table and the music manager own what it makes.
 
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 
 #include <string>
 

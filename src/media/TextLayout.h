@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ImageManager;
 class ScalingFont;

@@ -3,7 +3,7 @@
 // progress as an interpolation point (x along the scroll, y across it). The
 // galleries implement it; the controller finds one by widget path.
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class IParallaxSource {
 public:

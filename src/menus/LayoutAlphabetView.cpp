@@ -1,7 +1,7 @@
 #include "menus/LayoutAlphabetView.h"
 
 #include "app/Application.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "menus/AlphabetWidget.h"
 #include "ui/Layout.h"
 #include "widgets/BaseElementImage.h"

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"

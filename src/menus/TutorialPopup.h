@@ -4,7 +4,7 @@
 // the tutorial screens; until then the arrows are kept as records, so a
 // tutorial's steps can be followed.
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 
 #include <string>

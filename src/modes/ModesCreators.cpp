@@ -1,3 +1,3 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 void offerModesCreators(FactoryOffers& /*offers*/) {}

@@ -1,7 +1,7 @@
 #include "online/MessageBoxShareReaction.h"
 
 #include "core/GlobalConstants.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "menus/BaseReactionLogItem.h"
 
 MessageBoxShareReaction::MessageBoxShareReaction() : YMessageBox(FileName::shareReactionBox) {}

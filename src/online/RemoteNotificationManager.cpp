@@ -1,6 +1,6 @@
 #include "online/RemoteNotificationManager.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 RemoteNotificationManager::RemoteNotificationManager() = default;
 

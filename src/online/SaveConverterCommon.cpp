@@ -7,7 +7,7 @@
 #include "game/Game.h"
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "online/SocialRequestQueue.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "online/SocialHandler.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "promo/FeaturedManager.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>

@@ -1,6 +1,6 @@
 #include "promo/PromoManager.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 PromoManager& PromoManager::instance() {
     static PromoManager manager;

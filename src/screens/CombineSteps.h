@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/ReactionInfo.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class DialogDelegate;
 class Game;

@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LandscapePaneEffects.h"
 #include "widgets/GroupImage.h"

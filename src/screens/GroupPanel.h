@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 

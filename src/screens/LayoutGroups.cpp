@@ -10,7 +10,7 @@
 #include "game/GameFlow.h"
 #include "game/HintDialog.h"
 #include "game/NotificationMng.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"

@@ -9,7 +9,7 @@
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "game/ReactionInfo.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "media/SoundLoader.h"
 #include "screens/GroupLandscapeGameWidget.h"

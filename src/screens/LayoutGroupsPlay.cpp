@@ -12,7 +12,7 @@
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
 #include "game/HintDialog.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "media/SoundLoader.h"
 #include "screens/CombineSteps.h"

@@ -8,7 +8,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "online/MessageBoxShareReaction.h"
 #include "shop/Commodity.h"

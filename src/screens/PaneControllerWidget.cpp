@@ -1,7 +1,7 @@
 #include "screens/PaneControllerWidget.h"
 
 #include "core/EventManager.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"

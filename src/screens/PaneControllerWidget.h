@@ -13,7 +13,7 @@
 
 #include "core/EventListener.h"
 #include "ui/ChangeWidgetController.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Widget.h"
 
 class PaneControllerWidget;

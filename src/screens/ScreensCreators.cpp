@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"

@@ -1,7 +1,7 @@
 #include "screens/StatusBarControl.h"
 
 #include "core/EventManager.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "screens/PaneControllerWidget.h"
 #include "utils/XmlHelpers.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/EventListener.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Widget.h"
 
 class PaneControllerWidget;

@@ -5,7 +5,7 @@
 #include "shop/CommodityInConfig.h"
 
 #include "core/FactoryRegistry.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -64,6 +64,19 @@ BonusPack* CommodityManager::findBonusPack(const std::string& name) const {
 Commodity* CommodityManager::findCommodity(const std::string& name) const {
     auto it = m_goods.find(name);
     return it == m_goods.end() ? nullptr : it->second.get();
+}
+
+uint32_t CommodityManager::countGood(const std::string& name) const {
+    Commodity* good = findCommodity(name);
+    return good ? good->count() : 0;
+}
+
+void CommodityManager::addGood(const std::string& name, uint32_t amount, bool toBought) {
+    if (Commodity* good = findCommodity(name)) good->add(amount, toBought);
+}
+
+void CommodityManager::spendGood(const std::string& name, uint32_t amount) {
+    if (Commodity* good = findCommodity(name)) good->spend(amount);
 }
 
 std::vector<std::string> CommodityManager::quantityKeys() const {

@@ -2,24 +2,26 @@
 // The one registry of goods, by name. The application owns it, fills it from
 // the shop catalogue while loading, and nearly every part of the game finds a
 // good here before counting, adding or spending it. Goods are never added or
-// removed after loading; lookups run on the main thread.
+// removed after loading; lookups run on the main thread. It is also the
+// view of the goods that the layers below the shop are given.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Goods.h"
 #include "shop/BonusPack.h"
 #include "shop/Commodity.h"
 
 class TiXmlElement;
 
-class CommodityManager {
+class CommodityManager : public Goods {
 public:
     // Goods are made by their factory keys, which the application enters
     // (registerCommodityClasses) when it is constructed.
     CommodityManager();
-    ~CommodityManager();
+    ~CommodityManager() override;
     CommodityManager(const CommodityManager&) = delete;
     CommodityManager& operator=(const CommodityManager&) = delete;
 
@@ -39,6 +41,12 @@ public:
 
     // The good of exactly that name, or null.
     Commodity* findCommodity(const std::string& name) const;
+    // The goods by name; a name that is no good counts nothing and changes
+    // nothing.
+    bool hasGood(const std::string& name) const override { return findCommodity(name) != nullptr; }
+    uint32_t countGood(const std::string& name) const override;
+    void addGood(const std::string& name, uint32_t amount, bool toBought) override;
+    void spendGood(const std::string& name, uint32_t amount) override;
     // The bonus pack of exactly that name, or null.
     BonusPack* findBonusPack(const std::string& name) const;
     // The settings keys that hold the quantities of the goods kept in the

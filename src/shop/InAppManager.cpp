@@ -8,7 +8,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

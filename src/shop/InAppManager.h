@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 
 // A product's temporary extra bonus: the name of the pack given in addition
 // (empty when none runs) and its end in unix seconds (0: no end).

@@ -5,8 +5,8 @@
 #include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "ui/LayoutSwitchAnimation.h"
 
 namespace {

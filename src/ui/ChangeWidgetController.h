@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "animation/EffectorGroup.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 #include "ui/Widget.h"
 
 class ChangeWidgetController;

@@ -1,7 +1,7 @@
 #include "ui/DialogManager.h"
 
 #include "app/Application.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
 

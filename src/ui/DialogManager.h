@@ -18,7 +18,7 @@
 
 #include "core/LivenessToken.h"
 #include "ui/DialogDelegate.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 
 class Dialog;
 

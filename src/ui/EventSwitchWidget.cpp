@@ -6,7 +6,7 @@
 
 #include "core/Event.h"
 #include "core/EventManager.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 

@@ -1,9 +1,10 @@
 #include "ui/FactoryKeys.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
-#include "game/Game.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -238,10 +239,49 @@ std::recursive_mutex& routineLock() {
     return lock;
 }
 
+// What the folders offer: the folders up to the widget tree from the start,
+// the shell's as it adds them.
+struct OfferTable {
+    FactoryOffers offers;
+    std::vector<FactoryOfferer> added;
+};
+
+OfferTable& offerTable() {
+    static OfferTable table = [] {
+        OfferTable made;
+        offerMediaCreators(made.offers);
+        offerUiCreators(made.offers);
+        offerAnimationCreators(made.offers);
+        offerGameCreators(made.offers);
+        return made;
+    }();
+    return table;
+}
+
+// The creator each key was entered with, so that a real offer arriving after
+// a stand-in was entered replaces it and nothing is entered twice.
+std::map<std::string, FactoryCreator, FactoryKeyLess>& enteredCreators() {
+    static std::map<std::string, FactoryCreator, FactoryKeyLess> entered;
+    return entered;
+}
+
 Routine* findRoutine(const std::string& name) {
     for (Routine& routine : routines())
         if (name == routine.name) return &routine;
     return nullptr;
+}
+
+// Enters the key when it is offered and was not entered with that creator
+// yet; false while nobody offers it.
+bool enterIfOffered(const char* key) {
+    FactoryCreator creator = offerTable().offers.find(key);
+    if (!creator) return false;
+    FactoryCreator& entered = enteredCreators()[key];
+    if (entered != creator) {
+        entered = creator;
+        FactoryRegistry::registerClass(key, creator);
+    }
+    return true;
 }
 
 void runRoutine(const char* name) {
@@ -249,72 +289,36 @@ void runRoutine(const char* name) {
     Routine* routine = findRoutine(name);
     if (!routine || routine->done) return;
     routine->done = true;
-    const FactoryOffers& offers = factoryOffers();
     int pending = 0;
     for (const Entry& entry : routine->entries) {
-        if (entry.routine) {
+        if (entry.routine)
             runRoutine(entry.routine);
-        } else if (FactoryCreator creator = offers.find(entry.key)) {
-            FactoryRegistry::registerClass(entry.key, creator);
-        } else {
+        else if (!enterIfOffered(entry.key))
             ++pending;
-        }
     }
     if (pending > 0) logMessage(OF_VERBOSE, "%s: %d keys wait for their classes", name, pending);
 }
 
 } // namespace
 
-void FactoryOffers::offer(const std::string& key, FactoryCreator creator) {
-    if (!creator) return;
-    auto found = m_offers.find(key);
-    if (found == m_offers.end() || found->second.standIn) {
-        m_offers[key] = Offer{creator, false};
-        return;
-    }
-    if (found->second.creator == creator) return;
-    // One key, one class: two classes claiming a key is a fault of the offers,
-    // and the first keeps it rather than letting link order decide.
-    logMessage(OF_ERROR, "factory key %s is offered for two classes; the first offer is kept", key.c_str());
-    m_conflicts.push_back(key);
-}
-
-void FactoryOffers::offerStandIn(const std::string& key, FactoryCreator creator) {
-    if (!creator || m_offers.count(key)) return;
-    m_offers[key] = Offer{creator, true};
-}
-
-FactoryCreator FactoryOffers::find(const std::string& key) const {
-    auto found = m_offers.find(key);
-    return found == m_offers.end() ? nullptr : found->second.creator;
-}
-
-std::vector<std::string> FactoryOffers::keys() const {
-    std::vector<std::string> result;
-    result.reserve(m_offers.size());
-    for (const auto& offer : m_offers) result.push_back(offer.first);
-    return result;
-}
-
 const FactoryOffers& factoryOffers() {
-    static const FactoryOffers offers = [] {
-        FactoryOffers collected;
-        offerMediaCreators(collected);
-        offerUiCreators(collected);
-        offerAnimationCreators(collected);
-        offerGameCreators(collected);
-        offerWidgetsCreators(collected);
-        offerScreensCreators(collected);
-        offerMenusCreators(collected);
-        offerShopCreators(collected);
-        offerModesCreators(collected);
-        offerOnlineCreators(collected);
-        offerPromoCreators(collected);
-        offerAppCreators(collected);
-        offerPlatformCreators(collected);
-        return collected;
-    }();
-    return offers;
+    std::lock_guard<std::recursive_mutex> guard(routineLock());
+    return offerTable().offers;
+}
+
+void addFactoryOffers(FactoryOfferer offerer) {
+    std::lock_guard<std::recursive_mutex> guard(routineLock());
+    OfferTable& table = offerTable();
+    if (!offerer || std::find(table.added.begin(), table.added.end(), offerer) != table.added.end()) return;
+    table.added.push_back(offerer);
+    offerer(table.offers);
+    // Routines that ran before these offers came still wait for some keys.
+    for (const Routine& routine : routines()) {
+        if (!routine.done) continue;
+        for (const Entry& entry : routine.entries) {
+            if (entry.key) enterIfOffered(entry.key);
+        }
+    }
 }
 
 const std::vector<std::string>& factoryRoutineNames() {
@@ -357,8 +361,3 @@ void registerEffectorClasses() { runRoutine("registerEffectorClasses"); }
 void registerCommodityClasses() { runRoutine("registerCommodityClasses"); }
 void registerTransitionClasses() { runRoutine("registerTransitionClasses"); }
 
-std::unique_ptr<Game> createGame(const std::string& key) {
-    std::unique_ptr<Game> game(FactoryRegistry::create<Game>(key));
-    if (!game) game = std::make_unique<Game>();
-    return game;
-}

@@ -4,42 +4,16 @@
 // come from every folder, each folder offering its creators through one
 // function beside its classes; a routine enters, in its order and once per
 // process, each key of its list whose creator was offered, and leaves the
-// others pending until their class exists. Offers are collected by the first
-// routine that runs, so nothing depends on which object files the linker kept.
+// others pending until their class exists. Offers are made by explicit calls,
+// so nothing depends on which object files the linker kept: the folders up to
+// the widget tree are collected by the first routine that runs, and the shell
+// adds its own folders (addFactoryOffers), since the widget tree knows none of
+// them.
 
-#include "core/FactoryObject.h"
-
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/FactoryRegistry.h"
-
-class Game;
-
-// The creators the folders offer, by key (ASCII letter case ignored).
-class FactoryOffers {
-public:
-    void offer(const std::string& key, FactoryCreator creator);
-    // Taken only while no folder offers the key itself; a later real offer
-    // replaces it.
-    void offerStandIn(const std::string& key, FactoryCreator creator);
-
-    // Null when nobody offered the key.
-    FactoryCreator find(const std::string& key) const;
-    std::vector<std::string> keys() const;
-    // Keys offered with two different creators; the first offer is kept.
-    const std::vector<std::string>& conflicts() const { return m_conflicts; }
-
-private:
-    struct Offer {
-        FactoryCreator creator = nullptr;
-        bool standIn = false;
-    };
-    std::map<std::string, Offer, FactoryKeyLess> m_offers;
-    std::vector<std::string> m_conflicts;
-};
+#include "core/FactoryOffers.h"
 
 // One place of a routine's list: a key it enters, or a routine it runs there.
 struct FactoryListEntry {
@@ -52,8 +26,14 @@ struct FactoryListEntry {
 const std::vector<std::string>& factoryRoutineNames();
 const std::vector<FactoryListEntry>& factoryRoutineList(const std::string& routine);
 
-// What the folders offer, collected by the first call.
+// What the folders offer: those up to the widget tree (media, ui, animation,
+// game) from the first call on, and what the shell has added.
 const FactoryOffers& factoryOffers();
+// Adds a folder's offers (once per function), then enters the keys that the
+// routines which already ran were waiting for; a real offer that comes after
+// its stand-in was entered replaces it. The shell adds its folders' offers
+// before it runs the routines.
+void addFactoryOffers(FactoryOfferer offerer);
 
 // The routines. Each enters its keys the first time it runs and never again.
 void registerStaticClasses();  // first thing in main, before the device exists
@@ -72,21 +52,8 @@ void registerEffectorClasses();
 void registerCommodityClasses();
 void registerTransitionClasses();
 
-// The game of an episode by its game type: a plain Game when the key is
-// unknown or makes something that is no Game, so never null.
-std::unique_ptr<Game> createGame(const std::string& key);
-
-// Each folder's offers; a folder whose classes have no keys yet offers nothing.
+// The offers of the folders up to the widget tree; the shell declares its own.
 void offerMediaCreators(FactoryOffers& offers);
 void offerUiCreators(FactoryOffers& offers);
 void offerAnimationCreators(FactoryOffers& offers);
 void offerGameCreators(FactoryOffers& offers);
-void offerWidgetsCreators(FactoryOffers& offers);
-void offerScreensCreators(FactoryOffers& offers);
-void offerMenusCreators(FactoryOffers& offers);
-void offerShopCreators(FactoryOffers& offers);
-void offerModesCreators(FactoryOffers& offers);
-void offerOnlineCreators(FactoryOffers& offers);
-void offerPromoCreators(FactoryOffers& offers);
-void offerAppCreators(FactoryOffers& offers);
-void offerPlatformCreators(FactoryOffers& offers);

@@ -2,7 +2,7 @@
 // Mirroring of image widgets: a widget that carries the two flags draws its
 // texture rectangle through applyFlip.
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class Flip {
 public:

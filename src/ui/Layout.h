@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/DialogDelegate.h"
 #include "ui/DialogManager.h"
 #include "ui/Widget.h"

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/StringUtils.h"
 
 void PeriodicAnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement* element) {

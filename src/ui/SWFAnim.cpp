@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "ui/WidgetXml.h"
 #include "ui/YImage.h"

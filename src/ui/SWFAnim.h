@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 
 class JsonDocument;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/EventListener.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 
 class ScalingImage;

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"

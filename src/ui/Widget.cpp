@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "ui/WidgetXml.h"
 #include "ui/YButton.h"

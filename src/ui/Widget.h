@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "core/FactoryObject.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/IColor.h"
-#include "ui/IUpdatable.h"
+#include "core/IUpdatable.h"
 #include "core/LivenessToken.h"
 #include "ui/Selector.h"
-#include "ui/StringStringProperty.h"
+#include "core/StringStringProperty.h"
 #include "ui/WidgetTransform.h"
 
 class TiXmlElement;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/YImage.h"
 
 class AnimationController;

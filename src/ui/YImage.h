@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Flip.h"
 #include "ui/Widget.h"
 

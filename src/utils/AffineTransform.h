@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 struct AffineTransform {
     float a = 1.0f;

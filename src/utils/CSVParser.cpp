@@ -1,7 +1,7 @@
 #include "utils/CSVParser.h"
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 // Wraps angle into [0, 360) in place and returns it: 370 -> 10, -10 -> 350.
 float normalizeAngle(float& angle);

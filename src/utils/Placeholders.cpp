@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/NumberScan.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // empty key. The application owns the one table and fills it on the main
 // thread while loading; screens read it afterwards.
 
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 
 #include <map>
 #include <set>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/NumberScan.h"
 
 namespace {

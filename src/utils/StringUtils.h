@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 // Trimming and splitting. trim strips the six white-space characters; the
 // in-place pair strips spaces and tabs only.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Device.h"
-#include "kit/ofLog.h"
-#include "kit/ofUtils.h"
+#include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "media/Localization.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class TiXmlDocument;
 class TiXmlElement;

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "ui/YMessageBox.h"
 #include "utils/XmlHelpers.h"
 

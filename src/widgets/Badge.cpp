@@ -9,7 +9,7 @@
 #include "app/Application.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
 #include "utils/StringUtils.h"

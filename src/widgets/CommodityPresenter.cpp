@@ -11,7 +11,7 @@
 #include "game/Game.h"
 #include "game/NotificationInfo.h"
 #include "game/NotificationMng.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "utils/StringUtils.h"

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 void ConditionCheckerWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {

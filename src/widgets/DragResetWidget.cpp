@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "game/GameFlow.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/YMessageBox.h"
 #include "utils/XmlHelpers.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "media/TextLayout.h"
 #include "widgets/BaseElementImage.h"
 

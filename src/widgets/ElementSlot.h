@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/EventListener.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 #include "ui/YButton.h"
 

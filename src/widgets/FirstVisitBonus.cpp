@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"

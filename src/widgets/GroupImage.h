@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "media/TextLayout.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"

@@ -6,7 +6,7 @@
 
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/AtlasDescription.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"

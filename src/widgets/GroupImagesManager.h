@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class ImageManager;
 class ScalingImage;

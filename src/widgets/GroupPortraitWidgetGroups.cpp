@@ -8,7 +8,7 @@
 #include "core/EventManager.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "widgets/GroupImage.h"

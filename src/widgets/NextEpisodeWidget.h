@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/EventListener.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Widget.h"
 
 class NextEpisodeWidget : public Widget, public CommandHandler, public EventListener {

@@ -8,7 +8,7 @@
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "utils/NumberScan.h"
 #include "widgets/PromoButtonSelector.h"
 

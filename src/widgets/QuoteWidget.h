@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "animation/EffectorGroup.h"
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 #include "ui/Widget.h"
 
 class JsonDocument;

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "core/EventManager.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "shop/InAppManager.h"
 #include "utils/StringUtils.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/EventListener.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 #include "ui/Widget.h"
 
 class WidgetArrange : public Widget, public EventListener {

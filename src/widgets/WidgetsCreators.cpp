@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "core/FactoryOffers.h"
 
 #include "widgets/Badge.h"
 #include "widgets/BkgImage.h"

@@ -25,7 +25,7 @@
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "media/FakeSounds.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Widget.h"
 #include "ui/YImage.h"

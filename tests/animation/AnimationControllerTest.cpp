@@ -16,7 +16,7 @@
 #include "core/EventKinds.h"
 #include "core/EventManager.h"
 #include "core/YEvent.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 namespace {

@@ -14,13 +14,14 @@
 #include "game/AchievementsMng.h"
 #include "game/LogicEpisode.h"
 #include "game/ScriptWorld.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 // The games lists are made by tools/make_achievement_fixtures.py.
 
 namespace {
 
-const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys);
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
 
 const std::string kFixtures = std::string(PK_TESTS_DIR) + "/app/fixtures/";
 const char kFull[] = "achievements";

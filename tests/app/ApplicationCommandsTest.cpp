@@ -30,7 +30,7 @@
 #include "media/Localization.h"
 #include "online/SocialHandler.h"
 #include "online/SocialRequestQueue.h"
-#include "platform/win/UrlOpener.h"
+#include "kit/UrlOpener.h"
 #include "platform/win/WinDevice.h"
 #include "ui/WidgetXml.h"
 #include "ui/YMessageBox.h"

@@ -41,7 +41,7 @@
 #include "media/ScreenScaler.h"
 #include "platform/win/WinDevice.h"
 #include "shop/CommodityManager.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/LayoutManager.h"
 #include "widgets/GroupImagesManager.h"
 

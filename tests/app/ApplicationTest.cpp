@@ -26,8 +26,8 @@
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "shop/BonusChecker.h"
-#include "ui/Command.h"
-#include "ui/IUpdatable.h"
+#include "core/Command.h"
+#include "core/IUpdatable.h"
 #include "ui/LayoutManager.h"
 
 #include <functional>

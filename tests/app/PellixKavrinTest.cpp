@@ -13,6 +13,7 @@
 #include "modes/PlanetLogic.h"
 #include "modes/PlanetMissionMng.h"
 #include "shop/MessageBoxRateNew.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys);
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
 
 TEST(RateProgressPoints, ReadsAJsonArrayOrTheShippedBraces) {
     const struct {

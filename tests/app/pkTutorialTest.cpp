@@ -5,6 +5,7 @@
 #include "game/ScriptWorld.h"
 #include "utils/FileText.h"
 #include "menus/TurorialMng.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Layout.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys);
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
 
 const std::string kWorld = std::string(PK_TESTS_DIR) + "/app/fixtures/achievements";
 

@@ -9,7 +9,7 @@
 #include "game/GameFlow.h"
 #include "game/ScriptWorld.h"
 #include "promo/FullscreenPromoOperator.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/YMessageBox.h"
 #include "utils/json/JsonDocument.h"
 

@@ -14,7 +14,7 @@
 #include "core/FactoryRegistry.h"
 #include "game/BenchmarkEpisode.h"
 #include "game/GameWorld.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "utils/Random15.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityManager.h"
 #include "shop/HintRecharge.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/FactoryKeys.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"

@@ -18,7 +18,7 @@
 #include "game/NotificationInfo.h"
 #include "game/NotificationMng.h"
 #include "media/SoundFactory.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/LoggedSounds.h"
 #include "ui/ShippedDialogWorld.h"

@@ -1,6 +1,6 @@
 #include "kit/HTMLWindow.h"
 
-#include "platform/win/UrlOpener.h"
+#include "kit/UrlOpener.h"
 
 #include <gtest/gtest.h>
 

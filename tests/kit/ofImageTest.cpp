@@ -3,6 +3,7 @@
 // lost textures and a second thread against a real headless OpenGL context.
 
 #include "kit/ofImage.h"
+#include "utils/ofLog.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -97,6 +98,28 @@ TEST(ofImage, WhatIsNoPictureIsRefusedWithoutATexture) {
         image.draw(0, 0);  // tries the file again, draws nothing
     }
     EXPECT_TRUE(backend->commands().empty());
+}
+
+// The decoder's own complaint about a damaged file is a verbose line, and
+// nothing above the verbose level.
+TEST(ofImage, TheDecodersComplaintsAreVerboseLines) {
+    struct LevelGuard {
+        int saved = getLogLevel();
+        ~LevelGuard() { setLogLevel(saved); }
+    } guard;
+    auto decodeLog = [] {
+        testing::internal::CaptureStdout();
+        ofImage image;
+        image.decode(kFixtures + "truncated.png");
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    };
+    setLogLevel(OF_VERBOSE);
+    const std::string verbose = decodeLog();
+    EXPECT_NE(verbose.find(": OF_VERBOSE: "), std::string::npos) << verbose;
+    setLogLevel(OF_WARNING);
+    const std::string warning = decodeLog();
+    EXPECT_EQ(warning.find("OF_VERBOSE"), std::string::npos) << warning;
 }
 
 TEST(ofImage, LoadCreatesAndFillsTheTextureAndMayFreeThePixels) {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "kit/ScopedRecordingBackend.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"

@@ -17,7 +17,7 @@
 #include "kit/EglContext.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ShellOutput.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"

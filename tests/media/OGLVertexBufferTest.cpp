@@ -12,7 +12,7 @@
 
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/QuadRequests.h"
 
 namespace {

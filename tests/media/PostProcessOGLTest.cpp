@@ -16,7 +16,7 @@
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "kit/EglContext.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
 #include "media/ShaderMotionBlur.h"

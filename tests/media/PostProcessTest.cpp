@@ -17,7 +17,7 @@
 #include "core/FactoryRegistry.h"
 #include "kit/CapturedStdout.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "media/PostProcessOGL.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManagerOGL.h"

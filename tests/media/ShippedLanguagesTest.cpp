@@ -23,7 +23,7 @@
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "kit/ShellOutput.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@ namespace {
 
 // An application with a settings store over in-memory files, and a recorder
 // of the goods' events.
-class Goods : public ::testing::Test, public EventListener {
+class GoodsInConfig : public ::testing::Test, public EventListener {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ protected:
 
 } // namespace
 
-TEST_F(Goods, SpendTakesTheFreePartFirst)
+TEST_F(GoodsInConfig, SpendTakesTheFreePartFirst)
 {
     struct Case {
         uint32_t amount;
@@ -68,7 +68,7 @@ TEST_F(Goods, SpendTakesTheFreePartFirst)
     }
 }
 
-TEST_F(Goods, AddFillsOnePartAndAnnouncesOnlyARealChange)
+TEST_F(GoodsInConfig, AddFillsOnePartAndAnnouncesOnlyARealChange)
 {
     CommodityUndo undo;
     config().setString("initgame_params_undo", "0");
@@ -92,7 +92,7 @@ TEST_F(Goods, AddFillsOnePartAndAnnouncesOnlyARealChange)
     EXPECT_EQ(undo.baseCount(), 1u);
 }
 
-TEST_F(Goods, UnlimitedManaIsAnnouncedButNotSpent)
+TEST_F(GoodsInConfig, UnlimitedManaIsAnnouncedButNotSpent)
 {
     CommodityMana mana;
     config().setString(ConfigKey::initgame_params_mana, "10");

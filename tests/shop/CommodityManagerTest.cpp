@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/ShellCreators.h"
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
 #include "shop/CommodityInConfig.h"
@@ -27,6 +28,7 @@ TEST(CommodityManager, LoadsTheCatalogueKeepingTheFirstOfEachName)
 {
     ScriptableDevice::Install device;
     device->files["/res/shop/commodities.xml"] = kCatalogue;
+    addShellFactoryOffers();
     registerCommodityClasses();
     CommodityManager goods;
     goods.load("/res/shop/commodities.xml");

@@ -15,13 +15,14 @@
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
 
 // Goods are made by key, and the keys are entered by the application.
-const testing::Environment* const s_keys = enterFactoryKeys();
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::ApplicationKeys, &addShellFactoryOffers);
 
 const std::string kCatalogue = std::string(PK_DATA_DIR) + "/shop/commodities.xml";
 const std::string kImageSet = std::string(PK_DATA_DIR) + "/resolution/1024x768/";

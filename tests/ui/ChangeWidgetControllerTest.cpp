@@ -21,7 +21,7 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"

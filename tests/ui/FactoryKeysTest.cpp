@@ -42,6 +42,8 @@
 #include "game/Game.h"
 #include "online/PMSaveConverter.h"
 #include "platform/win/WinSplash.h"
+#include "platform/win/PlatformCreators.h"
+#include "app/ShellCreators.h"
 #include "game/HintDialog.h"
 #include "game/HintItem.h"
 #include "game/IAchievementsChecker.h"
@@ -447,6 +449,8 @@ size_t keysEntered(const std::string& routine) {
 
 // Every key of every wave, as the program enters them before its first lookup.
 void enterEveryKey() {
+    addShellFactoryOffers();
+    addFactoryOffers(&offerPlatformCreators);
     registerStaticClasses();
     registerShaderClasses();
     registerWidgetClasses();
@@ -663,6 +667,7 @@ TEST(FactoryOffers, ARealOfferTakesAStandInsKeyAndTwoClassesForOneKeyAreRefused)
 
 // The stand-in that earns nothing is offered too, and yields to the edition.
 TEST(FactoryKeys, TheEditionsCheckerHoldsTheCheckerKey) {
+    addShellFactoryOffers();
     registerStaticClasses();
     std::unique_ptr<IAchievementsChecker> checker(FactoryRegistry::create<IAchievementsChecker>("achievements_checker"));
     EXPECT_NE(dynamic_cast<AchievementsCheckerPellixKavrin*>(checker.get()), nullptr);

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "widgets/WidgetsWorld.h"
 
 namespace {
 
-const testing::Environment* const s_keys = enterFactoryKeys();
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::ApplicationKeys, &addShellFactoryOffers);
 
 // Pages "", "one", "two" (with a grandchild "deep") and "three".
 std::unique_ptr<PageController> pages(const std::string& attributes) {

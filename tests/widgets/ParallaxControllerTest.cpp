@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "menus/IParallaxSource.h"
+#include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "widgets/WidgetsWorld.h"
 
 namespace {
 
-const testing::Environment* const s_keys = enterFactoryKeys();
+const testing::Environment* const s_keys = enterFactoryKeys(FactoryKeysEnvironment::ApplicationKeys, &addShellFactoryOffers);
 
 class FakeGallery : public Widget, public IParallaxSource {
 public:

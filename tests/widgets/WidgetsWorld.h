@@ -14,7 +14,7 @@
 
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
-#include "ui/Command.h"
+#include "core/Command.h"
 #include "ui/Widget.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "platform/steam/OfflineSteamClient.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "platform/win/CRegistry.h"
 #include "platform/win/WinDevice.h"
 #include "utils/StringUtils.h"

@@ -1,4 +1,4 @@
-#include "ui/FactoryKeys.h"
+#include "platform/win/PlatformCreators.h"
 
 #include "platform/win/WinSplash.h"
 

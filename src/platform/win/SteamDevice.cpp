@@ -1,9 +1,9 @@
 #include "platform/win/SteamDevice.h"
 
 #include "core/ConfigKeys.h"
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 #include "kit/ofAppRunner.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "platform/steam/SteamClient.h"
 #include "platform/win/SteamworksManager.h"
 #include "utils/Base64.h"

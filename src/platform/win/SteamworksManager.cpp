@@ -1,7 +1,7 @@
 #include "platform/win/SteamworksManager.h"
 
 #include "app/Application.h"
-#include "app/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -9,7 +9,7 @@
 #include "core/HttpTransport.h"
 #include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "menus/BuyInAppWaitScreen.h"
 #include "platform/steam/SteamClient.h"
 #include "utils/StringUtils.h"

@@ -1,6 +1,6 @@
 #include "platform/win/Win32ExternalCfg.h"
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 Win32ExternalCfg::Win32ExternalCfg(std::string registryPath)
     : m_knownKeys{"Windowed", "CustomCursor"}, m_registry(std::move(registryPath)) {}

@@ -1,7 +1,6 @@
 #pragma once
-// The desktop device: identity texts, the device and advertising ids, plain
-// file access under the complete paths the Application hands it, folder
-// listing, creation and removal, opening addresses in the system browser, the
+// The desktop device: identity texts, the device and advertising ids, the
+// file access of LocalFileDevice, opening addresses in the system browser, the
 // clipboard, and the answers of a desktop without a store of its own. The
 // platform application owns the one instance through installDevice. File
 // operations may run on any thread; the rest belongs to the main thread.
@@ -13,7 +12,7 @@
 // Making a device makes the process-wide post-processing (PostProcessOGL,
 // enabled) and its shader manager.
 
-#include "core/Device.h"
+#include "core/LocalFileDevice.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +23,7 @@
 
 class AsyncBuyInApp;
 
-class WinDevice : public Device {
+class WinDevice : public LocalFileDevice {
 public:
     // One network interface as the kernel lists it: its name, whether it is
     // the loopback, and its hardware address bytes (six for Ethernet-like
@@ -72,22 +71,6 @@ public:
     bool hasNativeWaitIndicator() override;
     void openLink(const std::string& link) override;
 
-    // Files
-    bool fileExists(const std::string& path) override;
-    bool resourceExists(const std::string& path) override;
-    bool readResource(const std::string& path, std::string& text) override;
-    bool readDocument(const std::string& path, std::string& text) override;
-    // Writes a temporary file beside the target, flushes it to disk and
-    // renames it over the target; a failed write keeps the old file.
-    bool writeDocument(const std::string& path, const std::string& text) override;
-    bool deleteFile(const std::string& path) override;
-    // Entries come sorted by name; names starting with "." are left out.
-    bool listFiles(const std::string& folder, std::vector<FolderEntry>& entries) override;
-    // Removes the temporary files of writeDocument (".<name>.XXXXXX") that a
-    // killed process left, in the folder and below it; links are not followed.
-    size_t removeStaleTemporaryFiles(const std::string& folder) override;
-    // Whether a file name is one writeDocument gives its temporary files.
-    static bool isTemporaryName(const std::string& name);
     void getPreferredLanguages(std::vector<std::string>& languages) override;
     void spareCallA(const std::string& first, const std::string& second, const std::string& third) override;
     bool share(const std::string& subject, std::string& text, std::string& html) override;
@@ -188,7 +171,6 @@ public:
     // into or from other programs. An empty text changes nothing.
     std::string getClipboardText() override;
     void copyToClipboard(const std::string& text) override;
-    bool createDirectory(const std::string& path) override;
     // Loads pictures the program downloaded or wrote itself, so it trusts
     // nothing in them: only PNG and JPEG files, recognised by their content,
     // whose header declares at most kMaxPictureSide pixels a side are decoded.
@@ -197,9 +179,6 @@ public:
     static constexpr int kMaxPictureSide = 4096;
     // A new OGLVertexBuffer of that capacity; null for 0.
     VertexBuffer* createVertexBuffer(unsigned vertexCount) override;
-    // Removes the tree without following symbolic links; true when nothing
-    // is left at the path.
-    bool removeDirectory(const std::string& path) override;
     bool spareFlagB() override;
     bool isNetworkAvailable() override;
 
@@ -218,13 +197,6 @@ public:
     // store exists: $XDG_CONFIG_HOME/PellixKavrin (~/.config/PellixKavrin by
     // default), created with mode 0700. Empty when it cannot be made.
     static std::string playerConfigFolder();
-    // Appends the whole file; false (text unchanged) when it cannot be opened.
-    static bool readFile(const std::string& path, std::string& text);
-    // The atomic write of writeDocument.
-    static bool writeFileAtomically(const std::string& path, const std::string& text);
-    // Creates the folder and its missing parents with mode 0700; true when
-    // the folder exists afterwards.
-    static bool createFolders(const std::string& path);
 
     // The machine's interfaces with their hardware addresses, in name order.
     static std::vector<NetworkInterface> networkInterfaces();

@@ -8,9 +8,11 @@
 #include "kit/ResourceRoot.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLog.h"
+#include "platform/win/PlatformCreators.h"
+#include "ui/FactoryKeys.h"
+#include "utils/ofLog.h"
 #include "kit/ofSoundPlayer.h"
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 #include "media/ScreenScaler.h"
 #include "media/SoundFactory.h"
 #include "platform/steam/OfflineSteamClient.h"
@@ -28,7 +30,9 @@ constexpr char kScreenMode[] = "ScreenMode";
 
 }  // namespace
 
-WinPMApp::WinPMApp() = default;
+// The splash screen is made by its key; the process entry adds these offers
+// first thing, a platform application made elsewhere (a test) adds them here.
+WinPMApp::WinPMApp() { addFactoryOffers(&offerPlatformCreators); }
 
 WinPMApp::~WinPMApp() {
     // The loader may be waiting for, or touching, what the application owns:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kit/ofBaseApp.h"
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 class Application;
 class WinSplash;

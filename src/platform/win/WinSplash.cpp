@@ -8,7 +8,7 @@
 #include "app/SetupQueue.h"
 #include "core/Device.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/SteamworksManager.h"
 #include "ui/YImage.h"

@@ -1,12 +1,12 @@
 #include "platform/win/SteamDevice.h"
 
 #include "core/ConfigKeys.h"
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 #include "kit/CapturedStdout.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamworksManager.h"
-#include "platform/win/UrlOpener.h"
+#include "kit/UrlOpener.h"
 #include "utils/FileText.h"
 #include "utils/Mutex.h"
 

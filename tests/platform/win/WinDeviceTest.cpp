@@ -7,7 +7,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/OGLVertexBuffer.h"
 #include "media/ScalingImage.h"
-#include "game/StringTriple.h"
+#include "utils/StringTriple.h"
 #include "kit/CapturedStdout.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/AsyncBuyInApp.h"

@@ -1,4 +1,4 @@
-#include "ui/SimpleMessageQueue.h"
+#include "core/SimpleMessageQueue.h"
 
 #include <gtest/gtest.h>
 

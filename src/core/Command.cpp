@@ -1,4 +1,4 @@
-#include "ui/Command.h"
+#include "core/Command.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,5 @@
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 namespace {
 
@@ -85,16 +84,6 @@ TEST(ofLog, SecondWriterLineFormAndCut) {
     out = capture([&big] { logMessage("m", "f", OF_ERROR, "%s", big.c_str()); });
     EXPECT_NE(out.find(": f: " + std::string(4095, 'z') + "\n"), std::string::npos);
     EXPECT_EQ(out.find(std::string(4096, 'z')), std::string::npos);
-}
-
-TEST(ofLog, VerboseLevelRoutesImageDecoderMessages) {
-    LevelGuard guard;
-    setLogLevel(OF_VERBOSE);
-    std::string out = capture([] { FreeImage_Load(FIF_BMP, "/nonexistent/picture.bmp", 0); });
-    EXPECT_TRUE(std::regex_search(out, std::regex(R"(: OF_VERBOSE: .*/nonexistent/picture\.bmp)"))) << out;
-    // Any other level removes the hook, so nothing reaches the log.
-    setLogLevel(OF_WARNING);
-    EXPECT_EQ(capture([] { FreeImage_Load(FIF_BMP, "/nonexistent/picture.bmp", 0); }), "");
 }
 
 TEST(ofLog, LinesFromSeveralThreadsStayWhole) {

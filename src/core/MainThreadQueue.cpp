@@ -1,4 +1,4 @@
-#include "app/MainThreadQueue.h"
+#include "core/MainThreadQueue.h"
 
 #include <utility>
 

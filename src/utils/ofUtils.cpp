@@ -1,4 +1,4 @@
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 #include <atomic>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/NumberScan.h"
 #include "utils/Random15.h"
 

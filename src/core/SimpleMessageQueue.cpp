@@ -1,4 +1,4 @@
-#include "ui/SimpleMessageQueue.h"
+#include "core/SimpleMessageQueue.h"
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"

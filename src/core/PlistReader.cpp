@@ -1,9 +1,9 @@
-#include "utils/PlistReader.h"
+#include "core/PlistReader.h"
 #include "utils/XmlHelpers.h"
 
 #include "app/Application.h"
 #include "core/Device.h"
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
 #include <tinyxml.h>
 

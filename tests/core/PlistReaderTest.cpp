@@ -1,4 +1,4 @@
-#include "utils/PlistReader.h"
+#include "core/PlistReader.h"
 
 #include "app/Application.h"
 #include "core/ScriptableDevice.h"
@@ -36,7 +36,7 @@ protected:
         std::ofstream(m_root / name, std::ios::binary) << text;
     }
     void writeWithPlistlib(const std::string& name) {
-        std::string command = "/usr/bin/python3 " PK_TESTS_DIR "/utils/fixtures/write_links_plist.py '" +
+        std::string command = "/usr/bin/python3 " PK_TESTS_DIR "/core/fixtures/write_links_plist.py '" +
                               (m_root / name).string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }

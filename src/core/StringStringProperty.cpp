@@ -1,4 +1,4 @@
-#include "ui/StringStringProperty.h"
+#include "core/StringStringProperty.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win/UrlOpener.h"
+#include "kit/UrlOpener.h"
 
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"

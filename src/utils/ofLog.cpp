@@ -1,12 +1,11 @@
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 
-#include <FreeImage.h>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 namespace {
 
@@ -14,10 +13,6 @@ std::atomic<int> g_minimumLevel{OF_WARNING};
 
 const char* const kLevelNames[] = {"OF_VERBOSE", "OF_NOTICE", "OF_WARNING", "OF_ERROR",
                                    "OF_FATAL_ERROR"};
-
-void imageDecoderMessage(FREE_IMAGE_FORMAT /*format*/, const char* message) {
-    logMessage(OF_VERBOSE, "%s", message ? message : "");
-}
 
 // stdout's own lock keeps the pieces of one line together when several
 // threads log at once.
@@ -35,7 +30,6 @@ const char* ofLogLevelName(int level) {
 
 void setLogLevel(int level) {
     g_minimumLevel = level;
-    FreeImage_SetOutputMessage(level == OF_VERBOSE ? imageDecoderMessage : nullptr);
 }
 
 int getLogLevel() { return g_minimumLevel; }

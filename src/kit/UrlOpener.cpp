@@ -1,6 +1,6 @@
-#include "platform/win/UrlOpener.h"
+#include "kit/UrlOpener.h"
 
-#include "kit/ofLog.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 #include <gtest/gtest.h>
 

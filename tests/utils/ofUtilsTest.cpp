@@ -1,4 +1,4 @@
-#include "kit/ofUtils.h"
+#include "utils/ofUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ofTypes.h"
+#include "utils/ofTypes.h"
 
 // ---- Time ----
 
