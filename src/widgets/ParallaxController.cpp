@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "menus/IParallaxSource.h"
+#include "widgets/IParallaxSource.h"
 #include "ui/WidgetXml.h"
 #include "utils/XmlHelpers.h"
 

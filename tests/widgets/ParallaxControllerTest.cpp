@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/IParallaxSource.h"
+#include "widgets/IParallaxSource.h"
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "widgets/WidgetsWorld.h"
