@@ -5,7 +5,7 @@
 #include "game/GameHost.h"
 #include "utils/StringTriple.h"
 #include "media/Localization.h"
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "media/Localization.h"
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
-#include "utils/MemoryDevice.h"
+#include "core/FileText.h"
+#include "core/MemoryDevice.h"
 
 namespace {
 
