@@ -2,32 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
-#include "core/TextSource.h"
+#include "core/FixedTexts.h"
 
 namespace {
-
-// Texts of one language; a missing key is its own text, as the localisation does.
-class FixedTexts : public TextSource {
-public:
-    explicit FixedTexts(std::map<std::string, std::string> texts) : m_texts(std::move(texts)) { setTextSource(this); }
-    ~FixedTexts() override { setTextSource(nullptr); }
-
-    std::string getText(const std::string& key, bool emptyIfMissing) const override
-    {
-        auto found = m_texts.find(key);
-        if (found != m_texts.end())
-            return found->second;
-        return emptyIfMissing ? std::string() : key;
-    }
-    std::string textLanguage() override { return "EN"; }
-    size_t languageCount() override { return 1; }
-
-private:
-    std::map<std::string, std::string> m_texts;
-};
 
 TEST(DurationText, PicksTheFormatOfTheLargestUnit)
 {

@@ -3,7 +3,7 @@
 #include "core/ScriptableDevice.h"
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
-#include "platform/win/WinDevice.h"
+#include "core/LocalFileDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +285,7 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
 class FirstWorldGameListTest : public testing::Test {
 protected:
     void load(int gameType) {
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+        auto device = std::make_unique<ScriptedAnswers<LocalFileDevice>>();
         device->numbers["getGameType"] = gameType;
         installDevice(std::move(device));
         list.load(firstWorldGamesList());
