@@ -22,7 +22,7 @@
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
-#include "core/LocalFileDevice.h"
+#include "../tests/core/LocalFilesDevice.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class BenchWorld {
 public:
     explicit BenchWorld(size_t playedIn = kPlayedIn)
     {
-        installDevice(std::make_unique<ScriptedAnswers<LocalFileDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
         char pattern[] = "/tmp/pk_game_bench_XXXXXX";
         folder = mkdtemp(pattern);
         app = std::make_unique<TestServices>(std::string(), folder);

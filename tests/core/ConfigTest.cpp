@@ -4,7 +4,7 @@
 #include "core/ConfigKeys.h"
 #include "core/ExternalConfig.h"
 #include "core/ScriptableDevice.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/FileText.h"
 
 #include <gtest/gtest.h>
@@ -449,7 +449,7 @@ protected:
         char pattern[] = "/tmp/config_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        installDevice(std::unique_ptr<Device>(new ScriptedAnswers<LocalFileDevice>));
+        installDevice(std::unique_ptr<Device>(new LocalFilesDevice));
     }
     void TearDown() override {
         installDevice(nullptr);

@@ -4,7 +4,7 @@
 #include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/FileText.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         services = std::make_unique<TestServices>(std::string(), folder);
-        device = new ScriptedAnswers<LocalFileDevice>();
+        device = new LocalFilesDevice();
         device->flags["isNetworkAvailable"] = true;
         installDevice(std::unique_ptr<Device>(device));
         manager.reset(new CommonDownloadManager(&http));
@@ -105,7 +105,7 @@ protected:
     EchoServer server;
     ofxHttpUtils http{shortTimeouts()};
     std::unique_ptr<TestServices> services;
-    ScriptedAnswers<LocalFileDevice>* device = nullptr;
+    LocalFilesDevice* device = nullptr;
     std::string folder;
     std::unique_ptr<CommonDownloadManager> manager;
 };

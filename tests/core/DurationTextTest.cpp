@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/FixedTexts.h"
@@ -45,7 +46,7 @@ TEST(DurationText, BlinksItsFirstColonOnOddSeconds)
 
 TEST(DurationText, FormatsComeFromThePublishedTexts)
 {
-    FixedTexts texts({{"FORMAT_TIME_MINUTES_SECONDS", "{3} min {4} s"}});
+    FixedTexts texts(std::map<std::string, std::string>{{"FORMAT_TIME_MINUTES_SECONDS", "{3} min {4} s"}});
     const StringQuad keys("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
                           "FORMAT_TIME_SECONDS");
     EXPECT_EQ(formatDuration(keys, 125, 0), "2 min 5 s");

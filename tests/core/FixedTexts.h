@@ -11,8 +11,8 @@
 
 class FixedTexts : public TextSource {
 public:
-    explicit FixedTexts(std::map<std::string, std::string> texts = {}, size_t languages = 1)
-        : texts(std::move(texts)), languages(languages)
+    explicit FixedTexts(const std::map<std::string, std::string>& texts = {}, size_t languages = 1)
+        : texts(texts), languages(languages)
     {
         setTextSource(this);
     }

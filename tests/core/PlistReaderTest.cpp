@@ -2,7 +2,7 @@
 
 #include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         fs::create_directories(m_root / "data");
-        installDevice(std::make_unique<ScriptedAnswers<LocalFileDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
         m_services = std::make_unique<TestServices>(m_root.string());
     }
     void TearDown() override {

@@ -27,8 +27,8 @@ public:
     static constexpr int64_t kNow = 1700000000;
 
     TestServices(std::string resourceFolder = std::string(), std::string dataFolder = std::string())
-        : resourceFolder(std::move(resourceFolder)),
-          dataFolder(std::move(dataFolder)),
+        : resourceFolder(withoutTrailingSlashes(std::move(resourceFolder))),
+          dataFolder(withoutTrailingSlashes(std::move(dataFolder))),
           m_writer([this](MainThreadQueue::Task task) { mainThread.post(std::move(task)); })
     {
         m_writer.start();
@@ -92,6 +92,14 @@ public:
     SimpleMessageQueue messages;
 
 private:
+    // As the application keeps its folders: "/game/" is "/game".
+    static std::string withoutTrailingSlashes(std::string path)
+    {
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+
     std::unique_ptr<Config> m_config;
     BackgroundWriter m_writer;
 };

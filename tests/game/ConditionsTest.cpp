@@ -7,6 +7,7 @@
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 
+#include "core/LocalFilesDevice.h"
 #include "game/ScriptWorld.h"
 #include "game/GameFactoryKeys.h"
 
@@ -239,7 +240,7 @@ TEST(Conditions, ReactionPropertyComparesSumsOverEveryGame)
 TEST(Conditions, EveryConditionOfTheShippedEpisodesIsKnown)
 {
     enterGameFactoryKeys();
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    installDevice(std::make_unique<LocalFilesDevice>());
     GameList list;
     list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
     ASSERT_FALSE(list.getPackages().empty());

@@ -20,19 +20,19 @@
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/FileText.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/ScriptableDevice.h"
 #include "core/TestServices.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "game/TestGameServices.h"
 
-class RecordingDevice : public ScriptedAnswers<LocalFileDevice> {
+class RecordingDevice : public LocalFilesDevice {
 public:
     bool writeDocument(const std::string& path, const std::string& text) override
     {
         written.push_back(path);
-        return ScriptedAnswers<LocalFileDevice>::writeDocument(path, text);
+        return LocalFilesDevice::writeDocument(path, text);
     }
     // How often the path was written, once the background writer is done.
     size_t writes(const std::string& path) const

@@ -317,7 +317,7 @@ class KillWorld {
 public:
     KillWorld()
     {
-        installDevice(std::make_unique<ScriptedAnswers<LocalFileDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
         char pattern[] = "/tmp/pk_kill_XXXXXX";
         folder = mkdtemp(pattern);
         list.load(firstEpisodeFixture() + "/data/pellix_morv.xml");

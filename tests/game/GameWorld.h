@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/ScriptableDevice.h"
 #include "core/TestServices.h"
 #include "game/FirstEpisode.h"
 #include "game/Game.h"
+#include "game/GameFactoryKeys.h"
 #include "game/GameHost.h"
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
@@ -75,7 +76,7 @@ class GameWorld : public GameHost {
 public:
     explicit GameWorld(int variant = 4, const std::string& gamesList = firstWorldGamesList())
     {
-        auto device = std::make_unique<ScriptedAnswers<LocalFileDevice>>();
+        auto device = std::make_unique<LocalFilesDevice>();
         device->numbers["getGameType"] = variant;
         m_device = device.get();
         installDevice(std::move(device));
@@ -84,6 +85,7 @@ public:
         folder = mkdtemp(pattern);
         services = std::make_unique<TestServices>(PK_DATA_DIR, folder);
         services->initConfig();
+        enterGameFactoryKeys();
         list.load(gamesList);
         setGameHost(this);
     }
@@ -116,7 +118,7 @@ public:
     {
         return folder + "/" + list.findPackage(name)->saveName;
     }
-    ScriptedAnswers<LocalFileDevice>& device() { return *m_device; }
+    LocalFilesDevice& device() { return *m_device; }
 
     // GameHost
     Game* getGame(const std::string& name) override
@@ -153,7 +155,7 @@ public:
     std::vector<std::string> stories;
 
 private:
-    ScriptedAnswers<LocalFileDevice>* m_device = nullptr;
+    LocalFilesDevice* m_device = nullptr;
 };
 
 // "Fire,Water" style sources.

@@ -10,7 +10,7 @@
 #include "core/IReload.h"
 #include "game/LayoutsDictionary.h"
 #include "core/FixedTexts.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
 #include "core/FileText.h"
@@ -228,7 +228,7 @@ TEST_F(NotificationMngTest, TranslatedFormatsAreFilledNotRunThroughPrintf)
     // Without a localisation the message shows as it is, values unfilled.
     EXPECT_EQ(two.text(), "EP_UNLOCKED");
 
-    FixedTexts texts({{"EP_UNLOCKED", "Episode %s is open"},
+    FixedTexts texts(std::map<std::string, std::string>{{"EP_UNLOCKED", "Episode %s is open"},
                       {"EP_NAME", "Deep Woods"},
                       {"REWARD", "%s x%d for you %n %s %s"},
                       {"PLAIN %s", "Plain"}});
@@ -265,7 +265,7 @@ TEST_F(NotificationMngTest, DictionaryIsReadOncePerResourceRoot)
 
 TEST(LayoutsDictionary, ShippedFileMapsTheScreensNotificationsOpen)
 {
-    installDevice(std::make_unique<ScriptedAnswers<LocalFileDevice>>());
+    installDevice(std::make_unique<LocalFilesDevice>());
     TestServices services(PK_DATA_DIR);
     layoutsDictionaryForget();
     for (const char* screen : {"Achievements", "Shop", "ShopMoney", "MainMenu"}) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/EventManager.h"
-#include "core/LocalFileDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "core/ScriptableDevice.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(FullscreenPromoOperator, ACompletedQuestShowsTheFirstPromotionWhoseContentE
 {
     char pattern[] = "/tmp/pk_promo_XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    installDevice(std::make_unique<ScriptedAnswers<LocalFileDevice>>());
+    installDevice(std::make_unique<LocalFilesDevice>());
     FullscreenPromoOperator& promo = FullscreenPromoOperator::instance();
     promo.clearPromotions();
     promo.resetShown();
