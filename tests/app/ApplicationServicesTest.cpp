@@ -16,7 +16,7 @@
 #include "core/FileText.h"
 #include "core/ScriptableDevice.h"
 #include "game/GameServices.h"
-#include "platform/win/WinDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "ui/YMessageBox.h"
 
 namespace {
@@ -29,7 +29,7 @@ protected:
         char pattern[] = "/tmp/config_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        installDevice(std::unique_ptr<Device>(new ScriptedAnswers<WinDevice>));
+        installDevice(std::unique_ptr<Device>(new LocalFilesDevice));
     }
     void TearDown() override {
         installDevice(nullptr);
