@@ -16,31 +16,29 @@
 #include <string>
 
 #include "../tests/core/ScriptableDevice.h"
+#include "../tests/core/TestServices.h"
 #include "../tests/game/BenchmarkEpisode.h"
-#include "app/Application.h"
 #include "core/BackgroundWriter.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
-#include "platform/win/WinDevice.h"
+#include "../tests/core/LocalFilesDevice.h"
 
 namespace {
 
 const size_t kPlayedIn = 500;
 
-// A desktop device, an application with a temporary save folder, the
+// The desktop device's file access, the program's services with a temporary
+// save folder, the
 // opened-elements registry listening, and a game over the generated episode.
 class BenchWorld {
 public:
     explicit BenchWorld(size_t playedIn = kPlayedIn)
     {
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
         char pattern[] = "/tmp/pk_game_bench_XXXXXX";
         folder = mkdtemp(pattern);
-        app = std::make_unique<Application>();
-        app->setDataFolder(folder);
-        app->now = 1700000000;
-        setApplication(app.get());
+        app = std::make_unique<TestServices>(std::string(), folder);
         registry.init();
 
         started = std::make_unique<BenchmarkEpisode::StartedGame>(2);
@@ -52,13 +50,12 @@ public:
         registry.unsubscribe();
         started.reset();
         app.reset();
-        setApplication(nullptr);
         installDevice(nullptr);
         std::filesystem::remove_all(folder);
     }
 
     std::string folder;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<TestServices> app;
     OpenedElementsManager registry;
     std::unique_ptr<BenchmarkEpisode::StartedGame> started;
     Game& game() { return started->game; }
@@ -101,13 +98,13 @@ void saveGameWriterLatency(benchmark::State& state)
     std::mutex lock;
     std::condition_variable written;
     bool done = false;
-    world.app->getWriter().setObserver([&](const std::string&, const std::string&, bool) {
+    world.app->writer().setObserver([&](const std::string&, const std::string&, bool) {
         std::lock_guard<std::mutex> guard(lock);
         done = true;
         written.notify_one();
     });
     for (auto _ : state) {
-        world.app->getWriter().flush();
+        world.app->writer().flush();
         done = false;
         const auto start = std::chrono::steady_clock::now();
         world.game().save();
@@ -115,7 +112,7 @@ void saveGameWriterLatency(benchmark::State& state)
         written.wait(guard, [&] { return done; });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    world.app->getWriter().setObserver(nullptr);
+    world.app->writer().setObserver(nullptr);
 }
 BENCHMARK(saveGameWriterLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
 

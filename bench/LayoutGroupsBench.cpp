@@ -21,7 +21,7 @@
 #include "media/ScreenScaler.h"
 #include "platform/win/WinDevice.h"
 #include "screens/LayoutGroups.h"
-#include "../tests/utils/FileText.h"
+#include "../tests/core/FileText.h"
 #include "widgets/GroupImagesManager.h"
 
 namespace {

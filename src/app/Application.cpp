@@ -10,9 +10,11 @@
 #include "core/EventNames.h"
 #include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
+#include "core/TextSource.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
+#include "media/Alphabet.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
@@ -26,6 +28,7 @@
 #include "online/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
+#include "promo/FullscreenPromoOperator.h"
 #include "promo/GameAnalytics.h"
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
@@ -35,11 +38,13 @@
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
+#include "widgets/GlowTutorial.h"
 #include "widgets/GroupImagesManager.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
+#include "online/SaveConverter.h"
 #include "online/SaveConverterCommon.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
@@ -87,6 +92,12 @@ Application::Application()
     registerTransitionClasses();
 
     m_layoutSwitcher.delegate = this;
+    // The model sorts element names by their texts as the alphabet does.
+    setTextOrder(&Alphabet::lessByText);
+    // What the model announces and the shell answers: a completed quest's
+    // promotion, the glow tutorial's count of emptied light.
+    FullscreenPromoOperator::instance();
+    GlowTutorial::listen();
 
     if (EventManager* events = EventManager::instance()) {
         events->addListener(system_aspect_changed_event, this);
@@ -101,6 +112,12 @@ Application::~Application() {
     stopLoader();
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
+    // The layers below see the application gone as well: nothing they do while
+    // it is torn down reaches a half-destroyed one.
+    if (appServices() == this) setAppServices(nullptr);
+    if (mediaServices() == this) setMediaServices(nullptr);
+    if (gameServices() == this) setGameServices(nullptr);
+    if (uiServices() == this) setUiServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -251,6 +268,7 @@ void Application::initConfig() {
     m_config->setResourceFile(resourcePath(ConfigFile::resourceConfig));
     // The data folder may be set again later; the path is asked at each use.
     m_config->setUserFileProvider([this] { return userConfigPath(); });
+    Config::setOldEditionCheck(&convertSaveOfEdition);
     m_config->load();
     connectConfigRequester();
 
@@ -515,6 +533,11 @@ void Application::onConfigReceived(std::string text) {
 }
 
 void Application::onStartGameResponse(std::string body) { (void)body; }
+
+uint32_t Application::startGameProgress() {
+    GameFlow* flow = getGameFlow();
+    return flow ? static_cast<uint32_t>(flow->openedElements().visibleMainElements().size()) : 0;
+}
 
 void Application::onTimer(double& elapsed) {
     (void)elapsed;

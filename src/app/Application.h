@@ -384,6 +384,7 @@ public:
     void onConfigReceived(std::string text) override;
     // The featured-banner list; dropped, as this build shows no banners.
     void onStartGameResponse(std::string body) override;
+    uint32_t startGameProgress() override;
     // The reward timer: asks the game server for a reward.
     void onTimer(double& elapsed) override;
     // The frame's share of the periodic settings download: once

@@ -12,7 +12,7 @@
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 #include "utils/Utf8.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "core/DeviceQueries.h"
 #include "core/ExternalConfig.h"
 #include "utils/ofLog.h"
-#include "online/SaveConverter.h"
 #include "utils/Aes.h"
 #include "utils/Base64.h"
 #include "utils/NumberScan.h"
@@ -20,6 +19,8 @@
 namespace {
 
 constexpr size_t kCipherKeyLength = 16;
+
+std::atomic<Config::OldEditionCheck> g_oldEditionCheck{nullptr};
 
 bool isWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -79,6 +80,8 @@ int32_t toInt32(const WholeNumber& number) {
 }
 
 } // namespace
+
+void Config::setOldEditionCheck(OldEditionCheck check) { g_oldEditionCheck.store(check, std::memory_order_release); }
 
 Config::Config() : m_registered(true) { IReload::registerReloadable(this); }
 
@@ -143,7 +146,8 @@ void Config::load() {
     // instead of being taken over as they are.
     Config parsed{Detached{}};
     parsed.parse(user, false);
-    if (convertSaveOfEdition(parsed)) {
+    const OldEditionCheck isOldEdition = g_oldEditionCheck.load(std::memory_order_acquire);
+    if (isOldEdition && isOldEdition(parsed)) {
         m_rawUserText = user;
     } else {
         parse(user, false);

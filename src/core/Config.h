@@ -43,6 +43,13 @@ public:
     // settings again.
     void setConfigRequester(std::function<void()> requester);
 
+    // Decides, while the settings load, whether the player's settings text is
+    // an older edition's: such a text is kept aside for the save conversion
+    // instead of being taken over. The shell installs it before the first
+    // load; without one every text is taken over. Process-wide, any thread.
+    using OldEditionCheck = bool (*)(const Config& parsed);
+    static void setOldEditionCheck(OldEditionCheck check);
+
     // Reads the shipped file, then the player's file, over what is stored;
     // clears the changed flag. Missing files add nothing.
     void load();

@@ -3,6 +3,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/DeviceQueries.h"
 #include "core/PlistReader.h"
+#include "utils/ResourceReader.h"
 
 #include <atomic>
 
@@ -11,6 +12,11 @@ namespace {
 const char* const kLinksFile = "data/links.plist";
 
 std::atomic<Device*> g_device{nullptr};
+
+bool readThroughDevice(const std::string& path, std::string& text) {
+    Device* device = getDevice();
+    return device && device->readResource(path, text);
+}
 
 } // namespace
 
@@ -97,6 +103,7 @@ Device* getDevice() { return g_device.load(std::memory_order_acquire); }
 void installDevice(std::unique_ptr<Device> device) {
     // Queued saves are written through the device they were handed to.
     flushSavedDocuments();
+    setResourceReader(&readThroughDevice);
     Device* previous = g_device.exchange(device.release(), std::memory_order_acq_rel);
     delete previous;
 }

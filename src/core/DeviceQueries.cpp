@@ -1,12 +1,11 @@
 #include "core/DeviceQueries.h"
 
 #include "core/Device.h"
-#include "game/Game.h"
-#include "game/GameHost.h"
 #include "utils/StringTriple.h"
-#include "media/Localization.h"
+#include "core/TextSource.h"
 #include "utils/StringUtils.h"
 
+#include <atomic>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -43,17 +42,16 @@ std::string deviceTypeName(int kind) {
 std::string socialConnected(const std::string& /*network*/) { return flag(false); }
 
 std::string languagesNumber() {
-    Localization* localization = Localization::instance();
-    if (!localization) return "0";
-    return std::to_string(localization->getLanguages().size());
+    TextSource* texts = textSource();
+    if (!texts) return "0";
+    return std::to_string(texts->languageCount());
 }
 
-// The game flow is the games' host while it lives; before it (no
-// application yet) and after it no game is current.
+std::atomic<DeviceQueries::GameOverCheck> g_gameOverCheck{nullptr};
+
 std::string currentGameIsOver() {
-    GameHost* host = getGameHost();
-    Game* game = host ? host->getCurrentGame() : nullptr;
-    return flag(game && game->isCompleted());
+    const DeviceQueries::GameOverCheck check = g_gameOverCheck.load(std::memory_order_acquire);
+    return flag(check && check());
 }
 
 struct Table {
@@ -145,6 +143,10 @@ const Table& table() {
 }
 
 } // namespace
+
+void DeviceQueries::setCurrentGameOverCheck(GameOverCheck check) {
+    g_gameOverCheck.store(check, std::memory_order_release);
+}
 
 int parseGameType(const std::string& word) {
     const std::string lower = toLower(word);

@@ -55,4 +55,9 @@ public:
     // case-sensitively); false and answer untouched otherwise.
     static bool answer(Device& device, const std::set<std::string>& tags, const std::string& name,
                        std::string& answer);
+
+    // Whether the current game is over, for "currGameIsOver". The model
+    // installs it with its games' host; without it no game is current.
+    using GameOverCheck = bool (*)();
+    static void setCurrentGameOverCheck(GameOverCheck check);
 };

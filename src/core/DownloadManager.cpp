@@ -1,6 +1,6 @@
 #include "core/DownloadManager.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/MemoryZip.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@ DownloadTask::DownloadTask(DownloadManagerDelegate* delegate, const std::string&
 
     // The data folder is fixed when the download is asked for, so a reply
     // lands where the caller expected even if the folder changes meanwhile.
-    Application* application = getApplication();
-    m_hasApplication = application != nullptr;
+    AppServices* services = appServices();
+    m_hasServices = services != nullptr;
     std::string relative = m_localFolder + m_localName + "." + m_extension;
-    m_localPath = application ? application->dataPath(relative) : relative;
+    m_localPath = services ? services->dataPath(relative) : relative;
 
     addDelegate(delegate);
 }
@@ -45,7 +45,7 @@ bool DownloadTask::isValid() const {
     // data: either could carry "../" or an absolute path otherwise. An
     // extension is one name part; a "/" in it means the file name had none.
     if (m_extension.find('/') != std::string::npos) return false;
-    return m_hasApplication && MemoryZip::isPlainEntryName(m_localFolder + m_localName + "." + m_extension);
+    return m_hasServices && MemoryZip::isPlainEntryName(m_localFolder + m_localName + "." + m_extension);
 }
 
 void DownloadTask::addDelegate(DownloadManagerDelegate* delegate) {

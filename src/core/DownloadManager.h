@@ -53,7 +53,7 @@ private:
     std::string m_localFolder;
     std::string m_localName;
     std::string m_localPath;
-    bool m_hasApplication = false;
+    bool m_hasServices = false;
 };
 
 class DownloadManager {

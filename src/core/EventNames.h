@@ -60,6 +60,9 @@ inline constexpr char event_game_complete[] = "event_game_complete";
 inline constexpr char event_game_reset[] = "event_game_reset";
 inline constexpr char event_step_next_episode[] = "event_step_next_episode";
 inline constexpr char event_quest_open[] = "event_quest_open";
+// A quest episode was completed by its "complete" command; the game is the
+// parameter. The promotion answers with its full-screen box.
+inline constexpr char event_quest_completed[] = "event_quest_completed";
 inline constexpr char event_puzzle_open[] = "event_puzzle_open";
 inline constexpr char event_puzzle_undo_use[] = "event_puzzle_undo_use";
 inline constexpr char event_play_in_planet[] = "event_play_in_planet";
@@ -79,6 +82,9 @@ inline constexpr char event_artifact_need_buy_hint[] = "event_artifact_need_buy_
 inline constexpr char pentagram_power_changed[] = "pentagram_power_changed";
 inline constexpr char pentagram_power_changed_d[] = "pentagram_power_changed_d";
 inline constexpr char event_pentagram_depleted[] = "event_pentagram_depleted";
+// The light-power budget was set to 0, sent before the light timer moves and
+// before "pentagram_power_changed". The glow tutorial counts it.
+inline constexpr char event_light_power_emptied[] = "event_light_power_emptied";
 inline constexpr char event_messagebox_pentagram_open[] = "event_messagebox_pentagram_open";
 
 // Achievements.

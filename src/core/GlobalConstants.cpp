@@ -3,7 +3,7 @@
 #include "core/Config.h"
 #include "core/DeviceQueries.h"
 #include "utils/StringUtils.h"
-#include "utils/XmlHelpers.h"
+#include "core/DurationText.h"
 
 void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::share_image_host_url, Endpoint::defaultShareImageHost);

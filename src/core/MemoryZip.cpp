@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "utils/ofLog.h"
 
 namespace {
@@ -141,10 +141,7 @@ zlib_filefunc64_def memoryFunctions() {
 }
 
 // The application's clock when there is an application, else the system's.
-int64_t currentTime() {
-    Application* application = getApplication();
-    return application ? application->now : int64_t(std::time(nullptr));
-}
+int64_t currentTime() { return appNow(); }
 
 // The size of the name buffer handed to minizip; longer names are refused
 // rather than cut short into some other name.

@@ -1,6 +1,6 @@
 #include "core/Networking.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/MainThreadQueue.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -10,10 +10,9 @@
 #include "core/EventNames.h"
 #include "core/SchedulerTime.h"
 #include "core/ofxHttpUtils.h"
-#include "game/GameFlow.h"
 #include "utils/ofLog.h"
-#include "media/Localization.h"
-#include "shop/CommodityManager.h"
+#include "core/Goods.h"
+#include "core/TextSource.h"
 #include "utils/Md5.h"
 #include "utils/Mutex.h"
 #include "utils/StringUtils.h"
@@ -54,10 +53,7 @@ struct Networking::Relay : public ofxHttpEventListener {
 
 namespace {
 
-Config* applicationConfig() {
-    Application* app = getApplication();
-    return app ? app->getConfig() : nullptr;
-}
+Config* applicationConfig() { return appConfig(); }
 
 // A reward total as the server writes it: plain decimal digits that fit 32
 // bits. Signs, blanks and anything else are refused, so a reply of "-1"
@@ -162,15 +158,9 @@ std::string Networking::composeStartGame() const {
     auto deviceText = [device](std::string (Device::*get)()) { return device ? (device->*get)() : std::string(); };
 
     std::string language;
-    if (Localization* localization = Localization::instance()) {
-        language = localization->resolveLanguage(localization->currentLanguage());
-    }
-    uint32_t progress = 0;
-    if (Application* app = getApplication()) {
-        if (GameFlow* flow = app->getGameFlow()) {
-            progress = static_cast<uint32_t>(flow->openedElements().visibleMainElements().size());
-        }
-    }
+    if (TextSource* texts = textSource()) language = texts->textLanguage();
+    NetworkingDelegate* delegate = getDelegate();
+    const uint32_t progress = delegate ? delegate->startGameProgress() : 0;
     const uint32_t timestamp = static_cast<uint32_t>(std::time(nullptr));
 
     return baseQuery() + "&token=" + urlEncode(deviceText(&Device::getPushToken)) + "&lang=" + urlEncode(language) +
@@ -244,17 +234,15 @@ void Networking::configFailed() {
 }
 
 void Networking::applyReward(uint32_t value) {
-    Application* app = getApplication();
-    Config* config = app ? app->getConfig() : nullptr;
+    AppServices* services = appServices();
+    Config* config = services ? services->getConfig() : nullptr;
     if (!config) return;
 
     const uint32_t total = config->getUInt(ConfigKey::social_net_reward_mana_total);
     if (value <= total) return;
     uint32_t difference = value - total;
 
-    if (CommodityManager* goods = app->getCommodityManager()) {
-        if (Commodity* mana = goods->findCommodity("mana")) mana->add(difference, false);
-    }
+    if (Goods* goods = services->getGoods()) goods->addGood("mana", difference, false);
     // Added in 64 bits and capped: a total more than 2^31 above the stored
     // one must not wrap into a negative amount that is never presented.
     const int64_t sum = int64_t{config->getInt(ConfigKey::social_net_reward_mana_temp)} + int64_t{difference};

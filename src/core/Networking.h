@@ -23,10 +23,13 @@ class MainThreadQueue;
 class SchedulerTime;
 class ofxHttpUtils;
 
-// Implemented by the application. Both operations run on the main thread.
+// Implemented by the application. Every operation runs on the main thread.
 class NetworkingDelegate {
 public:
     virtual ~NetworkingDelegate() = default;
+    // The progress the game-start query reports: the visible elements of the
+    // main chain.
+    virtual uint32_t startGameProgress() = 0;
     // The downloaded settings text; empty when the download failed.
     virtual void onConfigReceived(std::string text) = 0;
     // The game-start reply body, unchanged.
@@ -83,8 +86,9 @@ public:
     // Each queues a GET of endpoint + prefix + parameters + signature. A
     // query cannot be sent without a settings store or an endpoint address.
     void requestConfig();
-    // Reads the game progress, so it is composed on the main thread; from
-    // another thread it is handed over.
+    // Asks the delegate for the game progress, so it is composed on the main
+    // thread; from another thread it is handed over. The language is the
+    // published texts' one.
     void startGame();
     void setToken();
     void requestReward();

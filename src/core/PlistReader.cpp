@@ -1,7 +1,7 @@
 #include "core/PlistReader.h"
 #include "utils/XmlHelpers.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
 
@@ -58,12 +58,12 @@ PlistReader::~PlistReader() = default;
 
 std::string PlistReader::getValue(std::string fileName, std::string keyPath) {
     Device* device = getDevice();
-    Application* application = getApplication();
-    if (!device || !application) {
+    AppServices* services = appServices();
+    if (!device || !services) {
         logMessage(OF_ERROR, "PlistReader: no device or application to read %s", fileName.c_str());
         return std::string();
     }
-    std::string path = application->resourcePath(fileName);
+    std::string path = services->resourcePath(fileName);
     std::string text;
     if (!device->readResource(path, text)) {
         logMessage(OF_WARNING, "PlistReader: cannot read %s", path.c_str());

@@ -9,7 +9,7 @@ class PlistReader {
 public:
     virtual ~PlistReader();
 
-    // Reads the shipped file at Application::resourcePath(fileName) through the
+    // Reads the shipped file at appServices()->resourcePath(fileName) through the
     // Device. Empty when the file cannot be read or parsed, or the path does
     // not end at a "string" element through "dict" elements.
     virtual std::string getValue(std::string fileName, std::string keyPath);

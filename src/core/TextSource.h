@@ -23,3 +23,10 @@ void setTextSource(TextSource* source);
 
 // The key's text through the published source; the key without one.
 std::string lookupText(const std::string& key);
+
+// Whether the text of keyA comes before the text of keyB in the alphabet of
+// the player's language. The shell installs the media layer's order at start;
+// without one, and for a null order, the keys' byte order decides.
+using TextOrder = bool (*)(const std::string& keyA, const std::string& keyB);
+void setTextOrder(TextOrder order);
+bool lessByText(const std::string& keyA, const std::string& keyB);

@@ -6,7 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "game/GameServices.h"
 #include "core/MainThreadQueue.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
@@ -41,14 +42,14 @@ bool isRearmingId(const std::string& id)
 
 std::string statePath()
 {
-    Application* application = getApplication();
-    return application ? application->dataPath(kStateFile) : std::string();
+    AppServices* services = appServices();
+    return services ? services->dataPath(kStateFile) : std::string();
 }
 
 NotificationMng* notificationLog()
 {
-    Application* application = getApplication();
-    return application ? application->getNotificationMng() : nullptr;
+    GameServices* services = gameServices();
+    return services ? services->getNotificationMng() : nullptr;
 }
 
 Game* currentGame()
@@ -72,8 +73,8 @@ AchievementsMng::AchievementsMng()
     std::vector<std::string> unannounced = loadState();
     // Made on the loader thread, the manager only reads its files there; the
     // notifications, the save and the announcements belong to the main thread.
-    Application* application = getApplication();
-    MainThreadQueue* queue = application ? &application->getMainThreadQueue() : nullptr;
+    AppServices* services = appServices();
+    MainThreadQueue* queue = services ? &services->getMainThreadQueue() : nullptr;
     if (queue && !queue->isOwnerThread())
         queue->post([this, unannounced] { finishLoading(unannounced); });
     else
@@ -82,8 +83,8 @@ AchievementsMng::AchievementsMng()
     for (const char* name : {event_check_achievement, mana_subtracted, event_inapp_buy, event_step_next_episode,
                              event_element_discovered, event_element_reaction_failed})
         bus->addListener(name, this);
-    if (application) {
-        m_scheduler = &application->getScheduler();
+    if (services) {
+        m_scheduler = &services->getScheduler();
         m_scheduler->schedule(this, kTimerSeconds, -1);
     }
 }
@@ -105,11 +106,11 @@ Achievement* AchievementsMng::findAchievement(const std::string& id) const
 
 void AchievementsMng::loadDefinitions()
 {
-    Application* application = getApplication();
-    if (!application)
+    AppServices* services = appServices();
+    if (!services)
         return;
     TiXmlDocument document;
-    if (!xmlLoadFile(&document, application->resourcePath(kDefinitionsFile)))
+    if (!xmlLoadFile(&document, services->resourcePath(kDefinitionsFile)))
         return;
     const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* entry = root ? root->FirstChildElement("Achievement") : nullptr; entry;
@@ -308,8 +309,7 @@ bool AchievementsMng::onEvent(Event* event)
     } else if (name == event_inapp_buy) {
         check("Fan Club Member\n");
     } else if (name == event_element_discovered || name == event_element_reaction_failed) {
-        Application* application = getApplication();
-        Config* config = application ? application->getConfig() : nullptr;
+        Config* config = appConfig();
         if (!config)
             return false;
         if (name == event_element_reaction_failed) {

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/HintDialogDelegate.h"
 #include "utils/ofLog.h"
-#include "shop/CommodityManager.h"
+#include "core/Goods.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -20,21 +20,18 @@ std::atomic<AdHintListener*> s_listener{nullptr};
 
 int64_t currentTime()
 {
-    Application* application = getApplication();
-    return application ? application->now : int64_t(std::time(nullptr));
+    return appNow();
 }
 
 Config* config()
 {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
+    return appConfig();
 }
 
-Commodity* findCommodity(const std::string& name)
+Goods* goods()
 {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
-    return goods ? goods->findCommodity(name) : nullptr;
+    AppServices* services = appServices();
+    return services ? services->getGoods() : nullptr;
 }
 
 // A JSON integer as it is (64-bit ones included), a real truncated toward
@@ -182,8 +179,8 @@ void AdHintListener::useHint(const std::string& good)
 bool AdHintListener::isAdHintOffered(const std::string& itemName, const bool& adPresent)
 {
     std::string good = "hint" + itemName;
-    Commodity* commodity = findCommodity(good);
-    if (commodity && commodity->count() != 0)
+    Goods* stockOfGoods = goods();
+    if (stockOfGoods && stockOfGoods->countGood(good) != 0)
         return false;
     if (!canUseHint(good))
         return false;
@@ -196,13 +193,13 @@ bool AdHintListener::onEvent(Event* event)
 {
     if (!event)
         return false;
-    Application* application = getApplication();
+    AppServices* services = appServices();
     if (event->name == event_inapp_buy) {
         if (Config* settings = config())
-            settings->setInt(ConfigKey::last_inapp_time, int32_t(uint32_t(application->now)));
+            settings->setInt(ConfigKey::last_inapp_time, int32_t(uint32_t(services->currentTime())));
         return false;
     }
-    if (event->name != event_ad_hint_return || !application)
+    if (event->name != event_ad_hint_return || !services)
         return false;
 
     const std::string* parameter = event->parameter.asText();
@@ -213,10 +210,10 @@ bool AdHintListener::onEvent(Event* event)
         sendEventByName(event_artifact_use_hint, this, EventParameter::fromText(good));
         return true;
     }
-    Commodity* commodity = findCommodity(good);
-    if (!commodity)
+    Goods* stockOfGoods = goods();
+    if (!stockOfGoods || !stockOfGoods->hasGood(good))
         return false;
-    commodity->add(1, false);
+    stockOfGoods->addGood(good, 1, false);
     useHint(good);
     // The level is the digit that ends "hint1".."hint3".
     if (good.size() == 5 && good[4] >= '0' && good[4] <= '9' && delegate)

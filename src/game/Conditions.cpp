@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/Application.h"
+#include "game/GameServices.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/ReactionInfo.h"
@@ -16,8 +16,7 @@ namespace {
 
 GameFlow* gameFlow()
 {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
+    return currentGameFlow();
 }
 
 Game* currentGame()

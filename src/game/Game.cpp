@@ -5,7 +5,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -13,7 +13,7 @@
 #include "game/GameHost.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
-#include "media/Alphabet.h"
+#include "core/TextSource.h"
 #include "core/Command.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -77,8 +77,7 @@ Game::~Game() = default;
 
 int64_t Game::currentTime()
 {
-    Application* application = getApplication();
-    return application ? application->now : static_cast<int64_t>(std::time(nullptr));
+    return appNow();
 }
 
 int Game::buildVariant()
@@ -309,7 +308,7 @@ void Game::listGroupElements(const std::string& group, bool heldOnly, std::vecto
         out.insert(out.end(), copies, element);
     }
     std::stable_sort(out.begin(), out.end(), [](const ElementInfo* a, const ElementInfo* b) {
-        return Alphabet::lessByText(a->name, b->name);
+        return lessByText(a->name, b->name);
     });
 }
 
@@ -389,8 +388,7 @@ bool Game::hasEnoughLightForReaction()
 {
     if (!isLightLimited())
         return true;
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (config && config->getInt(ConfigKey::initgame_params_light_type) == 3)
         return true;
     GameHost* host = getGameHost();

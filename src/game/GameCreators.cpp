@@ -1,21 +1,12 @@
-#include "core/FactoryOffers.h"
+#include "game/GameCreators.h"
 
 #include "game/Conditions.h"
 #include "game/Game.h"
-#include "game/HintDialog.h"
-#include "game/HintItem.h"
 #include "game/IAchievementsChecker.h"
-#include "game/NotificationWidget.h"
-#include "game/StaticHintItem.h"
 
 void offerGameCreators(FactoryOffers& offers) {
     offers.offer("Game", &createFactoryObject<Game>);
     offers.offer("main", &createFactoryObject<Game>);
-
-    offers.offer("HintItem", &createFactoryObject<HintItem>);
-    offers.offer("HintDialog", &createFactoryObject<HintDialog>);
-    offers.offer("StaticHintItem", &createFactoryObject<StaticHintItem>);
-    offers.offer("Notification", &createFactoryObject<NotificationWidget>);
 
     using namespace Conditions;
     offers.offer("initial", &createFactoryObject<Initial>);

@@ -1,14 +1,17 @@
 #include "game/GameFlow.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
 #include "utils/ofLog.h"
-#include "media/Localization.h"
-#include "shop/CommodityManager.h"
+#include "core/Goods.h"
+#include "core/MainThreadQueue.h"
+#include "core/SimpleMessageQueue.h"
+#include "core/TextSource.h"
+#include "game/GameServices.h"
 #include "core/FactoryRegistry.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
@@ -20,15 +23,9 @@ namespace {
 const char kShowLocation[] = "showLocation";
 const char kFirstShowPlanet[] = "firstShowPlanet";
 
-Application* application()
-{
-    return getApplication();
-}
-
 Config* config()
 {
-    Application* app = application();
-    return app ? app->getConfig() : nullptr;
+    return appConfig();
 }
 
 // A whole unsigned decimal number that is not 0; anything else is off.
@@ -42,11 +39,10 @@ bool settingIsOn(const char* key)
     return whole && value != 0;
 }
 
-Commodity* findCommodity(const std::string& name)
+Goods* goods()
 {
-    Application* app = application();
-    CommodityManager* goods = app ? app->getCommodityManager() : nullptr;
-    return goods ? goods->findCommodity(name) : nullptr;
+    AppServices* services = appServices();
+    return services ? services->getGoods() : nullptr;
 }
 
 std::string hintGoodName(int level)
@@ -59,7 +55,7 @@ bool markActive(const char* key, const char* boughtKey)
     Config* store = config();
     if (!store)
         return false;
-    const int64_t now = application()->now;
+    const int64_t now = appNow();
     return now <= static_cast<int64_t>(store->getUInt(key)) || now <= static_cast<int64_t>(store->getUInt(boughtKey));
 }
 
@@ -77,6 +73,7 @@ GameFlow::GameFlow()
 GameFlow::~GameFlow()
 {
     // Out of the registries first, so that nothing reaches a half-gone controller.
+    m_liveness.markDead();
     IReload::unregisterReloadable(this);
     if (EventManager::isAlive())
         EventManager::instance()->removeListener(this);
@@ -88,9 +85,9 @@ GameFlow::~GameFlow()
 
 void GameFlow::init()
 {
-    Application* app = application();
-    MainThreadQueue* queue = app ? &app->getMainThreadQueue() : nullptr;
-    const std::string listPath = app ? app->resourcePath(kGamesListFile) : std::string(kGamesListFile);
+    AppServices* services = appServices();
+    MainThreadQueue* queue = services ? &services->getMainThreadQueue() : nullptr;
+    const std::string listPath = services ? services->resourcePath(kGamesListFile) : std::string(kGamesListFile);
     if (!queue || queue->isOwnerThread()) {
         beginInit();
         m_gameList.load(listPath);
@@ -148,9 +145,8 @@ void GameFlow::update(double& elapsedMs)
     Game* game = getCurrentGame();
     if (!game)
         return;
-    Application* app = application();
-    if (app)
-        game->setAppTime(app->now);
+    if (appServices())
+        game->setAppTime(appNow());
     game->update(elapsedMs);
     chooseNextLayout();
 }
@@ -200,8 +196,8 @@ void GameFlow::createGame(const std::string& name)
     m_games[name] = std::move(game);
     raw->setSavePath(raw->saveFilePath());
     raw->start(Game::kContinue);
-    if (Application* app = application())
-        raw->setAppTime(app->now);
+    if (appServices())
+        raw->setAppTime(appNow());
     Game::Count count;
     if (raw->countElements(count, false, false, false).first != 0)
         raw->unlock();
@@ -335,20 +331,21 @@ void GameFlow::chooseNextLayout()
 
 Game* GameFlow::getShowLocationGame()
 {
-    Application* app = application();
-    if (app)
-        app->messageQueue.clearMessages(kShowLocation);
+    AppServices* services = appServices();
+    SimpleMessageQueue* messages = services ? &services->getMessageQueue() : nullptr;
+    if (messages)
+        messages->clearMessages(kShowLocation);
     Game* game = getCurrentGame();
     if (!game)
         return nullptr;
     const std::string next = m_gameList.getNext(m_currentGameName);
-    if (app && !next.empty()) {
-        app->messageQueue.addMessage(kShowLocation, next);
+    if (messages && !next.empty()) {
+        messages->addMessage(kShowLocation, next);
         // The next episode's first planet showing, when its episode asks for one.
         Game* nextGame = getGame(next);
         if (nextGame && nextGame->episode() && nextGame->episode()->has(kFirstShowPlanet)) {
-            app->messageQueue.clearMessages(kFirstShowPlanet);
-            app->messageQueue.addMessage(kFirstShowPlanet, "1");
+            messages->clearMessages(kFirstShowPlanet);
+            messages->addMessage(kFirstShowPlanet, "1");
         }
     }
     return game;
@@ -356,19 +353,19 @@ Game* GameFlow::getShowLocationGame()
 
 void GameFlow::showSwitchedToEpisodeMessage()
 {
-    Application* app = application();
-    if (!app)
+    AppServices* services = appServices();
+    if (!services)
         return;
-    const std::string shown = app->messageQueue.popMessage(kShowLocation);
+    const std::string shown = services->getMessageQueue().popMessage(kShowLocation);
     Game* game = getCurrentGame();
     if (!game || shown != m_currentGameName)
         return;
-    Localization* texts = Localization::instance();
-    auto translate = [texts](const std::string& key) { return texts ? texts->getText(key) : key; };
     const std::string episodeName = game->episode() ? game->episode()->getValue("gameName", "") : std::string();
     // A translation is no printf format: only its "%s" is filled.
-    const std::string text = formatPrintfPlaceholders(translate("SWITCHED_TO_EPISODE"), {translate(episodeName)});
-    app->showMessageBox(nullptr, 0, text, "MESSAGEBOX_CONTINUE", std::string());
+    GameMessage box;
+    box.text = formatPrintfPlaceholders(lookupText("SWITCHED_TO_EPISODE"), {lookupText(episodeName)});
+    box.leftCaption = "MESSAGEBOX_CONTINUE";
+    showGameMessage(std::move(box));
 }
 
 // --- Progress ---
@@ -501,21 +498,22 @@ LogicReactionInfo& GameFlow::findHintInCurrentGame(LogicReactionInfo& record)
 
 void GameFlow::useHint(int level)
 {
-    Commodity* good = findCommodity(hintGoodName(level));
-    if (!good)
+    Goods* stock = goods();
+    const std::string name = hintGoodName(level);
+    if (!stock || !stock->hasGood(name))
         return;
     if (level != 1)
-        good->spend(1);
+        stock->spendGood(name, 1);
     Game* game = getCurrentGame();
     if (game && game->gameType() == "main")
         game->set("HINT_USED", std::to_string(parseInt(game->getValue("HINT_USED", "")) + 1));
-    sendEventByName(event_hint_use, static_cast<GameFlow*>(this), EventParameter::fromObject(good));
+    sendEventByName(event_hint_use, static_cast<GameFlow*>(this), EventParameter::fromText(name));
 }
 
 uint32_t getHintCount(int level)
 {
-    Commodity* good = findCommodity(hintGoodName(level));
-    return good ? good->count() : 0;
+    Goods* stock = goods();
+    return stock ? stock->countGood(hintGoodName(level)) : 0;
 }
 
 bool isFinalMarkActive()
@@ -532,8 +530,8 @@ bool isNonPairedMarkActive()
 
 void GameFlow::startLightTimer()
 {
-    if (Application* app = application())
-        m_lightTimer.start(app->getScheduler());
+    if (AppServices* services = appServices())
+        m_lightTimer.start(services->getScheduler());
 }
 
 uint8_t GameFlow::elementLightCost(const std::string& name)

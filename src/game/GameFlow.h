@@ -22,8 +22,8 @@
 #include "game/GameList.h"
 #include "game/OpenedElementsManager.h"
 #include "game/Pentagram.h"
-#include "ui/DialogDelegate.h"
 #include "core/IUpdatable.h"
+#include "core/LivenessToken.h"
 
 struct Command;
 
@@ -41,7 +41,7 @@ struct ProgressSummary {
     uint32_t puzzleOpened = 0;
 };
 
-class GameFlow : public DialogDelegate, public IUpdatable, public IReload, public EventListener, public GameHost {
+class GameFlow : public IUpdatable, public IReload, public EventListener, public GameHost {
 public:
     static constexpr char kGamesListFile[] = "data/pellix_morv.xml";
 
@@ -132,7 +132,7 @@ public:
     // The current game's hint draw; the record is left as it is without one.
     LogicReactionInfo& findHintInCurrentGame(LogicReactionInfo& record);
     // Spends a hint of level 2 or 3 (level 1 is free), counts it in a main
-    // game and sends "event_hint_use".
+    // game and sends "event_hint_use" with the good's name.
     void useHint(int level);
 
     // --- Light power ---
@@ -189,10 +189,8 @@ public:
     // Opens in the target every element opened in the source; saves the target.
     void inheritProgress(const std::string& source, const std::string& target);
     // Buys the immediate arrival of a ghost element with mana; without enough
-    // mana asks whether to go to the shop and answers false.
+    // mana asks whether to go to the shop ("ShopMoney") and answers false.
     bool askBuyWithMana(const std::string& element, uint32_t price);
-    // The quest-failed box (tag 1): the quest restarts and the episode menu shows.
-    void dialogDidClose(Dialog* dialog, int tag) override;
 
 private:
     // init's steps before and after reading the games list.
@@ -203,6 +201,9 @@ private:
     // The union of opened and visible names over the given games.
     ElementCount countTypeElements(const std::string& type);
     static bool isUnlocked(Game* game);
+    // The quest-failed box (tag 1) closed: the quest restarts and the
+    // episode menu shows.
+    void questFailedBoxClosed();
 
     GameList m_gameList;
     std::string m_currentGameName;
@@ -235,6 +236,8 @@ private:
     // runs are limited in depth, and one frame runs a bounded number of commands.
     int m_commandDepth = 0;
     int m_commandBudget = 0;
+    // Tells the answers of boxes still open that the controller is gone.
+    LivenessFlag m_liveness;
 };
 
 // Quantity of the good "hint1".."hint3"; 0 when that good does not exist.

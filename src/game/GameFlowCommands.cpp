@@ -5,19 +5,18 @@
 
 #include <memory>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
-#include "game/GotoBankHandler.h"
+#include "core/Goods.h"
+#include "core/SimpleMessageQueue.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
-#include "promo/FullscreenPromoOperator.h"
-#include "shop/CommodityManager.h"
 #include "core/Command.h"
-#include "ui/YMessageBox.h"
 #include "utils/CSVParser.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -25,6 +24,9 @@
 namespace {
 
 constexpr int kMaxCommandDepth = 4;
+constexpr int32_t kQuestFailedTag = 1;
+// GameMessage's answer for the left button.
+constexpr int32_t kBoxLeftButton = 1;
 constexpr int kCommandsPerRun = 256;
 
 const char kSendUnlockNotification[] = "sendUnlockNotification";
@@ -106,7 +108,7 @@ bool GameFlow::executeCommand(Command* command)
     const std::string& name = cmd.name;
     const bool hasParam = !cmd.params.empty();
     const std::string p0 = firstParam(cmd);
-    Application* app = getApplication();
+    AppServices* services = appServices();
     Game* game = getCurrentGame();
     auto saveCurrent = [this] {
         if (Game* current = getCurrentGame())
@@ -132,8 +134,8 @@ bool GameFlow::executeCommand(Command* command)
     if (name == "open_element") {
         if (!hasParam || !game)
             return false;
-        if (app)
-            app->messageQueue.addMessage("REACTION_RESULT", reactionResultMessage(m_currentGameName, p0));
+        if (services)
+            services->getMessageQueue().addMessage("REACTION_RESULT", reactionResultMessage(m_currentGameName, p0));
         game->openElement(p0, 0, false);
         setNextLayout("ReactionResult", "", command);
         return true;
@@ -183,24 +185,31 @@ bool GameFlow::executeCommand(Command* command)
         return true;
     }
     if (name == "complete") {
-        Config* config = app ? app->getConfig() : nullptr;
-        CommodityManager* goods = app ? app->getCommodityManager() : nullptr;
-        Commodity* mana = goods ? goods->findCommodity("mana") : nullptr;
+        Config* config = services ? services->getConfig() : nullptr;
+        Goods* goods = services ? services->getGoods() : nullptr;
         int32_t reward = config ? config->getInt(ConfigKey::initgame_params_new_episode_reward) : 0;
-        if (mana && reward > 0)
-            mana->add(static_cast<uint32_t>(reward), false);
+        if (goods && reward > 0)
+            goods->addGood("mana", static_cast<uint32_t>(reward), false);
         cmd.done = true;
         if (game) {
             game->setCompleted(true);
             if (game->gameType() == "quest" && game->isCompleted())
-                FullscreenPromoOperator::instance().showPromo();
+                sendEventByName(event_quest_completed, self, EventParameter::fromObject(game));
         }
         return true;
     }
     if (name == "failed") {
-        if (app)
-            app->showBuyInAppBox("/message_box/message_box_loose.xml", "MESSAGEBOX_QUEST_FAILED", this, 1,
-                                 "MESSAGEBOX_QUEST_FAILED_OK", "");
+        GameMessage box;
+        box.layoutFile = "/message_box/message_box_loose.xml";
+        box.text = "MESSAGEBOX_QUEST_FAILED";
+        box.leftCaption = "MESSAGEBOX_QUEST_FAILED_OK";
+        box.tag = kQuestFailedTag;
+        // Whichever way the box closes, the quest starts again.
+        box.answered = [alive = m_liveness.token(), this](int32_t) {
+            if (alive.isAlive())
+                questFailedBoxClosed();
+        };
+        showGameMessage(std::move(box));
         cmd.done = true;
         return true;
     }
@@ -211,7 +220,7 @@ bool GameFlow::executeCommand(Command* command)
         return true;
     }
     if (name == "enable_daily_bonus") {
-        if (Config* config = app ? app->getConfig() : nullptr)
+        if (Config* config = services ? services->getConfig() : nullptr)
             config->setBool(ConfigKey::social_net_db_enabled, true);
         cmd.done = true;
         return true;
@@ -260,8 +269,8 @@ Game* GameFlow::unlockGame(const std::string& name, bool silent)
         // Kept with the game, so a later unlock never repeats the notice.
         game->save();
         LogicEpisode* episode = game->episode();
-        Application* app = getApplication();
-        NotificationMng* log = app ? app->getNotificationMng() : nullptr;
+        GameServices* screens = gameServices();
+        NotificationMng* log = screens ? screens->getNotificationMng() : nullptr;
         if (!silent && episode && log) {
             std::string message = episode->getValue("unlockNotificationMsg", "");
             std::string gameName = episode->getValue("gameName", "");
@@ -312,11 +321,10 @@ void GameFlow::inheritProgress(const std::string& source, const std::string& tar
 
 bool GameFlow::askBuyWithMana(const std::string& element, uint32_t price)
 {
-    Application* app = getApplication();
-    CommodityManager* goods = app ? app->getCommodityManager() : nullptr;
-    Commodity* mana = goods ? goods->findCommodity("mana") : nullptr;
+    AppServices* services = appServices();
+    Goods* goods = services ? services->getGoods() : nullptr;
     Game* game = getCurrentGame();
-    if (!mana || !game)
+    if (!goods || !goods->hasGood("mana") || !game)
         return false;
     Game::ElementInfo* record = game->findElement(element);
     if (!record) {
@@ -324,10 +332,10 @@ bool GameFlow::askBuyWithMana(const std::string& element, uint32_t price)
         return false;
     }
 
-    Config* config = app->getConfig();
+    Config* config = services->getConfig();
     const bool unlimited = config && config->getBool(ConfigKey::mana_unlimited_purchased);
-    if (mana->count() >= price || unlimited) {
-        mana->spend(price);
+    if (goods->countGood("mana") >= price || unlimited) {
+        goods->spendGood("mana", price);
         game->revealGhost(element);
         sendEventByName(event_element_opened, game, EventParameter::fromObject(record));
         if (config)
@@ -337,24 +345,31 @@ bool GameFlow::askBuyWithMana(const std::string& element, uint32_t price)
     }
 
     Device* device = getDevice();
-    auto handler = std::make_unique<GotoBankHandler>();
-    DialogDelegate* answer = handler.get();
-    YMessageBox* box = device && device->hasInAppSupport()
-                           ? app->showMessageBox(answer, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL")
-                           : app->showMessageBox(answer, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
-    // The box owns its handler, which lives as long as the box does.
-    if (box)
-        box->adoptDelegate(std::move(handler), 0);
+    GameMessage box;
+    if (device && device->hasInAppSupport()) {
+        box.text = "ENOUGH_MANA";
+        box.leftCaption = "MESSAGEBOX_YES";
+        box.rightCaption = "MESSAGEBOX_CANCEL";
+    } else {
+        box.text = "SHOP_NO_MANA";
+        box.leftCaption = "MESSAGEBOX_CANCEL";
+    }
+    // The left button of the two-button box opens the mana shop.
+    box.answered = [](int32_t result) {
+        if (result != kBoxLeftButton)
+            return;
+        if (GameServices* screens = gameServices())
+            screens->changeLayout("ShopMoney");
+    };
+    showGameMessage(std::move(box));
     return false;
 }
 
-void GameFlow::dialogDidClose(Dialog* dialog, int tag)
+void GameFlow::questFailedBoxClosed()
 {
-    if (!dynamic_cast<YMessageBox*>(dialog) || tag != 1)
-        return;
     const std::string name = m_currentGameName;
     restartGame(name);
     setCurrentGame(name);
-    if (Application* app = getApplication())
-        app->changeLayout("MainGameMenu", "");
+    if (GameServices* screens = gameServices())
+        screens->changeLayout("MainGameMenu", "");
 }

@@ -2,9 +2,23 @@
 
 #include <atomic>
 
+#include "core/DeviceQueries.h"
+#include "game/Game.h"
+
 namespace {
+
 std::atomic<GameHost*> g_host{nullptr};
+
+// The game flow is the games' host while it lives; before it (no
+// application yet) and after it no game is current.
+bool currentGameIsOver()
+{
+    GameHost* host = getGameHost();
+    Game* game = host ? host->getCurrentGame() : nullptr;
+    return game && game->isCompleted();
 }
+
+} // namespace
 
 GameHost* getGameHost()
 {
@@ -14,4 +28,5 @@ GameHost* getGameHost()
 void setGameHost(GameHost* host)
 {
     g_host.store(host, std::memory_order_release);
+    DeviceQueries::setCurrentGameOverCheck(&currentGameIsOver);
 }

@@ -36,5 +36,6 @@ public:
 };
 
 // The installed host, null when none is. The pointer does not own it.
+// Setting one also makes the device's "currGameIsOver" ask the host.
 GameHost* getGameHost();
 void setGameHost(GameHost* host);

@@ -4,7 +4,7 @@
 
 #include "game/LogicEpisode.h"
 #include "utils/ofLog.h"
-#include "ui/WidgetXmlSymbolResolver.h"
+#include "core/SymbolSources.h"
 #include "utils/ConditionParser.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -35,7 +35,7 @@ void GameList::load(const std::string& path) {
         return;
     }
 
-    WidgetXmlSymbolResolver resolver;
+    SymbolSourceResolver resolver;
     ConditionParser parser(&resolver);
     int position = 0;
     for (const TiXmlElement* package = game->FirstChildElement("Package"); package;

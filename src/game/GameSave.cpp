@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/Device.h"
@@ -66,10 +66,10 @@ std::string storyKind(const std::string& gameType)
 
 std::string Game::saveFilePath() const
 {
-    Application* application = getApplication();
-    if (!application || !m_episode || m_episode->saveName.empty())
+    AppServices* services = appServices();
+    if (!services || !m_episode || m_episode->saveName.empty())
         return std::string();
-    return application->dataPath(m_episode->saveName);
+    return services->dataPath(m_episode->saveName);
 }
 
 bool Game::readSaveFile(std::string& text) const
@@ -450,8 +450,7 @@ void Game::start(int mode)
         m_hintedReactions.clear();
         save();
         sendEventByName(event_game_reset, this, EventParameter::fromObject(this));
-        Application* application = getApplication();
-        Config* config = application ? application->getConfig() : nullptr;
+        Config* config = appConfig();
         if (config && m_episode) {
             const std::string key = m_episode->name + "_reset_count";
             config->setUInt(key, config->getUInt(key) + 1);

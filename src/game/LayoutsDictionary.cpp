@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
 #include "utils/Mutex.h"
@@ -50,13 +50,13 @@ void readEntries(const std::string& path, std::vector<std::pair<std::string, std
 }
 
 // The table for the current resource root, read when not read yet. Null
-// while no application says where the resources are.
+// while no services say where the resources are.
 const std::vector<std::pair<std::string, std::string>>* currentEntries(Dictionary& table)
 {
-    Application* application = getApplication();
-    if (!application)
+    AppServices* services = appServices();
+    if (!services)
         return nullptr;
-    std::string path = application->resourcePath(kDictionaryFile);
+    std::string path = services->resourcePath(kDictionaryFile);
     if (table.path != path) {
         readEntries(path, table.entries);
         table.path = path;

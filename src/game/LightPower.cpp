@@ -5,7 +5,8 @@
 #include <ctime>
 #include <limits>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "game/GameServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -14,7 +15,6 @@
 #include "utils/ofLog.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
-#include "widgets/GlowTutorial.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ bool g_reportedNoPeriod = false;
 
 Config* config()
 {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
+    return appConfig();
 }
 
 uint32_t readUInt(const char* key)
@@ -43,8 +42,7 @@ void writeUInt(const char* key, uint32_t value)
 
 int64_t currentTime()
 {
-    Application* application = getApplication();
-    return application ? application->now : static_cast<int64_t>(std::time(nullptr));
+    return appNow();
 }
 
 // A member of the tuning object: an integer as it stands, a real truncated
@@ -146,9 +144,8 @@ void setLightPower(uint32_t value)
         value = maximum;
     const uint32_t timeBase = readUInt(ConfigKey::light_timer);
     writeUInt(ConfigKey::initgame_params_light_power, value);
-    Config* store = config();
-    if (value == 0 && store && store->getBool(ConfigKey::glow_tutorial_enable))
-        GlowTutorial::incrementEndCount();
+    if (value == 0)
+        sendEventByName(event_light_power_emptied, nullptr);
     if (value == maximum)
         writeUInt(ConfigKey::light_timer, 0);
     else if (timeBase == 0 || old == maximum)
@@ -172,8 +169,7 @@ int64_t loadDivineGlowConfig()
             base = 3600;
     } else {
         ElementCount counts;
-        Application* application = getApplication();
-        if (GameFlow* flow = application ? application->getGameFlow() : nullptr)
+        if (GameFlow* flow = currentGameFlow())
             counts = flow->countElements(std::string(), false);
         const uint32_t total = counts.total;
         const uint32_t opened = counts.opened;

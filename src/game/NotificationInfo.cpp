@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "game/LayoutsDictionary.h"
-#include "media/Localization.h"
+#include "core/TextSource.h"
 #include "utils/Placeholders.h"
 #include "utils/XmlHelpers.h"
 
@@ -14,8 +14,7 @@ namespace {
 
 int64_t currentTime()
 {
-    Application* application = getApplication();
-    return application ? application->now : static_cast<int64_t>(std::time(nullptr));
+    return appNow();
 }
 
 std::string childText(const TiXmlElement* element, const char* name)
@@ -50,7 +49,7 @@ NotificationInfo::NotificationInfo(const std::string& msg, const std::string& ic
 
 std::string NotificationInfo::text() const
 {
-    const Localization* localization = Localization::instance();
+    const TextSource* localization = textSource();
     if (!localization)
         return msg;
     std::vector<std::string> args = values();

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
@@ -84,8 +84,8 @@ void NotificationMng::markShown(NotificationInfo* info)
 
 std::string NotificationMng::savePath() const
 {
-    Application* application = getApplication();
-    return application ? application->dataPath(kSaveFile) : std::string();
+    AppServices* services = appServices();
+    return services ? services->dataPath(kSaveFile) : std::string();
 }
 
 bool NotificationMng::save()

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -55,8 +55,7 @@ OpenedElementsManager::~OpenedElementsManager()
 
 bool OpenedElementsManager::readKidsSafe()
 {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config)
         return false;
     bool whole = false;
@@ -83,8 +82,8 @@ void OpenedElementsManager::unsubscribe()
 
 std::string OpenedElementsManager::filePath(const char* name, std::string& remembered) const
 {
-    if (Application* application = getApplication())
-        remembered = application->dataPath(name);
+    if (AppServices* services = appServices())
+        remembered = services->dataPath(name);
     return remembered;
 }
 

@@ -1,11 +1,24 @@
 #include "promo/FullscreenPromoOperator.h"
 
 #include "core/Device.h"
+#include "core/EventManager.h"
 
 FullscreenPromoOperator& FullscreenPromoOperator::instance()
 {
     static FullscreenPromoOperator promoOperator;
     return promoOperator;
+}
+
+FullscreenPromoOperator::FullscreenPromoOperator()
+{
+    EventManager::instance()->addListener(event_quest_completed, this);
+}
+
+bool FullscreenPromoOperator::onEvent(Event* event)
+{
+    if (event && event->name == event_quest_completed)
+        showPromo();
+    return false;
 }
 
 void FullscreenPromoOperator::addPromotion(const std::string& contentPath)

@@ -2,13 +2,16 @@
 // The full-screen promotion of the series' other games. The promotion
 // manager hands it the content file of each promotion it has downloaded;
 // showPromo offers the first whose file is there. Until the full-screen box
-// exists, the offer is kept as the content shown last. Process-wide, made on
-// first use; main thread only.
+// exists, the offer is kept as the content shown last. A completed quest
+// ("event_quest_completed") asks for the offer. Process-wide, made on first
+// use (the application makes it while loading); main thread only.
 
 #include <string>
 #include <vector>
 
-class FullscreenPromoOperator {
+#include "core/EventListener.h"
+
+class FullscreenPromoOperator : public EventListener {
 public:
     static FullscreenPromoOperator& instance();
 
@@ -25,8 +28,11 @@ public:
     const std::string& shownContent() const { return m_shownContent; }
     void resetShown();
 
+    // A completed quest shows the promotion; never consumes the event.
+    bool onEvent(Event* event) override;
+
 private:
-    FullscreenPromoOperator() = default;
+    FullscreenPromoOperator();
 
     std::vector<std::string> m_promotions;
     std::string m_shownContent;

@@ -20,7 +20,7 @@
 #include "shop/CommodityManager.h"
 #include "core/Command.h"
 #include "utils/Placeholders.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonWriter.h"
 

@@ -8,7 +8,7 @@
 #include "core/EventNames.h"
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
-#include "game/HintDialog.h"
+#include "widgets/HintDialog.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
 #include "media/ElementImagesManager2.h"

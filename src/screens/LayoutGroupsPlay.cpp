@@ -11,7 +11,7 @@
 #include "core/YEvent.h"
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
-#include "game/HintDialog.h"
+#include "widgets/HintDialog.h"
 #include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "media/SoundLoader.h"

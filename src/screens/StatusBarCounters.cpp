@@ -9,6 +9,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
+#include "core/DurationText.h"
 #include "core/GlobalConstants.h"
 #include "game/GameFlow.h"
 #include "game/LightPower.h"

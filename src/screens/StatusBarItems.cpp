@@ -1,5 +1,6 @@
 #include "screens/StatusBarItems.h"
 
+#include "core/DurationText.h"
 #include "core/GlobalConstants.h"
 
 #include "animation/AnimationController.h"

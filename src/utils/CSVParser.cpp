@@ -1,6 +1,6 @@
 #include "utils/CSVParser.h"
 
-#include "core/Device.h"
+#include "utils/ResourceReader.h"
 #include "utils/ofLog.h"
 
 namespace {
@@ -108,8 +108,7 @@ void CSVParser::parse(const std::string& text)
 bool CSVParser::parseFile(const std::string& path)
 {
     std::string text;
-    Device* device = getDevice();
-    if (!device || !device->readResource(path, text)) {
+    if (!readResourceText(path, text)) {
         logMessage(OF_ERROR, "CSVParser: cannot read \"%s\"", path.c_str());
         parse(std::string());
         return false;

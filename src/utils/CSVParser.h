@@ -19,7 +19,7 @@ public:
 
     // Replaces the rows of any earlier parse. Never fails.
     void parse(const std::string& text);
-    // Reads a shipped file through the Device and parses it. A file that
+    // Reads a shipped file (readResourceText) and parses it. A file that
     // cannot be read, or that ends inside an open quote, leaves an empty table
     // and one log line naming the file; the answer says whether rows were kept.
     bool parseFile(const std::string& path);

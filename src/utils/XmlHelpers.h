@@ -1,8 +1,7 @@
 #pragma once
 // Null-tolerant helpers over TinyXML that every reader and writer of layout,
-// data and save files uses, and the remaining-time text with its blinking
-// colon. A null element, node or document, or an empty name, gives the
-// default (or false, or null) without a word.
+// data and save files uses. A null element, node or document, or an empty
+// name, gives the default (or false, or null) without a word.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +49,8 @@ TiXmlNode* xmlAddIntText(TiXmlNode* node, int value);
 
 // Documents. A text that does not parse leaves the document without children
 // (TinyXML's error stays in it). xmlLoadFile reads a shipped file through the
-// Device and logs one line naming a file that cannot be read or parsed.
+// device (readResourceText) and logs one line naming a file that cannot be
+// read or parsed.
 // xmlLoadOptionalFile is for files a language or a folder may leave out: a
 // missing or empty one gives false without a word, a broken one is still logged.
 // The text with zero bytes after its end, so a truncated UTF-8 sequence at
@@ -74,23 +74,3 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text);
 bool xmlNestingWithin(const std::string& text, size_t maxDepth);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);
-
-// The localisation keys of the four duration formats, chosen by the largest
-// non-zero unit: days, hours, minutes, else seconds.
-struct StringQuad {
-    StringQuad(const std::string& daysKey, const std::string& hoursKey, const std::string& minutesKey,
-               const std::string& secondsKey)
-        : days(daysKey), hours(hoursKey), minutes(minutesKey), seconds(secondsKey) {}
-
-    std::string days;
-    std::string hours;
-    std::string minutes;
-    std::string seconds;
-};
-
-// Fills "{1}".."{4}" (days, hours, minutes, seconds) of the chosen format and
-// wraps its first ":" in colour markup: the colour's red, green and blue, with
-// alpha 0xFF on odd seconds and 0 on even ones, so the colon blinks.
-std::string formatDuration(const StringQuad& keys, uint64_t seconds, uint32_t colour);
-// The same without colour: the colon stays plain.
-std::string formatDuration(const StringQuad& keys, uint64_t seconds);

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "core/EventManager.h"
+#include "core/DurationText.h"
 #include "core/GlobalConstants.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityManager.h"

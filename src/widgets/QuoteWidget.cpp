@@ -6,7 +6,7 @@
 #include "animation/EffectorWidgetMoveSin.h"
 #include "app/Application.h"
 #include "ui/Label.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

@@ -15,8 +15,11 @@
 #include "widgets/GroupImage.h"
 #include "widgets/GridWidget.h"
 #include "widgets/GroupPortraitWidgetGroups.h"
+#include "widgets/HintDialog.h"
+#include "widgets/HintItem.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
+#include "widgets/NotificationWidget.h"
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
 #include "widgets/PellixUniverseWidget.h"
@@ -25,6 +28,7 @@
 #include "widgets/QuoteWidget.h"
 #include "widgets/ResetControl.h"
 #include "widgets/ScoreWidget.h"
+#include "widgets/StaticHintItem.h"
 #include "widgets/SynergyWidget.h"
 #include "widgets/WidgetArrange.h"
 
@@ -60,4 +64,8 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("SynergyWidget", &createFactoryObject<SynergyWidget>);
     offers.offer("WidgetArrange", &createFactoryObject<WidgetArrange>);
     offers.offer("Quote", &createFactoryObject<QuoteWidget>);
+    offers.offer("HintItem", &createFactoryObject<HintItem>);
+    offers.offer("HintDialog", &createFactoryObject<HintDialog>);
+    offers.offer("StaticHintItem", &createFactoryObject<StaticHintItem>);
+    offers.offer("Notification", &createFactoryObject<NotificationWidget>);
 }

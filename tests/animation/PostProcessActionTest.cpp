@@ -22,7 +22,7 @@
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
 #include "ui/FactoryKeysEnvironment.h"
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 
 namespace {
 

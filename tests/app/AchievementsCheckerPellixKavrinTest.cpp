@@ -13,7 +13,7 @@
 #include "core/FactoryRegistry.h"
 #include "game/AchievementsMng.h"
 #include "game/LogicEpisode.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 

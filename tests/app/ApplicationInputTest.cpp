@@ -28,7 +28,7 @@
 #include "ui/ProbeWidget.h"
 #include "ui/ShippedDialogWorld.h"
 #include "ui/YMessageBox.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/ConfigKeys.h"
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "online/SaveConverterCommon.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "media/FontManager.h"
 #include "media/Localization.h"
 #include "platform/win/WinDevice.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
 

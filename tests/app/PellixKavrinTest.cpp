@@ -8,7 +8,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "menus/TurorialMng.h"
 #include "modes/PlanetLogic.h"
 #include "modes/PlanetMissionMng.h"

@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "core/BackgroundWriter.h"
-#include "game/ScriptWorld.h"
-#include "utils/FileText.h"
+#include "app/ScriptWorld.h"
+#include "core/FileText.h"
 #include "menus/TurorialMng.h"
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"

@@ -1,11 +1,11 @@
 #include "core/Config.h"
 
-#include "app/Application.h"
+#include "core/TestServices.h"
 #include "core/ConfigKeys.h"
 #include "core/ExternalConfig.h"
 #include "core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "core/LocalFilesDevice.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -449,7 +449,7 @@ protected:
         char pattern[] = "/tmp/config_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        installDevice(std::unique_ptr<Device>(new ScriptedAnswers<WinDevice>));
+        installDevice(std::unique_ptr<Device>(new LocalFilesDevice));
     }
     void TearDown() override {
         installDevice(nullptr);
@@ -478,52 +478,17 @@ TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
     EXPECT_TRUE(config.isDirty());
 }
 
-TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
-    fs::create_directories(m_root / "res" / "data");
-    fs::create_directories(m_root / "save");
-    std::ofstream((m_root / "res" / "data" / "config.txt").string()) << "shipped 1\nsocial_net_session_number 4\n";
-    std::ofstream((m_root / "save" / "config.txt").string()) << "user 1\n";
-
-    Application application;
-    application.now = 1700000000;
-    application.setResourceFolder((m_root / "res").string());
-    application.setDataFolder((m_root / "save").string());
-    application.initConfig();
-    Config* config = application.getConfig();
-    ASSERT_NE(config, nullptr);
-    EXPECT_EQ(config->getString("shipped"), "1");
-    EXPECT_EQ(config->getString("user"), "1");
-    EXPECT_EQ(config->getUInt(ConfigKey::social_net_session_number), 5u);
-    EXPECT_EQ(config->getInt(ConfigKey::social_net_session_begin), 1700000000);
-    EXPECT_EQ(config->getInt(ConfigKey::notify_first_run_time), 1700000000);
-    EXPECT_EQ(config->getInt(ConfigKey::initgame_params_hint1), 5);
-
-    // The launch was saved; the first-run stamp waits for the next save.
-    const std::string saved = readFileText((m_root / "save" / "config.txt").string());
-    EXPECT_NE(saved.find("social_net_session_number 5\n"), std::string::npos);
-    EXPECT_EQ(saved.find("notify_first_run_time"), std::string::npos);
-    EXPECT_TRUE(config->isDirty());
-
-    // A second start keeps the first-run stamp.
-    config->save();
-    application.now = 1800000000;
-    application.activationCounted = false;  // as in a new process
-    application.initConfig();
-    EXPECT_EQ(application.getConfig()->getInt(ConfigKey::notify_first_run_time), 1700000000);
-    EXPECT_EQ(application.getConfig()->getUInt(ConfigKey::social_net_session_number), 6u);
-}
-
-// With the application's writer the save only hands the text over; a write
+// With the program's writer the save only hands the text over; a write
 // that fails later comes back on the main thread and marks the store changed,
 // so the next save writes again. A store gone by then is left alone.
 TEST_F(ConfigOnDisk, AFailedWriteOfTheWriterMarksTheStoreChangedAgain) {
-    Application application;
+    TestServices application;
     std::unique_ptr<Config> config(new Config);
     config->setUserFile((m_root / "missing" / "config.txt").string());
     config->setString("new", "1");
     EXPECT_TRUE(config->save()) << "handed over";
     EXPECT_FALSE(config->isDirty());
-    application.getWriter().flush();
+    application.writer().flush();
     EXPECT_FALSE(config->isDirty()) << "the report waits for the main thread";
     application.runMainThreadTasks();
     EXPECT_TRUE(config->isDirty());
@@ -537,7 +502,7 @@ TEST_F(ConfigOnDisk, AFailedWriteOfTheWriterMarksTheStoreChangedAgain) {
     config->setUserFile((m_root / "missing" / "config.txt").string());
     config->setString("new", "2");
     config->save();
-    application.getWriter().flush();
+    application.writer().flush();
     config.reset();
     EXPECT_EQ(application.getMainThreadQueue().drain(), 1u);
 }

@@ -1,11 +1,9 @@
 #include "core/DeviceQueries.h"
 
 #include "core/ScriptableDevice.h"
-#include "game/Game.h"
-#include "game/GameHost.h"
 #include "utils/StringTriple.h"
-#include "media/Localization.h"
-#include "utils/MemoryDevice.h"
+#include "core/FixedTexts.h"
+#include "core/MemoryDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -181,48 +179,30 @@ TEST(DeviceQueries, DeviceKindsAndVariantsOutsideTheTablesHaveFallbackNames) {
     EXPECT_EQ(device.query("getAppearanceVersionType"), "PAID");
 }
 
-TEST(DeviceQueries, LanguagesNumberCountsTheLocalisationsLanguages) {
+TEST(DeviceQueries, LanguagesNumberCountsThePublishedTextsLanguages) {
     MemoryDevice::Install device;
     EXPECT_EQ(device->query("languagesNumber"), "0");
-
-    device->files["loc/EN/interface.xml"] = "<Localization/>";
-    device->files["loc/de/interface.xml"] = "<Localization/>";
-    device->files["loc/fr/other.xml"] = "<Localization/>";
-    Localization localization("loc", "en");
-    Localization::setInstance(&localization);
-    EXPECT_EQ(device->query("languagesNumber"), "2");
-    Localization::setInstance(nullptr);
+    {
+        FixedTexts texts({}, 2);
+        EXPECT_EQ(device->query("languagesNumber"), "2");
+    }
+    EXPECT_EQ(device->query("languagesNumber"), "0");
 }
 
-// Stands in for the game flow, which installs itself as the games' host.
-class CurrentGameHost : public GameHost {
-public:
-    Game* getGame(const std::string&) override { return nullptr; }
-    std::vector<Game*> getGames() override { return {}; }
-    Game* getCurrentGame() override { return current; }
-    uint32_t countOpenedElements() override { return 0; }
-    void addMainDoneReaction(const LogicReactionInfo&) override {}
-    uint8_t getLightPower() override { return 0; }
-    uint8_t getLightPowerStep() override { return 1; }
-    void postOpenGraphComplete(const std::string&, const std::string&) override {}
-    Game* current = nullptr;
-};
+bool g_currentGameOver = false;
+bool currentGameOver() { return g_currentGameOver; }
 
-TEST(DeviceQueries, CurrGameIsOverAnswersWhetherTheCurrentGameIsCompleted) {
+TEST(DeviceQueries, CurrGameIsOverAsksTheModelsCheck) {
     ScriptableDevice device;
-    EXPECT_EQ(device.query("currGameIsOver"), "false") << "no game flow yet";
-
-    CurrentGameHost host;
-    setGameHost(&host);
-    Game game;
-    EXPECT_EQ(device.query("currGameIsOver"), "false") << "no current game";
-    host.current = &game;
-    EXPECT_EQ(device.query("currGameIsOver"), "false") << "an open game";
-    game.setCompleted(true);
+    DeviceQueries::setCurrentGameOverCheck(nullptr);
+    EXPECT_EQ(device.query("currGameIsOver"), "false") << "no model yet";
+    DeviceQueries::setCurrentGameOverCheck(&currentGameOver);
+    EXPECT_EQ(device.query("currGameIsOver"), "false");
+    g_currentGameOver = true;
     EXPECT_EQ(device.query("currGameIsOver"), "true");
-    game.setCompleted(false);
-    EXPECT_EQ(device.query("currGameIsOver"), "false") << "a completed game started anew";
-    setGameHost(nullptr);
+    DeviceQueries::setCurrentGameOverCheck(nullptr);
+    EXPECT_EQ(device.query("currGameIsOver"), "false");
+    g_currentGameOver = false;
 }
 
 TEST(GameType, WordsAndNamesMapBothWays) {

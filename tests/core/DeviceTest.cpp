@@ -1,6 +1,6 @@
 #include "core/Device.h"
 
-#include "app/Application.h"
+#include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +113,7 @@ TEST(Device, QueryAnswersOnlyNamesInTheTableWithTheirExactCase) {
 
 TEST(Device, ReadLinksTakesStringsFromTheShippedLinkTable) {
     ScriptableDevice::Install device;
-    Application application;
-    application.setResourceFolder("/game/");
-    setApplication(&application);
+    TestServices services("/game/");
 
     EXPECT_EQ(device->readLinks("links.store"), "");
     device->files["/game/data/links.plist"] =
@@ -124,7 +122,6 @@ TEST(Device, ReadLinksTakesStringsFromTheShippedLinkTable) {
         "</dict></plist>";
     EXPECT_EQ(device->readLinks("links.store"), "https://example.org/store");
     EXPECT_EQ(device->readLinks("links.gift"), "");
-    setApplication(nullptr);
 }
 
 struct CountedDevice : ScriptableDevice {

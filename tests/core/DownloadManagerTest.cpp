@@ -1,11 +1,11 @@
 #include "core/CommonDownloadManager.h"
 
 #include "HttpTestServer.h"
-#include "app/Application.h"
+#include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
-#include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "core/LocalFilesDevice.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,8 @@ protected:
         char pattern[] = "/tmp/pk_downloadsXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        application.setDataFolder(folder);
-        setApplication(&application);
-        device = new ScriptedAnswers<WinDevice>();
+        services = std::make_unique<TestServices>(std::string(), folder);
+        device = new LocalFilesDevice();
         device->flags["isNetworkAvailable"] = true;
         installDevice(std::unique_ptr<Device>(device));
         manager.reset(new CommonDownloadManager(&http));
@@ -91,7 +90,7 @@ protected:
     void TearDown() override {
         manager.reset();
         installDevice(nullptr);
-        setApplication(nullptr);
+        services.reset();
         std::system(("rm -rf '" + folder + "'").c_str());
     }
 
@@ -105,8 +104,8 @@ protected:
 
     EchoServer server;
     ofxHttpUtils http{shortTimeouts()};
-    Application application;
-    ScriptedAnswers<WinDevice>* device = nullptr;
+    std::unique_ptr<TestServices> services;
+    LocalFilesDevice* device = nullptr;
     std::string folder;
     std::unique_ptr<CommonDownloadManager> manager;
 };

@@ -5,7 +5,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventNames.h"
-#include "utils/XmlHelpers.h"
+#include "core/DurationText.h"
 
 #include <gtest/gtest.h>
 

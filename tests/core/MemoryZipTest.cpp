@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
-#include "utils/FileText.h"
+#include "core/TestServices.h"
+#include "core/FileText.h"
 
 namespace {
 
@@ -119,18 +119,13 @@ std::string pythonArchive(const TempDir& dir, const std::string& method, const E
     return readFileText(dir.file("py.zip"));
 }
 
-// Installs an application whose clock reads the given time, for one test.
+// Installs services whose clock reads the given time, for one test.
 class ApplicationClock {
 public:
-    explicit ApplicationClock(int64_t now) : m_previous(getApplication()) {
-        m_application.now = now;
-        setApplication(&m_application);
-    }
-    ~ApplicationClock() { setApplication(m_previous); }
+    explicit ApplicationClock(int64_t now) { m_services.now = now; }
 
 private:
-    Application* m_previous;
-    Application m_application;
+    TestServices m_services;
 };
 
 // Sets the process's time zone for one test and puts the old one back.

@@ -2,7 +2,6 @@
 
 #include "core/BackgroundWriter.h"
 
-#include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/DeviceQueries.h"
@@ -13,8 +12,7 @@
 #include "core/HttpTransport.h"
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
-#include "game/GameFlow.h"
-#include "shop/CommodityManager.h"
+#include "core/TestServices.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -57,7 +55,9 @@ public:
     void onStartGameResponse(std::string body) override {
         calls.push_back({false, body, std::this_thread::get_id()});
     }
+    uint32_t startGameProgress() override { return progress; }
     std::vector<Call> calls;
+    uint32_t progress = 0;
 };
 
 class EventRecorder : public EventListener {
@@ -78,7 +78,7 @@ private:
     const char* m_name;
 };
 
-// An application with a settings store and the goods catalogue, a device
+// The program's services with a settings store and the good "mana", a device
 // with awkward identity texts, the client on its own HTTP queue, and the
 // game server on 127.0.0.1 knowing the built-in salt.
 class NetworkingTest : public ::testing::Test {
@@ -92,15 +92,11 @@ protected:
         m_device->texts["getRegion"] = "RU";
         m_device->texts["getTimezone"] = "+03:00";
         m_device->texts["getDeviceDesc"] = "PC \xc3\xa9 #1";
-        m_device->files["/res/goods.xml"] = R"(<Commodities><Commodity name="mana"/></Commodities>)";
         installDevice(std::move(device));
 
-        m_app = std::make_unique<Application>();
-        setApplication(m_app.get());
-        m_app->setResourceFolder("/res");
-        m_app->setDataFolder("/save");
-        m_app->initConfig();
-        m_app->getCommodityManager()->load("/res/goods.xml");
+        m_services = std::make_unique<TestServices>("/res", "/save");
+        m_services->initConfig();
+        m_services->goods = &m_goods;
 
         m_salt = config().getString(ConfigKey::config_secret_key);
         m_server = std::make_unique<httptest::EchoServer>("", "", std::vector<std::string>{"--salt", m_salt});
@@ -112,24 +108,24 @@ protected:
         timeouts.queuedConnect = 2s;
         timeouts.queuedReceive = 2s;
         m_http = std::make_unique<ofxHttpUtils>(timeouts);
-        m_client = std::make_unique<Networking>(m_app->getMainThreadQueue(), m_app->getScheduler(), *m_http);
+        m_client = std::make_unique<Networking>(m_services->getMainThreadQueue(), m_services->scheduler, *m_http);
     }
 
     void TearDown() override {
         m_client.reset();
         m_http.reset();
-        m_app.reset();
+        m_services.reset();
         installDevice(nullptr);
     }
 
-    Config& config() { return *m_app->getConfig(); }
-    uint32_t mana() { return m_app->getCommodityManager()->findCommodity("mana")->count(); }
+    Config& config() { return *m_services->getConfig(); }
+    uint32_t mana() { return m_goods.countGood("mana"); }
 
     // Runs the main thread's tasks until the condition holds; false after 20 s.
     bool pumpUntil(const std::function<bool()>& done) {
         auto limit = std::chrono::steady_clock::now() + 20s;
         for (;;) {
-            m_app->runMainThreadTasks();
+            m_services->runMainThreadTasks();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(5ms);
@@ -164,7 +160,8 @@ protected:
     }
 
     ScriptableDevice* m_device = nullptr;
-    std::unique_ptr<Application> m_app;
+    TestGoods m_goods{"mana"};
+    std::unique_ptr<TestServices> m_services;
     std::string m_salt;
     std::unique_ptr<httptest::EchoServer> m_server;
     std::unique_ptr<ofxHttpUtils> m_http;
@@ -178,12 +175,10 @@ Pairs params(const httptest::Json& entry) {
 }
 
 TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheServer) {
-    // Three elements in the registry: the game-start progress.
-    TiXmlDocument document;
-    document.Parse(R"(<E><Element name="Fire"/><Element name="Water"/><Element name="Air"/></E>)");
-    OpenedElementsManager& registry = m_app->getGameFlow()->openedElements();
-    registry.loadFromXml(document.RootElement());
-    registry.applyKidsSafe();
+    // The delegate reports the game-start progress.
+    RecordingDelegate delegate;
+    delegate.progress = 3;
+    m_client->setDelegate(&delegate);
 
     httptest::RecordingListener statListener;
     HttpForm form;
@@ -269,7 +264,7 @@ TEST_F(NetworkingTest, SignatureIsTheMd5OfQueryAndSaltSettingAndAWrongSaltIsRefu
     EXPECT_EQ(log[0]["sig_ok"].text, "false");
     EXPECT_EQ(log[1]["sig_ok"].text, "true");
     EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 0u);
-    EXPECT_EQ(mana(), config().getUInt(ConfigKey::initgame_params_mana));
+    EXPECT_EQ(mana(), 0u);
 }
 
 TEST_F(NetworkingTest, RepliesReachTheDelegateOnTheMainThreadAsTheyCame) {
@@ -312,27 +307,10 @@ TEST_F(NetworkingTest, AFailedSettingsDownloadGivesAnEmptyTextAndOtherFailuresNo
     config().setString(ConfigKey::game_server_config_url, refused);
     m_client->requestConfig();
     ASSERT_TRUE(pumpUntil([&] { return !delegate.calls.empty(); }));
-    m_app->runMainThreadTasks();
+    m_services->runMainThreadTasks();
     ASSERT_EQ(delegate.calls.size(), 1u);
     EXPECT_TRUE(delegate.calls[0].config);
     EXPECT_EQ(delegate.calls[0].text, "");
-}
-
-TEST_F(NetworkingTest, SettingsReplyIsAppliedToTheStoreSavedAndAnnounced) {
-    EventRecorder updates(event_config_file_update);
-    m_client->setDelegate(m_app.get());
-    storeReply("get_config", 200, "config_update_time 60\r\nserver_test_value two words\n");
-    m_client->requestConfig();
-    ASSERT_TRUE(pumpUntil([&] { return !updates.threads.empty(); }));
-    EXPECT_EQ(updates.threads[0], std::this_thread::get_id());
-    EXPECT_EQ(updates.senders[0], static_cast<void*>(m_app.get()));
-    EXPECT_EQ(config().getUInt(ConfigKey::config_update_time), 60u);
-    EXPECT_EQ(config().getString("server_test_value"), "two words");
-    EXPECT_FALSE(config().isDirty());
-    flushSavedDocuments();
-    const std::string& saved = m_device->files["/save/config.txt"];
-    EXPECT_NE(saved.find("config_update_time 60"), std::string::npos);
-    EXPECT_NE(saved.find("server_test_value two words"), std::string::npos);
 }
 
 TEST_F(NetworkingTest, RewardGrantsTheGrowthOnceOnTheMainThreadAndShowsItTheNextFrame) {
@@ -350,7 +328,7 @@ TEST_F(NetworkingTest, RewardGrantsTheGrowthOnceOnTheMainThreadAndShowsItTheNext
     // Nothing changes on the worker.
     EXPECT_EQ(mana(), start);
     EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 200u);
-    m_app->runMainThreadTasks();
+    m_services->runMainThreadTasks();
 
     EXPECT_EQ(mana(), start + 50);
     EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 50);
@@ -360,7 +338,7 @@ TEST_F(NetworkingTest, RewardGrantsTheGrowthOnceOnTheMainThreadAndShowsItTheNext
     EXPECT_EQ(rewards.threads[0], std::this_thread::get_id());
     EXPECT_TRUE(shown.empty());
 
-    m_app->getScheduler().update(16.0);
+    m_services->scheduler.update(16.0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(texts[0], "SERVER_REWARD_BONUS_MESSAGEBOX");
     EXPECT_EQ(shown[0].stat, "serverreward");
@@ -372,12 +350,12 @@ TEST_F(NetworkingTest, RewardGrantsTheGrowthOnceOnTheMainThreadAndShowsItTheNext
     EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0);
     // Presenting did not add the mana again, and the box shows once.
     EXPECT_EQ(mana(), start + 50);
-    m_app->getScheduler().update(16.0);
+    m_services->scheduler.update(16.0);
     EXPECT_EQ(shown.size(), 1u);
 
     // The same total again grants nothing.
     rewardReply("250");
-    m_app->runMainThreadTasks();
+    m_services->runMainThreadTasks();
     EXPECT_EQ(mana(), start + 50);
     EXPECT_EQ(rewards.values.size(), 1u);
 }
@@ -395,14 +373,14 @@ TEST_F(NetworkingTest, RewardRepliesThatAreNoGrowthOrNoPlainNumberChangeNothing)
     };
     for (const Case& c : cases) {
         rewardReply(c.body, c.status);
-        m_app->runMainThreadTasks();
-        m_app->getScheduler().update(16.0);
+        m_services->runMainThreadTasks();
+        m_services->scheduler.update(16.0);
         EXPECT_EQ(mana(), start) << c.body;
         EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 200u) << c.body;
         EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0) << c.body;
     }
     EXPECT_TRUE(rewards.values.empty());
-    EXPECT_FALSE(m_app->getScheduler().isScheduled(m_client.get()));
+    EXPECT_FALSE(m_services->scheduler.isScheduled(m_client.get()));
 }
 
 TEST_F(NetworkingTest, RewardsBeforeTheNextFrameShowOneBoxAndWaitForAPresenter) {
@@ -411,18 +389,18 @@ TEST_F(NetworkingTest, RewardsBeforeTheNextFrameShowOneBoxAndWaitForAPresenter) 
 
     rewardReply("250");
     rewardReply("300");
-    m_app->runMainThreadTasks();
+    m_services->runMainThreadTasks();
     EXPECT_EQ(mana(), start + 100);
     // No presenter yet: the amount stays pending in the settings.
-    m_app->getScheduler().update(16.0);
+    m_services->scheduler.update(16.0);
     EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 100);
 
     std::vector<int32_t> shown;
     m_client->setRewardPresenter(
         [&](const RewardBundle& bundle, const std::string&) { shown.push_back(bundle.items.at(0).amount); });
     rewardReply("310");
-    m_app->runMainThreadTasks();
-    m_app->getScheduler().update(16.0);
+    m_services->runMainThreadTasks();
+    m_services->scheduler.update(16.0);
     EXPECT_EQ(shown, std::vector<int32_t>{110});
     EXPECT_EQ(mana(), start + 110);
     EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), 0);
@@ -450,9 +428,9 @@ TEST_F(NetworkingTest, AGrowthPastTheSignedRangeIsPresentedCappedAtTheLargestAmo
         config().setUInt(ConfigKey::social_net_reward_mana_total, c.total);
         config().setInt(ConfigKey::social_net_reward_mana_temp, c.pendingBefore);
         rewardReply(c.body);
-        m_app->runMainThreadTasks();
+        m_services->runMainThreadTasks();
         EXPECT_EQ(config().getInt(ConfigKey::social_net_reward_mana_temp), c.shown) << c.body;
-        m_app->getScheduler().update(16.0);
+        m_services->scheduler.update(16.0);
         EXPECT_EQ(shown, std::vector<int32_t>{c.shown}) << c.body;
         EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), std::stoul(c.body)) << c.body;
     }
@@ -469,47 +447,9 @@ TEST_F(NetworkingTest, AReplyAfterTheClientIsGoneReachesNobody) {
     m_client.reset();
     // Stopping finishes the request in flight: its failure reaches the relay.
     m_http->stop();
-    m_app->runMainThreadTasks();
+    m_services->runMainThreadTasks();
     EXPECT_TRUE(delegate.calls.empty());
     EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 0u);
-}
-
-TEST_F(NetworkingTest, ApplicationWiresTheClientToTheStoreTheTimerAndThePeriodicDownload) {
-    config().setUInt(ConfigKey::config_update_time, 2);
-    ASSERT_TRUE(config().save());
-    m_app->createNetworking();
-    ASSERT_NE(m_app->getNetworking(), nullptr);
-
-    // Reloading the settings asks for them again.
-    config().reload();
-    httptest::Json log = waitForLog(1);
-    ASSERT_EQ(log.items.size(), 1u);
-    EXPECT_EQ(params(log[0])[0].second, "get_config");
-
-    double elapsed = 0;
-    m_app->onTimer(elapsed);
-    log = waitForLog(2);
-    ASSERT_EQ(log.items.size(), 2u);
-    EXPECT_EQ(params(log[1])[0].second, "reward");
-
-    m_app->advanceSettingsDownload(1999.0);
-    m_app->onTimer(elapsed);
-    log = waitForLog(3);
-    ASSERT_EQ(log.items.size(), 3u);
-    EXPECT_EQ(params(log[2])[0].second, "reward");
-    m_app->advanceSettingsDownload(1.0);
-    EXPECT_EQ(m_app->settingsDownloadElapsedMs, 0.0);
-    log = waitForLog(4);
-    ASSERT_EQ(log.items.size(), 4u);
-    EXPECT_EQ(params(log[3])[0].second, "get_config");
-
-    // A period of 0 never asks.
-    config().setUInt(ConfigKey::config_update_time, 0);
-    m_app->advanceSettingsDownload(1e9);
-    m_app->onTimer(elapsed);
-    log = waitForLog(5);
-    ASSERT_EQ(log.items.size(), 5u);
-    EXPECT_EQ(params(log[4])[0].second, "reward");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "core/PlistReader.h"
 
-#include "app/Application.h"
+#include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
+#include "core/LocalFilesDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A real desktop device and an application whose resources live in a fresh
-// temporary folder.
+// The real file access of the desktop device and services whose resources
+// live in a fresh temporary folder.
 class PlistReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,12 +23,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         fs::create_directories(m_root / "data");
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        m_application.setResourceFolder(m_root.string());
-        setApplication(&m_application);
+        installDevice(std::make_unique<LocalFilesDevice>());
+        m_services = std::make_unique<TestServices>(m_root.string());
     }
     void TearDown() override {
-        setApplication(nullptr);
+        m_services.reset();
         installDevice(nullptr);
         fs::remove_all(m_root);
     }
@@ -42,7 +41,7 @@ protected:
     }
 
     fs::path m_root;
-    Application m_application;
+    std::unique_ptr<TestServices> m_services;
 };
 
 TEST_F(PlistReaderTest, FindsStringsByDottedPathInAFileWrittenByPlistlib) {
@@ -98,12 +97,12 @@ TEST_F(PlistReaderTest, BrokenOrMissingFilesGiveEmptyTexts) {
     EXPECT_EQ(reader.getValue("/good.plist", "links.store"), "s");
 }
 
-TEST_F(PlistReaderTest, ReadsNothingWithoutADeviceOrAnApplication) {
+TEST_F(PlistReaderTest, ReadsNothingWithoutADeviceOrServices) {
     writeWithPlistlib("data/links.plist");
     PlistReader reader;
-    setApplication(nullptr);
+    setAppServices(nullptr);
     EXPECT_EQ(reader.getValue("data/links.plist", "store"), "");
-    setApplication(&m_application);
+    setAppServices(m_services.get());
     installDevice(nullptr);
     EXPECT_EQ(reader.getValue("data/links.plist", "store"), "");
 }

@@ -1,7 +1,7 @@
 #include "core/ofxHttpUtils.h"
 
 #include "HttpTestServer.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "game/GameWorld.h"
 #include "game/IAchievementsChecker.h"
 #include "game/NotificationMng.h"
+#include "game/TestGameServices.h"
 
 namespace {
 
@@ -65,14 +66,15 @@ class AchievementsMngTest : public ::testing::Test {
 protected:
     AchievementsMngTest()
     {
-        world.app.setResourceFolder(kFixtureRoot);
-        world.app.setNotificationMng(std::make_unique<NotificationMng>());
+        world.services->resourceFolder = kFixtureRoot;
+        m_notifications = std::make_unique<NotificationMng>();
+        screens.notifications = m_notifications.get();
     }
     ~AchievementsMngTest() override
     {
         // The manager leaves the scheduler before the application goes.
         manager.reset();
-        world.app.setNotificationMng(nullptr);
+        screens.notifications = nullptr;
     }
 
     AchievementsMng& make()
@@ -85,22 +87,24 @@ protected:
     void writeState(const std::string& text) const { writeFileText(statePath(), text); }
     const std::vector<std::unique_ptr<NotificationInfo>>& notifications()
     {
-        return world.app.getNotificationMng()->notifications();
+        return m_notifications->notifications();
     }
-    Config& config() { return *world.app.getConfig(); }
+    Config& config() { return *world.services->getConfig(); }
     void send(const char* name, const EventParameter& parameter = EventParameter())
     {
         sendEventByName(name, nullptr, parameter);
     }
 
     GameWorld world;
+    TestGameServices screens;
+    std::unique_ptr<NotificationMng> m_notifications;
     AchievementLog log;
     std::unique_ptr<AchievementsMng> manager;
 };
 
 TEST_F(AchievementsMngTest, ShippedFileDefinesEveryAchievementThatCanBeEarned)
 {
-    world.app.setResourceFolder(PK_DATA_DIR);
+    world.services->resourceFolder = PK_DATA_DIR;
     AchievementsMng& achievements = make();
 
     const char* ids[] = {"701332",
@@ -264,7 +268,7 @@ TEST_F(AchievementsMngTest, MadeOnTheLoaderThreadItAnnouncesOnTheMainThread)
     EXPECT_TRUE(log.entries.empty());
     EXPECT_TRUE(notifications().empty());
 
-    world.app.runMainThreadTasks();
+    world.services->runMainThreadTasks();
     EXPECT_EQ(log.entries.size(), 6u);
     EXPECT_EQ(notifications().size(), 1u);
     EXPECT_NE(state().find("done=\"1\" animationComplete=\"1\" openfeintid=\"alpha\""), std::string::npos);
@@ -277,17 +281,17 @@ TEST_F(AchievementsMngTest, CountdownUnlocksWhenItRunsOut)
     AchievementsMng& achievements = make();
     log.entries.clear();
 
-    world.app.getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(achievements.findAchievement("alpha")->countdown, 2);
     EXPECT_NE(state().find("openfeintid=\"alpha\" dt=\"2\""), std::string::npos);
 
-    world.app.getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_EQ(log.entries, std::vector<std::string>{"alpha|ALPHA|done"});
     EXPECT_EQ(achievements.findAchievement("alpha")->countdown, 0);
     EXPECT_NE(state().find("done=\"1\" animationComplete=\"1\" openfeintid=\"alpha\" dt=\"0\""), std::string::npos);
 
-    world.app.getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_EQ(log.entries.size(), 1u);
 }
 
@@ -376,7 +380,7 @@ TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)
 
 TEST_F(AchievementsMngTest, WithoutDefinitionsNothingIsEarnedOrWritten)
 {
-    world.app.setResourceFolder(world.folder);
+    world.services->resourceFolder = world.folder;
     AchievementsMng& achievements = make();
     achievements.unlock("701332");
     for (int i = 0; i < 6; ++i)

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "core/TestServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventKinds.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "game/HintDialogDelegate.h"
-#include "shop/CommodityManager.h"
 
 namespace {
 
@@ -88,15 +87,12 @@ class AdHintListenerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_device->files["/res/catalogue.xml"] =
-            "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/><Commodity name=\"hint3\"/>"
-            "<Commodity name=\"mana\"/></Commodities>";
-        app.setResourceFolder("/res");
-        app.setDataFolder("/save");
-        app.now = kStart;
-        setApplication(&app);
-        app.initConfig();
-        app.getCommodityManager()->load("/res/catalogue.xml");
+        services = std::make_unique<TestServices>("/res", "/save");
+        services->now = kStart;
+        services->initConfig();
+        for (const char* hint : {"hint1", "hint2", "hint3"})
+            goods.set(hint, 5);
+        services->goods = &goods;
         listener = AdHintListener::instance();
         listener->stock.clear();
         listener->delegate = nullptr;
@@ -104,11 +100,11 @@ protected:
     void TearDown() override
     {
         listener->delegate = nullptr;
-        setApplication(nullptr);
+        services.reset();
     }
 
-    Config& config() { return *app.getConfig(); }
-    uint32_t count(const std::string& good) { return app.getCommodityManager()->findCommodity(good)->count(); }
+    Config& config() { return services->config(); }
+    uint32_t count(const std::string& good) { return goods.countGood(good); }
     bool adHintReturn(const std::string& good)
     {
         std::string parameter = good;
@@ -116,7 +112,8 @@ protected:
     }
 
     ScriptableDevice::Install m_device;
-    Application app;
+    TestGoods goods{"hint1", "hint2", "hint3", "mana"};
+    std::unique_ptr<TestServices> services;
     AdHintListener* listener = nullptr;
 };
 
@@ -133,7 +130,7 @@ TEST_F(AdHintListenerTest, DefaultSettingOffersOneFirstLevelHintPerSecond)
     EXPECT_EQ(listener->stock["hint1"].quantity, 0u);
     EXPECT_EQ(listener->stock["hint1"].last_use_time, uint32_t(kStart));
     EXPECT_FALSE(listener->canUseHint("hint1"));
-    app.now = kStart + 1;
+    services->now = kStart + 1;
     EXPECT_TRUE(listener->canUseHint("hint1"));
 
     // Taking from an empty stock keeps it at 0.
@@ -147,9 +144,9 @@ TEST_F(AdHintListenerTest, PurchaseHoldsAdHintsBackForMoreThanTheInterval)
     EXPECT_FALSE(sendEventByName(event_inapp_buy, nullptr));
     EXPECT_EQ(config().getInt(ConfigKey::last_inapp_time), int32_t(kStart));
 
-    app.now = kStart + 604800;
+    services->now = kStart + 604800;
     EXPECT_FALSE(listener->canUseHint("hint1"));
-    app.now = kStart + 604801;
+    services->now = kStart + 604801;
     EXPECT_TRUE(listener->canUseHint("hint1"));
 }
 
@@ -207,17 +204,17 @@ TEST_F(AdHintListenerTest, RegenerationCountsEachPeriodOnce)
     config().setString(ConfigKey::ad_hints_config, "{\"hint1\": {\"enabled\": 1}}");
     listener->stock["hint1"] = AdHintStock{true, 3, 0, 10, uint32_t(kStart)};
 
-    app.now = kStart + 25;
+    services->now = kStart + 25;
     EXPECT_TRUE(listener->canUseHint("hint1"));
     EXPECT_EQ(listener->stock["hint1"].quantity, 2u);
     // The same moment asked again adds nothing; the 5 seconds left over count
     // toward the next hint.
     EXPECT_TRUE(listener->canUseHint("hint1"));
     EXPECT_EQ(listener->stock["hint1"].quantity, 2u);
-    app.now = kStart + 30;
+    services->now = kStart + 30;
     listener->canUseHint("hint1");
     EXPECT_EQ(listener->stock["hint1"].quantity, 3u);
-    app.now = kStart + 1000;
+    services->now = kStart + 1000;
     listener->canUseHint("hint1");
     EXPECT_EQ(listener->stock["hint1"].quantity, 3u);
 }
@@ -226,12 +223,12 @@ TEST_F(AdHintListenerTest, ZeroRateOrClockSetBackRegeneratesNothing)
 {
     config().setString(ConfigKey::ad_hints_config, "{\"hint1\": {\"enabled\": 1, \"max_quantity\": 1, \"resp_rate\": 0}}");
     EXPECT_FALSE(listener->canUseHint("hint1"));
-    app.now = kStart + 86400;
+    services->now = kStart + 86400;
     EXPECT_FALSE(listener->canUseHint("hint1"));
     EXPECT_EQ(listener->stock["hint1"].quantity, 0u);
 
     config().setString(ConfigKey::ad_hints_config, kDefaultAdHints);
-    listener->stock["hint1"].last_use_time = uint32_t(app.now + 50);
+    listener->stock["hint1"].last_use_time = uint32_t(services->now + 50);
     EXPECT_FALSE(listener->canUseHint("hint1"));
     EXPECT_EQ(listener->stock["hint1"].quantity, 0u);
 }
@@ -240,12 +237,12 @@ TEST_F(AdHintListenerTest, AdRewardGoesToThePortraitScreen)
 {
     RecordingDelegate screen;
     listener->delegate = &screen;
-    config().setInt(ConfigKey::initgame_params_hint1, 0);
+    goods.set("hint1", 0);
     ASSERT_TRUE(listener->canUseHint("hint1"));
 
     EXPECT_TRUE(adHintReturn("hint1"));
     EXPECT_EQ(count("hint1"), 1u);
-    EXPECT_EQ(config().getInt(ConfigKey::initgame_params_hint1_buy), 0);
+    EXPECT_EQ(goods.bought["hint1"], 0u);
     EXPECT_EQ(listener->stock["hint1"].quantity, 0u);
     EXPECT_EQ(screen.levels, std::vector<int>{1});
 
@@ -270,8 +267,8 @@ TEST_F(AdHintListenerTest, AdRewardWithoutPortraitScreenGoesToTheLandscapeScreen
     EXPECT_EQ(recorder.senders, std::vector<void*>{listener});
     EXPECT_EQ(count("hint2"), before);
 
-    // Without an application the listener stays out of it.
-    setApplication(nullptr);
+    // Without the program's services the listener stays out of it.
+    setAppServices(nullptr);
     EXPECT_FALSE(adHintReturn("hint2"));
     EXPECT_EQ(recorder.useHints.size(), 1u);
 }
@@ -303,7 +300,7 @@ TEST_F(AdHintListenerTest, ItemOffersAnAdvertisementOnlyWhenTheServiceHasOne)
     EXPECT_TRUE(service.requests.empty());
 
     // None held, an ad hint in stock, but no service answers.
-    config().setInt(ConfigKey::initgame_params_hint1, 0);
+    goods.set("hint1", 0);
     EXPECT_FALSE(listener->isAdHintOffered("1", item.adPresent));
     EXPECT_EQ(service.requests, std::vector<std::string>{"1:false"});
 
@@ -311,7 +308,7 @@ TEST_F(AdHintListenerTest, ItemOffersAnAdvertisementOnlyWhenTheServiceHasOne)
     EXPECT_TRUE(listener->isAdHintOffered("1", item.adPresent));
 
     // A level without ad hints is never put to the service.
-    config().setInt(ConfigKey::initgame_params_hint2, 0);
+    goods.set("hint2", 0);
     service.requests.clear();
     EXPECT_FALSE(listener->isAdHintOffered("2", item.adPresent));
     EXPECT_TRUE(service.requests.empty());

@@ -7,8 +7,9 @@
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 
+#include "core/LocalFilesDevice.h"
 #include "game/ScriptWorld.h"
-#include "ui/FactoryKeys.h"
+#include "game/GameFactoryKeys.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::unique_ptr<LogicCondition> make(const std::string& attributes)
 
 TEST(Conditions, EveryFactoryKeyMakesItsClassWhateverTheLetterCase)
 {
-    registerLogicConditions();
+    enterGameFactoryKeys();
     struct Case {
         const char* key;
         const std::type_info& type;
@@ -48,7 +49,7 @@ TEST(Conditions, EveryFactoryKeyMakesItsClassWhateverTheLetterCase)
 
 TEST(Conditions, OwnAttributesAreReadBeforeTheIdAndTheActions)
 {
-    registerLogicConditions();
+    enterGameFactoryKeys();
     auto list = conditionFromXml("<Condition class=\"check_elements\" id=\"c1\" cmd=\"finish\" "
                                  "elements='\"Salt, Sea\",Sand&#10;Ignored'><Action cmd=\"unlock\" param=\"x\"/>"
                                  "</Condition>");
@@ -238,8 +239,8 @@ TEST(Conditions, ReactionPropertyComparesSumsOverEveryGame)
 
 TEST(Conditions, EveryConditionOfTheShippedEpisodesIsKnown)
 {
-    registerLogicConditions();
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    enterGameFactoryKeys();
+    installDevice(std::make_unique<LocalFilesDevice>());
     GameList list;
     list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
     ASSERT_FALSE(list.getPackages().empty());

@@ -1,9 +1,11 @@
 #pragma once
 // A headless world for the flow controller, the opened-elements registry and
-// light power: the desktop device (real files, scripted build variant) that
-// records every document it writes, an Application whose save folder is a
-// fresh temporary folder and whose resources are a small edition under
-// fixtures/flow, and a recorder of named events.
+// light power: the desktop device's file access (real files, scripted build
+// variant) recording every document it writes, the program's services with a
+// save folder that is a fresh temporary folder and resources that are a small
+// edition under fixtures/flow, the screens as the model sees them (recording
+// boxes and screen changes), the flow controller, and a recorder of named
+// events.
 
 #include <gtest/gtest.h>
 
@@ -14,22 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
+#include "core/FileText.h"
+#include "core/LocalFilesDevice.h"
 #include "core/ScriptableDevice.h"
+#include "core/TestServices.h"
 #include "game/GameFlow.h"
-#include "ui/LayoutManager.h"
-#include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "game/NotificationMng.h"
+#include "game/TestGameServices.h"
 
-class RecordingDevice : public ScriptedAnswers<WinDevice> {
+class RecordingDevice : public LocalFilesDevice {
 public:
     bool writeDocument(const std::string& path, const std::string& text) override
     {
         written.push_back(path);
-        return ScriptedAnswers<WinDevice>::writeDocument(path, text);
+        return LocalFilesDevice::writeDocument(path, text);
     }
     // How often the path was written, once the background writer is done.
     size_t writes(const std::string& path) const
@@ -90,7 +93,7 @@ public:
 
 class FlowWorld {
 public:
-    static constexpr int64_t kNow = 1700000000;
+    static constexpr int64_t kNow = TestServices::kNow;
 
     explicit FlowWorld(int variant = 4, const std::string& resources = std::string(PK_TESTS_DIR) + "/game/fixtures/flow")
     {
@@ -101,46 +104,44 @@ public:
 
         char pattern[] = "/tmp/pk_flow_XXXXXX";
         folder = mkdtemp(pattern);
-        app = std::make_unique<Application>();
-        app->setResourceFolder(resources);
-        app->setDataFolder(folder);
-        app->now = kNow;
-        setApplication(app.get());
-        app->initConfig();
+        services = std::make_unique<TestServices>(resources, folder);
+        services->now = kNow;
+        services->initConfig();
+        m_flow = std::make_unique<GameFlow>();
+        screens.flow = m_flow.get();
     }
     ~FlowWorld()
     {
-        // The application goes first: its flow controller saves through the device.
-        app.reset();
+        // The controller goes first: it saves through the device.
+        screens.flow = nullptr;
+        m_flow.reset();
+        screens.notifications = nullptr;
+        m_notifications.reset();
+        services.reset();
         installDevice(nullptr);
         std::filesystem::remove_all(folder);
     }
 
-    GameFlow& flow() { return *app->getGameFlow(); }
-    Config& config() { return *app->getConfig(); }
+    GameFlow& flow() { return *m_flow; }
+    Config& config() { return services->config(); }
     RecordingDevice& device() { return *m_device; }
     std::string path(const std::string& name) const { return folder + "/" + name; }
-    // Registers the names as plain screens (after the resources' own
-    // "layouts.xml", when there is one), so the screen switcher takes
-    // requests for them.
-    void registerScreens(std::initializer_list<const char*> names)
+    // The notification log the screens hand the model; null until one is set.
+    NotificationMng* notifications() { return m_notifications.get(); }
+    void setNotificationMng(std::unique_ptr<NotificationMng> log)
     {
-        if (!app->getLayoutManager())
-            app->loadLayouts();
-        for (const char* name : names)
-            app->getLayoutManager()->registerLayout("Layout", name, "");
+        m_notifications = std::move(log);
+        screens.notifications = m_notifications.get();
     }
-    // The screen changes asked for and not yet carried out, as
-    // (name, transition), oldest first.
-    std::vector<std::pair<std::string, std::string>> requestedScreens() const
-    {
-        return app->getChangeWidgetController().pendingRequests();
-    }
-
+    // The screen changes the model asked for, as (name, transition), oldest first.
+    const std::vector<std::pair<std::string, std::string>>& requestedScreens() const { return screens.screens; }
 
     std::string folder;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<TestServices> services;
+    TestGameServices screens;
 
 private:
     RecordingDevice* m_device = nullptr;
+    std::unique_ptr<GameFlow> m_flow;
+    std::unique_ptr<NotificationMng> m_notifications;
 };

@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/QueuedBoxes.h"
 #include "game/FirstEpisode.h"
 #include "game/GameFlow.h"
 #include "game/ScriptWorld.h"
-#include "promo/FullscreenPromoOperator.h"
 #include "core/Command.h"
-#include "ui/YMessageBox.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -26,14 +23,13 @@ size_t pendingLayouts(ScriptWorld& world, const std::string& layout)
 // What the application's "game_layout" command does once the next screen is up.
 void showNextScreen(ScriptWorld& world)
 {
-    world.app->changeLayout(world.flow().getNextLayout());
+    world.screens.changeLayout(world.flow().getNextLayout(), "");
     world.flow().finishPendingCommand();
 }
 
 TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
 {
     ScriptWorld world;
-    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     world.config().setInt("initgame_params_new_episode_reward", 25);
     world.setMana(5);
     EventRecorder events{e_game_unlocked, game_status_change, event_game_complete};
@@ -51,7 +47,7 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     EXPECT_EQ(waiting->name, "open_element");
     EXPECT_FALSE(waiting->done);
     {
-        JsonDocument message(world.app->messageQueue.popMessage("REACTION_RESULT"));
+        JsonDocument message(world.services->messages.popMessage("REACTION_RESULT"));
         EXPECT_EQ(message.child("game").asString(), "first");
         JsonValue result = message.child("results").at(0);
         EXPECT_EQ(result.child("name").asString(), "Steam");
@@ -63,7 +59,7 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     flow.update(16);
     EXPECT_EQ(flow.getPendingCommand(), waiting);
     EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
-    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_FALSE(world.services->messages.hasMessage("REACTION_RESULT"));
     showNextScreen(world);
     EXPECT_TRUE(waiting->done);
     EXPECT_EQ(flow.getPendingCommand(), nullptr);
@@ -91,7 +87,7 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     flow.update(16);
     EXPECT_TRUE(first.isCompleted());
     EXPECT_EQ(events.count(event_game_complete), 1u);
-    EXPECT_EQ(world.mana().count(), 30u);
+    EXPECT_EQ(world.mana(), 30u);
     EXPECT_EQ(flow.getNextLayout(), "MainMenu");
     showNextScreen(world);
     EXPECT_EQ(pendingLayouts(world, "ReactionResult"), 1u);
@@ -104,9 +100,9 @@ TEST(GameFlowCommands, ScriptedEpisodeRunsEndToEnd)
     EXPECT_EQ(flow.getPendingCommand(), nullptr);
     EXPECT_TRUE(world.game("first").isCompleted());
     EXPECT_TRUE(world.game("second").isUnlocked());
-    EXPECT_EQ(world.mana().count(), 30u);
+    EXPECT_EQ(world.mana(), 30u);
     EXPECT_EQ(world.log().notifications().size(), 1u);
-    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_FALSE(world.services->messages.hasMessage("REACTION_RESULT"));
 }
 
 TEST(GameFlowCommands, AnOpenElementCommandWaitingForItsScreenRunsOnce)
@@ -129,9 +125,9 @@ TEST(GameFlowCommands, AnOpenElementCommandWaitingForItsScreenRunsOnce)
         EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
     }
     EXPECT_TRUE(statistics.names.empty()) << "no replaced result, no error statistic, nothing opened again";
-    JsonDocument message(world.app->messageQueue.popMessage("REACTION_RESULT"));
+    JsonDocument message(world.services->messages.popMessage("REACTION_RESULT"));
     EXPECT_EQ(message.child("results").at(0).child("name").asString(), "Volcano");
-    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_FALSE(world.services->messages.hasMessage("REACTION_RESULT"));
     EXPECT_EQ(game.findElement("Volcano")->count, 1u);
 
     showNextScreen(world);
@@ -146,14 +142,14 @@ TEST(GameFlowCommands, ACommandWaitingWhenItsEpisodeRestartsRunsAgain)
     GameFlow& flow = world.flow();
     Game& first = world.play("first"); // its initial condition opens Steam and waits
     ASSERT_NE(flow.getPendingCommand(), nullptr);
-    world.app->messageQueue.clearMessages("REACTION_RESULT");
+    world.services->messages.clearMessages("REACTION_RESULT");
 
     // As the quest-failed box does: the episode starts anew and is made current.
     flow.restartGame("first");
     EXPECT_FALSE(first.isElementOpened("Steam"));
     flow.setCurrentGame("first");
     EXPECT_TRUE(first.isElementOpened("Steam"));
-    EXPECT_TRUE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_TRUE(world.services->messages.hasMessage("REACTION_RESULT"));
     EXPECT_EQ(flow.getNextLayout(), "ReactionResult");
 }
 
@@ -183,7 +179,7 @@ TEST(GameFlowCommands, CommandsWithoutTheirParameterDoNothingAndAnswerFalse)
         EXPECT_EQ(flow.getNextLayout(), "Groups") << name;
     }
     EXPECT_FALSE(flow.executeCommand(nullptr));
-    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_FALSE(world.services->messages.hasMessage("REACTION_RESULT"));
     EXPECT_TRUE(events.names.empty());
     EXPECT_EQ(flow.getCurrentGameName(), "open");
 }
@@ -287,7 +283,7 @@ TEST(GameFlowCommands, UnlockPassRunsOnlyUnlockCommandsOfHoldingConditions)
     // No game is made current, and the initial commands wait for play.
     EXPECT_EQ(world.flow().getCurrentGame(), nullptr);
     EXPECT_FALSE(first.isElementOpened("Steam"));
-    EXPECT_FALSE(world.app->messageQueue.hasMessage("REACTION_RESULT"));
+    EXPECT_FALSE(world.services->messages.hasMessage("REACTION_RESULT"));
 }
 
 TEST(GameFlowCommands, NextEpisodeMovesOnlyToGamesThatCanBePlayed)
@@ -339,56 +335,44 @@ TEST(GameFlowCommands, InheritProgressNeedsTwoNames)
     EXPECT_NE(readFileText(world.path("open_save.xml")).find("Stone"), std::string::npos);
 }
 
-TEST(GameFlowCommands, CompletingAQuestOffersAPromotion)
+TEST(GameFlowCommands, CompletingAQuestAnnouncesIt)
 {
     ScriptWorld world;
-    FullscreenPromoOperator& promo = FullscreenPromoOperator::instance();
-    promo.clearPromotions();
-    promo.resetShown();
-    promo.addPromotion(world.path("missing.mp4"));
-    writeFileText(world.path("promo.mp4"), "video");
-    promo.addPromotion(world.path("promo.mp4"));
+    EventRecorder events{event_quest_completed};
 
     world.play("first");
     Command mainComplete("complete", {}, "");
     world.flow().executeCommand(&mainComplete);
-    EXPECT_EQ(promo.requestCount(), 0);
+    EXPECT_TRUE(events.names.empty());
 
     world.play("quest");
     Command questComplete("complete", {}, "");
     EXPECT_TRUE(world.flow().executeCommand(&questComplete));
     EXPECT_TRUE(world.game("quest").isCompleted());
-    EXPECT_EQ(promo.requestCount(), 1);
-    EXPECT_EQ(promo.shownContent(), world.path("promo.mp4"));
-    promo.clearPromotions();
-    promo.resetShown();
+    ASSERT_EQ(events.names.size(), 1u);
+    EXPECT_EQ(events.senders[0], static_cast<void*>(&world.flow()));
+    EXPECT_EQ(events.parameters[0].asObject<Game>(), &world.game("quest"));
 }
 
 TEST(GameFlowCommands, AFailedQuestAsksAndThenRestarts)
 {
     ScriptWorld world;
-    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     Game& quest = world.play("quest", {"Lamp"});
     Command failed("failed", {}, "");
     EXPECT_TRUE(world.flow().executeCommand(&failed));
     EXPECT_TRUE(failed.done);
-    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
-    YMessageBox* box = queuedBoxes(*world.app)[0].box;
-    EXPECT_EQ(box->layoutPath(), "/message_box/message_box_loose.xml");
-    EXPECT_EQ(box->textKey(), "MESSAGEBOX_QUEST_FAILED");
-    EXPECT_EQ(box->middleButton(), "MESSAGEBOX_QUEST_FAILED_OK");
-    EXPECT_EQ(box->leftButton(), "");
-    EXPECT_EQ(box->delegate(), static_cast<DialogDelegate*>(&world.flow()));
-    EXPECT_EQ(box->tag(), 1);
-
-    // Another dialog or tag changes nothing.
-    YMessageBox other;
-    world.flow().dialogDidClose(&other, 0);
-    world.flow().dialogDidClose(nullptr, 1);
+    ASSERT_EQ(world.screens.boxes.size(), 1u);
+    const GameMessage& box = world.screens.boxes[0];
+    EXPECT_EQ(box.layoutFile, "/message_box/message_box_loose.xml");
+    EXPECT_EQ(box.text, "MESSAGEBOX_QUEST_FAILED");
+    EXPECT_EQ(box.leftCaption, "MESSAGEBOX_QUEST_FAILED_OK");
+    EXPECT_EQ(box.rightCaption, "");
+    EXPECT_EQ(box.tag, 1);
+    ASSERT_TRUE(box.answered);
     EXPECT_TRUE(quest.isElementOpened("Lamp"));
 
-    answerOldestBox(*world.app, YMessageBox::kMiddle);
-    EXPECT_TRUE(queuedBoxes(*world.app).empty());
+    world.screens.answerOldestBox(TestGameServices::kMiddle);
+    EXPECT_TRUE(world.screens.boxes.empty());
     EXPECT_FALSE(quest.isElementOpened("Lamp"));
     EXPECT_EQ(world.flow().getCurrentGameName(), "quest");
     const auto requests = world.requestedScreens();
@@ -408,7 +392,7 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
 
     world.setMana(10);
     EXPECT_TRUE(world.flow().askBuyWithMana("Glass", 10));
-    EXPECT_EQ(world.mana().count(), 0u);
+    EXPECT_EQ(world.mana(), 0u);
     EXPECT_TRUE(first.isElementOpened("Glass"));
     ASSERT_EQ(events.names.size(), 1u);
     EXPECT_EQ(events.senders[0], static_cast<void*>(&first));
@@ -418,24 +402,23 @@ TEST(GameFlowCommands, GhostElementsAreBoughtWithEnoughMana)
     const std::string saved = readFileText(world.path("first_save.xml"));
     EXPECT_EQ(saved.find("ghost_time=\"" + std::to_string(ghostUntil) + "\""), std::string::npos);
     EXPECT_NE(saved.find("ghost_time=\"" + std::to_string(ghostUntil + 1) + "\""), std::string::npos);
-    EXPECT_TRUE(queuedBoxes(*world.app).empty());
+    EXPECT_TRUE(world.screens.boxes.empty());
 
     // Bought unlimited mana pays without spending.
     world.config().setBool("mana_unlimited_purchased", true);
     EXPECT_TRUE(world.flow().askBuyWithMana("Sand", 50));
-    EXPECT_EQ(world.mana().count(), 0u);
+    EXPECT_EQ(world.mana(), 0u);
     world.config().setBool("mana_unlimited_purchased", false);
 
     // Unknown elements cost nothing.
     world.setMana(100);
     EXPECT_FALSE(world.flow().askBuyWithMana("Nothing", 1));
-    EXPECT_EQ(world.mana().count(), 100u);
+    EXPECT_EQ(world.mana(), 100u);
 }
 
 TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
 {
     ScriptWorld world;
-    world.registerScreens({"ReactionResult", "MainMenu", "Groups", "MainGameMenu", "ShopMoney"});
     Game& first = world.play("first");
     first.openElement("Glass", static_cast<uint32_t>(FlowWorld::kNow + 3600), false);
     world.setMana(9);
@@ -445,38 +428,36 @@ TEST(GameFlowCommands, TooLittleManaAsksWhetherToGoToTheShop)
         int result;
         const char* text;
         const char* left;
-        const char* middle;
         const char* right;
         bool toShop;
     };
     const Case cases[] = {
-        {true, YMessageBox::kLeft, "ENOUGH_MANA", "MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL", true},
-        {true, YMessageBox::kRight, "ENOUGH_MANA", "MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL", false},
-        {false, YMessageBox::kMiddle, "SHOP_NO_MANA", "", "MESSAGEBOX_CANCEL", "", false},
+        {true, TestGameServices::kLeft, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL", true},
+        {true, TestGameServices::kRight, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL", false},
+        {true, TestGameServices::kClosed, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL", false},
+        {false, TestGameServices::kMiddle, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "", false},
     };
     for (const Case& c : cases) {
         world.device().flags["hasInAppSupport"] = c.inApps;
         EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 10));
-        EXPECT_EQ(world.mana().count(), 9u);
+        EXPECT_EQ(world.mana(), 9u);
         EXPECT_FALSE(first.isElementOpened("Glass"));
-        ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
-        YMessageBox* box = queuedBoxes(*world.app)[0].box;
-        EXPECT_EQ(box->textKey(), c.text);
-        EXPECT_EQ(box->leftButton(), c.left);
-        EXPECT_EQ(box->middleButton(), c.middle);
-        EXPECT_EQ(box->rightButton(), c.right);
-        EXPECT_NE(box->delegate(), nullptr);
-        EXPECT_EQ(box->tag(), 0);
-        // The box owns its handler: closing it frees both.
-        answerOldestBox(*world.app, c.result);
-        EXPECT_TRUE(queuedBoxes(*world.app).empty());
+        ASSERT_EQ(world.screens.boxes.size(), 1u);
+        const GameMessage& box = world.screens.boxes[0];
+        EXPECT_EQ(box.layoutFile, "");
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.leftCaption, c.left);
+        EXPECT_EQ(box.rightCaption, c.right);
+        EXPECT_EQ(box.tag, 0);
+        world.screens.answerOldestBox(c.result);
+        EXPECT_TRUE(world.screens.boxes.empty());
         EXPECT_EQ(pendingLayouts(world, "ShopMoney"), c.toShop ? 1u : 0u) << c.result;
-        world.app->getChangeWidgetController().reset();
+        world.screens.screens.clear();
     }
 
     world.flow().applyKidsSafe(); // no game is current any more
     EXPECT_FALSE(world.flow().askBuyWithMana("Glass", 1));
-    EXPECT_TRUE(queuedBoxes(*world.app).empty());
+    EXPECT_TRUE(world.screens.boxes.empty());
 }
 
 } // namespace

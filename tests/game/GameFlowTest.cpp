@@ -1,4 +1,3 @@
-#include "app/QueuedBoxes.h"
 #include "game/GameFlow.h"
 
 #include <thread>
@@ -9,8 +8,6 @@
 #include "game/LightPower.h"
 #include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
-#include "shop/CommodityManager.h"
-#include "ui/YMessageBox.h"
 
 namespace {
 
@@ -55,7 +52,7 @@ TEST(GameFlow, InitOnALoaderThreadHandsTheGamesToTheMainThread)
     loader.join();
     EXPECT_TRUE(flow.getGames().empty()) << "nothing of the game model is made on the loader thread";
     EXPECT_FALSE(flow.lightTimer().isStarted());
-    world.app->runMainThreadTasks();
+    world.services->runMainThreadTasks();
     EXPECT_EQ(gameNames(flow), kAllGames);
     EXPECT_TRUE(flow.lightTimer().isStarted());
     EXPECT_EQ(flow.openedElements().mainElements().count("Fire"), 1u);
@@ -218,7 +215,7 @@ TEST(GameFlow, ShowLocationQueuesTheNextEpisodeOfTheCurrentGame)
     FlowWorld world;
     GameFlow& flow = world.flow();
     flow.init();
-    SimpleMessageQueue& queue = world.app->messageQueue;
+    SimpleMessageQueue& queue = world.services->messages;
     queue.addMessage("showLocation", "stale");
     flow.setCurrentGame("alpha");
     EXPECT_EQ(flow.getShowLocationGame(), flow.getGame("alpha"));
@@ -234,22 +231,25 @@ TEST(GameFlow, ShowLocationQueuesTheNextEpisodeOfTheCurrentGame)
     flow.setCurrentGame("alpha");
     flow.getShowLocationGame();
     flow.showSwitchedToEpisodeMessage(); // alpha is current, the notice names beta
-    EXPECT_TRUE(queuedBoxes(*world.app).empty());
+    EXPECT_TRUE(world.screens.boxes.empty());
     flow.getShowLocationGame();
     flow.setCurrentGame("beta");
     flow.showSwitchedToEpisodeMessage();
-    ASSERT_EQ(queuedBoxes(*world.app).size(), 1u);
-    const YMessageBox& box = *queuedBoxes(*world.app)[0].box;
-    EXPECT_EQ(box.textKey(), "SWITCHED_TO_EPISODE");
-    EXPECT_EQ(box.middleButton(), "MESSAGEBOX_CONTINUE");
-    EXPECT_EQ(box.delegate(), nullptr);
+    ASSERT_EQ(world.screens.boxes.size(), 1u);
+    const GameMessage& box = world.screens.boxes[0];
+    EXPECT_EQ(box.layoutFile, "");
+    EXPECT_EQ(box.text, "SWITCHED_TO_EPISODE");
+    EXPECT_EQ(box.leftCaption, "MESSAGEBOX_CONTINUE");
+    EXPECT_EQ(box.rightCaption, "");
+    EXPECT_EQ(box.tag, 0);
+    EXPECT_FALSE(box.answered);
 
     // After the kids-safe switch no game is current: nothing shows.
     flow.getShowLocationGame();
     queue.addMessage("showLocation", "beta");
     flow.applyKidsSafe();
     flow.showSwitchedToEpisodeMessage();
-    EXPECT_EQ(queuedBoxes(*world.app).size(), 1u);
+    EXPECT_EQ(world.screens.boxes.size(), 1u);
 }
 
 TEST(GameFlow, ClearNewFlagResetsOnlyGamesOfTheType)
@@ -350,12 +350,10 @@ TEST(GameFlow, ClearProgressCacheGathersTheCurrentChain)
 TEST(GameFlow, UseHintSpendsLevelsTwoAndThreeOnly)
 {
     FlowWorld world;
-    writeFileText(world.path("commodities.xml"),
-                         "<Commodities><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
-                         "<Commodity name=\"hint3\"/></Commodities>");
-    world.app->getCommodityManager()->load(world.path("commodities.xml"));
+    TestGoods goods{"hint1", "hint2", "hint3"};
     for (int level = 1; level <= 3; ++level)
-        world.config().setInt("initgame_params_hint" + std::to_string(level), 5);
+        goods.set("hint" + std::to_string(level), 5);
+    world.services->goods = &goods;
     GameFlow& flow = world.flow();
     flow.init();
     flow.setCurrentGame("alpha");
@@ -371,7 +369,7 @@ TEST(GameFlow, UseHintSpendsLevelsTwoAndThreeOnly)
         EXPECT_EQ(getHintCount(c.level), c.left) << c.level;
     }
     EXPECT_EQ(flow.getCurrentGame()->getValue("HINT_USED", ""), "3");
-    EXPECT_EQ(events.names.size(), 3u);
+    EXPECT_EQ(events.texts, (std::vector<std::string>{"hint1", "hint2", "hint3"}));
     EXPECT_EQ(getHintCount(4), 0u);
     flow.useHint(4); // no such good
     EXPECT_EQ(events.names.size(), 3u);

@@ -1,9 +1,11 @@
 #include "game/GameList.h"
 
+#include "core/SymbolSources.h"
+
 #include "core/ScriptableDevice.h"
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
-#include "platform/win/WinDevice.h"
+#include "core/LocalFilesDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,10 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
         "<Package name='freeOnly' file='f.xml' create_if='$device.getGameType == f2p | $device.getGameType == free'/>"
         "<Package name='bonus' file='b.xml' unlocked_if='$device.getGameType != paid * $device.hasInApp == true'/>"
         "<Package name='always' file='a.xml' create_if='$offers.doWeHaveOffers == false'/>";
+    // The shell answers the offers' words; here nobody has any.
+    registerSymbolSource("offers", [](const std::string& key) {
+        return key == "doWeHaveOffers" ? std::string("false") : std::string();
+    });
     load(packages);
     EXPECT_EQ(list.getPackages(), (std::set<std::string>{"always", "bonus", "paidOnly"}));
     EXPECT_FALSE(list.findPackage("bonus")->unlocked);
@@ -278,6 +284,7 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
     load(packages);
     EXPECT_EQ(list.getPackages(), (std::set<std::string>{"always", "bonus", "freeOnly"}));
     EXPECT_TRUE(list.findPackage("bonus")->unlocked);
+    registerSymbolSource("offers", SymbolSource());
 }
 
 // The list as the game first shipped it (four chained main episodes, a quest
@@ -285,7 +292,7 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
 class FirstWorldGameListTest : public testing::Test {
 protected:
     void load(int gameType) {
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+        auto device = std::make_unique<LocalFilesDevice>();
         device->numbers["getGameType"] = gameType;
         installDevice(std::move(device));
         list.load(firstWorldGamesList());

@@ -123,7 +123,7 @@ TEST_F(GameSaveTest, TheWholeStateComesBackInAFreshGame)
     Game* game = world.started("main_game_1");
     game->setSaveVersion(2);
     game->performReaction(sources({"Fire", "Water"}));
-    world.app.now += 10;
+    world.services->now += 10;
     game->performReaction(sources({"Fire", "Water"}));
     game->openElement("Lightning", 0, false);
     game->openElement("Sea", 0, false);
@@ -312,12 +312,12 @@ TEST(GameSaveLimits, ALongHistoryIsCutToItsNewestEntriesWhenRead)
 
 // The kill test: a player process is killed at random moments while it plays
 // and saves. The parent holds no thread when it forks, as the child starts
-// its own application (and so its own writer) after the fork.
+// its own services (and so its own writer) after the fork.
 class KillWorld {
 public:
     KillWorld()
     {
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
         char pattern[] = "/tmp/pk_kill_XXXXXX";
         folder = mkdtemp(pattern);
         list.load(firstEpisodeFixture() + "/data/pellix_morv.xml");
@@ -328,16 +328,14 @@ public:
         std::filesystem::remove_all(folder);
     }
 
-    // Starts up on the folder as the program does.
-    std::unique_ptr<Application> startUp()
+    // Starts up on the folder as the program does: the leftovers of writes
+    // cut short go before the settings are read.
+    std::unique_ptr<TestServices> startUp()
     {
-        auto app = std::make_unique<Application>();
-        app->setResourceFolder(PK_DATA_DIR);
-        app->setDataFolder(folder);
-        app->now = 1700000000;
-        setApplication(app.get());
-        app->initConfig();
-        return app;
+        getDevice()->removeStaleTemporaryFiles(folder);
+        auto services = std::make_unique<TestServices>(PK_DATA_DIR, folder);
+        services->initConfig();
+        return services;
     }
     std::string savePath() const { return folder + "/" + list.findPackage("main_game_1")->saveName; }
 
@@ -358,9 +356,9 @@ int32_t savedUseCount(const std::string& text)
 // writer says it wrote, until it is killed.
 [[noreturn]] void playUntilKilled(KillWorld& world, int reports)
 {
-    std::unique_ptr<Application> app = world.startUp();
+    std::unique_ptr<TestServices> app = world.startUp();
     const std::string savePath = world.savePath();
-    app->getWriter().setObserver([&savePath, reports](const std::string& path, const std::string& text, bool written) {
+    app->writer().setObserver([&savePath, reports](const std::string& path, const std::string& text, bool written) {
         const int32_t count = savedUseCount(text);
         if (written && path == savePath && write(reports, &count, sizeof count) != sizeof count)
             _exit(2);
@@ -372,8 +370,8 @@ int32_t savedUseCount(const std::string& text)
     game.start(Game::kContinue);
     for (uint32_t move = 0;; ++move) {
         game.performReaction(sources({"Fire", "Water"}));
-        app->getConfig()->setUInt("kill_test_moves", move);
-        app->getConfig()->save();
+        app->config().setUInt("kill_test_moves", move);
+        app->config().save();
         registry.save();
         app->runMainThreadTasks();
     }
@@ -416,13 +414,13 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
         close(reports[0]);
 
         for (const auto& entry : std::filesystem::directory_iterator(world.folder))
-            leftovers += WinDevice::isTemporaryName(entry.path().filename().string()) ? 1 : 0;
+            leftovers += LocalFileDevice::isTemporaryName(entry.path().filename().string()) ? 1 : 0;
         // Start-up: the interrupted write's leftovers go, every file reads whole.
-        std::unique_ptr<Application> app = world.startUp();
-        app->getWriter().flush();
+        std::unique_ptr<TestServices> app = world.startUp();
+        app->writer().flush();
         for (const auto& entry : std::filesystem::directory_iterator(world.folder)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_FALSE(WinDevice::isTemporaryName(name)) << name;
+            EXPECT_FALSE(LocalFileDevice::isTemporaryName(name)) << name;
             EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
             if (entry.path().extension() == ".xml") {
                 TiXmlDocument document;
@@ -436,7 +434,6 @@ TEST(GameSaveKill, ProgressNeverFallsBelowTheLastWriteReportedComplete)
         EXPECT_GE(game.doneReactions().begin()->useCount, lastReported) << "round " << round;
         // Nothing of this process runs when the next child is made.
         app.reset();
-        setApplication(nullptr);
     }
     EXPECT_GE(lastReported, rounds);
     std::cout << leftovers << " of " << rounds << " kills left a temporary file behind\n";
@@ -455,7 +452,7 @@ TEST(GameSaveBytes, EverySaveOfALongPlayIsTheWholeDocumentPrintedAtOnce)
     std::mt19937& random = player.random();
     const std::string path = world.folder + "/bench_save.xml";
     for (int move = 0; move < 160; ++move) {
-        world.app.now += static_cast<int64_t>(random() % 3);
+        world.services->now += static_cast<int64_t>(random() % 3);
         switch (random() % 12) {
         case 0:
             game.setKidsSafe(!game.isKidsSafe());
@@ -546,9 +543,9 @@ TEST_F(GameSaveTest, ANewGameBeginsAnewAndTakesOverTheInheritedProgress)
     EXPECT_EQ(second->newCount("Sprout"), 0);
     EXPECT_TRUE(second->hintedReactions().empty());
     EXPECT_EQ(events.with("event_game_reset"), (std::vector<std::string>{"event_game_reset"}));
-    EXPECT_EQ(world.app.getConfig()->getUInt("main_game_2_reset_count"), 1u);
+    EXPECT_EQ(world.services->getConfig()->getUInt("main_game_2_reset_count"), 1u);
     second->start(Game::kNewGame);
-    EXPECT_EQ(world.app.getConfig()->getUInt("main_game_2_reset_count"), 2u);
+    EXPECT_EQ(world.services->getConfig()->getUInt("main_game_2_reset_count"), 2u);
     EXPECT_NE(readFileText(world.savePath("main_game_2")).find("name=\"Moss\""), std::string::npos);
 }
 
@@ -679,7 +676,7 @@ std::vector<std::string> playFirstEpisode()
     Game* game = world.started("main_game_1");
     game->setSaveVersion(2);
     for (const auto& pair : reactionsToHeatFive()) {
-        world.app.now += 7;
+        world.services->now += 7;
         game->performReaction(ReactionSource({pair[0], pair[1]}));
     }
     game->performReaction(sources({"Fire", "Water"}));
@@ -690,7 +687,7 @@ std::vector<std::string> playFirstEpisode()
     game->updateElementFlags();
     game->setGhostMode(true);
     game->performReaction(sources({"Water", "Water"}));
-    world.app.now += 60;
+    world.services->now += 60;
     game->performReaction(sources({"Lightning", "Sea"}));
     game->setGhostMode(false);
     game->performReaction(sources({"Stone", "Stone"}));
@@ -701,7 +698,7 @@ std::vector<std::string> playFirstEpisode()
     saves.push_back(readFileText(world.savePath("main_game_1")));
 
     world.games.clear();
-    world.app.now += 3600;
+    world.services->now += 3600;
     game = world.started("main_game_1");
     game->performReaction(sources({"Lava", "Mountain"}));
     game->revealGhost("Life");
@@ -725,7 +722,7 @@ TEST(GameSaveBytes, ALongPlayOfTheGeneratedEpisodeIsSavedAsTheEarlierBuildSavedI
     Game& game = started.game;
     BenchmarkEpisode::Player player;
     for (int i = 0; i < 60; ++i) {
-        world.app.now += 1 + i % 5;
+        world.services->now += 1 + i % 5;
         const ReactionSource next = player.next(game);
         ASSERT_FALSE(next.empty());
         game.performReaction(next);

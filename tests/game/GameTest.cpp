@@ -86,7 +86,7 @@ TEST_F(GameTest, AReactionOpensItsResultsAndAnnouncesThemInOrder)
     ASSERT_EQ(game->doneReactions().size(), 1u);
     EXPECT_EQ(game->doneReactions().begin()->useCount, 1);
     ASSERT_EQ(game->history().size(), 1u);
-    EXPECT_EQ(game->history().back().getTime(), world.app.now);
+    EXPECT_EQ(game->history().back().getTime(), world.services->now);
     EXPECT_EQ(world.mainDone, (std::vector<std::string>{"Fire,Water = Steam"}));
     // Saved at once.
     EXPECT_NE(readFileText(world.savePath("main_game_1")).find("name=\"Steam\""), std::string::npos);
@@ -246,7 +246,7 @@ TEST_F(GameTest, HistoryKeepsTheNewestHundred)
 {
     Game* game = main1();
     for (int i = 0; i < 101; ++i) {
-        world.app.now = 1000 + i;
+        world.services->now = 1000 + i;
         game->addToHistory(LogicReactionInfo(sources({"a" + std::to_string(i), "b"})));
     }
     ASSERT_EQ(game->history().size(), 100u);
@@ -368,7 +368,7 @@ TEST(GameGhosts, ANewGhostIsOpenedButNotUsableUntilRevealed)
     game->performReaction(sources({"Fire", "Water"}));
 
     const Game::ElementInfo* steam = game->findElement("Steam");
-    EXPECT_EQ(steam->ghostTime, world.app.now + 420);
+    EXPECT_EQ(steam->ghostTime, world.services->now + 420);
     EXPECT_TRUE(game->openedElements().count("Steam"));
     EXPECT_FALSE(game->isElementOpened("Steam"));
     EXPECT_TRUE(game->isElementDiscovered("Steam"));
@@ -389,7 +389,7 @@ TEST(GameGhosts, ThePaidBuildRevealsAGhostItFindsInASave)
 {
     GameWorld world(4);
     Game* game = world.started("main_game_1");
-    game->openElement("Steam", static_cast<uint32_t>(world.app.now + 600), false);
+    game->openElement("Steam", static_cast<uint32_t>(world.services->now + 600), false);
     game->save();
 
     game = world.started("main_game_1");
@@ -493,9 +493,9 @@ TEST(GameLight, TheLightBudgetLimitsReactionsOnTheFreeVariants)
         EXPECT_EQ(game->hasEnoughLightForReaction(), c.enough) << int(c.power) << "/" << int(c.step);
     }
     world.lightPower = 0;
-    world.app.getConfig()->setInt(ConfigKey::initgame_params_light_type, 3);
+    world.services->getConfig()->setInt(ConfigKey::initgame_params_light_type, 3);
     EXPECT_TRUE(game->hasEnoughLightForReaction()) << "light type 3 is unlimited";
-    world.app.getConfig()->setInt(ConfigKey::initgame_params_light_type, 0);
+    world.services->getConfig()->setInt(ConfigKey::initgame_params_light_type, 0);
     world.list.findPackage("quest_lighthouse")->set("allowWasteLightLeft", "0");
     world.current = world.started("quest_lighthouse");
     EXPECT_TRUE(game->hasEnoughLightForReaction()) << "the current game spends no light";

@@ -1,7 +1,8 @@
 #pragma once
 // A headless world for the tests of Game and the save converters: the
-// desktop device (real files) answering a scripted build variant, an
-// Application whose save folder is a fresh temporary folder, a games list
+// desktop device's file access (real files) answering a scripted build
+// variant, the program's services with the shipped data as resources and a
+// save folder that is a fresh temporary folder, a games list
 // (by default the copy of the world as it first shipped), games made from
 // it, a game host over those games that records what the games hand it, and
 // a recorder of the game model's events.
@@ -15,16 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/EventManager.h"
+#include "core/LocalFilesDevice.h"
 #include "core/ScriptableDevice.h"
+#include "core/TestServices.h"
 #include "game/FirstEpisode.h"
 #include "game/Game.h"
+#include "game/GameFactoryKeys.h"
 #include "game/GameHost.h"
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
-#include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 // Records the game model's events in order as "name:detail".
 class EventLog : public EventListener {
@@ -74,18 +76,16 @@ class GameWorld : public GameHost {
 public:
     explicit GameWorld(int variant = 4, const std::string& gamesList = firstWorldGamesList())
     {
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+        auto device = std::make_unique<LocalFilesDevice>();
         device->numbers["getGameType"] = variant;
         m_device = device.get();
         installDevice(std::move(device));
 
         char pattern[] = "/tmp/pk_game_XXXXXX";
         folder = mkdtemp(pattern);
-        app.setResourceFolder(PK_DATA_DIR);
-        app.setDataFolder(folder);
-        app.now = 1700000000;
-        setApplication(&app);
-        app.initConfig();
+        services = std::make_unique<TestServices>(PK_DATA_DIR, folder);
+        services->initConfig();
+        enterGameFactoryKeys();
         list.load(gamesList);
         setGameHost(this);
     }
@@ -93,7 +93,7 @@ public:
     {
         setGameHost(nullptr);
         games.clear();
-        setApplication(nullptr);
+        services.reset();
         installDevice(nullptr);
         std::filesystem::remove_all(folder);
     }
@@ -118,7 +118,7 @@ public:
     {
         return folder + "/" + list.findPackage(name)->saveName;
     }
-    ScriptedAnswers<WinDevice>& device() { return *m_device; }
+    LocalFilesDevice& device() { return *m_device; }
 
     // GameHost
     Game* getGame(const std::string& name) override
@@ -144,7 +144,7 @@ public:
     }
 
     std::string folder;
-    Application app;
+    std::unique_ptr<TestServices> services;
     GameList list;
     std::map<std::string, std::unique_ptr<Game>> games;
     Game* current = nullptr;
@@ -155,7 +155,7 @@ public:
     std::vector<std::string> stories;
 
 private:
-    ScriptedAnswers<WinDevice>* m_device = nullptr;
+    LocalFilesDevice* m_device = nullptr;
 };
 
 // "Fire,Water" style sources.

@@ -52,7 +52,7 @@ TEST(LightPower, PaidBuildIsAlwaysFullAndNeverSpends)
     setLightPower(10);
     flow.performReaction(ReactionSource{"Fire", "Water"}, ReactionResult{"Steam"});
     for (int tick = 0; tick < 3; ++tick)
-        world.app->getScheduler().update(5000);
+        world.services->scheduler.update(5000);
     EXPECT_TRUE(flow.getCurrentGame()->isElementOpened("Steam")) << "the reaction still happens";
     EXPECT_FALSE(world.config().hasKey("light_timer"));
     EXPECT_EQ(storedLight(world), 80u) << "the default stays untouched";
@@ -75,18 +75,19 @@ TEST(LightPower, SetLightPowerClampsAndKeepsTheTimeBase)
 
     setLightPower(60); // spending from the maximum starts the clock
     EXPECT_EQ(lightTimer(world), kNow);
-    world.app->now = kNow + 50;
+    world.services->now = kNow + 50;
     setLightPower(50); // the running clock is kept
     EXPECT_EQ(lightTimer(world), kNow);
     EXPECT_EQ(events.names.size(), 3u);
 
-    EXPECT_EQ(world.config().getUInt("glow_end_count"), 0u);
+    // An emptied light is announced before the change itself.
+    EventRecorder emptied{event_light_power_emptied, pentagram_power_changed};
     setLightPower(0);
-    EXPECT_EQ(world.config().getUInt("glow_end_count"), 1u) << "an emptied light advances the glow tutorial";
-    world.config().setBool(ConfigKey::glow_tutorial_enable, false);
+    EXPECT_EQ(emptied.names, (std::vector<std::string>{event_light_power_emptied, pentagram_power_changed}));
     setLightPower(5);
+    EXPECT_EQ(emptied.count(event_light_power_emptied), 1u);
     setLightPower(0);
-    EXPECT_EQ(world.config().getUInt("glow_end_count"), 1u);
+    EXPECT_EQ(emptied.count(event_light_power_emptied), 2u);
 }
 
 TEST(LightPower, PercentTakesTheLowBytes)
@@ -234,19 +235,19 @@ TEST(LightPower, RegenerationCrossesTheThresholdAtBothRates)
     // 72 s a point below 40, 360 s above: 72 + 2 * 360 + 100 seconds ago.
     store(world, 39, kNow - 892);
     EXPECT_EQ(secondsToNextLightStep(), 72 - 892 + 720);
-    world.app->getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_EQ(getLightPower(), 42u);
     EXPECT_EQ(lightTimer(world), kNow - 100) << "the time base moves by whole periods";
     EXPECT_EQ(events.names.size(), 2u);
 
     // Not yet a whole period: nothing changes.
     store(world, 29, kNow - 71);
-    world.app->getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_EQ(getLightPower(), 29u);
     EXPECT_EQ(secondsToNextLightStep(), 1);
     // A time base in the future waits.
     store(world, 20, kNow + 1000);
-    world.app->getScheduler().update(5000);
+    world.services->scheduler.update(5000);
     EXPECT_EQ(getLightPower(), 20u);
 }
 
@@ -257,9 +258,9 @@ TEST(LightPower, AFreshInstallIsRefilledByTheFirstTick)
     flow.init();
     EXPECT_EQ(getLightPower(), 80u);
     EXPECT_DOUBLE_EQ(flow.getDisplayCurrent(), 80.0);
-    world.app->getScheduler().update(4999);
+    world.services->scheduler.update(4999);
     EXPECT_EQ(getLightPower(), 80u);
-    world.app->getScheduler().update(1);
+    world.services->scheduler.update(1);
     EXPECT_EQ(getLightPower(), 100u);
     EXPECT_EQ(lightTimer(world), 0);
 }
@@ -272,7 +273,7 @@ TEST(LightPower, FullLightAnnouncesItselfEveryTickAndTheDisplayStays)
     flow.init();
     EventRecorder events{pentagram_power_changed};
     for (int tick = 1; tick <= 3; ++tick) {
-        world.app->getScheduler().update(5000);
+        world.services->scheduler.update(5000);
         flow.update(16);
         EXPECT_EQ(events.names.size(), static_cast<size_t>(tick));
         EXPECT_DOUBLE_EQ(flow.getDisplayCurrent(), 100.0);
@@ -298,7 +299,7 @@ TEST(LightPower, NoPeriodMeansNoRegeneration)
         const std::string old = world.config().getString(c.key);
         world.config().setString(c.key, c.value);
         store(world, 10, kNow - 100000);
-        world.app->getScheduler().update(5000);
+        world.services->scheduler.update(5000);
         EXPECT_EQ(getLightPower(), 10u) << c.key;
         world.config().setString(c.key, old);
     }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/IReload.h"
 #include "game/LayoutsDictionary.h"
-#include "media/Localization.h"
+#include "core/FixedTexts.h"
+#include "core/LocalFilesDevice.h"
+#include "core/TestServices.h"
 #include "core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
-#include "utils/MemoryDevice.h"
+#include "core/FileText.h"
+#include "core/MemoryDevice.h"
 
 namespace {
 
@@ -32,25 +32,21 @@ public:
     std::map<std::string, int> resourceReads;
 };
 
-// An in-memory device, an application over "res" and "save", and the
+// An in-memory device, the program's services over "res" and "save", and the
 // dictionary forgotten before and after each test.
 class NotificationMngTest : public testing::Test {
 protected:
     NotificationMngTest()
     {
         installDevice(std::unique_ptr<Device>(device));
-        app.setResourceFolder("res");
-        app.setDataFolder("save");
-        app.now = 1700000000;
-        setApplication(&app);
+        services = std::make_unique<TestServices>("res", "save");
         device->file(kDictionary) = "<Dict><achievements>Achievements</achievements><shop>Shop</shop></Dict>";
         layoutsDictionaryForget();
     }
     ~NotificationMngTest() override
     {
         layoutsDictionaryForget();
-        Localization::setInstance(nullptr);
-        setApplication(nullptr);
+        services.reset();
         installDevice(nullptr);
     }
 
@@ -73,7 +69,7 @@ protected:
     }
 
     CountingDevice* device = new CountingDevice;
-    Application app;
+    std::unique_ptr<TestServices> services;
 };
 
 TEST_F(NotificationMngTest, OnlyTheThreeOldestUnseenRecordsWaitForAPopup)
@@ -232,15 +228,10 @@ TEST_F(NotificationMngTest, TranslatedFormatsAreFilledNotRunThroughPrintf)
     // Without a localisation the message shows as it is, values unfilled.
     EXPECT_EQ(two.text(), "EP_UNLOCKED");
 
-    device->file("loc/EN/interface.xml") =
-        "<Localization><String name=\"EP_UNLOCKED\">Episode %s is open</String>"
-        "<String name=\"EP_NAME\">Deep Woods</String>"
-        "<String name=\"REWARD\">%s x%d for you %n %s %s</String>"
-        "<String name=\"PLAIN %s\">Plain</String></Localization>";
-    Localization localization("loc", "EN");
-    std::set<std::string> characters;
-    localization.setLanguage("EN", characters);
-    Localization::setInstance(&localization);
+    FixedTexts texts(std::map<std::string, std::string>{{"EP_UNLOCKED", "Episode %s is open"},
+                      {"EP_NAME", "Deep Woods"},
+                      {"REWARD", "%s x%d for you %n %s %s"},
+                      {"PLAIN %s", "Plain"}});
 
     EXPECT_EQ(two.text(), "Episode Deep Woods is open");
     EXPECT_EQ(two.toString(), two.text());
@@ -264,7 +255,7 @@ TEST_F(NotificationMngTest, DictionaryIsReadOncePerResourceRoot)
     EXPECT_EQ(device->resourceReads[kDictionary], 1);
 
     // Another resource root has its own file; an unreadable one is an empty table.
-    app.setResourceFolder("other");
+    services->resourceFolder = "other";
     EXPECT_EQ(layoutsDictionaryLookup("a"), "");
     EXPECT_EQ(layoutsDictionaryReverseLookup("Shop"), "");
     EXPECT_EQ(device->resourceReads["other/data/layouts_dictionary.xml"], 1);
@@ -274,10 +265,8 @@ TEST_F(NotificationMngTest, DictionaryIsReadOncePerResourceRoot)
 
 TEST(LayoutsDictionary, ShippedFileMapsTheScreensNotificationsOpen)
 {
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-    Application app;
-    app.setResourceFolder(PK_DATA_DIR);
-    setApplication(&app);
+    installDevice(std::make_unique<LocalFilesDevice>());
+    TestServices services(PK_DATA_DIR);
     layoutsDictionaryForget();
     for (const char* screen : {"Achievements", "Shop", "ShopMoney", "MainMenu"}) {
         std::string key = layoutsDictionaryReverseLookup(screen);
@@ -285,7 +274,6 @@ TEST(LayoutsDictionary, ShippedFileMapsTheScreensNotificationsOpen)
         EXPECT_EQ(layoutsDictionaryLookup(key), screen);
     }
     layoutsDictionaryForget();
-    setApplication(nullptr);
     installDevice(nullptr);
 }
 

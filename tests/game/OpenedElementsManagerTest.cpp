@@ -363,19 +363,19 @@ TEST(OpenedElementsManager, AWriteThatFailsLaterMakesTheNextSaveWriteAgain)
     OpenedElementsManager registry;
     registry.init();
     BenchmarkEpisode::StartedGame started(1);
-    world.app->getWriter().flush();
+    world.services->writer().flush();
     ASSERT_TRUE(registry.isDirty());
 
     std::filesystem::remove_all(world.folder);
     registry.save();
     EXPECT_FALSE(registry.isDirty()) << "handed over";
-    world.app->getWriter().flush();
-    world.app->runMainThreadTasks();
+    world.services->writer().flush();
+    world.services->runMainThreadTasks();
     EXPECT_TRUE(registry.isDirty());
 
     std::filesystem::create_directories(world.folder);
     registry.save();
-    world.app->runMainThreadTasks();
+    world.services->runMainThreadTasks();
     EXPECT_FALSE(registry.isDirty());
     EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Element0\""), std::string::npos);
     registry.unsubscribe();

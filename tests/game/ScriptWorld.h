@@ -1,7 +1,7 @@
 #pragma once
 // The flow controller's headless world over the small scripted edition under
-// fixtures/script (or other resources), with the condition classes
-// registered, a notification log and the goods "mana" and "hint1". Conditions
+// fixtures/script (or other resources), with the model's factory keys
+// entered, a notification log and the goods "mana" and "hint1". Conditions
 // can be made from XML text.
 
 #include <tinyxml.h>
@@ -12,33 +12,37 @@
 
 #include "game/Conditions.h"
 #include "game/FlowWorld.h"
+#include "game/GameFactoryKeys.h"
 #include "game/NotificationMng.h"
-#include "online/SaveConverterCommon.h"
-#include "shop/CommodityManager.h"
-#include "ui/FactoryKeys.h"
 
 class ScriptWorld : public FlowWorld {
 public:
+    TestGoods goods{"mana", "hint1"};
+
     explicit ScriptWorld(const std::string& resources = std::string(PK_TESTS_DIR) + "/game/fixtures/script")
         : FlowWorld(4, resources)
     {
-        registerLogicConditions();
-        writeFileText(path("goods.xml"), "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>");
-        app->getCommodityManager()->load(path("goods.xml"));
-        app->setNotificationMng(std::make_unique<NotificationMng>());
+        enterGameFactoryKeys();
+        services->goods = &goods;
+        setNotificationMng(std::make_unique<NotificationMng>());
         flow().init();
-        // As at start-up: the save conversion brings new games' saves to the
-        // current version, so their progress counts.
-        runCommonSaveConverter(false);
+        // As the save conversion does at start-up: saves of no version start
+        // from their start elements and are brought to the current version,
+        // so their progress counts.
+        for (Game* game : flow().getGames()) {
+            game->start(Game::kContinue);
+            game->openStartElements(true);
+            game->setSaveVersion(1);
+            game->save();
+            game->start(Game::kContinue);
+            game->setSaveVersion(2);
+            game->save();
+        }
     }
 
-    NotificationMng& log() { return *app->getNotificationMng(); }
-    Commodity& mana() { return *app->getCommodityManager()->findCommodity("mana"); }
-    void setMana(uint32_t amount)
-    {
-        mana().spend(mana().count());
-        mana().add(amount, false);
-    }
+    NotificationMng& log() { return *notifications(); }
+    uint32_t mana() const { return goods.countGood("mana"); }
+    void setMana(uint32_t amount) { goods.set("mana", amount); }
     Game& game(const std::string& name) { return *flow().getGame(name); }
     // What a play screen does when the player drops one element onto another
     // in the current game, then the next frame.

@@ -15,7 +15,7 @@
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
 #include "game/FirstEpisode.h"
-#include "platform/win/WinDevice.h"
+#include "core/LocalFilesDevice.h"
 #include "utils/ConditionParser.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -131,7 +131,7 @@ protected:
     {
         for (const char* key : kConditionKeys)
             FactoryRegistry::registerClass(key, &createFactoryObject<ScriptCondition>);
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<LocalFilesDevice>());
     }
     static void TearDownTestSuite()
     {

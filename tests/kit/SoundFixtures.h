@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ShellOutput.h"
+#include "../utils/ShellOutput.h"
 #include "kit/ofSoundPlayer.h"
 
 namespace soundtest {

@@ -2,7 +2,7 @@
 
 #include "core/ScriptableDevice.h"
 #include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 

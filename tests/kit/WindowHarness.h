@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "ShellOutput.h"
+#include "../utils/ShellOutput.h"
 
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ShellOutput.h"
+#include "../utils/ShellOutput.h"
 #include "DeleteWindow.h"
 #include "WindowHarness.h"
 

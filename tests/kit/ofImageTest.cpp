@@ -14,7 +14,7 @@
 
 #include "kit/EglContext.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 
 namespace fs = std::filesystem;
 

@@ -21,7 +21,7 @@
 #include "kit/ofImage.h"
 #include "CapturedStdout.h"
 #include "ScopedRecordingBackend.h"
-#include "ShellOutput.h"
+#include "../utils/ShellOutput.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofFontCharacterSet.h"
 #include "kit/ofGraphics.h"
-#include "ShellOutput.h"
+#include "../utils/ShellOutput.h"
 
 namespace {
 

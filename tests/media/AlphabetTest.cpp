@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "media/Localization.h"
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 
 namespace {
 

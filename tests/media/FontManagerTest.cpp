@@ -17,7 +17,7 @@
 #include "media/Localization.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/WinDevice.h"
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 #include "utils/Utf8.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/ScriptableDevice.h"
 #include "kit/EglContext.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "utils/ofLog.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ScalingImage.h"

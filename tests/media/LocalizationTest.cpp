@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 #include "utils/Random15.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "media/ShaderOGL.h"
 #include "platform/win/WinDevice.h"
 #include "core/ScriptableDevice.h"
-#include "utils/MemoryDevice.h"
+#include "core/MemoryDevice.h"
 
 namespace {
 

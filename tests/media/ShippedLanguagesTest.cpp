@@ -22,7 +22,7 @@
 #include "platform/win/WinDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "utils/ofUtils.h"
 
 namespace fs = std::filesystem;

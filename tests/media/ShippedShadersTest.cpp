@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/NotificationMng.h"
 #include "menus/BaseReactionLogItem.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FactoryRegistry.h"
-#include "game/GameWorld.h"
+#include "app/GameWorld.h"
 
 namespace {
 

@@ -24,8 +24,14 @@ public:
 
 class OldSettings : public ::testing::Test {
 protected:
-    void SetUp() override { m_config.setUserFile(kUser); }
-    void TearDown() override { installDevice(nullptr); }
+    void SetUp() override {
+        Config::setOldEditionCheck(&convertSaveOfEdition);
+        m_config.setUserFile(kUser);
+    }
+    void TearDown() override {
+        Config::setOldEditionCheck(nullptr);
+        installDevice(nullptr);
+    }
 
     void loadAs(const std::string& gameId, const std::string& userText) {
         auto device = std::make_unique<ScriptableDevice>();

@@ -7,13 +7,13 @@
 
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
-#include "game/ScriptWorld.h"
-#include "kit/ShellOutput.h"
+#include "app/ScriptWorld.h"
+#include "utils/ShellOutput.h"
 #include "core/FactoryRegistry.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityManager.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "game/FlowWorld.h"
-#include "kit/ShellOutput.h"
+#include "app/FlowWorld.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"

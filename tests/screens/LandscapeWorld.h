@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageManager.h"
 #include "screens/GroupLandscapeGameWidget.h"

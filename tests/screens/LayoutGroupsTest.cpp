@@ -9,7 +9,7 @@
 #include <tinyxml.h>
 
 #include "game/AdHintListener.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/NotificationMng.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ElementImagesManager2.h"

@@ -5,9 +5,9 @@
 // ImageMagick reads it. The frames are kept as groups_grid.ppm and
 // groups_panels.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"

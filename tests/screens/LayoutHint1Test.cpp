@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/FirstEpisode.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "ui/ChangeWidgetController.h"
 #include "ui/Label.h"

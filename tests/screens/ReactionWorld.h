@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "animation/AnimationController.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "ui/OwnedChild.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"

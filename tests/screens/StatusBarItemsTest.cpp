@@ -10,7 +10,7 @@
 #include <string>
 
 #include "animation/AnimationController.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "media/Localization.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/StatusBarControl.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Config.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 
 namespace {
 

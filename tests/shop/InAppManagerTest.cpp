@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "core/Config.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // pictures' texels as ImageMagick reads them. The frame is kept as
 // sparkle_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"

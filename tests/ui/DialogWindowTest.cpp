@@ -6,7 +6,7 @@
 // background shows as ImageMagick reads its texels. The frame is kept as
 // dialog_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "media/ImageManager.h"
 #include "ui/Dialog.h"

@@ -6,7 +6,7 @@
 // warm. The frame is kept as
 // particles_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"

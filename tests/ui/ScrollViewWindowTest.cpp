@@ -6,7 +6,7 @@
 // colours are the fixture pictures' texels as ImageMagick reads them. The
 // frame is kept as scroll_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"

@@ -5,7 +5,7 @@
 // build folder for a person to open.
 
 #include "app/Application.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"

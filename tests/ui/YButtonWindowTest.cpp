@@ -8,7 +8,7 @@
 // as button_window_*.ppm in the build folder.
 
 #include "app/Application.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"

@@ -6,7 +6,7 @@
 // as ImageMagick reads them. Loading the screen twice reads each layout
 // file once. The frame is kept as main_menu_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"

@@ -7,7 +7,7 @@
 // ImageMagick reads it from the picture. The frame is kept as
 // message_box_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"

@@ -12,10 +12,17 @@
 
 #include <unistd.h>
 
-#include "utils/FileText.h"
-#include "utils/MemoryDevice.h"
+#include "utils/MemoryResources.h"
 
 namespace {
+
+std::string readFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -159,9 +166,9 @@ TEST(CSVParser, AgreesWithPythonsCsvModuleOnTablesItWrites)
 
 TEST(CSVParser, ReadsShippedFilesAndRefusesBrokenOnes)
 {
-    MemoryDevice::Install device;
-    device->files["good.csv"] = "water,fire\r\nsteam\r\n";
-    device->files["open.csv"] = "a,b\n\"never closed,c\nd\n";
+    MemoryResources files;
+    files["good.csv"] = "water,fire\r\nsteam\r\n";
+    files["open.csv"] = "a,b\n\"never closed,c\nd\n";
 
     CSVParser parser;
     EXPECT_TRUE(parser.parseFile("good.csv"));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 
 TEST(Utf8, SequenceLengthFromLeadByte) {
     struct Case {

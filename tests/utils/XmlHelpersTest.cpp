@@ -9,8 +9,7 @@
 #include <set>
 #include <string>
 
-#include "media/Localization.h"
-#include "utils/MemoryDevice.h"
+#include "utils/MemoryResources.h"
 #include "utils/Random15.h"
 
 namespace {
@@ -207,10 +206,10 @@ TEST(XmlHelpers, TextsTooDeepOrTooLargeAreRefusedBeforeTheReaderSeesThem)
 
 TEST(XmlHelpers, LoadsShippedFilesAndNamesTheOnesItCannot)
 {
-    MemoryDevice::Install device;
-    device->files["data/good.xml"] = "<?xml version=\"1.0\"?>\r\n<Elements><E name='water'/></Elements>";
-    device->files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
-    device->files["data/empty.xml"] = "";
+    MemoryResources files;
+    files["data/good.xml"] = "<?xml version=\"1.0\"?>\r\n<Elements><E name='water'/></Elements>";
+    files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
+    files["data/empty.xml"] = "";
 
     TiXmlDocument document;
     EXPECT_FALSE(xmlLoadFile(nullptr, "data/good.xml"));
@@ -230,10 +229,10 @@ TEST(XmlHelpers, LoadsShippedFilesAndNamesTheOnesItCannot)
 
 TEST(XmlHelpers, OptionalFilesAreQuietOnlyWhenMissingOrEmpty)
 {
-    MemoryDevice::Install device;
-    device->files["data/good.xml"] = "<Elements><E name='water'/></Elements>";
-    device->files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
-    device->files["data/empty.xml"] = "";
+    MemoryResources files;
+    files["data/good.xml"] = "<Elements><E name='water'/></Elements>";
+    files["data/broken.xml"] = "<Elements><E name='water'></Elements>";
+    files["data/empty.xml"] = "";
 
     TiXmlDocument document;
     EXPECT_FALSE(xmlLoadOptionalFile(nullptr, "data/good.xml"));
@@ -257,59 +256,6 @@ TEST(XmlHelpers, OptionalFilesAreQuietOnlyWhenMissingOrEmpty)
             EXPECT_EQ(document.RootElement(), nullptr) << c.path;
         }
     }
-}
-
-TEST(XmlHelpers, DurationPicksTheFormatOfTheLargestUnit)
-{
-    const StringQuad keys("D {1} {2} {3} {4}", "H {1} {2} {3} {4}", "M {1} {2} {3} {4}", "S {1} {2} {3} {4}");
-    struct Case {
-        uint64_t seconds;
-        const char* text;
-    };
-    const Case cases[] = {
-        {86400 + 3600 + 60 + 1, "D 1 1 1 1"},
-        {86400, "D 1 0 0 0"},
-        {3600 * 23 + 59 * 60 + 59, "H 0 23 59 59"},
-        {60, "M 0 0 1 0"},
-        {59, "S 0 0 0 59"},
-        {0, "S 0 0 0 0"},
-        {uint64_t(86400) * 5000000000ull + 7, "D 5000000000 0 0 7"},
-    };
-    ASSERT_EQ(Localization::instance(), nullptr);
-    for (const Case& c : cases)
-        EXPECT_EQ(formatDuration(keys, c.seconds, 0xFFFFFF), c.text) << c.seconds;
-}
-
-TEST(XmlHelpers, DurationBlinksItsFirstColonOnOddSeconds)
-{
-    const StringQuad keys("{1}:{2}", "{2}:{3}:{4}", "{3}:{4}", "{4}");
-    const uint32_t white = 0x00FFFFFF;
-    EXPECT_EQ(formatDuration(keys, 61, white), "1{{color=ffffffff}}:{{/color}}1");
-    EXPECT_EQ(formatDuration(keys, 62, white), "1{{color=00ffffff}}:{{/color}}2");
-    // Only red, green and blue of the colour are used; later colons stay plain.
-    EXPECT_EQ(formatDuration(keys, 3661, 0x80123456), "1{{color=ff123456}}:{{/color}}1:1");
-    EXPECT_EQ(formatDuration(keys, 3662, 0xFF0000AB), "1{{color=000000ab}}:{{/color}}1:2");
-    // Without a colour the colon stays plain.
-    EXPECT_EQ(formatDuration(keys, 3661), "1:1:1");
-    EXPECT_EQ(formatDuration(keys, 5, white), "5");
-}
-
-TEST(XmlHelpers, DurationFormatsComeFromTheLocalisation)
-{
-    MemoryDevice::Install device;
-    device->files["loc/EN/interface.xml"] =
-        "<Localization><String name='FORMAT_TIME_MINUTES_SECONDS'>{3} min {4} s</String></Localization>";
-    Localization localization("loc", "EN");
-    std::set<std::string> characters;
-    localization.setLanguage("EN", characters);
-    Localization::setInstance(&localization);
-
-    const StringQuad keys("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
-                          "FORMAT_TIME_SECONDS");
-    EXPECT_EQ(formatDuration(keys, 125, 0), "2 min 5 s");
-    // A key without a text is its own format.
-    EXPECT_EQ(formatDuration(keys, 7, 0), "FORMAT_TIME_SECONDS");
-    Localization::setInstance(nullptr);
 }
 
 } // namespace

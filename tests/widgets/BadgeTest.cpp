@@ -11,7 +11,7 @@
 
 #include "core/EventManager.h"
 #include "utils/json/JsonDocument.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "widgets/WidgetWorlds.h"
 

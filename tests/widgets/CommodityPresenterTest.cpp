@@ -20,7 +20,7 @@
 #include "media/Localization.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 #include "widgets/PlayHelpersWorld.h"
 
 namespace {

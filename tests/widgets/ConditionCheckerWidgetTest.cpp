@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "widgets/WidgetWorlds.h"
 

@@ -10,7 +10,7 @@
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/YEvent.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingFont.h"
 #include "ui/Label.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/QueuedBoxes.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/Game.h"
 #include "ui/YMessageBox.h"
 #include "widgets/WidgetsWorld.h"

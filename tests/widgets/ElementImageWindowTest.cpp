@@ -6,7 +6,7 @@
 // on the same background, pixel for pixel (compare -metric AE). The frame
 // is kept as element_icons_window.ppm in the build folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"

@@ -12,12 +12,12 @@
 
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "media/Localization.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 #include "widgets/WidgetsWorld.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // blended with. The frame is kept as group_buttons_window.ppm in the build
 // folder.
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"

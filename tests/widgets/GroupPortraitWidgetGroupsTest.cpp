@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GroupImagesManager.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/QueuedBoxes.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/Game.h"
 #include "ui/YButton.h"
 #include "ui/YMessageBox.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Config.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/Game.h"
 #include "utils/Random15.h"
 #include "widgets/PromoButtonSelector.h"

@@ -10,7 +10,7 @@
 
 #include "core/Config.h"
 #include "core/EventNames.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "utils/Random15.h"
 #include "widgets/WidgetsWorld.h"
 

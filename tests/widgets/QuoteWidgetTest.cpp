@@ -14,7 +14,7 @@
 #include "media/FontManager.h"
 #include "ui/Label.h"
 #include "ui/LayoutEnvironment.h"
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 #include "utils/Random15.h"
 #include "utils/json/JsonDocument.h"
 #include "widgets/WidgetWorlds.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/Game.h"
 #include "widgets/WidgetsWorld.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/EventManager.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "game/LightPower.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/Config.h"
 #include "core/EventManager.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "shop/InAppManager.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "core/BackgroundWriter.h"
 #include "core/FactoryRegistry.h"
-#include "game/FlowWorld.h"
+#include "app/FlowWorld.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"

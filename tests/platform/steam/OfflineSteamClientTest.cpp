@@ -3,7 +3,7 @@
 #include "core/ScriptableDevice.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/WinDevice.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 

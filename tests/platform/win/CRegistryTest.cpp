@@ -3,7 +3,7 @@
 
 #include "kit/CapturedStdout.h"
 #include "platform/win/PlatformWorld.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../../kit/ShellOutput.h"
+#include "../../utils/ShellOutput.h"
 #include "../../kit/WindowHarness.h"
 
 // The game this build made, or empty when it was configured without it.

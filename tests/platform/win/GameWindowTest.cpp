@@ -19,7 +19,7 @@
 #include "GameProcess.h"
 #include "PlayLog.h"
 #include "kit/DeleteWindow.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 
 // Last: Xlib's macros clash with names in the headers above.

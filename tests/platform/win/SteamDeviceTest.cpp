@@ -7,7 +7,7 @@
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamworksManager.h"
 #include "kit/UrlOpener.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 #include "utils/Mutex.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamDevice.h"
 #include "ui/YMessageBox.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "platform/win/AsyncBuyInApp.h"
 #include "platform/win/PlatformWorld.h"
 #include "ui/YMessageBox.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 #include "utils/Mutex.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"

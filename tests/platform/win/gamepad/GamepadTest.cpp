@@ -1,7 +1,7 @@
 #include "platform/win/gamepad/Gamepad.h"
 #include "platform/win/gamepad/PadSource.h"
 
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@
 #include "game/AchievementsMng.h"
 #include "game/Conditions.h"
 #include "game/LogicEpisode.h"
-#include "game/ScriptWorld.h"
+#include "app/ScriptWorld.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 namespace {

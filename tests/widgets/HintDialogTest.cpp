@@ -4,7 +4,7 @@
 // item read from a layout element: what each item shows, who is told of a
 // press, the request to the shop, a tap outside, and buying with mana.
 
-#include "game/HintDialog.h"
+#include "widgets/HintDialog.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -19,8 +19,8 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "game/HintDialogDelegate.h"
-#include "game/HintItem.h"
-#include "game/StaticHintItem.h"
+#include "widgets/HintItem.h"
+#include "widgets/StaticHintItem.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityManager.h"
 #include "shop/HintRecharge.h"

@@ -1,4 +1,4 @@
-#include "game/HintItem.h"
+#include "widgets/HintItem.h"
 
 #include <tinyxml.h>
 
@@ -7,7 +7,7 @@
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "game/AdHintListener.h"
-#include "game/HintWidgets.h"
+#include "widgets/HintWidgets.h"
 #include "shop/Commodity.h"
 #include "core/Command.h"
 #include "ui/Label.h"

@@ -1,4 +1,4 @@
-#include "game/GotoBankHandler.h"
+#include "widgets/GotoBankHandler.h"
 
 #include "app/Application.h"
 #include "ui/YMessageBox.h"

@@ -1,7 +1,7 @@
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 
 #include "core/ScriptableDevice.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "utils/Random15.h"
 
 #include <algorithm>

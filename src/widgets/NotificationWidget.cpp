@@ -1,4 +1,4 @@
-#include "game/NotificationWidget.h"
+#include "widgets/NotificationWidget.h"
 
 #include "app/Application.h"
 #include "core/EventManager.h"

@@ -1,8 +1,8 @@
-#include "game/HintDialog.h"
+#include "widgets/HintDialog.h"
 
 #include "core/EventManager.h"
 #include "game/AdHintListener.h"
-#include "game/StaticHintItem.h"
+#include "widgets/StaticHintItem.h"
 
 const char* const HintDialog::kLayout = "hint/hint.xml";
 

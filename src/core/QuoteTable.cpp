@@ -1,4 +1,4 @@
-#include "utils/QuoteTable.h"
+#include "core/QuoteTable.h"
 
 #include "core/ConfigKeys.h"
 #include "core/Device.h"

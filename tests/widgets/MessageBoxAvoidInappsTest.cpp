@@ -3,7 +3,7 @@
 // letting unused screens go, every button answering as a cancel, and a
 // second tap on "yes" that cannot switch purchases off again.
 
-#include "game/MessageBoxAvoidInapps.h"
+#include "widgets/MessageBoxAvoidInapps.h"
 
 #include <gtest/gtest.h>
 

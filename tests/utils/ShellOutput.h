@@ -1,6 +1,7 @@
 #pragma once
-// Runs an outside tool (sox, xdotool, convert) for the kit tests and hands back what it
-// printed; the tests decide for themselves what an empty answer means.
+// Runs an outside tool (sox, xdotool, convert, python3) for the tests and
+// hands back what it printed; the tests decide for themselves what an empty
+// answer means.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/MessageBoxAvoidInapps.h"
+#include "widgets/MessageBoxAvoidInapps.h"
 
 #include "app/Application.h"
 #include "core/Config.h"

@@ -1,4 +1,4 @@
-#include "game/HintWidgets.h"
+#include "widgets/HintWidgets.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
-#include "utils/XmlHelpers.h"
+#include "core/DurationText.h"
 
 namespace hintwidgets {
 

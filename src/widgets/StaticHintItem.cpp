@@ -1,4 +1,4 @@
-#include "game/StaticHintItem.h"
+#include "widgets/StaticHintItem.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "core/EventManager.h"
 #include "game/AdHintListener.h"
 #include "game/HintDialogDelegate.h"
-#include "game/HintWidgets.h"
+#include "widgets/HintWidgets.h"
 #include "shop/Commodity.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"

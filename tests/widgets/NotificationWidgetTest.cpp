@@ -5,7 +5,7 @@
 // marks the record shown after half a second, and takes the next one only
 // after its animation has ended.
 
-#include "game/NotificationWidget.h"
+#include "widgets/NotificationWidget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,247 @@
+#include "app/Application.h"
+
+#include "core/Networking.h"
+
+#include "core/BackgroundWriter.h"
+
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/DeviceQueries.h"
+#include "core/EventListener.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/HttpTestServer.h"
+#include "core/HttpTransport.h"
+#include "core/ScriptableDevice.h"
+#include "core/ofxHttpUtils.h"
+#include "game/GameFlow.h"
+#include "shop/CommodityManager.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string opensslMd5Hex(const std::string& data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+class RecordingDelegate : public NetworkingDelegate {
+public:
+    struct Call {
+        bool config;
+        std::string text;
+        std::thread::id thread;
+    };
+    void onConfigReceived(std::string text) override { calls.push_back({true, text, std::this_thread::get_id()}); }
+    void onStartGameResponse(std::string body) override {
+        calls.push_back({false, body, std::this_thread::get_id()});
+    }
+    std::vector<Call> calls;
+};
+
+class EventRecorder : public EventListener {
+public:
+    explicit EventRecorder(const char* name) : m_name(name) { EventManager::instance()->addListener(name, this); }
+    ~EventRecorder() override { EventManager::instance()->removeListener(this); }
+    bool onEvent(Event* event) override {
+        values.push_back(static_cast<uint32_t>(event->parameter.asNumber().value_or(0)));
+        senders.push_back(event->sender);
+        threads.push_back(std::this_thread::get_id());
+        return false;
+    }
+    std::vector<uint32_t> values;
+    std::vector<void*> senders;
+    std::vector<std::thread::id> threads;
+
+private:
+    const char* m_name;
+};
+
+// The application as the game-server client's delegate: an application with
+// a settings store and the goods catalogue, a device
+// with awkward identity texts, the client on its own HTTP queue, and the
+// game server on 127.0.0.1 knowing the built-in salt.
+class ApplicationNetworking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto device = std::make_unique<ScriptableDevice>();
+        m_device = device.get();
+        m_device->texts["getUDID"] = "id with space&x=1";
+        m_device->texts["getVersion"] = "3.1.61+beta";
+        m_device->texts["getPushToken"] = "tok/en+==";
+        m_device->texts["getRegion"] = "RU";
+        m_device->texts["getTimezone"] = "+03:00";
+        m_device->texts["getDeviceDesc"] = "PC \xc3\xa9 #1";
+        m_device->files["/res/goods.xml"] = R"(<Commodities><Commodity name="mana"/></Commodities>)";
+        installDevice(std::move(device));
+
+        m_app = std::make_unique<Application>();
+        setApplication(m_app.get());
+        m_app->setResourceFolder("/res");
+        m_app->setDataFolder("/save");
+        m_app->initConfig();
+        m_app->getCommodityManager()->load("/res/goods.xml");
+
+        m_salt = config().getString(ConfigKey::config_secret_key);
+        m_server = std::make_unique<httptest::EchoServer>("", "", std::vector<std::string>{"--salt", m_salt});
+        ASSERT_TRUE(m_server->ok());
+        config().setString(ConfigKey::game_server_config_url, m_server->url("/cfg/stats.php"));
+        config().setString(ConfigKey::game_server_stats_url, m_server->url("/st/stats.php"));
+
+        HttpTimeouts timeouts;
+        timeouts.queuedConnect = 2s;
+        timeouts.queuedReceive = 2s;
+        m_http = std::make_unique<ofxHttpUtils>(timeouts);
+        m_client = std::make_unique<Networking>(m_app->getMainThreadQueue(), m_app->getScheduler(), *m_http);
+    }
+
+    void TearDown() override {
+        m_client.reset();
+        m_http.reset();
+        m_app.reset();
+        installDevice(nullptr);
+    }
+
+    Config& config() { return *m_app->getConfig(); }
+    uint32_t mana() { return m_app->getCommodityManager()->findCommodity("mana")->count(); }
+
+    // Runs the main thread's tasks until the condition holds; false after 20 s.
+    bool pumpUntil(const std::function<bool()>& done) {
+        auto limit = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            m_app->runMainThreadTasks();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::string control(int method, const std::string& target, const std::string& body = std::string()) {
+        return HttpTransport::exchange(method, m_server->url(target), {}, body, 5s, 5s).body;
+    }
+    void storeReply(const std::string& command, int status, const std::string& body) {
+        control(OFX_HTTP_PUT, "/control/reply?cmd=" + command + "&status=" + std::to_string(status), body);
+    }
+    httptest::Json serverLog() { return httptest::Json::parse(control(OFX_HTTP_GET, "/control/log")); }
+    // The server's log once it holds at least count requests.
+    httptest::Json waitForLog(size_t count) {
+        httptest::Json log;
+        pumpUntil([&] {
+            log = serverLog();
+            return log.items.size() >= count;
+        });
+        return log;
+    }
+
+    // A reply to a reward query as the HTTP worker hands it over.
+    void rewardReply(const std::string& body, int status = 200) {
+        ofxHttpResponse response;
+        response.status = status;
+        response.body = body;
+        response.url = m_server->url("/st/stats.php?cmd=reward&udid=x&sig=0");
+        std::thread worker([&] { m_client->newResponse(response); });
+        worker.join();
+    }
+
+    ScriptableDevice* m_device = nullptr;
+    std::unique_ptr<Application> m_app;
+    std::string m_salt;
+    std::unique_ptr<httptest::EchoServer> m_server;
+    std::unique_ptr<ofxHttpUtils> m_http;
+    std::unique_ptr<Networking> m_client;
+};
+
+Pairs params(const httptest::Json& entry) {
+    Pairs out;
+    for (const auto& pair : entry["params"].items) out.emplace_back(pair[0].text, pair[1].text);
+    return out;
+}
+
+TEST_F(ApplicationNetworking, SettingsReplyIsAppliedToTheStoreSavedAndAnnounced) {
+    EventRecorder updates(event_config_file_update);
+    m_client->setDelegate(m_app.get());
+    storeReply("get_config", 200, "config_update_time 60\r\nserver_test_value two words\n");
+    m_client->requestConfig();
+    ASSERT_TRUE(pumpUntil([&] { return !updates.threads.empty(); }));
+    EXPECT_EQ(updates.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(updates.senders[0], static_cast<void*>(m_app.get()));
+    EXPECT_EQ(config().getUInt(ConfigKey::config_update_time), 60u);
+    EXPECT_EQ(config().getString("server_test_value"), "two words");
+    EXPECT_FALSE(config().isDirty());
+    flushSavedDocuments();
+    const std::string& saved = m_device->files["/save/config.txt"];
+    EXPECT_NE(saved.find("config_update_time 60"), std::string::npos);
+    EXPECT_NE(saved.find("server_test_value two words"), std::string::npos);
+}
+
+TEST_F(ApplicationNetworking, ApplicationWiresTheClientToTheStoreTheTimerAndThePeriodicDownload) {
+    config().setUInt(ConfigKey::config_update_time, 2);
+    ASSERT_TRUE(config().save());
+    m_app->createNetworking();
+    ASSERT_NE(m_app->getNetworking(), nullptr);
+
+    // Reloading the settings asks for them again.
+    config().reload();
+    httptest::Json log = waitForLog(1);
+    ASSERT_EQ(log.items.size(), 1u);
+    EXPECT_EQ(params(log[0])[0].second, "get_config");
+
+    double elapsed = 0;
+    m_app->onTimer(elapsed);
+    log = waitForLog(2);
+    ASSERT_EQ(log.items.size(), 2u);
+    EXPECT_EQ(params(log[1])[0].second, "reward");
+
+    m_app->advanceSettingsDownload(1999.0);
+    m_app->onTimer(elapsed);
+    log = waitForLog(3);
+    ASSERT_EQ(log.items.size(), 3u);
+    EXPECT_EQ(params(log[2])[0].second, "reward");
+    m_app->advanceSettingsDownload(1.0);
+    EXPECT_EQ(m_app->settingsDownloadElapsedMs, 0.0);
+    log = waitForLog(4);
+    ASSERT_EQ(log.items.size(), 4u);
+    EXPECT_EQ(params(log[3])[0].second, "get_config");
+
+    // A period of 0 never asks.
+    config().setUInt(ConfigKey::config_update_time, 0);
+    m_app->advanceSettingsDownload(1e9);
+    m_app->onTimer(elapsed);
+    log = waitForLog(5);
+    ASSERT_EQ(log.items.size(), 5u);
+    EXPECT_EQ(params(log[4])[0].second, "reward");
+}
+
+TEST_F(ApplicationNetworking, TheGameStartReportsTheVisibleElementsOfTheMainChain) {
+    EXPECT_EQ(m_app->startGameProgress(), 0u);
+    TiXmlDocument document;
+    document.Parse(R"(<E><Element name="Fire"/><Element name="Water"/><Element name="Air"/></E>)");
+    OpenedElementsManager& registry = m_app->getGameFlow()->openedElements();
+    registry.loadFromXml(document.RootElement());
+    registry.applyKidsSafe();
+    EXPECT_EQ(m_app->startGameProgress(), 3u);
+}
+
+} // namespace
