@@ -101,6 +101,12 @@ Application::~Application() {
     stopLoader();
     Application* self = this;
     g_application.compare_exchange_strong(self, nullptr);
+    // The layers below reach it through their services: none may be left
+    // pointing at it.
+    if (appServices() == this) setAppServices(nullptr);
+    if (mediaServices() == this) setMediaServices(nullptr);
+    if (gameServices() == this) setGameServices(nullptr);
+    if (uiServices() == this) setUiServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
