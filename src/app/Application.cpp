@@ -33,6 +33,7 @@
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
 #include "app/ShellCreators.h"
+#include "app/ShellSymbolSources.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
 #include "utils/QuoteTable.h"
@@ -85,6 +86,8 @@ Application::Application()
     registerEffectorClasses();
     registerCommodityClasses();
     registerTransitionClasses();
+    // Conditions in layouts and the games list ask the shop's offers.
+    registerShellSymbolSources();
 
     m_layoutSwitcher.delegate = this;
 

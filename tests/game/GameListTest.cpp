@@ -1,6 +1,7 @@
 #include "game/GameList.h"
 
 #include "core/ScriptableDevice.h"
+#include "core/SymbolSources.h"
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
 #include "platform/win/WinDevice.h"
@@ -269,6 +270,8 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
         "<Package name='freeOnly' file='f.xml' create_if='$device.getGameType == f2p | $device.getGameType == free'/>"
         "<Package name='bonus' file='b.xml' unlocked_if='$device.getGameType != paid * $device.hasInApp == true'/>"
         "<Package name='always' file='a.xml' create_if='$offers.doWeHaveOffers == false'/>";
+    // The shell registers "offers"; no offer runs here.
+    registerSymbolSource("offers", [](const std::string& key) { return key == "doWeHaveOffers" ? "false" : ""; });
     load(packages);
     EXPECT_EQ(list.getPackages(), (std::set<std::string>{"always", "bonus", "paidOnly"}));
     EXPECT_FALSE(list.findPackage("bonus")->unlocked);
@@ -278,6 +281,7 @@ TEST_F(GameListTest, ConditionsAreAskedOfTheInstalledDevice) {
     load(packages);
     EXPECT_EQ(list.getPackages(), (std::set<std::string>{"always", "bonus", "freeOnly"}));
     EXPECT_TRUE(list.findPackage("bonus")->unlocked);
+    registerSymbolSource("offers", nullptr);
 }
 
 // The list as the game first shipped it (four chained main episodes, a quest
