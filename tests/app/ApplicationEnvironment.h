@@ -1,0 +1,56 @@
+#pragma once
+// LayoutEnvironment with the application in place of the widget tree's own
+// services: the real files of a resource root read through a device that
+// counts the reads of each path, an application published for the shell's
+// widgets and screens, an empty layout document cache before and after, and
+// a 1024x768 design at content scale 1. With an image set named, the
+// application gets its image cache with that set as set 0. Make a
+// ScopedRecordingBackend or a graphics context before it.
+
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "media/ImageManager.h"
+#include "media/ScreenScaler.h"
+#include "ui/LayoutEnvironment.h"
+#include "ui/WidgetXml.h"
+
+class ApplicationEnvironment {
+public:
+    explicit ApplicationEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string()) {
+        auto device = std::make_unique<CountingDevice>();
+        m_device = device.get();
+        installDevice(std::move(device));
+        ScreenScaler::instance() = ScreenScaler();
+        ScreenScaler::instance().setDesignSize(1024, 768);
+        application.setResourceFolder(resourceRoot);
+        setApplication(&application);
+        clearXmlDocumentCache();
+        if (!imageSet.empty()) {
+            application.createImageManager();
+            application.getImageManager()->setResolutionSet(0, {imageSet, 1.0f});
+        }
+    }
+    ~ApplicationEnvironment() {
+        clearXmlDocumentCache();
+        setApplication(nullptr);
+        installDevice(nullptr);
+        ScreenScaler::instance() = ScreenScaler();
+    }
+    ApplicationEnvironment(const ApplicationEnvironment&) = delete;
+    ApplicationEnvironment& operator=(const ApplicationEnvironment&) = delete;
+
+    // How often the layout file (relative to the aspect folder) was read.
+    int reads(const std::string& layout) const {
+        auto it = m_device->reads.find(application.aspectPath(layout));
+        return it == m_device->reads.end() ? 0 : it->second;
+    }
+    ImageManager& images() { return *application.getImageManager(); }
+    CountingDevice& device() { return *m_device; }
+
+    Application application;
+
+private:
+    CountingDevice* m_device = nullptr;
+};
