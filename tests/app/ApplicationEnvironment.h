@@ -7,50 +7,32 @@
 // application gets its image cache with that set as set 0. Make a
 // ScopedRecordingBackend or a graphics context before it.
 
-#include <memory>
 #include <string>
 
 #include "app/Application.h"
 #include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
 #include "ui/LayoutEnvironment.h"
-#include "ui/WidgetXml.h"
 
 class ApplicationEnvironment {
 public:
     explicit ApplicationEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string()) {
-        auto device = std::make_unique<CountingDevice>();
-        m_device = device.get();
-        installDevice(std::move(device));
-        ScreenScaler::instance() = ScreenScaler();
-        ScreenScaler::instance().setDesignSize(1024, 768);
         application.setResourceFolder(resourceRoot);
         setApplication(&application);
-        clearXmlDocumentCache();
         if (!imageSet.empty()) {
             application.createImageManager();
             application.getImageManager()->setResolutionSet(0, {imageSet, 1.0f});
         }
     }
-    ~ApplicationEnvironment() {
-        clearXmlDocumentCache();
-        setApplication(nullptr);
-        installDevice(nullptr);
-        ScreenScaler::instance() = ScreenScaler();
-    }
+    ~ApplicationEnvironment() { setApplication(nullptr); }
     ApplicationEnvironment(const ApplicationEnvironment&) = delete;
     ApplicationEnvironment& operator=(const ApplicationEnvironment&) = delete;
 
     // How often the layout file (relative to the aspect folder) was read.
-    int reads(const std::string& layout) const {
-        auto it = m_device->reads.find(application.aspectPath(layout));
-        return it == m_device->reads.end() ? 0 : it->second;
-    }
+    int reads(const std::string& layout) const { return files.reads(application.aspectPath(layout)); }
     ImageManager& images() { return *application.getImageManager(); }
-    CountingDevice& device() { return *m_device; }
+    CountingDevice& device() { return files.device(); }
 
+    // Made before the files and gone after them.
     Application application;
-
-private:
-    CountingDevice* m_device = nullptr;
+    LayoutFiles files;
 };

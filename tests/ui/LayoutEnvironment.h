@@ -26,36 +26,50 @@ public:
     std::map<std::string, int> reads;
 };
 
-class LayoutEnvironment {
+// The device, the design and the document cache of one environment, set up
+// when made and undone when it goes.
+class LayoutFiles {
 public:
-    explicit LayoutEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string())
-        : services(resourceRoot) {
+    LayoutFiles() {
         auto device = std::make_unique<CountingDevice>();
         m_device = device.get();
         installDevice(std::move(device));
         ScreenScaler::instance() = ScreenScaler();
         ScreenScaler::instance().setDesignSize(1024, 768);
         clearXmlDocumentCache();
-        if (!imageSet.empty()) services.makeImageCache(imageSet);
     }
-    ~LayoutEnvironment() {
+    ~LayoutFiles() {
         clearXmlDocumentCache();
         installDevice(nullptr);
         ScreenScaler::instance() = ScreenScaler();
     }
-    LayoutEnvironment(const LayoutEnvironment&) = delete;
-    LayoutEnvironment& operator=(const LayoutEnvironment&) = delete;
+    LayoutFiles(const LayoutFiles&) = delete;
+    LayoutFiles& operator=(const LayoutFiles&) = delete;
 
-    // How often the layout file (relative to the aspect folder) was read.
-    int reads(const std::string& layout) const {
-        auto it = m_device->reads.find(services.aspectPath(layout));
+    CountingDevice& device() const { return *m_device; }
+    // How often the file of that full path was read.
+    int reads(const std::string& path) const {
+        auto it = m_device->reads.find(path);
         return it == m_device->reads.end() ? 0 : it->second;
     }
-    ImageManager& images() { return *services.images; }
-    CountingDevice& device() { return *m_device; }
-
-    TreeServices services;
 
 private:
     CountingDevice* m_device = nullptr;
+};
+
+class LayoutEnvironment {
+public:
+    explicit LayoutEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string())
+        : services(resourceRoot) {
+        if (!imageSet.empty()) services.makeImageCache(imageSet);
+    }
+
+    // How often the layout file (relative to the aspect folder) was read.
+    int reads(const std::string& layout) const { return files.reads(services.aspectPath(layout)); }
+    ImageManager& images() { return *services.images; }
+    CountingDevice& device() { return files.device(); }
+
+    // Made before the files and gone after them.
+    TreeServices services;
+    LayoutFiles files;
 };
