@@ -1,18 +1,18 @@
 #include "animation/ActionPlaySound.h"
 
-#include "app/Application.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "utils/XmlHelpers.h"
 
 void ActionPlaySound::apply(float progress) {
     (void)progress;
     m_finished = true;
-    Application* application = getApplication();
-    if (sound.empty() || !application) return;
-    SoundLoader& sounds = application->getSoundLoader();
+    SoundLoader* sounds = mediaSounds();
+    if (sound.empty() || !sounds) return;
     if (voice) {
-        sounds.playVoice(sound);
+        sounds->playVoice(sound);
     } else {
-        sounds.playIfEnabled(sound);
+        sounds->playIfEnabled(sound);
     }
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 
@@ -22,10 +22,7 @@ int toByte(float component) {
 
 }  // namespace
 
-ImageManager* particleImageCache() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
+ImageManager* particleImageCache() { return mediaImages(); }
 
 ParticleOFAPI::OFImage::~OFImage() {
     if (!image) return;

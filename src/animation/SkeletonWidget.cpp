@@ -3,11 +3,12 @@
 #include <tinyxml.h>
 
 #include "animation/SpineTexture.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "kit/ofGraphics.h"
 #include "utils/ofLog.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "skeleton/AnimationState.h"
@@ -81,15 +82,14 @@ void SkeletonWidget::loadFromXml(const std::string& basePath, const TiXmlElement
     if (!element) return;
     Widget::loadFromXml(basePath, element);
     if (m_skeleton) return;
-    Application* application = getApplication();
     const std::string atlas = xmlGetString(element, "atlas", "");
     const std::string data = xmlGetString(element, "data", "");
-    if (application) {
+    if (MediaServices* media = mediaServices()) {
         // Atlas names resolve against the layout's folder like every picture
         // path, so a leading "/" is the image folder's root.
-        m_atlasPath = atlas.empty() ? std::string() : application->imagePath(resolveRelativePath(basePath, atlas));
-        m_dataPath = data.empty() ? std::string() : application->resourcePath(data);
+        m_atlasPath = atlas.empty() ? std::string() : media->imagePath(resolveRelativePath(basePath, atlas));
     }
+    if (AppServices* app = appServices()) m_dataPath = data.empty() ? std::string() : app->resourcePath(data);
     m_baseScale = xmlGetFloat(element, "base_scale", 1.0f);
     m_eventName = xmlGetString(element, "event", "");
     if (const TiXmlElement* scenario = element->FirstChildElement("Scenario")) {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Application.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "skeleton/SkeletonAtlas.h"
 #include "skeleton/SkeletonHooks.h"
@@ -55,8 +55,7 @@ void logSkeletonLine(const std::string& line) { logMessage(OF_WARNING, line); }
 }  // namespace
 
 SpineTexture::SpineTexture(const std::string& pagePath) {
-    Application* application = getApplication();
-    ImageManager* cache = application ? application->getImageManager() : nullptr;
+    ImageManager* cache = mediaImages();
     if (!cache) return;
     m_path = texturePath(pagePath, imageFolders(*cache));
     if (m_path.empty()) return;
@@ -67,8 +66,7 @@ SpineTexture::SpineTexture(const std::string& pagePath) {
 SpineTexture::~SpineTexture() {
     if (m_path.empty() || !m_cache) return;
     // A cache made since is another cache, which never gave us the picture.
-    Application* application = getApplication();
-    if (application && application->getImageManager() == m_cache) m_cache->releaseImage(m_path, false);
+    if (mediaImages() == m_cache) m_cache->releaseImage(m_path, false);
 }
 
 std::string SpineTexture::texturePath(const std::string& pagePath, const std::vector<std::string>& imageFolders) {

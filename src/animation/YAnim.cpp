@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
 #include "core/FactoryRegistry.h"
 #include "ui/Layout.h"
+#include "ui/UiServices.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
 
 // The one place where targets learn which screen is shown.
 Widget* currentScreen() {
-    Application* application = getApplication();
-    return application ? application->currentLayout() : nullptr;
+    UiServices* ui = uiServices();
+    return ui ? ui->currentLayout() : nullptr;
 }
 
 std::vector<std::string> namePieces(const std::string& text) {

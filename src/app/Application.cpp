@@ -36,6 +36,7 @@
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
 #include "app/ShellCreators.h"
+#include "app/ShellSymbolSources.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
 #include "core/QuoteTable.h"
@@ -90,6 +91,8 @@ Application::Application()
     registerEffectorClasses();
     registerCommodityClasses();
     registerTransitionClasses();
+    // Conditions in layouts and the games list ask the shop's offers.
+    registerShellSymbolSources();
 
     m_layoutSwitcher.delegate = this;
     // The model sorts element names by their texts as the alphabet does.

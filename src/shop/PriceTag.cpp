@@ -95,6 +95,11 @@ void PriceTag::setIcon(const std::string& path) {
     setNeedsLayout();
 }
 
+void PriceTag::showPrice(const std::string& text, const std::string& iconPath) {
+    setText(text, false);
+    setIcon(iconPath);
+}
+
 void PriceTag::loadResources(bool async) {
     (void)async;
     if (!m_iconPath.empty()) {

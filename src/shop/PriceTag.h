@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "media/TextLayout.h"
-#include "ui/Widget.h"
+#include "ui/PriceField.h"
 
 class Label;
 class YImage;
 
-class PriceTag : public Widget {
+class PriceTag : public PriceField {
 public:
     static const char* const kDefaultIcon;
 
@@ -46,6 +46,8 @@ public:
     virtual void setText(const std::string& text, bool localise);
     // An empty path is the default icon.
     void setIcon(const std::string& path);
+    // The text as it is, and the icon.
+    void showPrice(const std::string& text, const std::string& iconPath) override;
 
     const std::string& getIconPath() const { return m_iconPath; }
     Label& label() { return *m_label; }

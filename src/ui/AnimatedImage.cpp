@@ -5,18 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Application.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
 
 double atLeastOneMs(double ms) { return ms < AnimatedImage::kMinFrameMs ? AnimatedImage::kMinFrameMs : ms; }
 
@@ -64,7 +59,7 @@ void AnimatedImage::loadResources(bool async) {
     m_current = -1;
     // A widget without frames is a plain image and keeps its own picture.
     if (!m_frames.empty()) setTexture(nullptr);
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     for (const Frame& frame : m_frames) {
         if (async) {
             if (images && !frame.path.empty()) images->getLoader()->enqueue(frame.path, m_prior);
@@ -85,7 +80,7 @@ void AnimatedImage::unloadResources() {
     m_loaded.clear();
     m_current = -1;
     if (!m_frames.empty()) setTexture(nullptr);
-    if (ImageManager* images = imageManager()) {
+    if (ImageManager* images = mediaImages()) {
         for (size_t i = 0; i < acquired && i < m_frames.size(); ++i)
             if (!m_frames[i].path.empty()) images->releaseImage(m_frames[i].path);
     }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
+#include "core/SimpleMessageQueue.h"
 #include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "ui/LayoutSwitchAnimation.h"
@@ -202,11 +203,12 @@ Widget* ChangeWidgetController::oldScreen() {
 }
 
 bool ChangeWidgetController::markedIntermediate(const std::string& name, bool take) {
-    Application* application = getApplication();
-    if (!application) return false;
+    AppServices* app = appServices();
+    if (!app) return false;
+    SimpleMessageQueue& messages = app->getMessageQueue();
     const std::string key = "intermediate_" + name;
-    if (!application->messageQueue.hasMessage(key)) return false;
-    if (take) application->messageQueue.popMessage(key);
+    if (!messages.hasMessage(key)) return false;
+    if (take) messages.popMessage(key);
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include <tinyxml.h>
 
 #include "animation/EffectorWidget.h"
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/GlobalConstants.h"
+#include "media/MediaServices.h"
+#include "media/MusicManager.h"
+#include "media/SoundLoader.h"
 #include "ui/DialogManager.h"
 
 namespace {
@@ -52,8 +54,8 @@ void Dialog::enter() {
     sendEventByName(e_dialog_show, this);
     playPropertySound("sfx_dlg_appear");
     if (!playListName.empty()) {
-        if (Application* application = getApplication()) {
-            MusicManager& music = application->getMusicManager();
+        if (MediaServices* media = mediaServices()) {
+            MusicManager& music = media->getMusicManager();
             savedPlayList = music.currentPlayListName();
             music.playList(playListName);
         }
@@ -62,7 +64,7 @@ void Dialog::enter() {
 
 void Dialog::leave() {
     if (!savedPlayList.empty()) {
-        if (Application* application = getApplication()) application->getMusicManager().playList(savedPlayList);
+        if (MediaServices* media = mediaServices()) media->getMusicManager().playList(savedPlayList);
         savedPlayList.clear();
     }
     Widget::leave();
@@ -108,7 +110,7 @@ bool Dialog::isAnimating() { return !chain.isFinished(); }
 void Dialog::playPropertySound(const std::string& property) {
     const std::string sound = getValue(property, std::string());
     if (sound.empty()) return;
-    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled(sound);
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled(sound);
 }
 
 void Dialog::effectorFinished(Effector* effector) {

@@ -1,9 +1,9 @@
 #include "ui/DialogManager.h"
 
-#include "app/Application.h"
 #include "utils/ofLog.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
+#include "ui/UiServices.h"
 
 // --- DialogEntry ---
 
@@ -98,8 +98,8 @@ void DialogManager::dropDeadCurrent() {
 
 void DialogManager::update(double& elapsedMs) {
     (void)elapsedMs;
-    Application* application = getApplication();
-    if (!application || !application->currentLayout()) return;
+    UiServices* ui = uiServices();
+    if (!ui || !ui->currentLayout()) return;
     dropDeadCurrent();
 
     switch (m_state) {

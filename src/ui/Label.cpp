@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "core/Device.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/ScreenScaler.h"
 #include "ui/WidgetXml.h"
@@ -17,11 +18,6 @@
 #include "utils/XmlHelpers.h"
 
 namespace {
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
 
 // A colour attribute counts only when all of it reads as one hexadecimal
 // number ("0x" allowed); otherwise the colour stays.
@@ -76,8 +72,7 @@ void Label::enter() {
 }
 
 ScalingFont* Label::findFont() const {
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     return fonts && !m_fontName.empty() ? fonts->getFont(m_fontName) : nullptr;
 }
 
@@ -150,7 +145,7 @@ void Label::layoutText(float width, bool clearLines) {
 void Label::drawSelf() {
     ScalingFont* font = findFont();
     if (!font || m_text.empty()) return;
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     // The widget's own alpha and tint reach both colours through the drawing
     // tint its draw has pushed, so they are applied once, here as for every
     // other widget.
@@ -217,8 +212,7 @@ void ReactionPropertyLabel::loadFromXml(const std::string& basePath, const TiXml
 }
 
 void ReactionPropertyLabel::enter() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     const int count = flow ? flow->countReactionsWith(m_element) : 0;
     setText(false, std::to_string(count));
     Label::enter();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "media/ScreenScaler.h"
 #include "ui/Dialog.h"
+#include "ui/UiServices.h"
 #include "ui/YButton.h"
 
 namespace {
@@ -110,15 +110,15 @@ std::string Layout::takeBackTarget() {
 }
 
 void Layout::onBack() {
-    Application* application = getApplication();
+    UiServices* ui = uiServices();
     YButton* button = findButton(this, "back_main");
     if (!button) button = findButton(this, "back");
     if (!button) {
-        if (application) application->showExitDialog();
+        if (ui) ui->showExitDialog();
         return;
     }
-    Layout* current = application ? application->currentLayout() : nullptr;
-    if (current && current->getRegistryName() == "MainMenu") application->showExitDialog();
+    Layout* current = ui ? ui->currentLayout() : nullptr;
+    if (current && current->getRegistryName() == "MainMenu") ui->showExitDialog();
     button->press();
 }
 

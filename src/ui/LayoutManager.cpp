@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "core/FactoryRegistry.h"
 #include "utils/ofLog.h"
@@ -24,9 +24,9 @@ bool LayoutManager::onEvent(Event* event) {
 }
 
 void LayoutManager::loadLayouts(const std::string& fileName) {
-    Application* application = getApplication();
+    AppServices* app = appServices();
     Device* device = getDevice();
-    const std::string path = application ? application->aspectPath(fileName) : fileName;
+    const std::string path = app ? app->aspectPath(fileName) : fileName;
     std::string text;
     if (!device || !device->readResource(path, text)) {
         logMessage(OF_ERROR, "file: %s cannot be read; no screens are registered", path.c_str());

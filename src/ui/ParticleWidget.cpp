@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "kit/ofGraphics.h"
+#include "media/MediaServices.h"
 #include "media/ScreenScaler.h"
 #include "animation/ParticleBatchedAPI.h"
 #include "animation/ParticleSystem.h"
@@ -46,9 +46,9 @@ void ParticleWidget::setVisible(bool visible) {
 void ParticleWidget::loadResources(bool async) {
     (void)async;
     if (file.empty() || m_system) return;
-    Application* application = getApplication();
-    if (!application) return;
-    m_system = ParticleSystem::load(application->imagePath(file), *m_renderer);
+    MediaServices* media = mediaServices();
+    if (!media) return;
+    m_system = ParticleSystem::load(media->imagePath(file), *m_renderer);
     applyPosType();
 }
 

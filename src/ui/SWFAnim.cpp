@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "utils/ofLog.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "ui/WidgetXml.h"
 #include "ui/YImage.h"
 #include "utils/StringUtils.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr float kDefaultFps = 30.0f;
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
 
 float degreesIn0To360(double degrees) {
     if (!std::isfinite(degrees)) return 0.0f;
@@ -40,7 +36,7 @@ SWFAnim::EventInfo::EventInfo() = default;
 SWFAnim::EventInfo::~EventInfo() = default;
 
 SWFAnim::~SWFAnim() {
-    if (ImageManager* images = imageManager())
+    if (ImageManager* images = mediaImages())
         for (const auto& entry : m_textures)
             if (entry.second) images->releaseImage(entry.first);
 }
@@ -100,7 +96,7 @@ void SWFAnim::readEvents(const TiXmlElement* element) {
 ScalingImage* SWFAnim::texture(const std::string& path) {
     auto found = m_textures.find(path);
     if (found != m_textures.end()) return found->second;
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     ScalingImage* image = images ? images->acquireImage(path) : nullptr;
     m_textures.emplace(path, image);
     return image;
@@ -139,9 +135,8 @@ void SWFAnim::loadFromXml(const std::string& basePath, const TiXmlElement* eleme
     m_held = !m_autoPlay;
     readEvents(element);
 
-    Application* application = getApplication();
-    const TiXmlElement* root =
-        application && !ani.empty() ? getXmlDocument(application->aspectPath(ani))->RootElement() : nullptr;
+    AppServices* app = appServices();
+    const TiXmlElement* root = app && !ani.empty() ? getXmlDocument(app->aspectPath(ani))->RootElement() : nullptr;
     const TiXmlElement* frames = root ? root->FirstChildElement("Frames") : nullptr;
     for (const TiXmlElement* frameElement = frames ? frames->FirstChildElement("Frame") : nullptr; frameElement;
          frameElement = frameElement->NextSiblingElement("Frame")) {

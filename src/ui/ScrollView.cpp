@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "utils/StringUtils.h"
@@ -24,11 +26,6 @@ const float kSpringPosition = 0.5f;
 const float kSpringVelocity = 0.7f;
 const float kArrowBottomMargin = 5.0f;
 const float kPulseFractionLimit = 0.2f;
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
 
 bool readsAsTrue(const TiXmlElement* element, const char* name) {
     const std::string* value = element->Attribute(std::string(name));
@@ -191,7 +188,7 @@ void ScrollView::leave() {
 
 void ScrollView::loadResources(bool async) {
     // At once even when asked in the background: the first draw needs them.
-    if (ImageManager* images = imageManager()) {
+    if (ImageManager* images = mediaImages()) {
         if (!m_sliderPath.empty()) m_slider = images->acquireImage(m_sliderPath);
         if (m_arrowShown) {
             if (!m_downArrowPath.empty()) m_downArrow = images->acquireImage(m_downArrowPath);
@@ -202,7 +199,7 @@ void ScrollView::loadResources(bool async) {
 }
 
 void ScrollView::unloadResources() {
-    if (ImageManager* images = imageManager()) {
+    if (ImageManager* images = mediaImages()) {
         if (m_slider) images->releaseImage(m_sliderPath);
         if (m_arrowShown) {
             if (m_downArrow) images->releaseImage(m_downArrowPath);
@@ -221,10 +218,10 @@ bool ScrollView::onEvent(Event* event) {
 }
 
 void ScrollView::serveScrollRequest() {
-    Application* application = getApplication();
-    if (!application || !application->messageQueue.hasMessage(kScrollRequestKey)) return;
+    AppServices* app = appServices();
+    if (!app || !app->getMessageQueue().hasMessage(kScrollRequestKey)) return;
     // Taken even when it names another view.
-    JsonDocument request(application->messageQueue.popMessage(kScrollRequestKey));
+    JsonDocument request(app->getMessageQueue().popMessage(kScrollRequestKey));
     const std::string scrollId = request.child("scrollID").toString(std::string());
     const std::string itemId = request.child("itemID").toString(std::string());
     // Unnamed children would answer an empty name.

@@ -1,9 +1,10 @@
 #include "ui/SplashProgressBarWidget.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/MainThreadQueue.h"
 #include "utils/json/JsonDocument.h"
 
 SplashProgressBarWidget::~SplashProgressBarWidget() {
@@ -38,12 +39,12 @@ bool SplashProgressBarWidget::onEvent(Event* event) {
     const JsonValue val = json->child("val");
     if (val.type() != JSON_INT && val.type() != JSON_FLOAT) return false;
     const double value = val.asFloat();
-    Application* application = getApplication();
-    if (!application || application->getMainThreadQueue().isOwnerThread()) {
+    AppServices* app = appServices();
+    if (!app || app->getMainThreadQueue().isOwnerThread()) {
         setValue(value);
         return false;
     }
-    application->getMainThreadQueue().post([this, alive = m_alive, value] {
+    app->getMainThreadQueue().post([this, alive = m_alive, value] {
         if (alive.isAlive()) setValue(value);
     });
     return false;

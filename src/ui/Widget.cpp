@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "kit/ofGraphics.h"
 #include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "ui/WidgetXml.h"
+#include "ui/UiServices.h"
 #include "ui/YButton.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
@@ -246,9 +247,9 @@ bool Widget::mouseMoved(const ofPoint& point) {
 }
 
 bool Widget::isUnderPointer() {
-    Application* application = getApplication();
-    if (!application) return false;
-    const ofPoint pointer = transformPoint(application->lastPointerPosition, invertTransform(getWorldTransform()));
+    UiServices* ui = uiServices();
+    if (!ui) return false;
+    const ofPoint pointer = transformPoint(ui->pointerPosition(), invertTransform(getWorldTransform()));
     return m_localBounds.inside(pointer);
 }
 
@@ -563,8 +564,8 @@ std::vector<std::string> splitKeepingBlanks(const std::string& text) {
 
 void Widget::loadFromFile(const std::string& path) {
     if (path.empty()) return;
-    Application* application = getApplication();
-    const std::string fullPath = application ? application->aspectPath(path) : std::string();
+    AppServices* app = appServices();
+    const std::string fullPath = app ? app->aspectPath(path) : std::string();
     std::vector<std::string>& reading = filesBeingRead();
     if (std::find(reading.begin(), reading.end(), fullPath) != reading.end()) {
         logMessage(OF_ERROR, "file: %s includes itself; it is not read again inside widget %s", path.c_str(),

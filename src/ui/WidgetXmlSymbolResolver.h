@@ -1,17 +1,17 @@
 #pragma once
-// Answers the "$" words of condition texts in layout and data files:
-// "$device.<query>", "$config.<key>", "$offers.doWeHaveOffers" and
-// "$property.<key>"; any other word comes back unchanged. Made for one
-// evaluation with the widget the condition belongs to, or none (the games
-// list); it does not own the widget.
+// Answers the "$" words of condition texts in layout files: "$property.<key>"
+// from the widget the condition belongs to and its ancestors, every other
+// source as the core's resolver answers it ("$device", "$config" and the
+// sources the program registers by name, such as the shell's "offers"). Made
+// for one evaluation with the widget, or none; it does not own the widget.
 
-#include "utils/ConditionParser.h"
+#include "core/SymbolSources.h"
 
 #include <string>
 
 class Widget;
 
-class WidgetXmlSymbolResolver : public SymbolResolver {
+class WidgetXmlSymbolResolver : public SymbolSourceResolver {
 public:
     explicit WidgetXmlSymbolResolver(Widget* widget = nullptr);
 

@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
+#include "core/SimpleMessageQueue.h"
 #include "core/YEvent.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -20,16 +23,6 @@ const char kDownEffect[] = "button_down_effect";
 const char kUpEffect[] = "button_up_effect";
 const char kDownEffectFile[] = "interface/button_down_effect.xml";
 const char kUpEffectFile[] = "interface/button_up_effect.xml";
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
-
-SoundLoader* soundLoader() {
-    Application* application = getApplication();
-    return application ? &application->getSoundLoader() : nullptr;
-}
 
 }  // namespace
 
@@ -107,7 +100,7 @@ void YButton::addCommand(const std::string& name, const std::string& param, cons
 // --- Pictures and states ---
 
 void YButton::loadResources(bool async) {
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     if (!images) return;
     for (const auto& [state, path] : m_stateImages) {
         if (path.empty()) continue;
@@ -120,7 +113,7 @@ void YButton::loadResources(bool async) {
 }
 
 void YButton::unloadResources() {
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     for (const auto& [state, path] : m_stateImages) {
         if (path.empty()) continue;
         auto held = m_stateTextures.find(state);
@@ -278,7 +271,7 @@ void YButton::performClick() {
     } else {
         stopDownPlayUp();
     }
-    if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(m_clickSound);
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled(m_clickSound);
 
     // Each step may delete the button (a command that closes its dialog);
     // what follows then is skipped rather than run on a dead button.
@@ -293,8 +286,8 @@ void YButton::performClick() {
         EventManager::instance()->sendEvent(m_clickEvents[i].get());
         if (!alive.isAlive()) return;
     }
-    if (Application* application = getApplication()) {
-        for (const auto& [name, value] : m_clickMessages) application->messageQueue.addMessage(name, value);
+    if (AppServices* app = appServices()) {
+        for (const auto& [name, value] : m_clickMessages) app->getMessageQueue().addMessage(name, value);
     }
     click();
     if (!alive.isAlive()) return;
@@ -330,7 +323,7 @@ bool YButton::mouseMoved(const ofPoint& point) {
 void YButton::playHoverSound() {
     const std::string sound = getValue("sfx_btn_hover", "");
     if (sound.empty()) return;
-    if (SoundLoader* sounds = soundLoader()) sounds->playIfEnabled(sound);
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled(sound);
 }
 
 void YButton::update(double& elapsedMs) {

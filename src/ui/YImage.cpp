@@ -5,22 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
-
-namespace {
-
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
-
-}  // namespace
 
 TextureRegion TextureRegion::whole(ScalingImage* image) {
     TextureRegion region;
@@ -97,7 +88,7 @@ bool YImage::fitToChildren(bool visibleOnly) {
 
 void YImage::loadResources(bool async) {
     if (m_imagePath.empty()) return;
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     if (!images) return;
     if (async) {
         images->getLoader()->enqueue(m_imagePath, m_prior);
@@ -114,7 +105,7 @@ void YImage::loadResources(bool async) {
 
 void YImage::unloadResources() {
     if (m_imagePath.empty()) return;
-    if (ImageManager* images = imageManager()) images->releaseImage(m_imagePath);
+    if (ImageManager* images = mediaImages()) images->releaseImage(m_imagePath);
     m_region.image = nullptr;
     fitToTexture(false);
 }

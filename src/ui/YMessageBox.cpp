@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "animation/EffectorWidgetAlpha.h"
-#include "app/Application.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/ScreenScaler.h"
-#include "shop/PriceTag.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/PriceField.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBoxManager.h"
 
 const char* const YMessageBox::kDefaultLayout = "message_box/message_box.xml";
@@ -22,19 +23,13 @@ constexpr int kDimmerZ = 2000;
 constexpr float kDimInSeconds = 0.2f;
 constexpr float kDimOutSeconds = 0.1f;
 
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
-
 template <class T>
 T* findAs(Widget* root, const std::string& name) {
     return root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
 }
 
 ScalingFont* fontOf(const Label* label) {
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     return fonts && label && !label->getFontName().empty() ? fonts->getFont(label->getFontName()) : nullptr;
 }
 
@@ -47,7 +42,7 @@ YMessageBox::YMessageBox(const std::string& key) : layoutKey(key) {
 
 YMessageBox::~YMessageBox() {
     if (m_dimmerAcquired)
-        if (ImageManager* images = imageManager()) images->releaseImage(kDimmerPicture);
+        if (ImageManager* images = mediaImages()) images->releaseImage(kDimmerPicture);
 }
 
 // --- Filling ---
@@ -136,7 +131,7 @@ YButton* YMessageBox::getButton(const std::string& name) const {
 void YMessageBox::findParts() {
     messageField = findChild("message_field", true);
     messageLabel = findAs<Label>(messageField, "message");
-    priceTag = findAs<PriceTag>(messageField, "price");
+    priceTag = findAs<PriceField>(messageField, "price");
     leftText = findAs<Label>(this, "left_text");
     rightText = findAs<Label>(this, "right_text");
     middleText = findAs<Label>(this, "middle_text");
@@ -163,7 +158,7 @@ void YMessageBox::enter() {
     findParts();
     setNeedsLayout();
 
-    ImageManager* images = imageManager();
+    ImageManager* images = mediaImages();
     if (images && !m_dimmerAcquired) {
         dimmer.setTexture(images->acquireImage(kDimmerPicture));
         m_dimmerAcquired = true;
@@ -174,8 +169,8 @@ void YMessageBox::enter() {
     dimmer.setAlpha(0.0f);
     dimmerEffects.add(new EffectorWidgetAlpha(&dimmer, 0.0f, kDimInSeconds, 0.0f, 1.0f), true);
 
-    Application* application = getApplication();
-    if (Layout* screen = application ? application->currentLayout() : nullptr) {
+    UiServices* ui = uiServices();
+    if (Layout* screen = ui ? ui->currentLayout() : nullptr) {
         dimmer.detachFromParent();
         screen->addChild(&dimmer, kDimmerZ, true);
     }
@@ -184,14 +179,14 @@ void YMessageBox::enter() {
 
 void YMessageBox::leave() {
     if (m_dimmerAcquired) {
-        if (ImageManager* images = imageManager()) images->releaseImage(kDimmerPicture);
+        if (ImageManager* images = mediaImages()) images->releaseImage(kDimmerPicture);
         m_dimmerAcquired = false;
     }
     dimmer.clearTexture();
     dimmer.detachFromParent();
     Dialog::leave();
-    Application* application = getApplication();
-    if (application && application->loadingFinished && boxManager) boxManager->giveBack(this);
+    UiServices* ui = uiServices();
+    if (ui && ui->isLoadingFinished() && boxManager) boxManager->giveBack(this);
 }
 
 void YMessageBox::update(double& elapsedMs) {
@@ -249,8 +244,7 @@ void YMessageBox::layoutChildren() {
     if (priceTag) {
         if (!priceText.empty()) {
             priceTag->setSize(ofRectangle(0.0f, 0.0f, 0.0f, priceTag->getInitialFrame().height));
-            priceTag->setText(priceText, false);
-            priceTag->setIcon(priceIcon);
+            priceTag->showPrice(priceText, priceIcon);
             priceTag->fitToChildren(false);
         }
         priceTag->setVisible(!priceText.empty());

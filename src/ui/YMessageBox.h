@@ -22,7 +22,7 @@
 #include "ui/YImage.h"
 
 class Label;
-class PriceTag;
+class PriceField;
 class YMessageBoxManager;
 
 class YMessageBox : public Dialog, public YButtonDelegate {
@@ -107,7 +107,7 @@ public:
 
     Widget* getMessageField() const { return messageField; }
     Label* getMessageLabel() const { return messageLabel; }
-    PriceTag* getPriceTag() const { return priceTag; }
+    PriceField* getPriceTag() const { return priceTag; }
     YButton* getButton(const std::string& name) const;
     YImage& getDimmer() { return dimmer; }
 
@@ -125,7 +125,7 @@ protected:
     void findParts();
     Widget* messageField = nullptr;
     Label* messageLabel = nullptr;
-    PriceTag* priceTag = nullptr;
+    PriceField* priceTag = nullptr;
     Label* leftText = nullptr;
     Label* rightText = nullptr;
     Label* middleText = nullptr;

@@ -2,13 +2,13 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/GlobalConstants.h"
 #include "core/YEvent.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ YRadioButton::YRadioButton(const std::string& name) : YCheckButton(name) {
 YRadioButton::~YRadioButton() { EventManager::instance()->removeListener(this); }
 
 std::string YRadioButton::currentLayoutName() {
-    // Without an application a button joins the group of the screen without
-    // a name.
-    Application* application = getApplication();
-    return application ? application->currentLayoutName() : std::string();
+    // Without a running program a button joins the group of the screen
+    // without a name.
+    UiServices* ui = uiServices();
+    return ui ? ui->currentLayoutName() : std::string();
 }
 
 void YRadioButton::loadFromXml(const std::string& basePath, const TiXmlElement* element) {

@@ -21,12 +21,12 @@
 #include "animation/ActionSendEvent.h"
 #include "animation/ActionWait.h"
 #include "animation/EffectorXml.h"
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
 #include "media/FakeSounds.h"
 #include "core/Command.h"
 #include "ui/FactoryKeysEnvironment.h"
+#include "ui/TreeServices.h"
 #include "ui/Widget.h"
 #include "ui/YImage.h"
 #include "utils/Random15.h"
@@ -332,12 +332,10 @@ protected:
         device->files["/res/sounds/hello.ogg"] = "";
         device->files["/res/sounds/sounds.xml"] =
             R"(<Sounds><Sound name="ding" preload="1">ding.ogg</Sound><Voice name="hello" preload="1">hello.ogg</Voice></Sounds>)";
-        setApplication(&application);
-        application.getSoundLoader().load("/res/sounds/sounds.xml", "/res");
+        services.sounds.load("/res/sounds/sounds.xml", "/res");
     }
     void TearDown() override {
-        setApplication(nullptr);
-        application.getSoundLoader().unloadAll();
+        services.sounds.unloadAll();
     }
     ~ActionSounds() override { installSoundFactory(nullptr); }
 
@@ -350,11 +348,11 @@ protected:
     fakesound::SoundLog log;
     std::vector<std::string> musicEvents;
     ScriptableDevice::Install device;
-    Application application;
+    TreeServices services;
 };
 
 TEST_F(ActionSounds, SoundsAndVoicesPlayOncePerRunBehindTheirSwitches) {
-    SoundLoader& sounds = application.getSoundLoader();
+    SoundLoader& sounds = services.sounds;
     struct Case {
         const char* xml;
         bool soundsOn, voicesOn;

@@ -7,7 +7,6 @@
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
 #include "animation/FlashEffector.h"
-#include "app/Application.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
@@ -46,8 +45,7 @@ private:
 TEST(EffectorWindow, FadingSlidingAndFlashingWidgetsReadBack) {
     REQUIRE_DISPLAY();
     inChildProcess([&]() {
-        Application application;
-        setApplication(&application);
+        TreeServices services;
         ScreenScaler::instance() = ScreenScaler();
 
         Stage stage;
@@ -62,7 +60,6 @@ TEST(EffectorWindow, FadingSlidingAndFlashingWidgetsReadBack) {
         Session session;
         session.quitAfterShot = true;
         runInWindow(std::make_unique<TreeApp>(stage, session, uniqueTitle("effectors")));
-        setApplication(nullptr);
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);

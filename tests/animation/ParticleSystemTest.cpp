@@ -347,18 +347,3 @@ TEST_F(ParticleSystemTest, AFileThatCannotBeReadOrParsedGivesNothingAndIsNotCach
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(ParticleSystemTest, LosingTheWindowsFocusEmptiesTheCache) {
-    const std::string path = writeSystem("focus.xml", {EmitterText()});
-    auto instance = load(path);
-    ASSERT_EQ(ParticleSystem::cacheSize(), 1u);
-    environment.application.onFocusLost();
-    EXPECT_EQ(ParticleSystem::cacheSize(), 0u);
-    EXPECT_EQ(instance->emitters.size(), 1u) << "instances live on";
-    load(path);
-    EXPECT_EQ(reads(path), 2);
-}
-
-}  // namespace

@@ -18,7 +18,7 @@
 #include "media/PostProcessOGL.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
         EglContext& gl = EglContext::shared();
         if (!gl.ok()) GTEST_SKIP() << gl.error();
         // The desktop device makes the enabled post-processing, as at start-up.
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<PictureDevice>());
         ShaderManager::setResourceResolver([](const std::string& relative) {
             if (relative.compare(0, 5, "data/") == 0) return std::string(PK_DATA_DIR) + "/" + relative;
             return std::string(PK_TESTS_DIR) + "/media/fixtures/" + relative;

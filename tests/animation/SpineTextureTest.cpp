@@ -58,7 +58,7 @@ TEST(SpineTexture, PagesHoldTheirPicturesWhileTheAtlasLives) {
         return status ? status->references : 0;
     };
     {
-        auto atlas = SkeletonAtlas::createFromFile(environment.application.imagePath("skeleton/mascot.atlas"));
+        auto atlas = SkeletonAtlas::createFromFile(environment.services.imagePath("skeleton/mascot.atlas"));
         ASSERT_NE(atlas, nullptr);
         const AtlasPage& first = *atlas->getPages().at(0);
         ASSERT_NE(first.rendererObject, nullptr);
@@ -73,7 +73,7 @@ TEST(SpineTexture, PagesHoldTheirPicturesWhileTheAtlasLives) {
 
     // A page whose picture does not load has no texture object.
     auto atlas = SkeletonAtlas::createFromText("absent.png\nsize: 64,32\nr\n  xy: 0, 0\n  size: 4, 4\n",
-                                               environment.application.imagePath("skeleton"), "absent.atlas");
+                                               environment.services.imagePath("skeleton"), "absent.atlas");
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->getPages().at(0)->rendererObject, nullptr);
     EXPECT_EQ(atlas->getPages().at(0)->width, 64) << "the atlas's own size stays";
@@ -84,19 +84,19 @@ TEST(SpineTexture, FilesAreReadThroughTheDeviceWithATerminatingZero) {
     LayoutEnvironment environment(std::string(PK_TESTS_DIR) + "/animation/fixtures/skeletons");
     installSpineHooks();
     std::string text;
-    EXPECT_TRUE(skeletonReadFile(environment.application.resourcePath("skel/beeper.json"), text));
+    EXPECT_TRUE(skeletonReadFile(environment.services.resourcePath("skel/beeper.json"), text));
     EXPECT_EQ(text.substr(0, 1), "{");
     auto* device = static_cast<CountingDevice*>(getDevice());
-    EXPECT_EQ(device->reads[environment.application.resourcePath("skel/beeper.json")], 1);
+    EXPECT_EQ(device->reads[environment.services.resourcePath("skel/beeper.json")], 1);
 
     int length = -1;
-    auto buffer = getSkeletonHooks().readFile(environment.application.resourcePath("skel/beeper.json"), length);
+    auto buffer = getSkeletonHooks().readFile(environment.services.resourcePath("skel/beeper.json"), length);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(size_t(length), text.size());
     EXPECT_EQ(buffer[length], '\0');
     for (const char* name : {"skel/empty.json", "skel/none.json"}) {
         length = -1;
-        EXPECT_EQ(getSkeletonHooks().readFile(environment.application.resourcePath(name), length), nullptr) << name;
+        EXPECT_EQ(getSkeletonHooks().readFile(environment.services.resourcePath(name), length), nullptr) << name;
         EXPECT_EQ(length, 0) << name;
     }
     setSkeletonHooks(SkeletonHooks());

@@ -365,12 +365,12 @@ TEST(YSkeletonFrame, CommandsTheMascot) {
 class YAnimPlayerTest : public testing::Test {
 protected:
     void SetUp() override {
-        environment.application.loadLayouts();
-        environment.application.getLayoutManager()->registerLayout("Layout", "KeyFrames", "keyframes.xml");
+        environment.services.loadLayouts();
+        environment.services.layouts->registerLayout("Layout", "KeyFrames", "keyframes.xml");
     }
     // Enters the screen without showing it: nothing is current yet.
     Layout& enterOnly(const std::string& name) {
-        Layout* screen = environment.application.acquireLayout(name);
+        Layout* screen = environment.services.layouts->acquireLayout(name);
         if (!screen) throw std::runtime_error("no screen " + name);
         screen->enter();
         return *screen;
@@ -378,8 +378,8 @@ protected:
     // Shows the screen through the main switcher: it is entered, becomes the
     // current one and has appeared.
     Layout& show(const std::string& name) {
-        environment.application.getChangeWidgetController().switchNow(name);
-        Layout* screen = environment.application.currentLayout();
+        environment.services.switcher.switchNow(name);
+        Layout* screen = environment.services.currentLayout();
         if (!screen) throw std::runtime_error("no screen " + name);
         return *screen;
     }
@@ -453,10 +453,10 @@ TEST_F(YAnimPlayerTest, ItsEventSelectsByName) {
 
 TEST_F(YAnimPlayerTest, TheMascotTemplateSlidesFadesAndWaves) {
     LayoutEnvironment data(PK_DATA_DIR, "1024x768");
-    data.application.loadLayouts();
-    data.application.getLayoutManager()->registerLayout("Layout", "Mascot", "anim/mascot.xml");
-    data.application.getChangeWidgetController().switchNow("Mascot");
-    Layout* screen = data.application.currentLayout();
+    data.services.loadLayouts();
+    data.services.layouts->registerLayout("Layout", "Mascot", "anim/mascot.xml");
+    data.services.switcher.switchNow("Mascot");
+    Layout* screen = data.services.currentLayout();
     ASSERT_NE(screen, nullptr);
     auto* mascot = dynamic_cast<SkeletonWidget*>(screen->findChild("mascot", true));
     ASSERT_NE(mascot, nullptr);
@@ -482,7 +482,7 @@ TEST_F(YAnimPlayerTest, TheMascotTemplateSlidesFadesAndWaves) {
     EXPECT_EQ(playing(), "wave, then idle");
     screen->willDisappear();
     screen->leave();
-    data.application.releaseLayout("Mascot");
+    data.services.layouts->releaseLayout("Mascot");
 }
 
 }  // namespace

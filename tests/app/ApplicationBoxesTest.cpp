@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@
 #include "shop/InAppManager.h"
 #include "core/Command.h"
 #include "ui/Label.h"
-#include "ui/ShippedDialogWorld.h"
+#include "app/ShippedDialogWorld.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
 
@@ -43,7 +45,7 @@ protected:
         world.app().loadingFinished = true;
     }
     Application& app() { return world.app(); }
-    ScriptedAnswers<WinDevice>& device() { return dynamic_cast<ScriptedAnswers<WinDevice>&>(*getDevice()); }
+    PictureDevice& device() { return dynamic_cast<PictureDevice&>(*getDevice()); }
     int calls(const std::string& name) {
         return static_cast<int>(std::count(device().calls.begin(), device().calls.end(), name));
     }
@@ -205,4 +207,46 @@ TEST_F(ApplicationBoxes, AFinishedScreenChangeIsLoggedWithItsName) {
     setLogLevel(level);
     EXPECT_NE(out.find("OF_NOTICE"), std::string::npos) << out;
     EXPECT_NE(out.find("\"MainMenu\""), std::string::npos) << out;
+}
+
+namespace {
+
+class Answers : public DialogDelegate {
+public:
+    void dialogDidClose(Dialog* dialog, int32_t tag) override {
+        auto* box = dynamic_cast<YMessageBox*>(dialog);
+        closed.push_back({tag, box ? box->result : -1});
+    }
+    std::vector<std::pair<int, int>> closed;
+};
+
+}  // namespace
+
+TEST_F(ApplicationBoxes, TheShownBoxesAreRealBoxesOfTheCache) {
+    Answers answers;
+    YMessageBox* box = app().showMessageBox(&answers, 3, "SHOP_NO_MANA", "DISMISS", "");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->layoutKey, "");
+    EXPECT_EQ(box->getXmlFile(), "message_box/message_box.xml");
+    EXPECT_EQ(box->texts, (std::map<int, std::string>{{0, "SHOP_NO_MANA"}, {2, "DISMISS"}}));
+    EXPECT_EQ(box->buttonMode, YMessageBox::kMiddleOnly);
+    appear();
+    ASSERT_EQ(box->getParent(), &app().overlay);
+    answer(box, "middle");
+    EXPECT_EQ(answers.closed, (std::vector<std::pair<int, int>>{{3, YMessageBox::kMiddle}}));
+}
+
+TEST_F(ApplicationBoxes, LosingFocusDeletesTheFreeBoxesAndNeverOneInUse) {
+    YMessageBoxManager& cache = *app().getMessageBoxManager();
+    YMessageBox* used = cache.obtain("");
+    YMessageBox* spare = cache.obtain("");
+    cache.giveBack(spare);
+    ASSERT_EQ(cache.freeCount(""), 1u);
+    const LivenessToken freeOne = spare->livenessToken();
+    const LivenessToken usedOne = used->livenessToken();
+    app().onFocusLost();
+    EXPECT_FALSE(freeOne.isAlive());
+    EXPECT_TRUE(usedOne.isAlive()) << "a box in use is never deleted under its caller";
+    EXPECT_EQ(cache.freeCount(""), 0u);
+    EXPECT_EQ(cache.inUseCount(""), 1u);
 }

@@ -25,7 +25,7 @@
 #include "media/ShaderManager.h"
 #include "ui/Dialog.h"
 #include "ui/DialogManager.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 #include "ui/ProbeWidget.h"
 
 namespace {
@@ -201,7 +201,7 @@ const std::string kData = PK_DATA_DIR;
 // the first frame after loading.
 TEST(ApplicationFrame, TheGlobalDialogQueueWaitsForTheEndOfLoading) {
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment(kScreens);
+    ApplicationEnvironment environment(kScreens);
     Application& app = environment.application;
     app.loadLayouts();
     app.getChangeWidgetController().switchNow("Backdrop");
@@ -236,7 +236,7 @@ bool isColor(const GraphicsCommand& command, float r, float g, float b) {
 // letterboxed and scaled, with one post-processing pass listed.
 TEST(ApplicationDraw, ScreensThenOverlayInsideOneTransformBetweenThePostProcessingHooks) {
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment(kScreens);
+    ApplicationEnvironment environment(kScreens);
     Application& app = environment.application;
     app.loadLayouts();
     app.getChangeWidgetController().switchNow("Backdrop");

@@ -21,12 +21,14 @@
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
+#include "animation/ParticleBatchedAPI.h"
+#include "animation/ParticleSystem.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 #include "ui/ProbeWidget.h"
-#include "ui/ShippedDialogWorld.h"
+#include "app/ShippedDialogWorld.h"
 #include "ui/YMessageBox.h"
 #include "core/FileText.h"
 
@@ -94,7 +96,7 @@ public:
     Log screenLog;
     Log probeLog;
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kFixture};
+    ApplicationEnvironment environment{kFixture};
     Application& app = environment.application;
     std::string folder;
     Layout* home = nullptr;
@@ -343,6 +345,23 @@ TEST(ApplicationFocus, ARegainResumesCountsOnceAndAnnouncesItselfOnlyAfterTheFir
         app.onFocusGained();
         EXPECT_EQ(app.getConfig()->getUInt(ConfigKey::social_net_session_number), sessions + 1);
     }
+}
+
+TEST(ApplicationFocus, ALossEmptiesTheParticleCacheButInstancesLiveOn) {
+    ScopedRecordingBackend backend;
+    ApplicationEnvironment environment{std::string(PK_TESTS_DIR) + "/ui/fixtures", "full"};
+    ParticleSystem::clearCache();
+    ParticleBatchedAPI renderer;
+    const std::string path = environment.application.imagePath("particles/oneshot.xml");
+    auto instance = ParticleSystem::load(path, renderer);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(ParticleSystem::cacheSize(), 1u);
+    environment.application.onFocusLost();
+    EXPECT_EQ(ParticleSystem::cacheSize(), 0u);
+    EXPECT_EQ(instance->emitters.size(), 1u) << "instances live on";
+    ParticleSystem::load(path, renderer);
+    EXPECT_EQ(environment.device().reads[path], 2);
+    ParticleSystem::clearCache();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/ScriptableDevice.h"
+#include "kit/ResourceRoot.h"
 #include "kit/SoundFixtures.h"
 #include "media/FakeSounds.h"
 #include "media/SoundFactory.h"
@@ -13,6 +14,7 @@
 
 #include "media/ImageManager.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -67,6 +69,18 @@ TEST(Application, PathsJoinFolderAndRelativePath) {
         {application.userConfigPath(), "/save/config.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+// The root start-up finds in a build tree is the shipped data folder, and
+// the shipped names are reached below it exactly once.
+TEST(Application, TheResourceRootOfABuildTreeHoldsTheShippedNames) {
+    const char* before = std::getenv("PK_RESOURCE_DIR");
+    if (before && *before) GTEST_SKIP() << "PK_RESOURCE_DIR is set";
+    Application application;
+    application.setResourceFolder(findResourceRoot());
+    EXPECT_EQ(application.getResourceFolder(), std::filesystem::path(PK_DATA_DIR).lexically_normal().string());
+    for (const char* name : {"data/pellix_morv.xml", "data/achievements.xml", "data/layouts_dictionary.xml"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(application.resourcePath(name))) << name;
 }
 
 TEST(Application, ImagePathsGoThroughTheResolutionSetsOfItsImageCache) {

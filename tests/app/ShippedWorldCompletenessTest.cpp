@@ -20,7 +20,7 @@
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
 #include "platform/win/WinDevice.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::set<std::string> reachableFromStart(const LogicEpisode& episode) {
 TEST(ShippedWorldCompleteness, NoElementLacksAPictureANameADescriptionAWayInOrAReaction) {
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment(kRoot, "1024x768");
+    ApplicationEnvironment environment(kRoot, "1024x768");
     ElementImagesManager2& pictures = *environment.application.getElementImagesManager();
     pictures.load("elements/elements.xml", &environment.images());
 

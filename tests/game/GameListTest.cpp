@@ -3,6 +3,7 @@
 #include "core/SymbolSources.h"
 
 #include "core/ScriptableDevice.h"
+#include "core/SymbolSources.h"
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
 #include "core/LocalFilesDevice.h"

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/Application.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,11 +66,10 @@ TEST_F(ResourceRootTest, EnvironmentOverrideReachesTheStartUpFunction) {
 TEST(ResourceRoot, BuildTreeFindsTheShippedDataFolder) {
     const char* before = std::getenv("PK_RESOURCE_DIR");
     if (before && *before) GTEST_SKIP() << "PK_RESOURCE_DIR is set";
-    Application application;
-    application.setResourceFolder(findResourceRoot());
-    EXPECT_EQ(application.getResourceFolder(), fs::path(PK_DATA_DIR).lexically_normal().string());
+    const std::string root = findResourceRoot();
+    EXPECT_EQ(root, fs::path(PK_DATA_DIR).lexically_normal().string());
     for (const char* name : {"data/pellix_morv.xml", "data/achievements.xml", "data/layouts_dictionary.xml"})
-        EXPECT_TRUE(fs::is_regular_file(application.resourcePath(name))) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(root) / name)) << name;
 }
 
 }  // namespace

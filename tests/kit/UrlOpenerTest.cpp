@@ -1,7 +1,5 @@
 #include "kit/UrlOpener.h"
 
-#include "core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
 #include "core/FileText.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +56,7 @@ TEST_F(CapturedLaunches, OnlyWebAndMailAddressesReachTheOpener) {
     }
 }
 
-// Python's own URL parser decodes what sendMail built.
+// Python's own URL parser decodes what mailtoURL built.
 std::string decodeWithPython(const std::string& url) {
     char file[] = "/tmp/mailto_XXXXXX";
     int fd = mkstemp(file);
@@ -83,11 +81,10 @@ std::string decodeWithPython(const std::string& url) {
 }
 
 TEST_F(CapturedLaunches, MailPartsArePercentEncoded) {
-    ScriptedAnswers<WinDevice> device;
     const std::string to = "support+pk@example.org";
     const std::string subject = "Bug & idea? 100% #1";
     const std::string body = "Line one\nLine two: a=b&c=d\r\n\xC3\x84rger \xE2\x9C\x93 \"quoted\" <tag> +plus";
-    device.sendMail(to, subject, body);
+    EXPECT_TRUE(UrlOpener::openURL(UrlOpener::mailtoURL(to, subject, body)));
     ASSERT_EQ(m_launches.size(), 1u);
     ASSERT_EQ(m_launches[0].size(), 2u);
     const std::string& url = m_launches[0][1];
@@ -96,15 +93,6 @@ TEST_F(CapturedLaunches, MailPartsArePercentEncoded) {
         << url;
     EXPECT_EQ(url.find_first_of(" \n\r\"<>#&", url.find("&body=") + 1), std::string::npos) << url;
     EXPECT_EQ(decodeWithPython(url), "mailto|" + to + "|" + subject + "|" + body + "|2");
-}
-
-TEST_F(CapturedLaunches, LinksAndUrlsGoThroughTheSameOpener) {
-    ScriptedAnswers<WinDevice> device;
-    device.openURL("https://example.org/a");
-    device.openLink("https://example.org/b");
-    device.openLink("file:///etc/passwd");
-    ASSERT_EQ(m_launches.size(), 2u);
-    EXPECT_EQ(m_launches[1], (std::vector<std::string>{"xdg-open", "https://example.org/b"}));
 }
 
 TEST(UrlOpener, DefaultLauncherStartsProgramsWithoutAShell) {

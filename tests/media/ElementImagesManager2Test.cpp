@@ -15,28 +15,40 @@
 #include "media/ImageManager.h"
 #include "media/Localization.h"
 #include "media/ScalingImage.h"
-#include "ui/LayoutEnvironment.h"
+#include "media/PictureDevice.h"
 
 namespace {
 
 const std::string kRoot = std::string(PK_TESTS_DIR) + "/media/fixtures/elements";
 const std::string kUiFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 
+// Installs a device with the real file access for its lifetime.
+class InstalledDevice {
+public:
+    InstalledDevice() { installDevice(std::make_unique<PictureDevice>()); }
+    ~InstalledDevice() { installDevice(nullptr); }
+};
+
 class ElementImagesManager2Test : public testing::Test {
 protected:
+    ElementImagesManager2Test() { images.setResolutionSet(0, {"set", 1.0f}); }
+
     // References the cache holds on a picture of the image folder.
     int references(const std::string& path) {
-        auto status = environment.images().entryStatus(ImageManager::cacheKey(environment.images().imagePath(path, 0)));
+        auto status = images.entryStatus(ImageManager::cacheKey(images.imagePath(path, 0)));
         return status ? status->references : -1;
     }
     std::unique_ptr<ElementImagesManager2> loaded(const std::string& description) {
         auto manager = std::make_unique<ElementImagesManager2>();
-        manager->load(description, &environment.images());
+        manager->load(description, &images);
         return manager;
     }
 
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kRoot, "set"};
+    InstalledDevice device;
+    // The image sets of the fixture root, joined as the program joins its
+    // resource paths.
+    ImageManager images{[](const std::string& relative) { return kRoot + "/" + relative; }};
 };
 
 }  // namespace
@@ -78,7 +90,7 @@ TEST_F(ElementImagesManager2Test, CutsCellsFromAtlasesAcquiredOnceAndReleasesEac
     EXPECT_EQ(references("elements/frame2.png"), 1);
 
     // Loading again changes nothing.
-    manager->load("elements/full.xml", &environment.images());
+    manager->load("elements/full.xml", &images);
     EXPECT_EQ(references("elements/atlas1.png"), 1);
 
     manager.reset();
@@ -194,7 +206,7 @@ TEST(ElementDisplayState, GhostBeatsFinalAndFinalBeatsNonPairOnlyWhileMarked) {
 }
 
 TEST(ElementDisplayName, ShowsTheNameLockedOrNothingByState) {
-    LayoutEnvironment environment(kUiFixtures);
+    InstalledDevice device;
     // Without localisation every text is its key.
     Localization::setInstance(nullptr);
     EXPECT_EQ(elementDisplayName("no_such_text", kStateSolid), "no_such_text");

@@ -16,7 +16,7 @@
 #include "kit/ofFontCharacterSet.h"
 #include "media/Localization.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "core/MemoryDevice.h"
 #include "utils/Utf8.h"
 
@@ -172,7 +172,7 @@ TEST_F(FontManagerTest, WhatDoesNotLoadIsLoggedAndLeftOut) {
 TEST(FontManagerShipped, SwitchingToRussianRemakesTheFontsWithCyrillicGlyphs) {
     ScreenScaler::instance() = ScreenScaler();
     ScopedRecordingBackend backend;
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    installDevice(std::make_unique<PictureDevice>());
     Localization localization(kRoot + "/localization", "EN");
     std::set<std::string> characters;
     localization.setLanguage("RU", characters);

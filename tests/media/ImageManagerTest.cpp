@@ -23,7 +23,7 @@
 #include "media/ScreenScaler.h"
 #include "media/QuadRequests.h"
 #include "media/StdoutHold.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ using Status = ImageManager::EntryStatus;
 
 // The desktop device, with real picture loading, for one scope.
 struct DesktopDevice {
-    DesktopDevice() { installDevice(std::make_unique<ScriptedAnswers<WinDevice>>()); }
+    DesktopDevice() { installDevice(std::make_unique<PictureDevice>()); }
     ~DesktopDevice() { installDevice(nullptr); }
 };
 
@@ -329,7 +329,7 @@ TEST_F(ImageManagerTest, AFullPathIsReadThroughTheDeviceWithoutResolutionOrFallb
 TEST_F(ImageManagerTest, ACachedPictureDrawsThroughTheDevicesVertexBuffer) {
     ScalingImage* image = manager->acquireImage("pattern.png");
     ASSERT_NE(image, nullptr);
-    ScriptedAnswers<WinDevice> device;
+    PictureDevice device;
     EXPECT_EQ(device.createVertexBuffer(0), nullptr);
     std::unique_ptr<VertexBuffer> buffer(device.createVertexBuffer(12));
     ASSERT_TRUE(buffer);

@@ -20,7 +20,7 @@
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
 #include "media/ShaderMotionBlur.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         EglContext& gl = EglContext::shared();
         if (!gl.ok()) GTEST_SKIP() << gl.error();
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<PictureDevice>());
         ShaderManager::setResourceResolver(
             [](const std::string& relative) { return std::string(PK_DATA_DIR) + "/" + relative; });
         m_savedWidth = ScreenScaler::instance().usableWidth;

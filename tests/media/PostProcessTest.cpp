@@ -23,11 +23,39 @@
 #include "media/ShaderManagerOGL.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
-#include "platform/win/WinDevice.h"
+#include "media/DesktopMedia.h"
+#include "core/AppServices.h"
+#include "core/MainThreadQueue.h"
+#include "core/SchedulerTime.h"
 #include "core/ScriptableDevice.h"
+#include "core/SimpleMessageQueue.h"
 #include "core/MemoryDevice.h"
+#include "utils/StringUtils.h"
 
 namespace {
+
+// The running program as the shaders see it: a resource root, installed for
+// its lifetime.
+class ResourceRoot : public AppServices {
+public:
+    explicit ResourceRoot(std::string root) : m_root(std::move(root)) { setAppServices(this); }
+    ~ResourceRoot() override { setAppServices(nullptr); }
+    Config* getConfig() const override { return nullptr; }
+    SchedulerTime& getScheduler() override { return m_scheduler; }
+    MainThreadQueue& getMainThreadQueue() override { return m_mainThread; }
+    SimpleMessageQueue& getMessageQueue() override { return m_messages; }
+    Goods* getGoods() override { return nullptr; }
+    int64_t currentTime() const override { return 0; }
+    std::string resourcePath(const std::string& relative) const override { return joinPath(m_root, relative); }
+    std::string dataPath(const std::string& relative) const override { return relative; }
+    std::string aspectPath(const std::string& relative) const override { return relative; }
+
+private:
+    std::string m_root;
+    SchedulerTime m_scheduler;
+    MainThreadQueue m_mainThread;
+    SimpleMessageQueue m_messages;
+};
 
 uint32_t g_clock = 0;
 uint32_t testClock() { return g_clock; }
@@ -266,19 +294,24 @@ TEST_F(PostProcessTest, TheMotionBlurKeepsTheLastSixFramesOldestOnUnitOne) {
     }
 }
 
-TEST_F(PostProcessTest, TheDesktopDeviceMakesAnEnabledPostProcessing) {
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+TEST_F(PostProcessTest, TheDesktopPostProcessingIsEnabledAndUntouchedUntilItsFirstFrame) {
+    installDesktopPostProcessing();
     PostProcess* postProcess = PostProcess::instance();
     ASSERT_NE(dynamic_cast<PostProcessOGL*>(postProcess), nullptr);
     EXPECT_FALSE(postProcess->isDisabled());
     EXPECT_FALSE(postProcess->isInitialised()) << "nothing touches the graphics layer before the first frame";
     EXPECT_NE(dynamic_cast<ShaderManagerOGL*>(ShaderManager::instance()), nullptr);
-    // A second device replaces it.
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-    EXPECT_NE(PostProcess::instance(), nullptr);
+    // Its shaders look under the running program's resource root.
+    {
+        ResourceRoot program("/res");
+        EXPECT_EQ(ShaderManager::resourcePath("data/shaders/a.vert"), "/res/data/shaders/a.vert");
+    }
+    // A second one replaces it.
+    installDesktopPostProcessing();
+    EXPECT_NE(PostProcess::instance(), postProcess);
     PostProcess::install(nullptr);
     EXPECT_EQ(PostProcess::instance(), nullptr);
-    installDevice(nullptr);
+    ShaderManager::setResourceResolver(nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "media/PostProcessOGL.h"
 #include "media/ScreenScaler.h"
 #include "media/ShaderManager.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(PostProcessWindow, ATintPassRecoloursTheWindowsOwnFrame) {
         inChildProcess([&]() {
             PrivateDisplay display;
             ASSERT_TRUE(display.use()) << "no private Xvfb";
-            installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+            installDevice(std::make_unique<PictureDevice>());
             Shot shot;
             ofAppGlutWindow window;
             ofResetGraphicsState();

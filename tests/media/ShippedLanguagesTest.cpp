@@ -19,7 +19,7 @@
 #include "core/ScriptableDevice.h"
 #include "media/Alphabet.h"
 #include "media/Localization.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/ShellOutput.h"
@@ -37,7 +37,7 @@ using KeyFiles = std::multimap<std::string, std::string>;
 
 class ShippedLanguages : public testing::Test {
 protected:
-    static void SetUpTestSuite() { installDevice(std::make_unique<ScriptedAnswers<WinDevice>>()); }
+    static void SetUpTestSuite() { installDevice(std::make_unique<PictureDevice>()); }
     static void TearDownTestSuite() { installDevice(nullptr); }
 
     static std::set<std::string> languages() {

@@ -8,8 +8,8 @@
 #include "core/ScriptableDevice.h"
 #include "kit/SoundFixtures.h"
 #include "kit/ofSoundPlayer.h"
-#include "platform/win/WinDevice.h"
-#include "platform/win/WinSoundFactory.h"
+#include "media/PictureDevice.h"
+#include "media/PlayerSounds.h"
 #include "utils/Random15.h"
 
 #include <gtest/gtest.h>
@@ -235,8 +235,8 @@ TEST(SoundLoaderThreads, FirstPlaysRaceUnloadingAndLoading) {
     }
     xml += "</Sounds>";
     const std::string table = folder.write("sounds.xml", xml);
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-    installSoundFactory(std::make_unique<WinSoundFactory>());
+    installDevice(std::make_unique<PictureDevice>());
+    installSoundFactory(std::make_unique<PlayerSoundFactory>());
     {
         SoundLoader loader;
         loader.load(table, folder.dir());

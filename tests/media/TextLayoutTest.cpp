@@ -20,7 +20,7 @@
 #include "media/ImageManager.h"
 #include "media/ScalingFont.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ScreenScaler::instance() = ScreenScaler();
         ScreenScaler::instance().setDesignSize(1024, 768);
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<PictureDevice>());
         font.setCharacterSet(std::make_shared<ofFontCharacterSet>(""));
         ASSERT_TRUE(font.loadFont(kSans, 20.0f));
         font.setLineHeight(float(kLine));

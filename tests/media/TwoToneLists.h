@@ -2,12 +2,12 @@
 // Two playlists of one tone each, for crossfades through the real mixer:
 // list A plays 440 Hz at volume 0.8, list B 660 Hz at 0.5, and a switch fades
 // over 0.5 s. For its lifetime it installs a device with the real file access
-// (whose "canPlayMusic" the test sets) and the platform's sound factory.
+// (whose "canPlayMusic" the test sets) and sounds over the kit's player.
 
 #include "core/ScriptableDevice.h"
 #include "kit/SoundFixtures.h"
-#include "platform/win/WinDevice.h"
-#include "platform/win/WinSoundFactory.h"
+#include "media/PictureDevice.h"
+#include "media/PlayerSounds.h"
 
 #include <memory>
 #include <string>
@@ -25,10 +25,10 @@ public:
                 <List id="B"><Item name="high"/></List>
             </PlayLists>
         </Musics>)");
-        auto scripted = std::make_unique<ScriptedAnswers<WinDevice>>();
+        auto scripted = std::make_unique<PictureDevice>();
         device = scripted.get();
         installDevice(std::move(scripted));
-        installSoundFactory(std::make_unique<WinSoundFactory>());
+        installSoundFactory(std::make_unique<PlayerSoundFactory>());
     }
     ~TwoToneLists() {
         installSoundFactory(nullptr);
@@ -38,5 +38,5 @@ public:
     TwoToneLists& operator=(const TwoToneLists&) = delete;
 
     std::string file;
-    ScriptedAnswers<WinDevice>* device = nullptr;
+    PictureDevice* device = nullptr;
 };

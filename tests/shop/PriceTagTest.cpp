@@ -1,8 +1,9 @@
 // Price tags read from layout elements over the UI fixtures (a 40x20
 // picture "pics/wide.png", DejaVu Sans at 20 units with 24-unit lines):
 // the default icon, the icon one line high, the pair placed by each
-// alignment, the extra space, setIcon and the icon forgotten on unload, and
-// the drawing of the text beside the icon.
+// alignment, the extra space, setIcon and the icon forgotten on unload,
+// the drawing of the text beside the icon, a shown price, and the price of
+// the shipped message box.
 
 #include "shop/PriceTag.h"
 
@@ -19,7 +20,10 @@
 #include "media/ScalingFont.h"
 #include "media/TextLayout.h"
 #include "ui/Label.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
+#include "app/ShippedDialogWorld.h"
+#include "ui/YMessageBox.h"
+#include "ui/YMessageBoxManager.h"
 #include "ui/YImage.h"
 
 namespace {
@@ -48,7 +52,7 @@ protected:
     }
 
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kFixtures, "full"};
+    ApplicationEnvironment environment{kFixtures, "full"};
     ScalingFont* font = nullptr;
 };
 
@@ -157,4 +161,42 @@ TEST_F(PriceTagTest, DrawsTheTextOnceBesideTheIcon) {
     }
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(quads, 1) << "the icon";
+}
+
+TEST_F(PriceTagTest, AShownPriceIsItsTextAsItIsBesideTheIconOrTheLightning) {
+    auto t = tag(R"(<PriceTag font="small" lineHeight="30" text="SHOP_NO_MANA"/>)");
+    ASSERT_TRUE(t->label().isLocalised());
+    t->showPrice("250", "pics/wide.png");
+    EXPECT_EQ(t->label().getText(), "250");
+    EXPECT_FALSE(t->label().isLocalised());
+    EXPECT_EQ(t->getIconPath(), "pics/wide.png");
+    ASSERT_NE(t->icon()->getTexture(), nullptr);
+    t->showPrice("100", "");
+    EXPECT_EQ(t->getIconPath(), "shop/lightning.png");
+}
+
+// The shipped message box shows its price in a tag: the mana lightning one
+// line high beside the text.
+TEST(PriceTagInMessageBox, TheBoxsPriceShowsTheLightningOneLineHighBesideItsText) {
+    ShippedDialogWorld world;
+    ASSERT_NE(world.screen, nullptr);
+    YMessageBox* box = world.app().getMessageBoxManager()->obtain("");
+    box->setTexts("SHOP_NO_MANA", "DISMISS", "");
+    world.app().getDialogManager().enqueue(box, &world.app(), nullptr, 0);
+    for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
+    box->setPrice("100");
+    world.frame(0);
+    auto* price = dynamic_cast<PriceTag*>(box->getPriceTag());
+    ASSERT_NE(price, nullptr);
+    ASSERT_TRUE(price->isVisible());
+    EXPECT_EQ(price->getIconPath(), "shop/lightning.png");
+    ASSERT_NE(price->icon()->getTexture(), nullptr);
+    EXPECT_EQ(price->getFrame().height, 30.0f);
+    // The icon is 30 high (the tag's line height), 32x48 scaled: 20 wide; the
+    // pair is the text's width plus the icon's.
+    EXPECT_FLOAT_EQ(price->icon()->getFrame().height, 30.0f);
+    EXPECT_FLOAT_EQ(price->icon()->getFrame().width, 20.0f);
+    EXPECT_FLOAT_EQ(price->getFrame().width, price->getTextSize().width + 20.0f);
+    EXPECT_GT(price->getTextSize().width, 0.0f);
+    box->closeNow();
 }

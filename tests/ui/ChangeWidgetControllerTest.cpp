@@ -1,11 +1,10 @@
-// The application's screen switcher over the screens of
-// fixtures/switcher (a main menu M, screens A and B, an intermediate I, ...),
-// stepped frame by frame: the back stack, queued requests for one screen,
-// the order of the lifecycle calls and notices in the frame of a "none"
-// change, the transitions' alphas as the recording backend sees them drawn,
-// preloading in time slices on an injected clock, switchNow, the
-// application's screen commands and pending layout files, purges held off
-// while a change runs, and requests from a second thread.
+// The screen switcher over the screens of fixtures/switcher (a main menu M,
+// screens A and B, an intermediate I, ...), hosted by the widget tree's test
+// services and stepped frame by frame: the back stack, queued requests for
+// one screen, the order of the lifecycle calls, delegate calls and notices in
+// the frame of a "none" change, the transitions' alphas as the recording
+// backend sees them drawn, preloading in time slices on an injected clock,
+// switchNow, and requests from a second thread.
 
 #include "ui/ChangeWidgetController.h"
 
@@ -26,6 +25,8 @@
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"
 #include "ui/LayoutSwitchAnimation.h"
+#include "ui/TreeServices.h"
+#include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
@@ -86,7 +87,7 @@ private:
 };
 const FactoryRegistration s_slowKey("SlowWidget", &createFactoryObject<SlowWidget>);
 
-// Notes the switcher's and the application's change events.
+// Notes the change events.
 class ChangeListener : public EventListener {
 public:
     ChangeListener() {
@@ -106,6 +107,33 @@ public:
     std::vector<void*> senders;
 };
 
+// The host as the switcher's delegate, noting when it is told a change
+// starts and finishes.
+class NotingDelegate : public ChangeWidgetControllerDelegate {
+public:
+    explicit NotingDelegate(ChangeWidgetControllerDelegate& host) : m_host(host) {}
+    void layoutChangeStarted(ChangeWidgetController* controller, const std::string& name) override {
+        note("started " + name);
+        m_host.layoutChangeStarted(controller, name);
+    }
+    void layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) override {
+        note("finished " + name);
+        m_host.layoutChangeFinished(controller, name);
+    }
+    Widget* getLayout(ChangeWidgetController* controller, const std::string& name) override {
+        return m_host.getLayout(controller, name);
+    }
+    Widget* acquireLayout(ChangeWidgetController* controller, const std::string& name) override {
+        return m_host.acquireLayout(controller, name);
+    }
+    void releaseLayout(ChangeWidgetController* controller, const std::string& name) override {
+        m_host.releaseLayout(controller, name);
+    }
+
+private:
+    ChangeWidgetControllerDelegate& m_host;
+};
+
 class SwitcherTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -113,16 +141,17 @@ protected:
         g_logUpdates = false;
         g_now = 0;
         ofSetTimeSource(&fakeNow);
-        app().loadLayouts();
+        host().loadLayouts();
     }
     void TearDown() override {
         ofSetTimeSource(nullptr);
         g_log = nullptr;
     }
 
-    Application& app() { return environment.application; }
-    ChangeWidgetController& switcher() { return app().getChangeWidgetController(); }
-    Layout* screen(const std::string& name) { return app().getLayoutManager()->getLayout(name); }
+    TreeServices& host() { return environment.services; }
+    ChangeWidgetController& switcher() { return host().switcher; }
+    LayoutManager& screens() { return *host().layouts; }
+    Layout* screen(const std::string& name) { return screens().getLayout(name); }
     void frame(double ms) {
         double elapsed = ms;
         switcher().update(elapsed);
@@ -132,7 +161,7 @@ protected:
         for (int i = 0; i < 200 && (switcher().getState() != 0 || switcher().hasRequests()); ++i) frame(16);
     }
     void go(const std::string& name, const std::string& transition = std::string()) {
-        app().changeLayout(name, transition);
+        host().changeLayout(name, transition);
         settle();
     }
     std::vector<std::string> stack() {
@@ -153,8 +182,8 @@ using Names = std::vector<std::string>;
 TEST_F(SwitcherTest, TheBackStackKeepsRealScreensAndBackReturnsToTheOneBelow) {
     struct Case {
         const char* what;
-        // "back", a name, "pop:<names>" (back_to_layout) or "mark:<name>"
-        // (an intermediate message for the screen).
+        // "back", a name, "pop:<names>" (popBackTo, names split at ";" and
+        // ",") or "mark:<name>" (an intermediate message for the screen).
         std::vector<const char*> steps;
         const char* current;
         Names stack;
@@ -175,27 +204,30 @@ TEST_F(SwitcherTest, TheBackStackKeepsRealScreensAndBackReturnsToTheOneBelow) {
         for (const char* step : c.steps) {
             const std::string text = step;
             if (text.rfind("mark:", 0) == 0) {
-                app().messageQueue.addMessage("intermediate_" + text.substr(5), "1");
+                host().messageQueue.addMessage("intermediate_" + text.substr(5), "1");
                 continue;
             }
-            if (text.rfind("pop:", 0) == 0)
-                app().handleCommand("back_to_layout", {text.substr(4)});
-            else
-                app().changeLayout(text);
+            if (text.rfind("pop:", 0) == 0) {
+                std::vector<std::string> names;
+                splitString(names, text.substr(4), ";,", true);
+                switcher().popBackTo("", names);
+            } else {
+                host().changeLayout(text);
+            }
             settle();
         }
         EXPECT_EQ(switcher().getCurrentName(), c.current);
         EXPECT_EQ(stack(), c.stack);
     }
     // The intermediate mark of J was taken when J was left.
-    EXPECT_FALSE(app().messageQueue.hasMessage("intermediate_J"));
+    EXPECT_FALSE(host().messageQueue.hasMessage("intermediate_J"));
 }
 
 TEST_F(SwitcherTest, BackWithAnEmptyStackAndASecondRequestForOneScreenReenterIt) {
     go("M");
     switcher().backStack.clear();
     taken();
-    app().changeLayout("back");
+    host().changeLayout("back");
     frame(16);
     EXPECT_EQ(taken(), (Log{"M willDisappear", "M leave", "M enter", "M didAppear"}));
     EXPECT_EQ(switcher().getCurrentName(), "M");
@@ -214,30 +246,28 @@ TEST_F(SwitcherTest, BackWithAnEmptyStackAndASecondRequestForOneScreenReenterIt)
 
 TEST_F(SwitcherTest, ANoneChangeHappensWhollyInTheFrameItIsFound) {
     go("M");
+    NotingDelegate delegate(host());
+    switcher().delegate = &delegate;
     ChangeListener listener;
     g_logUpdates = true;
     taken();
-    app().changeLayout("A", "none");
-    EXPECT_TRUE(app().layoutChangeQueued());
+    host().changeLayout("A", "none");
+    EXPECT_TRUE(switcher().hasRequests());
     frame(16);
-    EXPECT_EQ(taken(), (Log{"M willDisappear", "A enter", "event_layout_will_change A", "A update 0",
-                            "A didAppear", "M leave", "event_layout_did_change A",
-                            "event_widget_did_change \"A\""}));
-    EXPECT_FALSE(app().layoutChangeQueued());
-    EXPECT_FALSE(app().layoutTransitionRunning());
-    EXPECT_EQ(app().currentLayout(), screen("A"));
-    EXPECT_EQ(getCommandHandlers()["cur_layout"], static_cast<CommandHandler*>(screen("A")));
+    EXPECT_EQ(taken(), (Log{"M willDisappear", "A enter", "started A", "A update 0", "A didAppear", "M leave",
+                            "finished A", "event_widget_did_change \"A\""}));
+    EXPECT_FALSE(switcher().hasRequests());
+    EXPECT_FALSE(switcher().isTransitionRunning());
+    EXPECT_EQ(host().currentLayout(), screen("A"));
     // The old screen is released; the registry keeps it until a purge.
-    EXPECT_EQ(app().getLayoutManager()->count("M"), 0);
-    EXPECT_EQ(app().getLayoutManager()->count("A"), 1);
-    ASSERT_EQ(listener.senders.size(), 3u);
-    EXPECT_EQ(listener.senders[0], &app());
-    EXPECT_EQ(listener.senders[1], &app());
-    EXPECT_EQ(listener.senders[2], &switcher());
+    EXPECT_EQ(screens().count("M"), 0);
+    EXPECT_EQ(screens().count("A"), 1);
+    EXPECT_EQ(listener.senders, std::vector<void*>{&switcher()});
 
     // The next frame only updates the current screen.
     frame(16);
     EXPECT_EQ(taken(), (Log{"A update 16"}));
+    switcher().delegate = &host();
 }
 
 // What the recording backend is told for each screen's full-screen quad:
@@ -285,42 +315,42 @@ TEST_F(SwitcherTest, TransitionsWriteBothScreensAlphaAndLeaveThemOpaque) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         switcher().switchNow("M");
-        app().changeLayout("A", c.key);
+        host().changeLayout("A", c.key);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             SCOPED_TRACE(i);
             frame(c.frames[i].ms);
             EXPECT_EQ(drawnAlphas(switcher(), *backend), c.frames[i].drawn);
         }
         EXPECT_EQ(switcher().getState(), 0);
-        EXPECT_FALSE(app().layoutTransitionRunning());
+        EXPECT_FALSE(switcher().isTransitionRunning());
         EXPECT_EQ(screen("A")->getAlpha(), 1.0f);
-        EXPECT_EQ(app().getLayoutManager()->getLayout("M"), nullptr);
-        Layout* m = app().getLayoutManager()->acquireLayout("M");
+        EXPECT_EQ(screens().getLayout("M"), nullptr);
+        Layout* m = screens().acquireLayout("M");
         EXPECT_EQ(m->getAlpha(), 1.0f) << "a screen faded out is opaque when shown again";
-        app().getLayoutManager()->releaseLayout("M");
+        screens().releaseLayout("M");
     }
 }
 
-TEST_F(SwitcherTest, TheInputGateIsClosedWhileAChangeIsQueuedOrItsTransitionRuns) {
+TEST_F(SwitcherTest, ARequestWaitsForTheNextFrameAndItsTransitionRunsItsWholeLength) {
     go("M");
-    EXPECT_FALSE(app().layoutChangeQueued());
-    app().changeLayout("A", "crossfade");
-    EXPECT_TRUE(app().layoutChangeQueued());
-    EXPECT_FALSE(app().layoutTransitionRunning());
+    EXPECT_FALSE(switcher().hasRequests());
+    host().changeLayout("A", "crossfade");
+    EXPECT_TRUE(switcher().hasRequests());
+    EXPECT_FALSE(switcher().isTransitionRunning());
     frame(0);
-    EXPECT_FALSE(app().layoutChangeQueued());
-    EXPECT_TRUE(app().layoutTransitionRunning());
+    EXPECT_FALSE(switcher().hasRequests());
+    EXPECT_TRUE(switcher().isTransitionRunning());
     frame(499);
-    EXPECT_TRUE(app().layoutTransitionRunning());
+    EXPECT_TRUE(switcher().isTransitionRunning());
     frame(1);
-    EXPECT_FALSE(app().layoutTransitionRunning());
+    EXPECT_FALSE(switcher().isTransitionRunning());
 }
 
 TEST_F(SwitcherTest, ThePlanetFadeStartsTheSceneOfGroupsOnly) {
     for (const char* target : {"Groups", "NotGroups"}) {
         SCOPED_TRACE(target);
         switcher().switchNow("M");
-        app().changeLayout(target, "crossfade_planet");
+        host().changeLayout(target, "crossfade_planet");
         frame(0);
         auto* scene = dynamic_cast<AnimationController*>(screen(target)->findChild("show_scene", true));
         ASSERT_NE(scene, nullptr);
@@ -384,7 +414,7 @@ TEST_F(SwitcherTest, PreloadingRunsInSlicesAndNeverCutsAStepShort) {
 
 TEST_F(SwitcherTest, TheSwitchFinishesTheTargetsPreloadAtOnce) {
     go("M");
-    app().changeLayout("Big");
+    host().changeLayout("Big");
     EXPECT_EQ(switcher().preloadQueue.size(), 1u) << "the request starts its preload at once";
     taken();
     frame(16);
@@ -400,10 +430,10 @@ TEST_F(SwitcherTest, TheSwitchFinishesTheTargetsPreloadAtOnce) {
 
 TEST_F(SwitcherTest, ARequestDuringATransitionPreloadsAtOnceAndSwitchesOnceIdle) {
     go("M");
-    app().changeLayout("A", "crossfade");
+    host().changeLayout("A", "crossfade");
     frame(0);
-    app().changeLayout("Big");
-    EXPECT_EQ(app().getLayoutManager()->count("Big"), 1) << "held at once";
+    host().changeLayout("Big");
+    EXPECT_EQ(screens().count("Big"), 1) << "held at once";
     taken();
     frame(250);
     int preloaded = 0;
@@ -422,8 +452,8 @@ TEST_F(SwitcherTest, AShownScreenPreloadsTheScreensItNames) {
     go("M");
     go("P");
     // "M" is the screen just left, so only B is held for preloading.
-    EXPECT_EQ(app().getLayoutManager()->count("B"), 1);
-    EXPECT_EQ(app().getLayoutManager()->count("M"), 0);
+    EXPECT_EQ(screens().count("B"), 1);
+    EXPECT_EQ(screens().count("M"), 0);
     EXPECT_TRUE(switcher().preloadQueue.empty());
     EXPECT_TRUE(screen("B")->isXmlLoaded());
 }
@@ -432,12 +462,12 @@ TEST_F(SwitcherTest, SwitchNowShowsAtOnceWithoutTransitionOrNotices) {
     go("M");
     go("A");
     ChangeListener listener;
-    app().changeLayout("B", "crossfade");
+    host().changeLayout("B", "crossfade");
     taken();
     switcher().switchNow("I");
     EXPECT_EQ(taken(), (Log{"A willDisappear", "A leave", "I enter", "I didAppear"}));
     EXPECT_EQ(switcher().getCurrentName(), "I");
-    EXPECT_FALSE(app().layoutChangeQueued());
+    EXPECT_FALSE(switcher().hasRequests());
     EXPECT_EQ(stack(), (Names{"M", "A"}));
     frame(16);
     EXPECT_EQ(switcher().getCurrentName(), "I");
@@ -445,116 +475,24 @@ TEST_F(SwitcherTest, SwitchNowShowsAtOnceWithoutTransitionOrNotices) {
 
     // Cut into a running fade: both screens end opaque, the one being left
     // is let go.
-    app().changeLayout("B", "crossfade2");
+    host().changeLayout("B", "crossfade2");
     frame(0);
     frame(100);
-    ASSERT_TRUE(app().layoutTransitionRunning());
+    ASSERT_TRUE(switcher().isTransitionRunning());
     switcher().switchNow("M");
-    EXPECT_FALSE(app().layoutTransitionRunning());
+    EXPECT_FALSE(switcher().isTransitionRunning());
     EXPECT_EQ(switcher().getPreviousName(), "");
-    EXPECT_EQ(app().getLayoutManager()->count("I"), 0);
-    EXPECT_EQ(app().getLayoutManager()->count("B"), 0);
+    EXPECT_EQ(screens().count("I"), 0);
+    EXPECT_EQ(screens().count("B"), 0);
     for (const char* name : {"I", "B"}) {
-        Layout* left = app().getLayoutManager()->acquireLayout(name);
+        Layout* left = screens().acquireLayout(name);
         EXPECT_EQ(left->getAlpha(), 1.0f) << name;
-        app().getLayoutManager()->releaseLayout(name);
+        screens().releaseLayout(name);
     }
     // Empty and back names do nothing.
     switcher().switchNow("");
     switcher().switchNow(ChangeWidgetController::kBack);
     EXPECT_EQ(switcher().getCurrentName(), "M");
-}
-
-TEST_F(SwitcherTest, TheApplicationsScreenCommands) {
-    go("M");
-    go("A");
-    go("B");
-    struct Case {
-        const char* command;
-        std::vector<std::string> params;
-        bool result;
-        std::vector<std::pair<std::string, std::string>> queued;
-        Names stack;
-    };
-    const Case cases[] = {
-        {"layout", {"I", "crossfade"}, true, {{"I", "crossfade"}}, {"M", "A", "B"}},
-        {"layout", {"A"}, true, {{"A", ""}}, {"M", "A", "B"}},
-        {"layout", {}, false, {}, {"M", "A", "B"}},
-        {"layout", {"back", "crossfade2"}, true, {{"CWC_BACK", "crossfade2"}}, {"M", "A", "B"}},
-        {"layout", {"Nobody"}, true, {}, {"M", "A", "B"}},
-        {"layout", {"B"}, true, {}, {"M", "A", "B"}},  // the current screen
-        {"back_to_layout", {" Nobody ; A,"}, false, {{"A", ""}}, {"M"}},
-        {"back_to_layout", {"M", "crossfade"}, false, {{"M", "crossfade"}}, {}},
-        {"back_to_layout", {}, false, {}, {"M", "A", "B"}},
-        {"layout_pop_to", {"M;Nobody"}, false, {}, {"M"}},
-        {"layout_pop_to", {""}, false, {}, {"M", "A", "B"}},
-        {"preload", {"J"}, false, {}, {"M", "A", "B"}},
-        {"no_such_command", {"A"}, false, {}, {"M", "A", "B"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " " + (c.params.empty() ? "" : c.params[0]));
-        switcher().backStack = {"M", "A", "B"};
-        EXPECT_EQ(app().handleCommand(c.command, c.params), c.result);
-        EXPECT_EQ(switcher().pendingRequests(), c.queued);
-        EXPECT_EQ(stack(), c.stack);
-        switcher().switchNow("B");  // forgets the requests
-    }
-    // The application answers commands that name no handler.
-    EXPECT_TRUE(dispatchCommand(getCommandHandlers(), Command("layout", {"A"}, "")));
-    EXPECT_EQ(switcher().pendingRequests().size(), 1u);
-    // "preload" held J and queued it.
-    EXPECT_EQ(app().getLayoutManager()->count("J"), 1);
-
-    // "back" is ignored while the switcher keeps no back stack.
-    switcher().switchNow("B");
-    switcher().backEnabled = false;
-    EXPECT_TRUE(app().handleCommand("layout", {"back"}));
-    EXPECT_FALSE(app().layoutChangeQueued());
-    // A back request made all the same changes nothing.
-    switcher().requestChange(ChangeWidgetController::kBack, "");
-    settle();
-    EXPECT_EQ(switcher().getCurrentName(), "B");
-}
-
-TEST_F(SwitcherTest, APendingLayoutFileIsGivenToItsScreenOnce) {
-    go("M");
-    app().pendingLayoutFiles["A"] = "green.xml";
-    go("A");
-    EXPECT_TRUE(app().pendingLayoutFiles.empty());
-    EXPECT_EQ(screen("A")->getXmlFile(), "green.xml");
-    EXPECT_EQ(environment.reads("green.xml"), 1);
-    go("M");
-    go("A");
-    EXPECT_EQ(environment.reads("green.xml"), 1) << "read from its file only the first time";
-    // An empty entry is only forgotten.
-    app().pendingLayoutFiles["B"] = "";
-    go("B");
-    EXPECT_EQ(screen("B")->getXmlFile(), "green.xml");
-    EXPECT_TRUE(app().pendingLayoutFiles.empty());
-}
-
-TEST_F(SwitcherTest, ScreensArePurgedOnlyWhileTheSwitcherIsIdle) {
-    go("M");
-    go("B");  // M is released and kept at count 0
-    app().changeLayout("A", "crossfade");
-    frame(0);
-    ASSERT_TRUE(app().layoutTransitionRunning());
-    EXPECT_FALSE(app().purgeAllLayoutsExcept(nullptr));
-    EXPECT_FALSE(app().purgeUnusedLayouts());
-    EXPECT_NE(screen("A"), nullptr);
-    EXPECT_NE(screen("B"), nullptr);
-    frame(500);
-    EXPECT_EQ(app().getLayoutManager()->count("M"), 0);
-    EXPECT_TRUE(app().purgeUnusedLayouts());
-    EXPECT_EQ(app().getLayoutManager()->count("M"), -1);
-    EXPECT_EQ(app().getLayoutManager()->count("B"), -1);
-
-    // Something left to preload also holds a purge back.
-    switcher().preloadLayout("Big");
-    EXPECT_FALSE(app().purgeAllLayoutsExcept(screen("A")));
-    switcher().cancelPreload();
-    EXPECT_TRUE(app().purgeAllLayoutsExcept(screen("A")));
-    EXPECT_EQ(app().getLayoutManager()->count("Big"), -1);
 }
 
 // A delegate of bare widgets that notes any call made off the main thread.
@@ -645,40 +583,6 @@ TEST(SwitcherThreads, WithoutADelegateChangesOnlyMoveNames) {
     switcher.update(ms);
     switcher.draw();
     EXPECT_EQ(switcher.getState(), 0);
-}
-
-TEST(ShippedScreens, EachShippedScreenIsReachedThroughACrossfade) {
-    LayoutEnvironment environment(PK_DATA_DIR);
-    Application& app = environment.application;
-    app.loadLayouts();
-    TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(app.aspectPath("layouts.xml")));
-    int screens = 0;
-    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Layout"); entry;
-         entry = entry->NextSiblingElement("Layout")) {
-        const std::string name = entry->Attribute("name");
-        SCOPED_TRACE(name);
-        // A screen shown without what it needs may send the player on (the
-        // reaction screen without a reaction goes back to the groups); that
-        // change ends before the next screen is asked for.
-        for (int i = 0; i < 20 && (app.layoutChangeQueued() || app.layoutTransitionRunning()); ++i) {
-            double elapsed = 250.0;
-            app.getChangeWidgetController().update(elapsed);
-        }
-        app.changeLayout(name, "crossfade");
-        for (double ms : {0.0, 250.0, 250.0}) {
-            double elapsed = ms;
-            app.getChangeWidgetController().update(elapsed);
-        }
-        EXPECT_EQ(app.currentLayoutName(), name);
-        ASSERT_NE(app.currentLayout(), nullptr);
-        EXPECT_EQ(app.currentLayout()->getAlpha(), 1.0f);
-        EXPECT_EQ(app.getChangeWidgetController().backStack.back(), name);
-        ++screens;
-    }
-    EXPECT_GE(screens, 1);
-    app.getChangeWidgetController().switchNow("MainMenu");
-    app.getChangeWidgetController().switchNow("nothing");  // leaves the last screen
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A screen change caught halfway in a real window under a private 1366x768
-// Xvfb: the application's switcher fades from a red screen to a blue one
+// Xvfb: the main switcher fades from a red screen to a blue one
 // with "crossfade2" and is held 250 ms in, where both screens have alpha
 // 127/255. Drawn over the black window, the old red lands at 127 and the new
 // blue, blended over it, leaves a quarter of the red and adds half the blue.
@@ -41,9 +41,9 @@ TEST(SwitcherWindow, HalfwayThroughACrossfadeBothScreensShow) {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(kRoot);
-        Application& application = environment.application;
-        application.loadLayouts();
-        ChangeWidgetController& switcher = application.getChangeWidgetController();
+        TreeServices& services = environment.services;
+        services.loadLayouts();
+        ChangeWidgetController& switcher = services.switcher;
 
         HeldSwitcher root(switcher);
         Session session;
@@ -51,7 +51,7 @@ TEST(SwitcherWindow, HalfwayThroughACrossfadeBothScreensShow) {
         auto app = std::make_unique<TreeApp>(root, session, uniqueTitle("switcher"));
         app->onSetup = [&] {
             switcher.switchNow("M");
-            application.changeLayout("A", "crossfade2");
+            services.changeLayout("A", "crossfade2");
             for (double ms : {0.0, 250.0}) {
                 double elapsed = ms;
                 switcher.update(elapsed);

@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         installSoundFactory(std::make_unique<LoggedSoundFactory>(log));
-        environment.application.getSoundLoader().load(fixtures() + "/sounds/sounds.xml", fixtures());
+        environment.services.sounds.load(fixtures() + "/sounds/sounds.xml", fixtures());
         screen.loadFromFile("check_buttons.xml");
         ASSERT_TRUE(screen.isXmlLoaded());
         beforeEnter();
@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         screen.removeAllChildren();
-        environment.application.getSoundLoader().unloadAll();
+        environment.services.sounds.unloadAll();
         installSoundFactory(nullptr);
     }
     virtual void beforeEnter() {}

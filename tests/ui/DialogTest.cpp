@@ -1,15 +1,14 @@
-// Dialogs shown through the dialog queue of a screen and of the
-// application, with the shipped sounds and playlists played by OpenAL Soft
-// (null driver) through a factory that notes each play: the two-update
-// opening at z 2001 with the appear animation, sound, playlist and event;
-// swallowed touches while animating; the dismissal that opens the next
-// dialog before closing the first; the frame read from the file restored on
-// every appearance; dialogs whose layout does not load; queues that wait
-// without a current screen; a dialog dismissed twice; dialogs and delegates
-// deleted while queued or shown; the overlay of the application, its exit
-// box and the back key of screens; the draw order of a dialog over a screen.
+// Dialogs shown through the dialog queue of a screen and the global one of
+// the widget tree's test services, with the shipped sounds and playlists
+// played by OpenAL Soft (null driver) through a factory that notes each play:
+// the two-update opening at z 2001 with the appear animation, sound, playlist
+// and event; swallowed touches while animating; the dismissal that opens the
+// next dialog before closing the first; the frame read from the file
+// restored on every appearance; dialogs whose layout does not load; queues
+// that wait without a current screen; a dialog dismissed twice; dialogs and
+// delegates deleted while queued or shown; the back key of screens; the draw
+// order of a dialog over a screen.
 
-#include "app/QueuedBoxes.h"
 #include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +23,11 @@
 #include "core/GlobalConstants.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/SoundFactory.h"
-#include "platform/win/WinSoundFactory.h"
+#include "media/PlayerSounds.h"
 #include "ui/DialogManager.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/LayoutManager.h"
-#include "ui/YMessageBox.h"
 
 namespace {
 
@@ -72,10 +70,10 @@ private:
     std::string m_stem;
 };
 
-class NotingFactory : public WinSoundFactory {
+class NotingFactory : public PlayerSoundFactory {
 public:
     std::unique_ptr<Sound> createSound(const std::string& path, bool loop) override {
-        return std::make_unique<NotedSound>(WinSoundFactory::createSound(path, loop), path);
+        return std::make_unique<NotedSound>(PlayerSoundFactory::createSound(path, loop), path);
     }
 };
 
@@ -140,27 +138,27 @@ protected:
         // The slide-ins start just outside the visible screen.
         ScreenScaler::instance().setWindowSize(1024, 768);
         installSoundFactory(std::make_unique<NotingFactory>());
-        app().getSoundLoader().load(kData + "/sounds/sounds.xml", kData);
-        app().getMusicManager().load(kData + "/sounds/music.xml", kData);
+        host().sounds.load(kData + "/sounds/sounds.xml", kData);
+        host().music.load(kData + "/sounds/music.xml", kData);
         // As the game's device answers: playlists switch at once.
-        dynamic_cast<ScriptedAnswers<WinDevice>&>(*getDevice()).flags["canPlayMusic"] = true;
-        app().getMusicManager().setOption(true);
-        app().getMusicManager().playList("menu");
-        app().loadLayouts();
+        environment.device().flags["canPlayMusic"] = true;
+        host().music.setOption(true);
+        host().music.playList("menu");
+        host().loadLayouts();
         show("Logged");
     }
     void TearDown() override {
-        app().getSoundLoader().unloadAll();
+        host().sounds.unloadAll();
         g_log = nullptr;
     }
     static void TearDownTestSuite() { installSoundFactory(nullptr); }
 
-    Application& app() { return environment.application; }
+    TreeServices& host() { return environment.services; }
 
-    // Makes the screen current at once, through the application's switcher.
+    // Makes the screen current at once, through the main switcher.
     void show(const std::string& name) {
-        app().getChangeWidgetController().switchNow(name);
-        screen = app().getLayout(name);
+        host().switcher.switchNow(name);
+        screen = host().layouts->getLayout(name);
         ASSERT_NE(screen, nullptr);
     }
     std::unique_ptr<Dialog> dialog(const std::string& name, const std::string& file) {
@@ -168,15 +166,15 @@ protected:
         if (!file.empty()) made->setXmlFile(file);
         return made;
     }
-    // One frame of the screen (its queue, then its tree) and of the
-    // application's queue and overlay.
+    // One frame of the screen (its queue, then its tree) and of the global
+    // queue and the overlay.
     void frame(double ms) {
         double elapsed = ms;
         screen->update(elapsed);
         elapsed = ms;
-        app().getDialogManager().update(elapsed);
+        host().dialogs.update(elapsed);
         elapsed = ms;
-        app().overlay.update(elapsed);
+        host().overlay.update(elapsed);
     }
     // A tap at the centre of the design screen, through the screen. The
     // buttons' own click sound is left out of the log.
@@ -211,7 +209,7 @@ TEST_F(DialogTest, TwoQueuedDialogsOpenOneAfterTheOther) {
     ASSERT_EQ(a->getParent(), screen);
     EXPECT_EQ(a->getZ(), 2001);
     EXPECT_EQ(taken(), (Log{"event e_dialog_show A", "sound dlg_appear", "didShow A 1", "open A"}));
-    EXPECT_EQ(app().getMusicManager().currentPlayListName(), "game");
+    EXPECT_EQ(host().music.currentPlayListName(), "game");
     EXPECT_EQ(a->getAlpha(), 0.0f) << "the start value before the first frame is drawn";
 
     // 200 ms of "sindiminish": touches are swallowed until the end.
@@ -248,7 +246,7 @@ TEST_F(DialogTest, TwoQueuedDialogsOpenOneAfterTheOther) {
                             "didClose A 1", "close A"}));
     EXPECT_EQ(b->getParent(), screen);
     EXPECT_EQ(a->getParent(), nullptr);
-    EXPECT_EQ(app().getMusicManager().currentPlayListName(), "menu");
+    EXPECT_EQ(host().music.currentPlayListName(), "menu");
     EXPECT_EQ(screen->openDialogCount(), 1u);
 
     // Without "animate" B takes touches at once.
@@ -299,14 +297,14 @@ TEST_F(DialogTest, QueuesWaitWhileNoCurrentScreenIsLive) {
     auto a = dialog("A", "dialog_plain.xml");
     auto g = dialog("G", "dialog_plain.xml");
     screen->getDialogManager().enqueue(a.get(), screen, nullptr, 0);
-    app().getDialogManager().enqueue(g.get(), &app(), nullptr, 0);
-    ChangeWidgetController& switcher = app().getChangeWidgetController();
+    host().dialogs.enqueue(g.get(), &host(), nullptr, 0);
+    ChangeWidgetController& switcher = host().switcher;
     for (const char* name : {"", "Nobody", "BackOnly"}) {
         SCOPED_TRACE(name);
         switcher.reset();
         switcher.switchNow(name);
         // BackOnly is registered, but nobody holds it.
-        if (std::string(name) == "BackOnly") app().getLayoutManager()->releaseLayout(name);
+        if (std::string(name) == "BackOnly") host().layouts->releaseLayout(name);
         for (int i = 0; i < 3; ++i) frame(0);
         EXPECT_EQ(a->getParent(), nullptr);
         EXPECT_EQ(g->getParent(), nullptr);
@@ -315,7 +313,7 @@ TEST_F(DialogTest, QueuesWaitWhileNoCurrentScreenIsLive) {
     frame(0);
     frame(0);
     EXPECT_EQ(a->getParent(), screen);
-    EXPECT_EQ(g->getParent(), &app().overlay);
+    EXPECT_EQ(g->getParent(), &host().overlay);
 }
 
 TEST_F(DialogTest, ADialogDismissedTwiceClosesOnceAndTheNextOneShows) {
@@ -415,10 +413,8 @@ TEST_F(DialogTest, ANestedScreenOpensNoDialog) {
     Widget elsewhere;
     elsewhere.addChild(d.get(), 0, true);
     screen->openDialog(d.get(), 0);
-    app().openDialog(d.get(), 0);
     EXPECT_EQ(d->getParent(), &elsewhere);
     EXPECT_EQ(screen->openDialogCount(), 0u);
-    EXPECT_TRUE(app().openDialogs().empty());
     d->detachFromParent();
 }
 
@@ -430,49 +426,6 @@ TEST_F(DialogTest, ARequestWithoutDialogIsDroppedAndBlocksNothing) {
     frame(0);
     frame(0);
     EXPECT_EQ(d->getParent(), screen);
-}
-
-TEST_F(DialogTest, TheApplicationOpensItsDialogsOnTheOverlay) {
-    EXPECT_EQ(app().overlay.getFrame(), ofRectangle(0.0f, 0.0f, 1024.0f, 768.0f));
-    auto d = dialog("D", "dialog_plain.xml");
-    app().getDialogManager().enqueue(d.get(), &app(), &recorder, 3);
-    frame(0);
-    frame(0);
-    ASSERT_EQ(d->getParent(), &app().overlay);
-    EXPECT_EQ(d->getZ(), 0);
-    EXPECT_EQ(app().openDialogs(), std::vector<Dialog*>{d.get()});
-    d->dismiss();
-    frame(0);
-    frame(0);
-    EXPECT_EQ(d->getParent(), nullptr);
-    EXPECT_TRUE(app().openDialogs().empty());
-    EXPECT_EQ(taken(), (Log{"event e_dialog_show D", "didShow D 3", "event e_dialog_hide D", "didClose D 3"}));
-}
-
-TEST_F(DialogTest, TheExitBoxIsAskedForOnceAndYesLeaves) {
-    auto& device = dynamic_cast<ScriptedAnswers<WinDevice>&>(*getDevice());
-    struct Case {
-        int result;
-        bool exits;
-    };
-    for (const Case& c : {Case{YMessageBox::kCancel, false}, Case{YMessageBox::kRight, false},
-                          Case{YMessageBox::kLeft, true}}) {
-        SCOPED_TRACE(c.result);
-        device.calls.clear();
-        app().showExitDialog();
-        app().showExitDialog();
-        ASSERT_EQ(queuedBoxes(app()).size(), 1u);
-        YMessageBox* box = queuedBoxes(app())[0].box;
-        EXPECT_EQ(box->textKey(), "MESSAGEBOX_EXIT_GAME");
-        EXPECT_EQ(box->leftButton(), "MESSAGEBOX_YES");
-        EXPECT_EQ(box->rightButton(), "MESSAGEBOX_NO");
-        EXPECT_EQ(box->delegate(), static_cast<DialogDelegate*>(&app()));
-        EXPECT_EQ(box->tag(), 2);
-        EXPECT_TRUE(app().exitBoxShown);
-        answerOldestBox(app(), c.result);
-        EXPECT_FALSE(app().exitBoxShown);
-        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "exitApp"), c.exits ? 1 : 0);
-    }
 }
 
 TEST_F(DialogTest, TheBackKeyPressesABackButtonOrAsksToExit) {
@@ -492,10 +445,10 @@ TEST_F(DialogTest, TheBackKeyPressesABackButtonOrAsksToExit) {
         SCOPED_TRACE(c.screen);
         show(c.screen);
         taken();
+        const int asked = host().exitDialogsAsked;
         screen->onBack();
         EXPECT_EQ(taken(), c.commands);
-        EXPECT_EQ(queuedBoxes(app()).size(), c.asks ? 1u : 0u);
-        if (c.asks) answerOldestBox(app(), YMessageBox::kCancel);
+        EXPECT_EQ(host().exitDialogsAsked - asked, c.asks ? 1 : 0);
     }
 }
 

@@ -1,7 +1,7 @@
 // A global dialog over the shipped main menu in a real window under a
 // private 1366x768 Xvfb: the screen comes from the shipped screens list, the
-// dialog (a blue panel that fades in) is queued on the application's queue
-// and opened on its overlay; after its appearance the frame is read back.
+// dialog (a blue panel that fades in) is queued on the global dialog queue
+// and opened on the overlay; after its appearance the frame is read back.
 // Inside the panel the blue is drawn over the menu; outside it the menu's
 // background shows as ImageMagick reads its texels. The frame is kept as
 // dialog_window.ppm in the build folder.
@@ -30,21 +30,21 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
-        Application& application = environment.application;
-        application.loadLayouts();
-        Layout* screen = application.acquireLayout("MainMenu");
+        TreeServices& services = environment.services;
+        services.loadLayouts();
+        Layout* screen = services.layouts->acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
         Dialog dialog("panel_dialog");
         dialog.setXmlFile(kPanel);
 
-        ShellFrame frame(application, *screen);
+        ShellFrame frame(services, *screen);
         Session session;
         session.quitAfterShot = true;
         auto app = std::make_unique<TreeApp>(frame, session, uniqueTitle("dialog"));
         app->onSetup = [&] {
             // Shown the way the application shows screens: entered and current.
-            application.getChangeWidgetController().switchNow("MainMenu");
-            application.getDialogManager().enqueue(&dialog, &application, nullptr, 0);
+            services.switcher.switchNow("MainMenu");
+            services.dialogs.enqueue(&dialog, &services, nullptr, 0);
             // Two frames to open it, then its 200 ms appearance and one more
             // for the queue to see it has appeared.
             for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) frame.update(ms);
@@ -57,7 +57,7 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
 
         ASSERT_EQ(session.width, 1366);
         writePpm(std::string(PK_BINARY_DIR) + "/dialog_window.ppm", session.shot, session.width, session.height);
-        EXPECT_EQ(dialog.getParent(), &application.overlay);
+        EXPECT_EQ(dialog.getParent(), &services.overlay);
         EXPECT_TRUE(dialog.hasAppeared());
 
         struct Case {
@@ -76,7 +76,7 @@ TEST(DialogWindow, AGlobalDialogIsDrawnOverTheMainMenu) {
         };
         for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
         screen->leave();
-        application.releaseLayout("MainMenu");
+        services.layouts->releaseLayout("MainMenu");
     });
 }
 

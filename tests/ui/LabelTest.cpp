@@ -47,7 +47,7 @@ protected:
         auto fonts = std::make_unique<FontManager>(kFixtures);
         font = fonts->createFont("small", kSans, 20.0f, kLine, false, std::make_shared<ofFontCharacterSet>(""));
         ASSERT_NE(font, nullptr);
-        environment.application.setFontManager(std::move(fonts));
+        environment.services.fonts = std::move(fonts);
         localization = std::make_unique<Localization>(kFixtures + "/localization", "EN");
         localization->getLanguages();
         std::set<std::string> characters;

@@ -2,65 +2,74 @@
 // What the layout and image widget tests share: the real files of a resource
 // root (layouts under "aspect/1024x768/", pictures under
 // "resolution/<set>/") read through a device that counts the reads of each
-// path, an application published for the widgets, an empty layout document
+// path, the widget tree's services over that root, an empty layout document
 // cache before and after, and a 1024x768 design at content scale 1. With an
-// image set named, the application gets its image cache with that set as
+// image set named, the services get their picture cache with that set as
 // set 0. Make a ScopedRecordingBackend or a graphics context before it.
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
-#include "core/ScriptableDevice.h"
 #include "media/ImageManager.h"
+#include "media/PictureDevice.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "ui/TreeServices.h"
 #include "ui/WidgetXml.h"
 
-class CountingDevice : public ScriptedAnswers<WinDevice> {
+class CountingDevice : public PictureDevice {
 public:
     bool readResource(const std::string& path, std::string& text) override {
         ++reads[path];
-        return WinDevice::readResource(path, text);
+        return PictureDevice::readResource(path, text);
     }
     std::map<std::string, int> reads;
 };
 
-class LayoutEnvironment {
+// The device, the design and the document cache of one environment, set up
+// when made and undone when it goes.
+class LayoutFiles {
 public:
-    explicit LayoutEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string()) {
+    LayoutFiles() {
         auto device = std::make_unique<CountingDevice>();
         m_device = device.get();
         installDevice(std::move(device));
         ScreenScaler::instance() = ScreenScaler();
         ScreenScaler::instance().setDesignSize(1024, 768);
-        application.setResourceFolder(resourceRoot);
-        setApplication(&application);
         clearXmlDocumentCache();
-        if (!imageSet.empty()) {
-            application.createImageManager();
-            application.getImageManager()->setResolutionSet(0, {imageSet, 1.0f});
-        }
     }
-    ~LayoutEnvironment() {
+    ~LayoutFiles() {
         clearXmlDocumentCache();
-        setApplication(nullptr);
         installDevice(nullptr);
         ScreenScaler::instance() = ScreenScaler();
     }
-    LayoutEnvironment(const LayoutEnvironment&) = delete;
-    LayoutEnvironment& operator=(const LayoutEnvironment&) = delete;
+    LayoutFiles(const LayoutFiles&) = delete;
+    LayoutFiles& operator=(const LayoutFiles&) = delete;
 
-    // How often the layout file (relative to the aspect folder) was read.
-    int reads(const std::string& layout) const {
-        auto it = m_device->reads.find(application.aspectPath(layout));
+    CountingDevice& device() const { return *m_device; }
+    // How often the file of that full path was read.
+    int reads(const std::string& path) const {
+        auto it = m_device->reads.find(path);
         return it == m_device->reads.end() ? 0 : it->second;
     }
-    ImageManager& images() { return *application.getImageManager(); }
-
-    Application application;
 
 private:
     CountingDevice* m_device = nullptr;
+};
+
+class LayoutEnvironment {
+public:
+    explicit LayoutEnvironment(const std::string& resourceRoot, const std::string& imageSet = std::string())
+        : services(resourceRoot) {
+        if (!imageSet.empty()) services.makeImageCache(imageSet);
+    }
+
+    // How often the layout file (relative to the aspect folder) was read.
+    int reads(const std::string& layout) const { return files.reads(services.aspectPath(layout)); }
+    ImageManager& images() { return *services.images; }
+    CountingDevice& device() { return files.device(); }
+
+    // Made before the files and gone after them.
+    TreeServices services;
+    LayoutFiles files;
 };

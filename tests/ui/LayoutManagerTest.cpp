@@ -154,7 +154,7 @@ TEST_F(LayoutManagerTest, ScreensTakeTheDesignSizeUnlessTheirFileSetsOne) {
 TEST(LayoutManager, TheShippedScreensLoadAndHaveABackButton) {
     LayoutEnvironment environment(PK_DATA_DIR);
     TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(environment.application.aspectPath("layouts.xml")));
+    ASSERT_TRUE(document.LoadFile(environment.services.aspectPath("layouts.xml")));
     LayoutManager registry;
     registry.loadLayouts("layouts.xml");
     int screens = 0;

@@ -240,7 +240,7 @@ TEST_F(ProgressWidgetsTest, ProgressFromTheLoaderThreadReachesTheSplashBarThroug
     });
     loader.join();
     EXPECT_EQ(splash.getValue(), 0.0) << "nothing changes on the loader thread";
-    EXPECT_EQ(environment.application.getMainThreadQueue().drain(), 2u);
+    EXPECT_EQ(environment.services.mainThreadQueue.drain(), 2u);
     EXPECT_EQ(splash.getValue(), 0.5);
     EXPECT_EQ(splash.getProgressChild()->getPosition(), ofPoint(-100, 0, 0));
 
@@ -252,7 +252,7 @@ TEST_F(ProgressWidgetsTest, ProgressFromTheLoaderThreadReachesTheSplashBarThroug
     });
     late.join();
     screen.removeAllChildren();
-    EXPECT_EQ(environment.application.getMainThreadQueue().drain(), 1u);
+    EXPECT_EQ(environment.services.mainThreadQueue.drain(), 1u);
 }
 
 TEST_F(ProgressWidgetsTest, ARectFillsItsBoundsInItsColour) {

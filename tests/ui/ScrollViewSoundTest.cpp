@@ -1,5 +1,5 @@
 // The hover sound of a button in a scroll view, through the real sound
-// path: the shipped sound table, the platform's sound factory and OpenAL
+// path: the shipped sound table, sounds over the kit's player and OpenAL
 // Soft mixing into memory (its loopback device; ctest also sets
 // ALSOFT_DRIVERS=null, so no sound card is needed). The mouse coming onto a
 // button sounds once; scrolling another button under a still pointer
@@ -16,7 +16,7 @@
 #include "kit/SoundFixtures.h"
 #include "kit/ofSoundPlayer.h"
 #include "media/SoundFactory.h"
-#include "platform/win/WinSoundFactory.h"
+#include "media/PlayerSounds.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/YButton.h"
 
@@ -28,8 +28,8 @@ class ScrollViewSoundTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ofSoundGetSystem().init(32, AudioOutput::Loopback, 44100));
-        installSoundFactory(std::make_unique<WinSoundFactory>());
-        environment.application.getSoundLoader().load(std::string(PK_DATA_DIR) + "/sounds/sounds.xml", PK_DATA_DIR);
+        installSoundFactory(std::make_unique<PlayerSoundFactory>());
+        environment.services.sounds.load(std::string(PK_DATA_DIR) + "/sounds/sounds.xml", PK_DATA_DIR);
         screen.loadFromFile("scroll.xml");
         ASSERT_TRUE(screen.isXmlLoaded());
         list = dynamic_cast<ScrollView*>(screen.findChild("list", false));
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         screen.removeAllChildren();
-        environment.application.getSoundLoader().unloadAll();
+        environment.services.sounds.unloadAll();
         installSoundFactory(nullptr);
         ofSoundShutdown();
     }
@@ -88,12 +88,12 @@ TEST_F(ScrollViewSoundTest, TheMouseComingOntoAListedButtonPlaysItsHoverSoundOnc
     EXPECT_LT(nextLevel(), 0.001);
 
     // With sounds switched off the hover is silent.
-    environment.application.getSoundLoader().soundsEnabled = false;
+    environment.services.sounds.soundsEnabled = false;
     list->getContent()->setPosition(0, -80);
     EXPECT_TRUE(screen.mouseMoved(ofPoint(160, 155)));
     EXPECT_TRUE(button("button3").isHovered());
     EXPECT_LT(nextLevel(), 0.001);
-    environment.application.getSoundLoader().soundsEnabled = true;
+    environment.services.sounds.soundsEnabled = true;
 }
 
 }  // namespace

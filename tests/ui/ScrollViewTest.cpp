@@ -288,7 +288,7 @@ TEST_F(ScrollViewTest, AWheelStepScrollsItsLengthAndIsConsumedEvenAtTheEnds) {
     ScrollView& list = view("list");
     fill(list, 30);
     screen.enter();
-    environment.application.lastPointerPosition = ofPoint(150, 150);
+    environment.services.pointer = ofPoint(150, 150);
     EXPECT_TRUE(list.mouseWheel(ofPoint(0, 64)));
     EXPECT_NEAR(list.getVelocity().y, -224.42, 0.01);
     EXPECT_EQ(list.getVSliderTime(), 500);
@@ -309,7 +309,7 @@ TEST_F(ScrollViewTest, AWheelStepScrollsItsLengthAndIsConsumedEvenAtTheEnds) {
         EXPECT_EQ(list.getVelocity().y, 0.0f) << c.contentY;
     }
     // Not under the pointer, the step goes elsewhere.
-    environment.application.lastPointerPosition = ofPoint(50, 50);
+    environment.services.pointer = ofPoint(50, 50);
     EXPECT_FALSE(list.mouseWheel(ofPoint(0, 64)));
 }
 
@@ -317,7 +317,7 @@ TEST_F(ScrollViewTest, ATouchStopsAGlideOnBothAxes) {
     ScrollView& both = view("both");
     screen.enter();
     frames(both, 1);
-    environment.application.lastPointerPosition = ofPoint(50, 550);
+    environment.services.pointer = ofPoint(50, 550);
     EXPECT_TRUE(both.mouseWheel(ofPoint(64, 64)));
     frames(both, 3);
     EXPECT_LT(both.getVelocity().x, -1.0f);
@@ -347,9 +347,9 @@ TEST_F(ScrollViewTest, AScrollRequestGlidesTheNamedChildToTheTop) {
     fill(list, 30);
     for (const Case& c : cases) {
         list.getContent()->setPosition(0, 0);
-        environment.application.messageQueue.addMessage("q_scroll_to_element", c.message);
+        environment.services.messageQueue.addMessage("q_scroll_to_element", c.message);
         screen.enter();
-        EXPECT_FALSE(environment.application.messageQueue.hasMessage("q_scroll_to_element")) << c.message;
+        EXPECT_FALSE(environment.services.messageQueue.hasMessage("q_scroll_to_element")) << c.message;
         frames(list, 300);
         EXPECT_NEAR(contentY(list), c.contentY, kTravelPerSpeed * ScrollView::kVelocityFloor) << c.message;
         screen.willDisappear();
@@ -517,7 +517,7 @@ TEST_F(ScrollViewTest, TheSliderFadesAfterAScrollAndTheArrowPulsesUntilTheFirstD
     // The wheel shows the slider without disarming the arrow; far down the
     // pulse stops. The track follows only while the slider shows (500 ms),
     // by when the glide has covered 1 - 0.03^0.5 of its 320 units.
-    environment.application.lastPointerPosition = ofPoint(150, 150);
+    environment.services.pointer = ofPoint(150, 150);
     list.mouseWheel(ofPoint(0, 320));
     frames(list, 100);
     const double frozen = list.getPulseTime();

@@ -1,7 +1,7 @@
 #pragma once
-// A widget tree in a real window, the way Application's frame and input will
-// run it: window points become design points through the scaler and are kept
-// as the last pointer position before the tree gets them, and the tree draws
+// A widget tree in a real window, the way the application's frame and input
+// will run it: window points become design points through the scaler and are
+// kept as the last pointer position before the tree gets them, and the tree draws
 // inside the design-to-window transform. The third frame is read back into
 // the session. Run it with runInWindow inside inChildProcess (WindowHarness.h).
 
@@ -14,17 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
+#include "ui/TreeServices.h"
+#include "ui/UiServices.h"
 #include "ui/Widget.h"
 
 // What the session saw; kept by the test because the window deletes the
-// application when its loop ends.
+// app when its loop ends.
 struct Session {
     std::atomic<int> draws{0};
     std::atomic<bool> released{false};
@@ -37,12 +38,12 @@ struct Session {
     int height = 0;
 };
 
-// A window point as a design point, kept as the application's last pointer
-// position the way its input handling keeps it.
+// A window point as a design point, kept as the tree services' last pointer
+// position the way the application's input handling keeps it.
 inline ofPoint designPointer(int x, int y) {
     const ofPoint design =
         ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-    getApplication()->lastPointerPosition = design;
+    if (auto* services = dynamic_cast<TreeServices*>(uiServices())) services->pointer = design;
     return design;
 }
 
@@ -139,24 +140,25 @@ inline void expectDesignPixel(const Session& session, int x, int y, const std::v
 }
 
 // The application's frame as far as the dialog tests need it: the screen,
-// then the global dialog queue and the overlay; the overlay drawn last.
+// then the global dialog queue and the overlay of the tree services; the
+// overlay drawn last.
 class ShellFrame : public Widget {
 public:
-    ShellFrame(Application& application, Widget& screen) : m_application(application), m_screen(screen) {}
+    ShellFrame(TreeServices& services, Widget& screen) : m_services(services), m_screen(screen) {}
     void update(double& elapsedMs) override {
         double elapsed = elapsedMs;
         m_screen.update(elapsed);
         elapsed = elapsedMs;
-        m_application.getDialogManager().update(elapsed);
+        m_services.dialogs.update(elapsed);
         elapsed = elapsedMs;
-        m_application.overlay.update(elapsed);
+        m_services.overlay.update(elapsed);
     }
     void draw() override {
         m_screen.draw();
-        m_application.overlay.draw();
+        m_services.overlay.draw();
     }
 
 private:
-    Application& m_application;
+    TreeServices& m_services;
     Widget& m_screen;
 };

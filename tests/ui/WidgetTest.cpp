@@ -14,12 +14,12 @@
 #include <memory>
 #include <random>
 
-#include "app/Application.h"
 #include "kit/EglContext.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofGraphics.h"
 #include "media/ScreenScaler.h"
 #include "ui/ProbeWidget.h"
+#include "ui/TreeServices.h"
 
 namespace {
 
@@ -312,21 +312,21 @@ TEST_F(WidgetTest, HoverAndWheelGoToTheTopmostVisibleChildThatTakesThem) {
     EXPECT_FALSE(root.mouseMoved(ofPoint(100, 10)));  // the right edge is outside
     EXPECT_EQ(log, (Log{"above hover", "below hover", "below hover"}));
 
-    // The wheel is tested at the application's last pointer position.
+    // The wheel is tested at the program's last pointer position.
     log.clear();
-    EXPECT_FALSE(root.mouseWheel(ofPoint(0, 64)));  // no application, no pointer
-    Application application;
-    setApplication(&application);
-    application.lastPointerPosition = ofPoint(10, 10);
-    EXPECT_TRUE(root.mouseWheel(ofPoint(0, 64)));
-    application.lastPointerPosition = ofPoint(70, 70);
-    EXPECT_TRUE(root.mouseWheel(ofPoint(0, -64)));
-    application.lastPointerPosition = ofPoint(170, 70);
-    EXPECT_FALSE(root.mouseWheel(ofPoint(0, -64)));
-    // Inside a moved parent the pointer is mapped through the whole chain.
-    root.setPosition(100, 0);
-    EXPECT_TRUE(root.mouseWheel(ofPoint(0, 64)));
-    setApplication(nullptr);
+    EXPECT_FALSE(root.mouseWheel(ofPoint(0, 64)));  // no services, no pointer
+    {
+        TreeServices services;
+        services.pointer = ofPoint(10, 10);
+        EXPECT_TRUE(root.mouseWheel(ofPoint(0, 64)));
+        services.pointer = ofPoint(70, 70);
+        EXPECT_TRUE(root.mouseWheel(ofPoint(0, -64)));
+        services.pointer = ofPoint(170, 70);
+        EXPECT_FALSE(root.mouseWheel(ofPoint(0, -64)));
+        // Inside a moved parent the pointer is mapped through the whole chain.
+        root.setPosition(100, 0);
+        EXPECT_TRUE(root.mouseWheel(ofPoint(0, 64)));
+    }
     EXPECT_EQ(log, (Log{"above wheel 0,64", "below wheel 0,-64", "below wheel 0,64"}));
 }
 

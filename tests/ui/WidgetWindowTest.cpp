@@ -4,7 +4,6 @@
 // the topmost child under it. The frame is kept as widget_window.ppm in the
 // build folder for a person to open.
 
-#include "app/Application.h"
 #include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofGraphics.h"
@@ -25,8 +24,7 @@ TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
     inChildProcess([&]() {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
-        Application application;
-        setApplication(&application);
+        TreeServices services;
         ScreenScaler::instance() = ScreenScaler();
 
         // The design in dark grey; a white panel tinted light green holding a
@@ -59,7 +57,6 @@ TEST(WidgetWindow, TreeIsLetterboxedTintedClippedAndTouchedInTheWindow) {
         });
         runInWindow(std::make_unique<TreeApp>(root, session, title));
         driver.join();
-        setApplication(nullptr);
 
         ASSERT_EQ(session.width, 1366);
         ASSERT_EQ(session.height, 768);

@@ -1,8 +1,9 @@
 #include "ui/WidgetXmlSymbolResolver.h"
 
-#include "app/Application.h"
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
+#include "core/SymbolSources.h"
+#include "ui/TreeServices.h"
 #include "ui/Widget.h"
 #include "utils/ConditionParser.h"
 
@@ -20,6 +21,10 @@ struct Case {
 TEST(WidgetXmlSymbolResolver, AnswersEachSourceAndEmptyForWhatItDoesNotKnow) {
     ScriptableDevice::Install device;
     device->addTestQuery("odd.name", [](Device&) { return std::string("dotted"); });
+    // Sources the program registers by name; a "property" source never
+    // shadows the widget's own properties.
+    registerSymbolSource("tally", [](const std::string& key) { return key == "count" ? "3" : "tally " + key; });
+    registerSymbolSource("property", [](const std::string&) { return std::string("registered"); });
     WidgetXmlSymbolResolver resolver;
     const Case cases[] = {
         // Words without "$" are their own value.
@@ -35,12 +40,15 @@ TEST(WidgetXmlSymbolResolver, AnswersEachSourceAndEmptyForWhatItDoesNotKnow) {
         {"$device.odd.name", "dotted"},
         {"$device", ""},
         {"$device.", ""},
-        // No shop, so no offer runs.
-        {"$offers.doWeHaveOffers", "false"},
-        {"$offers.other", ""},
-        {"$offers", ""},
+        // A registered source gets the whole key.
+        {"$tally.count", "3"},
+        {"$tally.a.b", "tally a.b"},
+        {"$tally", "tally "},
+        {"$Tally.count", ""},
         // No widget.
         {"$property.title", ""},
+        // Nobody registered the shell's sources here.
+        {"$offers.doWeHaveOffers", ""},
         // Unknown sources, including the case-changed known ones.
         {"$Device.getStore", ""},
         {"$DEVICE.getStore", ""},
@@ -49,29 +57,27 @@ TEST(WidgetXmlSymbolResolver, AnswersEachSourceAndEmptyForWhatItDoesNotKnow) {
         {"$", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(resolver.resolve(c.word), c.value) << c.word;
+    registerSymbolSource("tally", nullptr);
+    registerSymbolSource("property", nullptr);
+    EXPECT_EQ(resolver.resolve("$tally.count"), "") << "removed";
 }
 
 TEST(WidgetXmlSymbolResolver, AnswersEmptyWhileTheServicesAreMissing) {
     WidgetXmlSymbolResolver resolver;
-    // Neither device nor application.
+    // Neither device nor services.
     EXPECT_EQ(resolver.resolve("$device.getStore"), "");
     EXPECT_EQ(resolver.resolve("$config.language"), "");
-    // An application whose settings store is not made yet.
-    Application application;
-    setApplication(&application);
+    // Services whose settings store is not made yet.
+    TreeServices services;
     EXPECT_EQ(resolver.resolve("$config.language"), "");
-    setApplication(nullptr);
 }
 
 TEST(WidgetXmlSymbolResolver, ConfigSymbolsReadTheSettingsStore) {
     ScriptableDevice::Install device;
-    Application application;
-    application.setResourceFolder("/game");
-    application.setDataFolder("/save");
+    TreeServices services("/game");
+    services.dataFolder = "/save";
     device->files["/game/data/config.txt"] = "shipped_key shipped value\n";
-    application.initConfig();
-    application.getConfig()->setString("player_key", "Mixed Case");
-    setApplication(&application);
+    services.makeConfig().setString("player_key", "Mixed Case");
 
     WidgetXmlSymbolResolver resolver;
     const Case cases[] = {
@@ -82,7 +88,6 @@ TEST(WidgetXmlSymbolResolver, ConfigSymbolsReadTheSettingsStore) {
         {"$config.", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(resolver.resolve(c.word), c.value) << c.word;
-    setApplication(nullptr);
 }
 
 TEST(WidgetXmlSymbolResolver, PropertiesComeFromTheWidgetOrItsNearestAncestorHoldingTheKey) {
@@ -132,7 +137,6 @@ TEST(WidgetXmlSymbolResolver, DrivesConditionsOverTheDevice) {
         {"$device.getGameType == f2p | $device.getGameType == blitz", false},
         {"$device.getStore @ steam * $device.hasInApp == false", true},
         {"$device.remoteNotificationState == none", true},
-        {"$offers.doWeHaveOffers == true", false},
         {"$device.noSuchQuery == $property.anything", true},
         {"$unknown.x == $unknown.x", true},
     };

@@ -35,7 +35,7 @@ const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 // is told of as a delegate, all into the shared log.
 class Recorder : public CommandHandler, public EventListener, public YButtonDelegate {
 public:
-    Recorder(Log& log, Application& application) : m_log(log), m_application(application) {
+    Recorder(Log& log, TreeServices& services) : m_log(log), m_services(services) {
         getCommandHandlers()["log"] = this;
     }
     ~Recorder() override { EventManager::instance()->removeListener(this); }
@@ -55,16 +55,16 @@ public:
     void buttonClicked(YButton* button) override { m_log.push_back("clicked " + button->getName() + queued()); }
 
 private:
-    std::string queued() const { return m_application.messageQueue.hasMessage("msg") ? " (msg queued)" : ""; }
+    std::string queued() const { return m_services.messageQueue.hasMessage("msg") ? " (msg queued)" : ""; }
     Log& m_log;
-    Application& m_application;
+    TreeServices& m_services;
 };
 
 class YButtonTest : public testing::Test {
 protected:
     void SetUp() override {
         installSoundFactory(std::make_unique<LoggedSoundFactory>(log));
-        environment.application.getSoundLoader().load(kFixtures + "/sounds/sounds.xml", kFixtures);
+        environment.services.sounds.load(kFixtures + "/sounds/sounds.xml", kFixtures);
         screen.loadFromFile("buttons.xml");
         ASSERT_TRUE(screen.isXmlLoaded());
         screen.setButtonDelegate(&recorder, true);
@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         screen.removeAllChildren();
-        environment.application.getSoundLoader().unloadAll();
+        environment.services.sounds.unloadAll();
         installSoundFactory(nullptr);
     }
 
@@ -106,7 +106,7 @@ protected:
     ScopedRecordingBackend backend;
     LayoutEnvironment environment{kFixtures, "full"};
     Log log;
-    Recorder recorder{log, environment.application};
+    Recorder recorder{log, environment.services};
     Widget screen;
 };
 
@@ -266,16 +266,16 @@ TEST_F(YButtonTest, AClickRunsSoundCommandsEventsMessagesDelegateThenTheInteract
     screen.touchUp(at(b, 25, 25));
     EXPECT_EQ(log, (Log{"sound ding", "command first", "command second p", "event clicked n=1",
                         "clicked ordered (msg queued)", "event e_user_interaction {} (msg queued)"}));
-    EXPECT_EQ(environment.application.messageQueue.popMessage("msg"), "hello");
+    EXPECT_EQ(environment.services.messageQueue.popMessage("msg"), "hello");
 
     // Without sounds, or a delegate, the rest still runs.
     log.clear();
-    environment.application.getSoundLoader().soundsEnabled = false;
+    environment.services.sounds.soundsEnabled = false;
     b.setDelegate(nullptr);
     b.press();
     EXPECT_EQ(log, (Log{"command first", "command second p", "event clicked n=1",
                         "event e_user_interaction {} (msg queued)"}));
-    environment.application.getSoundLoader().soundsEnabled = true;
+    environment.services.sounds.soundsEnabled = true;
 }
 
 TEST_F(YButtonTest, AClickThatDeletesItsButtonEndsThere) {
@@ -337,7 +337,7 @@ TEST_F(YButtonTest, APressedPictureIsLaidOverTheButtonOnlyWhileHeld) {
 TEST_F(YButtonTest, HoverGlowsUpInFourTenthsAndFadesInHalfASecond) {
     screen.enter();
     YButton& b = button("hover");  // 40x20 at (600, 10)
-    environment.application.lastPointerPosition = at(b, 20, 10);
+    environment.services.pointer = at(b, 20, 10);
     EXPECT_TRUE(screen.mouseMoved(at(b, 20, 10)));
     EXPECT_TRUE(b.isHovered());
     EXPECT_EQ(log, (Log{"sound whoosh"}));
@@ -359,7 +359,7 @@ TEST_F(YButtonTest, HoverGlowsUpInFourTenthsAndFadesInHalfASecond) {
                                                  "blend alpha", "color 1 1 1 1"}));
 
     // The pointer leaves (the screen changed under it): the glow fades.
-    environment.application.lastPointerPosition = ofPoint(0, 700);
+    environment.services.pointer = ofPoint(0, 700);
     const float falling[] = {0.8f, 0.6f, 0.4f, 0.2f, 0.0f};
     for (float expected : falling) {
         screen.update(frame);
@@ -373,7 +373,7 @@ TEST_F(YButtonTest, HoverGlowsUpInFourTenthsAndFadesInHalfASecond) {
     // Not hoverable: never glows, plays nothing, takes no hover.
     log.clear();
     YButton& quiet = button("quiet");
-    environment.application.lastPointerPosition = at(quiet, 20, 10);
+    environment.services.pointer = at(quiet, 20, 10);
     EXPECT_FALSE(screen.mouseMoved(at(quiet, 20, 10)));
     for (int i = 0; i < 5; ++i) screen.update(frame);
     EXPECT_EQ(quiet.getHighlight(), 0.0f);
@@ -381,7 +381,7 @@ TEST_F(YButtonTest, HoverGlowsUpInFourTenthsAndFadesInHalfASecond) {
 
     // Without the hover flag nothing is tracked.
     b.setFlags(YButton::kFlagPressEffects);
-    environment.application.lastPointerPosition = at(b, 20, 10);
+    environment.services.pointer = at(b, 20, 10);
     EXPECT_FALSE(b.mouseMoved(at(b, 20, 10)));
     screen.update(frame);
     EXPECT_EQ(b.getHighlight(), 0.0f);

@@ -7,12 +7,12 @@
 // are the pictures' own texels as ImageMagick reads them. The frames are kept
 // as button_window_*.ppm in the build folder.
 
-#include "app/Application.h"
 #include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScreenScaler.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/TreeWindowApp.h"
@@ -78,7 +78,7 @@ public:
     }
     void exit() override {
         m_screen.leave();
-        getApplication()->getImageManager()->purgeUnused();
+        if (ImageManager* images = mediaImages()) images->purgeUnused();
     }
     void windowResized(int w, int h) override {
         ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));

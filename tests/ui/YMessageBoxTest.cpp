@@ -1,25 +1,115 @@
 // Message boxes of the shipped layout over the shipped main menu, queued on
-// the application's dialog queue and answered by taps on the overlay: the
-// dimmer below the box (its picture, z, frame over the letterbox bars and
-// its fades), the answers of each button and of the back key, two quick
-// taps, the message and price centred together, the cache of boxes, and a
-// reused box that shows nothing of its previous caller.
+// the global dialog queue of the widget tree's test services and answered by
+// taps on the overlay: the dimmer below the box (its picture, z, frame over
+// the letterbox bars and its fades), the answers of each button and of the
+// back key, two quick taps, the message and price centred together, the
+// cache of boxes, and a reused box that shows nothing of its previous caller.
 
 #include "ui/YMessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/FactoryRegistry.h"
+#include "kit/ScopedRecordingBackend.h"
+#include "kit/ofFontCharacterSet.h"
+#include "media/FontManager.h"
 #include "media/ImageManager.h"
-#include "shop/PriceTag.h"
+#include "media/Localization.h"
+#include "media/ScreenScaler.h"
 #include "ui/Label.h"
-#include "ui/ShippedDialogWorld.h"
+#include "ui/Layout.h"
+#include "ui/LayoutEnvironment.h"
+#include "ui/PriceField.h"
 #include "ui/YMessageBoxManager.h"
+#include "utils/AffineTransform.h"
 
 namespace {
+
+// The shipped box names the shop's price tag; in its place here a field that
+// keeps what it was asked to show and takes 12 units a character of width at
+// the height the box gives it.
+class NotedPrice : public PriceField {
+public:
+    void showPrice(const std::string& text, const std::string& iconPath) override {
+        shown = text;
+        icon = iconPath;
+    }
+    bool fitToChildren(bool) override {
+        setSize(ofRectangle(0.0f, 0.0f, 12.0f * static_cast<float>(shown.size()), getFrame().height));
+        return true;
+    }
+    std::string shown;
+    std::string icon = "(none)";
+};
+const FactoryRegistration s_priceKey("PriceTag", &createFactoryObject<NotedPrice>);
+
+// The shipped data folder as the boxes see it: its layouts, pictures of the
+// 1024x768 set, the English texts, the two fonts of "fontconfig.xml" (DejaVu
+// Sans Bold at 18 and 14 units), the screens list with "MainMenu" entered as
+// the current screen, a 1366x768 window (so the design screen has 171-unit
+// letterbox bars), and the recording graphics backend. One frame updates the
+// screen, the global dialog queue and the overlay, as the application's
+// update will.
+class ShippedBoxWorld {
+public:
+    ShippedBoxWorld() {
+        ScreenScaler::instance().setWindowSize(1366, 768);
+        auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
+        auto glyphs = std::make_shared<ofFontCharacterSet>("");
+        const std::string bold = std::string(PK_DATA_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+        fonts->createFont("small", bold, 18.0f, 22, false, glyphs);
+        fonts->createFont("verysmall", bold, 14.0f, 17, false, glyphs);
+        host().fonts = std::move(fonts);
+        localization = std::make_unique<Localization>(std::string(PK_DATA_DIR) + "/localization", "EN");
+        localization->getLanguages();
+        std::set<std::string> characters;
+        localization->setLanguage("EN", characters);
+        Localization::setInstance(localization.get());
+        host().loadLayouts();
+        host().switcher.switchNow("MainMenu");
+        screen = host().layouts->getLayout("MainMenu");
+    }
+    ~ShippedBoxWorld() {
+        if (screen) {
+            screen->leave();
+            host().layouts->releaseLayout("MainMenu");
+            host().switcher.reset();
+        }
+        Localization::setInstance(nullptr);
+    }
+    ShippedBoxWorld(const ShippedBoxWorld&) = delete;
+    ShippedBoxWorld& operator=(const ShippedBoxWorld&) = delete;
+
+    TreeServices& host() { return environment.services; }
+
+    void frame(double ms) {
+        double elapsed = ms;
+        if (screen) screen->update(elapsed);
+        elapsed = ms;
+        host().dialogs.update(elapsed);
+        elapsed = ms;
+        host().overlay.update(elapsed);
+    }
+    // A press and a release at the centre of the widget, given to the
+    // overlay in design units, as the application feeds its input.
+    void tap(Widget* widget) {
+        const ofRectangle bounds = widget->getLocalBounds();
+        const ofPoint centre =
+            transformPoint(ofPoint(bounds.width * 0.5f, bounds.height * 0.5f, 0.0f), widget->getWorldTransform());
+        host().overlay.touchDown(centre);
+        host().overlay.touchUp(centre);
+    }
+
+    ScopedRecordingBackend backend;
+    LayoutEnvironment environment{PK_DATA_DIR, "1024x768"};
+    std::unique_ptr<Localization> localization;
+    Layout* screen = nullptr;
+};
 
 class Answers : public DialogDelegate {
 public:
@@ -39,15 +129,15 @@ class YMessageBoxTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(world.screen, nullptr);
-        world.app().loadingFinished = true;
+        world.host().loadingFinished = true;
     }
-    YMessageBoxManager& cache() { return *world.app().getMessageBoxManager(); }
-    // Obtained, filled the way the application fills a box, queued on its
+    YMessageBoxManager& cache() { return *world.host().boxes; }
+    // Obtained, filled the way the application fills a box, queued on the
     // overlay and shown through its 200 ms appearance.
     YMessageBox* show(const std::string& text, const std::string& first, const std::string& second, int tag = 7) {
         YMessageBox* box = cache().obtain("");
         box->setTexts(text, first, second);
-        world.app().getDialogManager().enqueue(box, &world.app(), &answers, tag);
+        world.host().dialogs.enqueue(box, &world.host(), &answers, tag);
         for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
         return box;
     }
@@ -55,7 +145,7 @@ protected:
         for (double ms : {0.0, 50.0, 50.0, 50.0, 0.0, 0.0}) world.frame(ms);
     }
 
-    ShippedDialogWorld world;
+    ShippedBoxWorld world;
     Answers answers;
 };
 
@@ -63,7 +153,7 @@ protected:
 
 TEST_F(YMessageBoxTest, AYesNoBoxDimsTheScreenAndAnswersByItsButtons) {
     YMessageBox* box = show("MESSAGEBOX_EXIT_GAME", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
-    ASSERT_EQ(box->getParent(), &world.app().overlay);
+    ASSERT_EQ(box->getParent(), &world.host().overlay);
     EXPECT_TRUE(box->getButton("left")->isVisible());
     EXPECT_TRUE(box->getButton("right")->isVisible());
     EXPECT_FALSE(box->getButton("middle")->isVisible());
@@ -128,7 +218,7 @@ TEST_F(YMessageBoxTest, TwoQuickTapsAnswerOnce) {
     YMessageBox* box = show("MESSAGEBOX_EXIT_GAME", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     auto* next = cache().obtain("");
     next->setTexts("SHOP_NO_MANA", "DISMISS", "");
-    world.app().getDialogManager().enqueue(next, &world.app(), &answers, 8);
+    world.host().dialogs.enqueue(next, &world.host(), &answers, 8);
 
     world.tap(box->getButton("left"));
     world.tap(box->getButton("right"));  // falls into the dismiss animation
@@ -136,13 +226,13 @@ TEST_F(YMessageBoxTest, TwoQuickTapsAnswerOnce) {
     EXPECT_EQ(box->result, YMessageBox::kLeft);
     runDismissal();
     EXPECT_EQ(answers.closed, (std::vector<Answers::Closed>{{7, YMessageBox::kLeft}}));
-    EXPECT_EQ(next->getParent(), &world.app().overlay) << "the next box shows, still unanswered";
+    EXPECT_EQ(next->getParent(), &world.host().overlay) << "the next box shows, still unanswered";
 }
 
 TEST_F(YMessageBoxTest, MessageAndPriceAreCentredTogether) {
     YMessageBox* box = show("SHOP_NO_MANA", "DISMISS", "");
     Label* message = box->getMessageLabel();
-    PriceTag* price = box->getPriceTag();
+    auto* price = dynamic_cast<NotedPrice*>(box->getPriceTag());
     Widget* field = box->getMessageField();
     ASSERT_TRUE(message && price && field);
     const float fieldHeight = field->getFrame().height;
@@ -155,23 +245,19 @@ TEST_F(YMessageBoxTest, MessageAndPriceAreCentredTogether) {
     EXPECT_FLOAT_EQ(message->getFrame().y, (fieldHeight - m) * 0.5f);
 
     // With a price: the gap is the larger of the label's line height (26)
-    // and the font's (22); the tag is centred below the message.
+    // and the font's (22); the field shows the text as it is with its default
+    // icon, at the layout's height, centred below the message.
     box->setPrice("100");
     world.frame(0);
     ASSERT_TRUE(price->isVisible());
-    EXPECT_EQ(price->getIconPath(), "shop/lightning.png");
-    ASSERT_NE(price->icon()->getTexture(), nullptr);
+    EXPECT_EQ(price->shown, "100");
+    EXPECT_EQ(price->icon, "");
     const float p = price->getFrame().height;
     EXPECT_EQ(p, 30.0f);
+    EXPECT_EQ(price->getFrame().width, 36.0f);
     EXPECT_FLOAT_EQ(message->getFrame().y, (fieldHeight - (m + p + 26.0f)) * 0.5f);
     EXPECT_FLOAT_EQ(price->getFrame().y, message->getFrame().y + m + 26.0f);
-    EXPECT_FLOAT_EQ(price->getFrame().x, (fieldWidth - price->getFrame().width) * 0.5f);
-    // The icon is 30 high (the tag's line height), 32x48 scaled: 20 wide; the
-    // pair is the text's width plus the icon's.
-    EXPECT_FLOAT_EQ(price->icon()->getFrame().height, 30.0f);
-    EXPECT_FLOAT_EQ(price->icon()->getFrame().width, 20.0f);
-    EXPECT_FLOAT_EQ(price->getFrame().width, price->getTextSize().width + 20.0f);
-    EXPECT_GT(price->getTextSize().width, 0.0f);
+    EXPECT_FLOAT_EQ(price->getFrame().x, (fieldWidth - 36.0f) * 0.5f);
 
     // A field too low for the pair takes half the font's line height.
     field->setFrame(ofRectangle(field->getFrame().x, field->getFrame().y, fieldWidth, 60.0f));
@@ -187,12 +273,12 @@ TEST_F(YMessageBoxTest, MessageAndPriceAreCentredTogether) {
     EXPECT_FLOAT_EQ(message->getFrame().y, (60.0f - m) * 0.5f);
 }
 
-TEST_F(YMessageBoxTest, BoxesAreReusedLowestAddressFirstAndFocusLossDeletesTheFreeOnes) {
+TEST_F(YMessageBoxTest, BoxesAreReusedLowestAddressFirstAndClearingDeletesTheFreeOnes) {
     YMessageBox* a = show("MESSAGEBOX_EXIT_GAME", "MESSAGEBOX_YES", "MESSAGEBOX_NO", 1);
     YMessageBox* b = cache().obtain("");
     EXPECT_NE(a, b) << "the first is still shown";
     b->setTexts("SHOP_NO_MANA", "DISMISS", "");
-    world.app().getDialogManager().enqueue(b, &world.app(), &answers, 2);
+    world.host().dialogs.enqueue(b, &world.host(), &answers, 2);
     EXPECT_EQ(cache().inUseCount(""), 2u);
 
     a->cancel();
@@ -208,7 +294,7 @@ TEST_F(YMessageBoxTest, BoxesAreReusedLowestAddressFirstAndFocusLossDeletesTheFr
 
     const LivenessToken freeOne = std::max(a, b)->livenessToken();
     const LivenessToken usedOne = std::min(a, b)->livenessToken();
-    world.app().onFocusLost();
+    cache().clear();
     EXPECT_FALSE(freeOne.isAlive());
     EXPECT_TRUE(usedOne.isAlive()) << "a box in use is never deleted under its caller";
     EXPECT_EQ(cache().freeCount(""), 0u);
@@ -216,7 +302,7 @@ TEST_F(YMessageBoxTest, BoxesAreReusedLowestAddressFirstAndFocusLossDeletesTheFr
 }
 
 TEST_F(YMessageBoxTest, BeforeLoadingHasFinishedABoxStaysInUse) {
-    world.app().loadingFinished = false;
+    world.host().loadingFinished = false;
     YMessageBox* box = show("SHOP_NO_MANA", "DISMISS", "");
     box->cancel();
     runDismissal();
@@ -239,7 +325,7 @@ TEST_F(YMessageBoxTest, AReusedBoxShowsNothingOfItsPreviousCaller) {
     EXPECT_TRUE(again->priceText.empty());
     // Only buttons, no message: the labels show the layout's texts again.
     again->setTexts("", "DISMISS", "");
-    world.app().getDialogManager().enqueue(again, &world.app(), &answers, 9);
+    world.host().dialogs.enqueue(again, &world.host(), &answers, 9);
     for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
     EXPECT_EQ(again->getMessageLabel()->getText(), "") << "not the previous caller's message";
     EXPECT_EQ(dynamic_cast<Label*>(again->findChild("left_text", true))->getText(), "MESSAGEBOX_YES");
@@ -248,18 +334,4 @@ TEST_F(YMessageBoxTest, AReusedBoxShowsNothingOfItsPreviousCaller) {
     EXPECT_TRUE(again->getButton("middle")->isVisible());
     again->cancel();
     runDismissal();
-}
-
-TEST_F(YMessageBoxTest, TheApplicationsShownBoxesAreRealBoxes) {
-    YMessageBox* box = world.app().showMessageBox(&answers, 3, "SHOP_NO_MANA", "DISMISS", "");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->layoutKey, "");
-    EXPECT_EQ(box->getXmlFile(), "message_box/message_box.xml");
-    EXPECT_EQ(box->texts, (std::map<int, std::string>{{0, "SHOP_NO_MANA"}, {2, "DISMISS"}}));
-    EXPECT_EQ(box->buttonMode, YMessageBox::kMiddleOnly);
-    for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) world.frame(ms);
-    ASSERT_EQ(box->getParent(), &world.app().overlay);
-    world.tap(box->getButton("middle"));
-    runDismissal();
-    EXPECT_EQ(answers.closed, (std::vector<Answers::Closed>{{3, YMessageBox::kMiddle}}));
 }

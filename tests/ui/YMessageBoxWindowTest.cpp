@@ -1,7 +1,7 @@
 // A message box of the shipped layout over the shipped main menu in a real
-// window under a private 1366x768 Xvfb: the box is taken from the
-// application's cache, filled with a message, a price and one button, queued
-// on the application's queue and shown on its overlay; after its appearance
+// window under a private 1366x768 Xvfb: the box is taken from the box cache,
+// filled with a message, a price and two buttons, queued on the global
+// dialog queue and shown on the overlay; after its appearance
 // and the dimmer's fade the frame is read back. Outside the box the menu
 // shows at the dimmer's half brightness; inside it the panel's colour as
 // ImageMagick reads it from the picture. The frame is kept as
@@ -39,9 +39,9 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
         LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
-        Application& application = environment.application;
-        application.loadLayouts();
-        Layout* screen = application.acquireLayout("MainMenu");
+        TreeServices& services = environment.services;
+        services.loadLayouts();
+        Layout* screen = services.layouts->acquireLayout("MainMenu");
         ASSERT_NE(screen, nullptr);
         Localization texts(std::string(PK_DATA_DIR) + "/localization", "EN");
         texts.getLanguages();
@@ -49,8 +49,8 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         texts.setLanguage("EN", characters);
         Localization::setInstance(&texts);
 
-        YMessageBox* box = application.getMessageBoxManager()->obtain("");
-        ShellFrame frame(application, *screen);
+        YMessageBox* box = services.boxes->obtain("");
+        ShellFrame frame(services, *screen);
         Session session;
         session.quitAfterShot = true;
         auto app = std::make_unique<TreeApp>(frame, session, uniqueTitle("message box"));
@@ -58,18 +58,18 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
             fonts->createFont("small", std::string(PK_DATA_DIR) + "/fonts/DejaVuSans-Bold.ttf", 18.0f, 22, false,
                               std::make_shared<ofFontCharacterSet>(""));
-            application.setFontManager(std::move(fonts));
+            services.fonts = std::move(fonts);
             // Entered as the current screen, so the queue opens dialogs over it.
-            application.getChangeWidgetController().switchNow("MainMenu");
+            services.switcher.switchNow("MainMenu");
             box->setTexts("ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
             box->setPrice("100");
-            application.getDialogManager().enqueue(box, &application, nullptr, 0);
+            services.dialogs.enqueue(box, &services, nullptr, 0);
             for (double ms : {0.0, 0.0, 100.0, 100.0, 0.0}) frame.update(ms);
         };
         app->onExit = [&] {
             box->closeNow();
             screen->leave();
-            application.setFontManager(nullptr);
+            services.fonts.reset();
             environment.images().purgeUnused();
         };
         runInWindow(std::move(app));
@@ -96,7 +96,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
         };
         for (const Case& c : cases) expectDesignPixel(session, c.x, c.y, c.rgb, c.what);
         screen->leave();
-        application.releaseLayout("MainMenu");
+        services.layouts->releaseLayout("MainMenu");
     });
 }
 

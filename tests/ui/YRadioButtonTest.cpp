@@ -111,7 +111,7 @@ TEST_F(YRadioButtonTest, ReadsItsScreenAndGroup) {
 // Read while a screen is shown, "current" and a missing "layout" name that
 // screen, so such buttons group with those that name it.
 TEST_F(YRadioButtonTest, CurrentNamesTheScreenBeingShown) {
-    environment.application.getChangeWidgetController().switchNow("options");
+    environment.services.switcher.switchNow("options");
     EXPECT_EQ(YRadioButton::currentLayoutName(), "options");
     Widget shown;
     shown.loadFromFile("check_buttons.xml");

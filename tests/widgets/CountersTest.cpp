@@ -189,7 +189,7 @@ TEST_F(ProgressTest, CompletedGamesHideOnlyWithHideAndLockedOnesAlways) {
 TEST(ShippedManaWidget, TheStatusBarFragmentPlacesItsShippedIconBeforeTheNumber) {
     ScopedRecordingBackend backend;
     TemporaryFolder folder;
-    LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
+    ApplicationEnvironment environment(PK_DATA_DIR, "1024x768");
     environment.application.setDataFolder(folder.path);
     environment.application.initConfig();
     environment.application.getCommodityManager()->load(std::string(PK_TESTS_DIR) + "/widgets/fixtures/goods/goods.xml");

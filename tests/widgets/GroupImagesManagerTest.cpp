@@ -14,7 +14,7 @@
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     }
 
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment{kRoot, "set"};
+    ApplicationEnvironment environment{kRoot, "set"};
 };
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "ui/FactoryKeys.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
-#include "ui/ShippedDialogWorld.h"
+#include "app/ShippedDialogWorld.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
 

@@ -14,7 +14,7 @@
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "ui/LayoutManager.h"
-#include "ui/ShippedDialogWorld.h"
+#include "app/ShippedDialogWorld.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/LoggedSounds.h"
-#include "ui/ShippedDialogWorld.h"
+#include "app/ShippedDialogWorld.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 

@@ -13,7 +13,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/FontManager.h"
 #include "ui/Label.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 #include "core/QuoteTable.h"
 #include "utils/Random15.h"
 #include "utils/json/JsonDocument.h"
@@ -68,7 +68,7 @@ protected:
 
     ScopedRecordingBackend backend;
     TemporaryFolder folder;
-    LayoutEnvironment environment{PK_DATA_DIR};
+    ApplicationEnvironment environment{PK_DATA_DIR};
     TableQuoteWidget quote;
     Widget* container = nullptr;
     Label* text = nullptr;

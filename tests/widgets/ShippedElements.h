@@ -12,7 +12,7 @@
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 
 // The shipped files, with the layouts file answered as a portrait one.
 class PortraitDevice : public CountingDevice {
@@ -49,6 +49,6 @@ public:
     ElementImagesManager2& manager() { return *environment.application.getElementImagesManager(); }
     ScalingFont* font(const std::string& name) { return environment.application.getFontManager()->getFont(name); }
 
-    LayoutEnvironment environment;
+    ApplicationEnvironment environment;
     std::unique_ptr<Localization> localization;
 };

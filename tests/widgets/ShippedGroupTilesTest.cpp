@@ -18,7 +18,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
 #include "media/ScalingImage.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr double kLeastVisibleShare = 0.5;
 
 TEST(ShippedGroupTiles, EveryGroupOfEveryEpisodeHasATileThatShowsAndAColour) {
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
+    ApplicationEnvironment environment(PK_DATA_DIR, "1024x768");
     GroupImagesManager manager;
     loadGroupImages(manager, &environment.images());
     ASSERT_GT(manager.largestSize.x, 0.0f);

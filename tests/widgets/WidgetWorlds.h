@@ -22,7 +22,7 @@
 #include "media/ImageManager.h"
 #include "media/Localization.h"
 #include "shop/CommodityManager.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 
 // The layout's root element becomes the widget, whatever its tag.
 template <class T>
@@ -82,6 +82,6 @@ public:
     }
 
     TemporaryFolder folder;
-    LayoutEnvironment environment;
+    ApplicationEnvironment environment;
     std::unique_ptr<Localization> texts;
 };

@@ -1,11 +1,7 @@
 #include "platform/win/WinDevice.h"
 
-#include "kit/ofImage.h"
 #include "utils/ofLog.h"
-#include "media/OGLVertexBuffer.h"
-#include "media/PostProcessOGL.h"
-#include "media/ShaderManager.h"
-#include "kit/ResourceRoot.h"
+#include "media/DesktopMedia.h"
 #include "utils/StringUtils.h"
 #include "media/ScalingImage.h"
 #include "app/Application.h"
@@ -115,43 +111,17 @@ WinDevice::WinDevice()
       m_store(applyOverride(PlatformOverride::store, kStore)) {
     LootsieImpl::instance()->activate();
     ofSetWindowTitle(getGameID());
-    // Post-processing exists before the application does; its shaders find
-    // the shared vertex program under the application's resource root once
-    // there is one.
-    PostProcess::install(std::make_unique<PostProcessOGL>());
-    PostProcess::instance()->setDisabled(false);
-    ShaderManager::setResourceResolver([](const std::string& relative) {
-        const Application* application = getApplication();
-        return application ? application->resourcePath(relative) : joinPath(findResourceRoot(), relative);
-    });
+    // Post-processing exists before the application does.
+    installDesktopPostProcessing();
 }
 
 WinDevice::~WinDevice() { stopPurchaseThreads(); }
 
 int WinDevice::loadImage(const std::string& path, bool keepPixels, ScalingImage* image) {
-    if (!image) return 1;
-    ofImageHeader header;
-    // A missing file is not worth a line: the cache also tries "_2" and "_4".
-    if (!ofReadImageHeader(path, header)) {
-        if (fileExists(path)) logMessage(OF_ERROR, "WinDevice: %s is not a picture; not loaded", path.c_str());
-        return 1;
-    }
-    if (header.format != ofImageHeader::kPNG && header.format != ofImageHeader::kJPEG) {
-        logMessage(OF_ERROR, "WinDevice: %s is neither PNG nor JPEG; not loaded", path.c_str());
-        return 1;
-    }
-    if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
-        logMessage(OF_ERROR, "WinDevice: %s declares %dx%d pixels, more than %dx%d; not loaded", path.c_str(),
-                   header.width, header.height, kMaxPictureSide, kMaxPictureSide);
-        return 1;
-    }
-    return image->loadImage(path, !keepPixels);
+    return loadDesktopPicture(path, keepPixels, image);
 }
 
-VertexBuffer* WinDevice::createVertexBuffer(unsigned vertexCount) {
-    if (vertexCount == 0) return nullptr;
-    return new OGLVertexBuffer(vertexCount);
-}
+VertexBuffer* WinDevice::createVertexBuffer(unsigned vertexCount) { return createDesktopVertexBuffer(vertexCount); }
 
 void WinDevice::exitApp() {
     stopPurchaseThreads();

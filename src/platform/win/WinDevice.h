@@ -171,13 +171,10 @@ public:
     // into or from other programs. An empty text changes nothing.
     std::string getClipboardText() override;
     void copyToClipboard(const std::string& text) override;
-    // Loads pictures the program downloaded or wrote itself, so it trusts
-    // nothing in them: only PNG and JPEG files, recognised by their content,
-    // whose header declares at most kMaxPictureSide pixels a side are decoded.
-    // 1 for anything refused (with a log line) and for no image.
+    // Pictures and vertex buffers as every desktop device makes them
+    // (media/DesktopMedia.h): only checked PNG and JPEG files of at most
+    // 4096 pixels a side are decoded.
     int loadImage(const std::string& path, bool keepPixels, ScalingImage* image) override;
-    static constexpr int kMaxPictureSide = 4096;
-    // A new OGLVertexBuffer of that capacity; null for 0.
     VertexBuffer* createVertexBuffer(unsigned vertexCount) override;
     bool spareFlagB() override;
     bool isNetworkAvailable() override;

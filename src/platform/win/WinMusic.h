@@ -1,31 +1,10 @@
 #pragma once
-// A streamed music track over the kit's sound player: one channel at a time,
-// paused and resumed in place, started over on a new channel after a stop.
-// It never tells its delegate that the track ended: the music manager sees
-// that through isPlaying.
+// This platform's music track: the media layer's track over the kit's sound
+// player (PlayerMusic), under the platform's name.
 
-#include "kit/ofSoundPlayer.h"
-#include "media/Sound.h"
+#include "media/PlayerMusic.h"
 
-#include <string>
-
-class WinMusic : public Music {
+class WinMusic : public PlayerMusic {
 public:
-    explicit WinMusic(const std::string& path);
-
-    // Resumes the paused channel, else starts the track on a new one.
-    void play() override;
-    void stop() override;
-    // The channel's volume, kept for the next channel too.
-    void setVolume(float level) override;
-    bool isPlaying() override;
-    void pause() override;
-    double getPosition() override;
-    bool canSeek() override { return true; }
-    void setPosition(double milliseconds) override;
-    void update(double& elapsedMs) override;
-
-private:
-    ofSoundPlayer m_player;
-    ofSoundChannel m_channel = 0;
+    using PlayerMusic::PlayerMusic;
 };

@@ -6,9 +6,12 @@
 #include "core/ScriptableDevice.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/OGLVertexBuffer.h"
+#include "media/PostProcessOGL.h"
+#include "media/ShaderManager.h"
 #include "media/ScalingImage.h"
 #include "utils/StringTriple.h"
 #include "kit/CapturedStdout.h"
+#include "kit/UrlOpener.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/AsyncBuyInApp.h"
 #include "platform/win/PlatformWorld.h"
@@ -394,6 +397,20 @@ TEST_F(WinDeviceFiles, PicturesArePngOrJpegByContentAndAtMost4096PixelsASide)
     EXPECT_TRUE(freed.getTextureReference().isAllocated());
 }
 
+TEST(WinDevice, MakingItMakesAnEnabledPostProcessing)
+{
+    PostProcess::install(nullptr);
+    {
+        ScriptedAnswers<WinDevice> device;
+        PostProcess* postProcess = PostProcess::instance();
+        ASSERT_NE(dynamic_cast<PostProcessOGL*>(postProcess), nullptr);
+        EXPECT_FALSE(postProcess->isDisabled());
+        EXPECT_FALSE(postProcess->isInitialised()) << "nothing touches the graphics layer before the first frame";
+    }
+    PostProcess::install(nullptr);
+    ShaderManager::setResourceResolver(nullptr);
+}
+
 TEST(WinDevice, MakesVertexBuffersOfTheAskedCapacity)
 {
     ScriptedAnswers<WinDevice> device;
@@ -402,6 +419,29 @@ TEST(WinDevice, MakesVertexBuffersOfTheAskedCapacity)
     auto* ogl = dynamic_cast<OGLVertexBuffer*>(buffer.get());
     ASSERT_NE(ogl, nullptr);
     EXPECT_EQ(ogl->capacity(), 361u);
+}
+
+// Links, addresses and mails leave through the desktop's opener, which
+// refuses anything but web and mail addresses.
+TEST(WinDevice, LinksAddressesAndMailsGoThroughTheOpener)
+{
+    std::vector<std::vector<std::string>> launches;
+    UrlOpener::setLauncher([&launches](const std::vector<std::string>& argv) {
+        launches.push_back(argv);
+        return true;
+    });
+    ScriptedAnswers<WinDevice> device;
+    device.openURL("https://example.org/a");
+    device.openLink("https://example.org/b");
+    device.openLink("file:///etc/passwd");
+    device.sendMail("support+pk@example.org", "Bug & idea?", "a=b");
+    UrlOpener::setLauncher(nullptr);
+    const std::vector<std::vector<std::string>> expected = {
+        {"xdg-open", "https://example.org/a"},
+        {"xdg-open", "https://example.org/b"},
+        {"xdg-open", UrlOpener::mailtoURL("support+pk@example.org", "Bug & idea?", "a=b")},
+    };
+    EXPECT_EQ(launches, expected);
 }
 
 // --- Identity and answers ---

@@ -1,18 +1,23 @@
 // The splash screen frame by frame on given elapsed times: the picture list,
 // when loading starts, and when the splash gets out of the way (loading
 // ended, no queued step left, the timeout passed since the last picture).
-// Loading itself is a switch the test flips.
+// Loading itself is a switch the test flips. And the splash's factory key.
 
 #include "platform/win/WinSplash.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/Application.h"
+#include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
+#include "platform/win/PlatformCreators.h"
+#include "ui/FactoryKeys.h"
 #include "ui/YImage.h"
 
 namespace {
@@ -174,4 +179,14 @@ TEST_F(SplashTest, ALayoutWithItsOwnRootShowsNoPicturesAndLoadsAtOnce) {
     EXPECT_TRUE(root->getChildren().empty());
     frame(splash, 16);
     EXPECT_EQ(splash.starts, 1);
+}
+
+// The platform's one factory key: entered by the start-up routine once the
+// platform has added its offers.
+TEST(WinSplashKey, TheStartUpRoutineEntersItOnceThePlatformOffersIt) {
+    addFactoryOffers(&offerPlatformCreators);
+    registerStaticClasses();
+    std::unique_ptr<im::FactoryObject> made(FactoryRegistry::create<im::FactoryObject>("WinSplash"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), typeid(WinSplash));
 }

@@ -21,7 +21,7 @@
 #include "media/Localization.h"
 #include "media/ScreenScaler.h"
 #include "ui/Layout.h"
-#include "ui/LayoutEnvironment.h"
+#include "app/ApplicationEnvironment.h"
 #include "utils/AffineTransform.h"
 
 class ShippedDialogWorld {
@@ -87,7 +87,7 @@ public:
 
     std::string saveFolder;
     ScopedRecordingBackend backend;
-    LayoutEnvironment environment{PK_DATA_DIR, "1024x768"};
+    ApplicationEnvironment environment{PK_DATA_DIR, "1024x768"};
     std::unique_ptr<Localization> localization;
     ScalingFont* small = nullptr;
     Layout* screen = nullptr;

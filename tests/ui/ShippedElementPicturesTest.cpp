@@ -31,7 +31,7 @@ constexpr double kLeastVisibleShare = 0.05;
 TEST(ShippedElementPictures, EveryElementOfEveryEpisodeHasAPictureThatShows) {
     ScopedRecordingBackend backend;
     LayoutEnvironment environment(PK_DATA_DIR, "1024x768");
-    ElementImagesManager2& manager = *environment.application.getElementImagesManager();
+    ElementImagesManager2 manager;
     manager.load("elements/elements.xml", &environment.images());
 
     GameList games;

@@ -1,0 +1,621 @@
+// Every key the program enters, with the routine that enters it, its place
+// in the routine's list and the class it makes (or that it waits for a class
+// still to come), over the offers of every folder of the program but the
+// platform's; letter-case aliases, keys no routine enters, and the routines
+// running once per process whatever the number of applications.
+
+#include "ui/FactoryKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "animation/ActionAniImage.h"
+#include "animation/ActionColor.h"
+#include "animation/ActionGroup.h"
+#include "animation/ActionMarkedForDelete.h"
+#include "animation/ActionMoveSpline.h"
+#include "animation/ActionPlaySound.h"
+#include "animation/ActionRepeat.h"
+#include "animation/ActionRotate.h"
+#include "animation/ActionScale.h"
+#include "animation/ActionSendCmd.h"
+#include "animation/ActionSendEvent.h"
+#include "animation/ActionWait.h"
+#include "animation/AnimationController.h"
+#include "animation/EffectorWidgetAlpha.h"
+#include "animation/EffectorWidgetMove.h"
+#include "animation/EffectorWidgetMoveSin.h"
+#include "animation/EffectorWidgetPopup.h"
+#include "animation/EffectorWidgetScale.h"
+#include "animation/EffectorWidgetSetVisible.h"
+#include "animation/PostProcessAction.h"
+#include "animation/SkeletonWidget.h"
+#include "animation/YAniFrame.h"
+#include "animation/YAnim.h"
+#include "animation/YAnimPlayer.h"
+#include "app/AchievementsCheckerPellixKavrin.h"
+#include "app/PKCloudSyncProgressLabel.h"
+#include "app/PellixKavrin.h"
+#include "app/Application.h"
+#include "core/FactoryRegistry.h"
+#include "game/Conditions.h"
+#include "game/Game.h"
+#include "online/PMSaveConverter.h"
+#include "app/ShellCreators.h"
+#include "widgets/HintDialog.h"
+#include "widgets/HintItem.h"
+#include "game/IAchievementsChecker.h"
+#include "widgets/NotificationWidget.h"
+#include "widgets/StaticHintItem.h"
+#include "media/ShaderMotionBlur.h"
+#include "media/ShaderOGL.h"
+#include "menus/AlphabetWidget.h"
+#include "menus/LayoutAlphabetView.h"
+#include "screens/GroupLandscapeGameWidget.h"
+#include "screens/LayoutGroupsLandscape.h"
+#include "screens/GroupLandscapeWidgetElements.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
+#include "screens/LayoutReaction.h"
+#include "screens/LayoutReactionResultLandscape.h"
+#include "screens/LayoutReactionResultPortrait.h"
+#include "screens/PaneControllerWidget.h"
+#include "screens/StatusBarControl.h"
+#include "screens/StatusBarCounters.h"
+#include "screens/StatusBarItems.h"
+#include "shop/CommodityInConfig.h"
+#include "shop/CommodityMana.h"
+#include "shop/PriceTag.h"
+#include "ui/AnimatedImage.h"
+#include "ui/Dialog.h"
+#include "ui/EventSwitchWidget.h"
+#include "ui/Label.h"
+#include "ui/Layout.h"
+#include "ui/LayoutManager.h"
+#include "ui/LayoutSwitchAnimation.h"
+#include "ui/ParticleWidget.h"
+#include "ui/PeriodicAnimatedImage.h"
+#include "ui/ProgressBarWidget.h"
+#include "ui/RadialProgressBarWidget.h"
+#include "ui/RectWidget.h"
+#include "ui/SWFAnim.h"
+#include "ui/ScrollView.h"
+#include "ui/SelectableButton.h"
+#include "ui/SplashProgressBarWidget.h"
+#include "ui/TabWidget.h"
+#include "ui/Widget.h"
+#include "ui/YButton.h"
+#include "ui/YCheckButton.h"
+#include "ui/YImage.h"
+#include "ui/YImageScale9.h"
+#include "ui/YRadioButton.h"
+#include "widgets/QuoteWidget.h"
+#include "widgets/Badge.h"
+#include "widgets/BkgImage.h"
+#include "widgets/CommodityQuantity.h"
+#include "widgets/CommodityWidget.h"
+#include "widgets/ConditionCheckerWidget.h"
+#include "widgets/DragResetWidget.h"
+#include "widgets/DynamicImage.h"
+#include "widgets/ElementSlot.h"
+#include "widgets/ElementWidget.h"
+#include "widgets/FirstVisitBonus.h"
+#include "widgets/GameProgressWidget.h"
+#include "widgets/GroupImage.h"
+#include "screens/ReactionLogItem.h"
+#include "screens/ReactionLogWidget.h"
+#include "screens/LayoutGroups.h"
+#include "screens/LayoutHint1.h"
+#include "widgets/GridWidget.h"
+#include "widgets/GroupPortraitWidgetGroups.h"
+#include "widgets/ManaWidget.h"
+#include "widgets/FrameItemTimer.h"
+#include "widgets/NextEpisodeWidget.h"
+#include "widgets/PageController.h"
+#include "widgets/ParallaxController.h"
+#include "widgets/PellixUniverseWidget.h"
+#include "widgets/ProductID.h"
+#include "widgets/PromoButtonSelector.h"
+#include "widgets/ResetControl.h"
+#include "widgets/ScoreWidget.h"
+#include "widgets/SynergyWidget.h"
+#include "widgets/WidgetArrange.h"
+
+namespace {
+
+// One key of one routine: the class it creates, or null while that class
+// does not exist (the key is pending and nobody may offer a creator for it).
+// A key of the platform's is entered only where the platform adds its offers,
+// and its class is tested with the platform.
+struct Row {
+    const char* routine;
+    const char* key;
+    const std::type_info* type;
+    const char* note = "";
+};
+
+struct PlatformClass {};
+const std::type_info* const pending = nullptr;
+const std::type_info* const platform = &typeid(PlatformClass);
+
+bool realHere(const Row& row) { return row.type && row.type != platform; }
+
+const char kStatic[] = "registerStaticClasses";
+const char kEdition[] = "registerPellixKavrinClasses";
+const char kPlanet[] = "registerPlanetWidgets";
+const char kSlots[] = "registerSlotMachineWidgets";
+const char kShaders[] = "registerShaderClasses";
+const char kWidgets[] = "registerWidgetClasses";
+const char kTutorials[] = "registerTutorialConditions";
+const char kLogic[] = "registerLogicConditions";
+const char kPush[] = "registerRemoteNotificationTypes";
+const char kSocial[] = "registerFaceBookHandler";
+const char kGames[] = "registerGameClasses";
+const char kLayouts[] = "registerLayoutClasses";
+const char kEffectors[] = "registerEffectorClasses";
+const char kGoods[] = "registerCommodityClasses";
+const char kTransitions[] = "registerTransitionClasses";
+
+const char kProvisionalHint[] = "provisional: a settings-store good until the shop's hint goods exist";
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {kStatic, "BlinkFullScreen", pending},
+        {kStatic, "TeaserTextFromLeft", pending},
+        {kStatic, "TeaserTextAlpha", pending},
+        {kStatic, "FloatingElements", pending},
+        {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
+        {kStatic, "FlyingElements", pending},
+        {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
+        {kStatic, "RewardCommodity", pending},
+        {kStatic, "bonus_install", pending},
+        {kStatic, "bonus_subscribe", pending},
+        {kStatic, "WinSplash", platform},
+
+        {kPlanet, "PlanetWidget", pending},
+        {kPlanet, "PlanetLayout", pending},
+        {kPlanet, "PlanetMissionWidget", pending},
+        {kPlanet, "PlanetNewMissionBadge", pending},
+        {kPlanet, "PlanetCinemaElement", pending},
+        {kEdition, "current_game", &typeid(PellixKavrin)},
+        {kEdition, "achievements_checker", &typeid(AchievementsCheckerPellixKavrin)},
+        {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
+        {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
+        {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
+        {kSlots, "LockWidget", pending},
+        {kSlots, "SlotMachine", pending},
+        {kSlots, "LeverWidget", pending},
+        {kSlots, "SMMoneyWidget", pending},
+        {kSlots, "SMLogView", pending},
+        {kSlots, "DrumWidget", pending},
+
+        {kShaders, "Shader", &typeid(ShaderOGL)},
+        {kShaders, "ShaderMotionBlur", &typeid(ShaderMotionBlur)},
+
+        {kWidgets, "HintItem", &typeid(HintItem)},
+        {kWidgets, "SaleInAppWidget", pending},
+        {kWidgets, "MessageBoxFortune", pending},
+        {kWidgets, "Fortune", pending},
+        {kWidgets, "MainMenuGallery", pending},
+        {kWidgets, "GalleryWidget", pending},
+        {kWidgets, "EpisodePromoWidget", pending},
+        {kWidgets, "MainMenuPromoWidget", pending},
+        {kWidgets, "ReactionResultPromoWidget", pending},
+        {kTutorials, "tutorial_show_search", pending},
+        {kTutorials, "tutorial_create_lava", pending},
+        {kTutorials, "tutorial_hint_dialog", pending},
+        {kTutorials, "tutorial_show_hint", pending},
+        {kLogic, "initial", &typeid(Conditions::Initial)},
+        {kLogic, "check_elements", &typeid(Conditions::CheckElements)},
+        {kLogic, "check_reaction", &typeid(Conditions::CheckReaction)},
+        {kLogic, "count_elements", &typeid(Conditions::CountElements)},
+        {kLogic, "all_elements", &typeid(Conditions::AllElements)},
+        {kLogic, "quest_elements", &typeid(Conditions::QuestElements)},
+        {kLogic, "any_element", &typeid(Conditions::AnyElement)},
+        {kLogic, "any_element_reaction", &typeid(Conditions::AnyElementReaction)},
+        {kLogic, "progress_percents", &typeid(Conditions::ProgressPercents)},
+        {kLogic, "check_rection_property", &typeid(Conditions::CheckReactionPropertyValue)},
+        {kPush, "remote_notification_r", pending},
+        {kPush, "remote_notification_reminder", pending},
+        {kPush, "remote_notification_n", pending},
+        {kPush, "remote_notification_news", pending},
+        {kPush, "remote_notification_b", pending},
+        {kPush, "remote_notification_bonus", pending},
+        {kSocial, "facebook", pending},
+        {kWidgets, "AlphabetLine", pending},
+        {kWidgets, "AlphabetWidget", &typeid(AlphabetWidget)},
+        {kWidgets, "Quote", &typeid(QuoteWidget)},
+        {kWidgets, "Animation", &typeid(AnimatedImage)},
+        {kWidgets, "PeriodicAnimation", &typeid(PeriodicAnimatedImage)},
+        {kWidgets, "Button", &typeid(YButton)},
+        {kWidgets, "SelectableButton", &typeid(SelectableButton)},
+        {kWidgets, "CheckButton", &typeid(YCheckButton)},
+        {kWidgets, "RadioButton", &typeid(YRadioButton)},
+        {kWidgets, "Image", &typeid(YImage)},
+        {kWidgets, "BkgImage", &typeid(BkgImage)},
+        {kWidgets, "Particles", &typeid(ParticleWidget)},
+        {kWidgets, "Text", &typeid(Label)},
+        {kWidgets, "ScrollView", &typeid(ScrollView)},
+        {kWidgets, "Widget", &typeid(Widget)},
+        {kWidgets, "ClipWidget", &typeid(Widget)},
+        {kWidgets, "RectWidget", &typeid(RectWidget)},
+        {kWidgets, "CloudSyncControl", pending},
+        {kWidgets, "EpisodeButton", pending},
+        {kWidgets, "EpisodeControl", pending},
+        {kWidgets, "FeaturedImage", pending},
+        {kWidgets, "ToolbarButton", pending},
+        {kWidgets, "ImageScale9", &typeid(YImageScale9)},
+        {kWidgets, "ShopItem", pending},
+        {kWidgets, "SPentagramItem", pending},
+        {kWidgets, "Dialog", &typeid(Dialog)},
+        {kWidgets, "PriceTag", &typeid(PriceTag)},
+        {kWidgets, "TutorialArrow", pending},
+        {kWidgets, "HintDialog", &typeid(HintDialog)},
+        {kWidgets, "ShopToolbarButton", pending},
+        {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
+        {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
+        {kWidgets, "BonusList", pending},
+        {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
+        {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
+        {kWidgets, "ElementWidget", &typeid(ElementWidget)},
+        {kWidgets, "GroupImage", &typeid(GroupImage)},
+        {kWidgets, "AnimController", &typeid(AnimationController)},
+        {kWidgets, "PageController", &typeid(PageController)},
+        {kWidgets, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
+        {kWidgets, "GroupLandscapeWidgetElements", &typeid(GroupLandscapeWidgetElements)},
+        {kWidgets, "GroupLandscapeWidgetGroups", &typeid(GroupLandscapeWidgetGroups)},
+        {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
+        {kWidgets, "ResetBtnAnim", pending},
+        {kWidgets, "ResetControl", &typeid(ResetControl)},
+        {kWidgets, "PuzzleUndoWidget", pending},
+        {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
+        {kWidgets, "ElementSlot", &typeid(ElementSlot)},
+        {kWidgets, "Badge", &typeid(Badge)},
+        {kWidgets, "QuestProgressBadge", &typeid(QuestProgressBadge)},
+        {kWidgets, "GameProgressWidget", &typeid(GameProgressWidget)},
+        {kWidgets, "SynergyWidget", &typeid(SynergyWidget)},
+        {kWidgets, "StaticHintItem", &typeid(StaticHintItem)},
+        {kWidgets, "Notification", &typeid(NotificationWidget)},
+        {kWidgets, "ManaWidget", &typeid(ManaWidget)},
+        {kWidgets, "FrameItemTimer", &typeid(FrameItemTimer)},
+        {kWidgets, "StarterKitTimer", pending},
+        {kWidgets, "InappTimer", pending},
+        {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
+        {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
+        {kWidgets, "InAppWidget", pending},
+        {kWidgets, "StatusBarElements", &typeid(StatusBarElements)},
+        {kWidgets, "StatusBarGroups", &typeid(StatusBarGroups)},
+        {kWidgets, "StatusBarProgress", &typeid(StatusBarProgress)},
+        {kWidgets, "StatusBarPentagram", &typeid(StatusBarPentagram)},
+        {kWidgets, "StatusBarItem", &typeid(StatusBarItem)},
+        {kWidgets, "StatusBarActionBox", &typeid(StatusBarActionBox)},
+        {kWidgets, "StatusBarGoal", &typeid(StatusBarGoal)},
+        {kWidgets, "StatusBarQuestEndMsg", &typeid(StatusBarQuestEndMsg)},
+        {kWidgets, "StatusBarControl", &typeid(StatusBarControl)},
+        {kWidgets, "PellixUniverseWidget", &typeid(PellixUniverseWidget)},
+        {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
+        {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
+        {kWidgets, "UniverseGameWidget", pending},
+        {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
+        {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
+        {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
+        {kWidgets, "SplashProgressBarWidget", &typeid(SplashProgressBarWidget)},
+        {kWidgets, "TabWidget", &typeid(TabWidget)},
+        {kWidgets, "ProductID", &typeid(ProductID)},
+        {kWidgets, "NextEpisodeWidget", &typeid(NextEpisodeWidget)},
+        {kWidgets, "SWFAnim", &typeid(SWFAnim)},
+        {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
+        {kWidgets, "VersionWidget", &typeid(VersionWidget)},
+        {kWidgets, "SocialCheck", pending},
+        {kWidgets, "SocialSelector", pending},
+        {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
+        {kWidgets, "RewardCommodity", pending},
+        {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
+        {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
+        {kWidgets, "PropertyText", &typeid(PropertyLabel)},
+        {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
+        {kWidgets, "DynamicImage", &typeid(DynamicImage)},
+        {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
+        {kWidgets, "ShowStarterKit", pending},
+        {kWidgets, "AdditionalControll", pending},
+        {kWidgets, "MiniShop", pending},
+        {kWidgets, "ColorFrame", &typeid(YColorFrame)},
+        {kWidgets, "PositionFrame", &typeid(YPositionFrame)},
+        {kWidgets, "ScaleFrame", &typeid(YScaleFrame)},
+        {kWidgets, "RotateFrame", &typeid(YRotateFrame)},
+        {kWidgets, "EventFrame", &typeid(YEventFrame)},
+        {kWidgets, "VisibleFrame", &typeid(YVisibleFrame)},
+        {kWidgets, "SkeletonFrame", &typeid(YSkeletonFrame)},
+        {kWidgets, "Target", &typeid(YTarget)},
+        {kWidgets, "Anim", &typeid(YAnim)},
+        {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
+        {kWidgets, "GalleryControl", pending},
+        {kWidgets, "ChestButton", pending},
+        {kWidgets, "ShowNoAds", pending},
+        {kWidgets, "Grid", &typeid(GridWidget)},
+        {kWidgets, "ParallaxController", &typeid(ParallaxController)},
+
+        {kGames, "Game", &typeid(Game)},
+        {kGames, "main", &typeid(Game)},
+        {kGames, "PuzzleGame", pending},
+        {kGames, "puzzle", pending},
+
+        {kLayouts, "Layout", &typeid(Layout)},
+        {kLayouts, "LayoutGroups", &typeid(LayoutGroups)},
+        {kLayouts, "LayoutCredits", pending},
+        {kLayouts, "LayoutOptions", pending},
+        {kLayouts, "LayoutOptionsLandscape", pending},
+        {kLayouts, "PlayMenu", pending},
+        {kLayouts, "LayoutShop", pending},
+        {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
+        {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
+        {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},
+        {kLayouts, "LayoutLanguage", pending},
+        {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
+        {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
+        {kLayouts, "LayoutEncyclopedia", pending},
+        {kLayouts, "TreeMainGame", pending},
+        {kLayouts, "QuestsMenu", pending},
+        {kLayouts, "MiniGamesMenu", pending},
+        {kLayouts, "PuzzlesMenu", pending},
+        {kLayouts, "Teaser", pending},
+        {kLayouts, "PinCode", pending},
+        {kLayouts, "PuzzleLayout", pending},
+        {kLayouts, "UndoLayout", pending},
+        {kLayouts, "PuzzlePortraitLayout", pending},
+        {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
+        {kLayouts, "PlayMenuLandscape", pending},
+        {kLayouts, "LayoutMainMenu", pending},
+        {kLayouts, "LayoutAchievements", pending},
+        {kLayouts, "UniverseGameLayout", pending},
+        {kLayouts, "LayoutAlphabetViewPortrait", pending},
+
+        {kEffectors, "move_up", &typeid(EffectorWidgetMoveBottom)},
+        {kEffectors, "move_left", &typeid(EffectorWidgetMoveLeft)},
+        {kEffectors, "EfxPopup", &typeid(EffectorWidgetPopup)},
+        {kEffectors, "EfxAlpha", &typeid(EffectorWidgetAlpha)},
+        {kEffectors, "ActionRepeat", &typeid(ActionRepeat)},
+        {kEffectors, "ActionGroup", &typeid(ActionGroup)},
+        {kEffectors, "ActionChain", &typeid(ActionChain)},
+        {kEffectors, "EfxMove", &typeid(EffectorWidgetMove)},
+        {kEffectors, "EfxMoveSin", &typeid(EffectorWidgetMoveSin)},
+        {kEffectors, "EfxRotateSin", &typeid(EffectorWidgetRotateSin)},
+        {kEffectors, "EfxAniImg", &typeid(ActionAniImage)},
+        {kEffectors, "EfxRotate", &typeid(ActionRotate)},
+        {kEffectors, "EfxRotateBy", &typeid(ActionRotateBy)},
+        {kEffectors, "EfxWait", &typeid(ActionWait)},
+        {kEffectors, "EfxVisible", &typeid(EffectorWidgetSetVisible)},
+        {kEffectors, "EfxScale", &typeid(EffectorWidgetScale)},
+        {kEffectors, "EfxScaleXY", &typeid(ActionScale)},
+        {kEffectors, "EfxButtonScaleXY", &typeid(ActionButtonScale)},
+        {kEffectors, "EfxSendCmd", &typeid(ActionSendCmd)},
+        {kEffectors, "EfxColor", &typeid(ActionColor)},
+        {kEffectors, "EfxSendEvent", &typeid(ActionSendEvent)},
+        {kEffectors, "EfxMoveSpline", &typeid(ActionMoveSpline)},
+        {kEffectors, "EfxPlaySound", &typeid(ActionPlaySound)},
+        {kEffectors, "EfxAlphaAmp", &typeid(EffectorWidgetAlphaAmp)},
+        {kEffectors, "EfxScaleAmp", &typeid(EffectorWidgetScaleAmp)},
+        {kEffectors, "EfxMarkedForDelete", &typeid(ActionMarkedForDelete)},
+        {kEffectors, "EfxPostProcess", &typeid(PostProcessAction)},
+
+        {kGoods, "mana", &typeid(CommodityMana)},
+        {kGoods, "hint1", &typeid(CommodityInConfig), kProvisionalHint},
+        {kGoods, "hint2", &typeid(CommodityInConfig), kProvisionalHint},
+        {kGoods, "hint3", &typeid(CommodityInConfig), kProvisionalHint},
+        {kGoods, "dotted", pending},
+        {kGoods, "gray", pending},
+        {kGoods, "disable_repetitions", pending},
+        {kGoods, "disable_repetitions_frame", pending},
+        {kGoods, "light1", pending},
+        {kGoods, "light2", pending},
+        {kGoods, "light3", pending},
+        {kGoods, "undo1", &typeid(CommodityUndo)},
+        {kGoods, "bonuspack", pending},
+        {kGoods, "key", &typeid(CommodityKey)},
+        {kGoods, "luck", pending},
+        {kGoods, "bonus_subscribe", pending},
+        {kGoods, "noads_com", pending},
+        {kGoods, "pentagram_power", pending},
+
+        {kTransitions, "none", &typeid(LayoutSwitchAnimationInstant)},
+        {kTransitions, "crossfade", &typeid(LayoutSwitchAnimationCrossFade)},
+        {kTransitions, "crossfade2", &typeid(LayoutSwitchAnimationCrossFade2)},
+        {kTransitions, "crossfade_planet", &typeid(LayoutSwitchAnimationCrossFadePlanet)},
+    };
+    return table;
+}
+
+// Where a routine runs another: after so many of its own keys.
+struct Nesting {
+    const char* routine;
+    size_t afterKeys;
+    const char* runs;
+};
+
+const Nesting kNestings[] = {
+    {kStatic, 8, kEdition},   {kEdition, 0, kPlanet},   {kEdition, 5, kSlots},    {kWidgets, 9, kTutorials},
+    {kWidgets, 9, kLogic},    {kWidgets, 9, kPush},     {kWidgets, 9, kSocial},
+};
+
+// Every routine, and how many keys it enters with the routines it runs.
+const std::vector<std::pair<std::string, size_t>> kCounts = {
+    {kStatic, 11 + 16}, {kEdition, 16},     {kPlanet, 5},  {kSlots, 6},   {kShaders, 2},
+    {kWidgets, 121 + 4 + 10 + 6 + 1},       {kTutorials, 4}, {kLogic, 10}, {kPush, 6},
+    {kSocial, 1},       {kGames, 4},        {kLayouts, 29}, {kEffectors, 27}, {kGoods, 18},
+    {kTransitions, 4},
+};
+
+size_t keysEntered(const std::string& routine) {
+    size_t count = 0;
+    for (const FactoryListEntry& entry : factoryRoutineList(routine))
+        count += entry.routine.empty() ? 1 : keysEntered(entry.routine);
+    return count;
+}
+
+// Every key of every wave, as the program enters them before its first
+// lookup, but for the platform's.
+void enterEveryKey() {
+    addShellFactoryOffers();
+    registerStaticClasses();
+    registerShaderClasses();
+    registerWidgetClasses();
+    registerGameClasses();
+    registerLayoutClasses();
+    registerEffectorClasses();
+    registerCommodityClasses();
+    registerTransitionClasses();
+}
+
+FactoryCreator registered(const std::string& key) {
+    auto found = FactoryRegistry::creators().find(key);
+    return found == FactoryRegistry::creators().end() ? nullptr : found->second;
+}
+
+std::string typeName(const im::FactoryObject* object) { return object ? typeid(*object).name() : "nothing"; }
+
+class Counted : public im::FactoryObject {
+public:
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    static int alive;
+};
+int Counted::alive = 0;
+
+
+} // namespace
+
+TEST(FactoryKeys, EachRoutineListsItsRowsInOrderWithItsRoutinesInTheirPlaces) {
+    std::vector<std::string> names;
+    for (const Row& row : rows())
+        if (std::find(names.begin(), names.end(), row.routine) == names.end()) names.push_back(row.routine);
+    std::set<std::string> expected(names.begin(), names.end());
+    const std::vector<std::string>& routines = factoryRoutineNames();
+    EXPECT_EQ(std::set<std::string>(routines.begin(), routines.end()), expected);
+
+    for (const std::string& routine : names) {
+        SCOPED_TRACE(routine);
+        std::vector<FactoryListEntry> want;
+        for (const Row& row : rows())
+            if (routine == row.routine) want.push_back({row.key, ""});
+        size_t inserted = 0;
+        for (const Nesting& nesting : kNestings)
+            if (routine == nesting.routine)
+                want.insert(want.begin() + static_cast<long>(nesting.afterKeys + inserted++), {"", nesting.runs});
+        const std::vector<FactoryListEntry>& list = factoryRoutineList(routine);
+        ASSERT_EQ(list.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(list[i].key, want[i].key) << "place " << i;
+            EXPECT_EQ(list[i].routine, want[i].routine) << "place " << i;
+        }
+    }
+}
+
+TEST(FactoryKeys, TheRoutinesEnterTheirCountsOfKeys253InAll) {
+    for (const auto& count : kCounts) EXPECT_EQ(keysEntered(count.first), count.second) << count.first;
+    size_t ownWidgetKeys = 0;
+    for (const FactoryListEntry& entry : factoryRoutineList(kWidgets)) ownWidgetKeys += entry.routine.empty();
+    EXPECT_EQ(ownWidgetKeys, 121u);
+    size_t all = 0;
+    for (const char* wave : {kStatic, kShaders, kWidgets, kGames, kLayouts, kEffectors, kGoods, kTransitions})
+        all += keysEntered(wave);
+    EXPECT_EQ(all, 253u);
+    EXPECT_EQ(rows().size(), 253u);
+}
+
+TEST(FactoryKeys, EveryRealKeyCreatesExactlyItsClass) {
+    Application application;
+    enterEveryKey();
+    for (const Row& row : rows()) {
+        if (!realHere(row)) continue;
+        SCOPED_TRACE(std::string(row.routine) + " " + row.key + " " + row.note);
+        std::unique_ptr<im::FactoryObject> made(FactoryRegistry::create<im::FactoryObject>(row.key));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(typeid(*made), *row.type) << typeName(made.get());
+    }
+}
+
+// A pending key has no creator anywhere: a folder that starts offering one
+// fails here until its row is turned real.
+TEST(FactoryKeys, NoCreatorIsOfferedOrEnteredForAPendingKey) {
+    enterEveryKey();
+    for (const Row& row : rows()) {
+        if (row.type) continue;
+        EXPECT_EQ(factoryOffers().find(row.key), nullptr) << row.key << " is offered but its row says pending";
+        EXPECT_EQ(registered(row.key), nullptr) << row.key;
+    }
+}
+
+TEST(FactoryKeys, EveryOfferIsListedAndEachKeyHasOneCreator) {
+    enterEveryKey();
+    EXPECT_TRUE(factoryOffers().conflicts().empty());
+    std::set<std::string, FactoryKeyLess> listed;
+    for (const Row& row : rows()) listed.insert(row.key);
+    for (const std::string& key : factoryOffers().keys()) EXPECT_EQ(listed.count(key), 1u) << key << " is in no list";
+
+    // Keys listed twice, and aliases, come to one creator whichever routine
+    // entered them last.
+    std::map<std::string, const std::type_info*, FactoryKeyLess> seen;
+    for (const Row& row : rows()) {
+        auto first = seen.emplace(row.key, row.type);
+        if (!first.second) {
+            EXPECT_EQ(first.first->second, row.type) << row.key << " is listed twice with two classes";
+        }
+        if (realHere(row)) {
+            EXPECT_EQ(registered(row.key), factoryOffers().find(row.key)) << row.key;
+        }
+    }
+    const std::pair<const char*, const char*> aliases[] = {
+        {"MessageBoxFortune", "Fortune"},
+        {"Widget", "ClipWidget"},
+        {"EpisodeButton", "EpisodeControl"},
+        {"Game", "main"},
+        {"PuzzleGame", "puzzle"},
+        {"remote_notification_reminder", "remote_notification_r"},
+        {"remote_notification_news", "remote_notification_n"},
+        {"remote_notification_bonus", "remote_notification_b"},
+    };
+    for (const auto& alias : aliases) EXPECT_EQ(registered(alias.first), registered(alias.second)) << alias.first;
+    EXPECT_NE(registered("ClipWidget"), nullptr);
+    EXPECT_NE(registered("main"), nullptr);
+}
+
+TEST(FactoryKeys, KeysNoRoutineEntersYieldNothing) {
+    enterEveryKey();
+    for (const char* key : {"twitter", "googleplus", "ms_share", "episode_converter_main_game_1_2",
+                            "episode_converter_main_game_1", "ElementImage"}) {
+        std::unique_ptr<im::FactoryObject> made(FactoryRegistry::create<im::FactoryObject>(key));
+        EXPECT_EQ(made, nullptr) << key << " made " << typeName(made.get());
+    }
+}
+
+TEST(FactoryKeys, ASecondApplicationEntersNothingAgain) {
+    { Application first; }
+    FactoryCreator button = registered("Button");
+    ASSERT_NE(button, nullptr);
+    FactoryRegistry::registerClass("Button", &createFactoryObject<Counted>);
+    FactoryRegistry::registerClass("mana", &createFactoryObject<Counted>);
+    {
+        Application second;
+        std::unique_ptr<im::FactoryObject> made(FactoryRegistry::create<im::FactoryObject>("button"));
+        EXPECT_NE(dynamic_cast<Counted*>(made.get()), nullptr) << typeName(made.get());
+        made.reset(FactoryRegistry::create<im::FactoryObject>("mana"));
+        EXPECT_NE(dynamic_cast<Counted*>(made.get()), nullptr) << typeName(made.get());
+    }
+    registerWidgetClasses();
+    registerCommodityClasses();
+    EXPECT_EQ(registered("Button"), &createFactoryObject<Counted>) << "a routine runs once per process";
+    FactoryRegistry::registerClass("Button", button);
+}
+
+// The stand-in that earns nothing is offered too, and yields to the edition.
+TEST(FactoryKeys, TheEditionsCheckerHoldsTheCheckerKey) {
+    addShellFactoryOffers();
+    registerStaticClasses();
+    std::unique_ptr<IAchievementsChecker> checker(FactoryRegistry::create<IAchievementsChecker>("achievements_checker"));
+    EXPECT_NE(dynamic_cast<AchievementsCheckerPellixKavrin*>(checker.get()), nullptr);
+}
