@@ -31,7 +31,7 @@
 #include "online/SocialHandler.h"
 #include "online/SocialRequestQueue.h"
 #include "kit/UrlOpener.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "ui/WidgetXml.h"
 #include "ui/YMessageBox.h"
 #include "utils/json/JsonDocument.h"
@@ -42,7 +42,7 @@ namespace {
 const std::string kFixture = std::string(PK_TESTS_DIR) + "/app/fixtures/commands";
 
 // Real files; links and mail are written down.
-class LinkDevice : public ScriptedAnswers<WinDevice> {
+class LinkDevice : public PictureDevice {
 public:
     void openURL(const std::string& url) override { opened.push_back(url); }
     void openLink(const std::string& link) override { opened.push_back(link); }

@@ -39,7 +39,7 @@
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "shop/CommodityManager.h"
 #include "core/Command.h"
 #include "ui/LayoutManager.h"
@@ -103,7 +103,7 @@ protected:
         char pattern[] = "/tmp/pk_loading_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dataFolder = pattern;
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<PictureDevice>());
         // In the player's settings file, so that no reload of the settings
         // brings back the shipped addresses.
         const std::string refused = "http://127.0.0.1:" + std::to_string(httptest::refusingPort()) + "/stats.php";

@@ -7,8 +7,8 @@
 #include "kit/SoundFixtures.h"
 #include "media/FakeSounds.h"
 #include "media/SoundFactory.h"
-#include "platform/win/WinDevice.h"
-#include "platform/win/WinSoundFactory.h"
+#include "media/PictureDevice.h"
+#include "media/PlayerSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST(Application, GlobalPointerIsClearedWhenTheApplicationDies) {
 class SoundApplication : public ::testing::Test {
 protected:
     void SetUp() override {
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+        installDevice(std::make_unique<PictureDevice>());
         folder = m_sounds.dir();
         std::filesystem::create_directories(folder + "/data");
         std::filesystem::create_directories(folder + "/res/sounds");
@@ -229,14 +229,14 @@ TEST_F(SoundApplication, LosingFocusSilencesTheMusicAndFreesSoundsMadeOnFirstPla
     EXPECT_TRUE(track("theme").isPlaying());
 }
 
-// The shipped sounds through the platform's real sounds on the loopback mixer.
+// The shipped sounds through the kit player's sounds (the platform's) on the loopback mixer.
 TEST(ShippedSounds, TheDialogAndButtonSoundsPlayAtOnceAndBothMusicListsSound) {
     if (!soundtest::haveSox()) GTEST_SKIP() << "sox is not installed";
     ASSERT_TRUE(ofSoundGetSystem().init(32, AudioOutput::Loopback, 44100));
-    auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+    auto device = std::make_unique<PictureDevice>();
     device->flags["canPlayMusic"] = true;
     installDevice(std::move(device));
-    installSoundFactory(std::make_unique<WinSoundFactory>());
+    installSoundFactory(std::make_unique<PlayerSoundFactory>());
     {
         Application app;
         app.setResourceFolder(PK_DATA_DIR);

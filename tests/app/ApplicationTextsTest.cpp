@@ -19,7 +19,7 @@
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "core/QuoteTable.h"
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
@@ -29,7 +29,7 @@ namespace {
 const std::string kFixture = std::string(PK_TESTS_DIR) + "/app/fixtures/texts";
 
 // Real files; links are noted, never opened.
-class TextsDevice : public ScriptedAnswers<WinDevice> {
+class TextsDevice : public PictureDevice {
 public:
     void openLink(const std::string& link) override { links.push_back(link); }
     std::vector<std::string> links;

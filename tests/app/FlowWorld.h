@@ -22,15 +22,15 @@
 #include "core/ScriptableDevice.h"
 #include "game/GameFlow.h"
 #include "ui/LayoutManager.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "core/FileText.h"
 
-class RecordingDevice : public ScriptedAnswers<WinDevice> {
+class RecordingDevice : public PictureDevice {
 public:
     bool writeDocument(const std::string& path, const std::string& text) override
     {
         written.push_back(path);
-        return ScriptedAnswers<WinDevice>::writeDocument(path, text);
+        return PictureDevice::writeDocument(path, text);
     }
     // How often the path was written, once the background writer is done.
     size_t writes(const std::string& path) const

@@ -24,7 +24,7 @@
 #include "game/GameHost.h"
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "core/FileText.h"
 
 // Records the game model's events in order as "name:detail".
@@ -75,7 +75,7 @@ class GameWorld : public GameHost {
 public:
     explicit GameWorld(int variant = 4, const std::string& gamesList = firstWorldGamesList())
     {
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
+        auto device = std::make_unique<PictureDevice>();
         device->numbers["getGameType"] = variant;
         m_device = device.get();
         installDevice(std::move(device));
@@ -119,7 +119,7 @@ public:
     {
         return folder + "/" + list.findPackage(name)->saveName;
     }
-    ScriptedAnswers<WinDevice>& device() { return *m_device; }
+    PictureDevice& device() { return *m_device; }
 
     // GameHost
     Game* getGame(const std::string& name) override
@@ -156,7 +156,7 @@ public:
     std::vector<std::string> stories;
 
 private:
-    ScriptedAnswers<WinDevice>* m_device = nullptr;
+    PictureDevice* m_device = nullptr;
 };
 
 // "Fire,Water" style sources.

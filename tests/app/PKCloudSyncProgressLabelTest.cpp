@@ -2,7 +2,7 @@
 
 #include "core/Device.h"
 #include "media/Localization.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 class ShippedTexts {
 public:
     explicit ShippedTexts(const char* code) : m_texts(std::string(PK_DATA_DIR) + "/localization", code) {
-        installDevice(std::make_unique<WinDevice>());
+        installDevice(std::make_unique<PictureDevice>());
         m_texts.getLanguages();
         std::set<std::string> characters;
         m_texts.setLanguage(code, characters);

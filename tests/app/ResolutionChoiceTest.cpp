@@ -16,7 +16,7 @@
 #include "kit/CapturedStdout.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const char kNoImages[] = "OF_FATAL_ERROR: Cannot find proper images for current 
 
 class ResolutionChoiceTest : public testing::Test {
 protected:
-    ResolutionChoiceTest() { installDevice(std::make_unique<ScriptedAnswers<WinDevice>>()); }
+    ResolutionChoiceTest() { installDevice(std::make_unique<PictureDevice>()); }
     ~ResolutionChoiceTest() override { installDevice(nullptr); }
 
     static std::vector<std::string> folders(const std::string& fixture) { return listSubfolders(kFixtures + "/" + fixture); }

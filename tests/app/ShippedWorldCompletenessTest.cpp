@@ -19,7 +19,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "app/ApplicationEnvironment.h"
 
 namespace {
@@ -49,7 +49,7 @@ std::set<std::string> reachableFromStart(const LogicEpisode& episode) {
 }
 
 TEST(ShippedWorldCompleteness, NoElementLacksAPictureANameADescriptionAWayInOrAReaction) {
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    installDevice(std::make_unique<PictureDevice>());
     ScopedRecordingBackend backend;
     ApplicationEnvironment environment(kRoot, "1024x768");
     ElementImagesManager2& pictures = *environment.application.getElementImagesManager();

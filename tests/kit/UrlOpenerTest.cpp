@@ -1,11 +1,10 @@
 #include "kit/UrlOpener.h"
 
-#include "core/FileText.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -62,7 +61,7 @@ std::string decodeWithPython(const std::string& url) {
     int fd = mkstemp(file);
     EXPECT_GE(fd, 0);
     close(fd);
-    writeFileText(file, url);
+    std::ofstream(file, std::ios::binary) << url;
     std::string command =
         std::string("/usr/bin/python3 -c \"import sys,urllib.parse as u;"
                     "s=open(sys.argv[1],encoding='utf-8').read();p=u.urlsplit(s);q=u.parse_qs(p.query);"

@@ -14,7 +14,7 @@
 
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "utils/XmlHelpers.h"
@@ -72,7 +72,7 @@ TEST(ShippedCommodities, NamesThePlayScreensGoodsWithPricesAndIconsThatExist) {
 }
 
 TEST(ShippedCommodities, TheGoodsManagerLoadsEveryGoodWhoseKindExists) {
-    installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
+    installDevice(std::make_unique<PictureDevice>());
     CommodityManager manager;
     manager.load(kCatalogue);
     for (const Entry& good : entries()) {

@@ -17,7 +17,7 @@
 
 #include "core/FactoryRegistry.h"
 #include "media/ScalingImage.h"
-#include "platform/win/SteamDevice.h"
+#include "media/PictureDevice.h"
 #include "ui/Label.h"
 #include "widgets/PlayHelpersWorld.h"
 
@@ -118,23 +118,19 @@ TEST_F(DynamicImageTest, ABackgroundKeepsTheLaidOutAxisAndTheLaidOutFrameWithout
 
 TEST(ProductID, WritesTheIdentityLineIntoItsValueLabel) {
     PlayHelpersWorld world;
-    installDevice(std::make_unique<SteamDevice>());
-    const std::string udid = getDevice()->getUDID();
-    EXPECT_TRUE(std::regex_match(udid, std::regex("[0-9a-f]{32}"))) << udid;
-    auto widget = fromXml<ProductID>(R"(<ProductID><Widget name="row"><Text name="value"/></Widget></ProductID>)");
-    ASSERT_NE(widget, nullptr);
-    widget->enter();
-    auto* value = dynamic_cast<Label*>(widget->findChild("value", true));
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->getText(), "3.1.61//PAID/pk/linux/STEAM/" + udid);
-
-    struct SuffixDevice : ScriptedAnswers<WinDevice> {
+    struct SuffixDevice : PictureDevice {
         std::string getShortGameIDSuffix() override { return "_hd"; }
     };
     auto device = std::make_unique<SuffixDevice>();
     device->texts["getStore"] = "GOG";
     installDevice(std::move(device));
     EXPECT_EQ(ProductID::identityString(), "3.1.61//PAID/pk_hd/linux/GOG/0123456789abcdef0123456789abcdef");
+    auto widget = fromXml<ProductID>(R"(<ProductID><Widget name="row"><Text name="value"/></Widget></ProductID>)");
+    ASSERT_NE(widget, nullptr);
+    widget->enter();
+    auto* value = dynamic_cast<Label*>(widget->findChild("value", true));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getText(), "3.1.61//PAID/pk_hd/linux/GOG/0123456789abcdef0123456789abcdef");
 
     auto plain = fromXml<ProductID>(R"(<ProductID><Widget name="value"/></ProductID>)");
     plain->enter();  // a value that is no label is left alone

@@ -21,21 +21,21 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageManager.h"
 #include "media/ScreenScaler.h"
-#include "platform/win/WinDevice.h"
+#include "media/PictureDevice.h"
 #include "shop/BonusChecker.h"
 #include "ui/WidgetXml.h"
 
-class PlayHelpersDevice : public ScriptedAnswers<WinDevice> {
+class PlayHelpersDevice : public PictureDevice {
 public:
     bool readResource(const std::string& path, std::string& text) override {
         auto it = served.find(path);
-        if (it == served.end()) return WinDevice::readResource(path, text);
+        if (it == served.end()) return PictureDevice::readResource(path, text);
         text = it->second;
         return true;
     }
     bool readDocument(const std::string& path, std::string& text) override {
         auto it = served.find(path);
-        if (it == served.end()) return WinDevice::readDocument(path, text);
+        if (it == served.end()) return PictureDevice::readDocument(path, text);
         text = it->second;
         return true;
     }

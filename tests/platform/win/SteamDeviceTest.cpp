@@ -9,11 +9,13 @@
 #include "kit/UrlOpener.h"
 #include "core/FileText.h"
 #include "utils/Mutex.h"
+#include "widgets/ProductID.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -59,6 +61,13 @@ TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
     EXPECT_FALSE(device->hasLocalNotifications());
     EXPECT_FALSE(device->hasAnySocialNetworkSupport());
     EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
+}
+
+// The identity line the product widget shows, as the Steam device answers it.
+TEST_F(SteamWorld, TheProductIdentityLineNamesSteamAndTheMachine) {
+    const std::string udid = device->getUDID();
+    EXPECT_TRUE(std::regex_match(udid, std::regex("[0-9a-f]{32}"))) << udid;
+    EXPECT_EQ(ProductID::identityString(), "3.1.61//PAID/pk/linux/STEAM/" + udid);
 }
 
 TEST_F(SteamWorld, PurchasesAreEnabledByAWholeNonZeroNumber) {
