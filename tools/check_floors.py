@@ -112,15 +112,18 @@ def source_files(root):
 
 
 def resolve(include, including_file, src, tests):
-    """The path relative to src/ or tests/ of an included project file, with its tree; None for others."""
-    for tree, root in (('src', src), ('tests', tests)):
-        if os.path.isfile(os.path.join(root, include)):
-            return tree, os.path.normpath(include)
-    beside = os.path.normpath(os.path.join(os.path.dirname(including_file), include))
-    for tree, root in (('src', src), ('tests', tests)):
-        relative = os.path.relpath(beside, root)
-        if not relative.startswith('..') and os.path.isfile(beside):
-            return tree, relative
+    """The tree ('src' or 'tests') and the path within it of an included project file; None for others."""
+    candidates = [os.path.join(src, include), os.path.join(tests, include),
+                  os.path.join(os.path.dirname(including_file), include)]
+    for candidate in candidates:
+        if not os.path.isfile(candidate):
+            continue
+        absolute = os.path.abspath(candidate)
+        for tree, root in (('src', src), ('tests', tests)):
+            relative = os.path.relpath(absolute, os.path.abspath(root))
+            if not relative.startswith('..'):
+                return tree, relative
+        return None
     return None
 
 
