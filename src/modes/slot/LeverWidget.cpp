@@ -30,7 +30,11 @@ void LeverWidget::showFrame() {
 
 int LeverWidget::segmentOf(float y) const {
     const float segment = getFrame().height / static_cast<float>(m_frames.size());
-    return static_cast<int>(y / segment);
+    if (!(segment > 0.0f)) return 0;
+    // Clamped before the conversion, so that a point far off the lever
+    // still names a part (showFrame clamps it into the frames).
+    const float frames = static_cast<float>(m_frames.size());
+    return static_cast<int>(std::clamp(y / segment, -1.0f, frames));
 }
 
 void LeverWidget::update(double& elapsedMs) {

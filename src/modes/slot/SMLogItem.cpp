@@ -1,5 +1,7 @@
 #include "modes/slot/SMLogItem.h"
 
+#include <utility>
+
 #include "ui/Label.h"
 #include "widgets/ElementWidget.h"
 
