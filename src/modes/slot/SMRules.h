@@ -28,7 +28,8 @@ public:
     static constexpr int32_t kTotal = 100000;
 
     SMWeightedRandom() = default;
-    // The paying weights; the lose weight kTotal minus their sum is appended.
+    // The paying weights, none negative and kTotal at most in all; the lose
+    // weight, kTotal minus their sum, is appended.
     explicit SMWeightedRandom(const std::vector<int32_t>& payingWeights);
 
     // RandomMT::next modulo the total picks the first index whose running
@@ -57,9 +58,12 @@ public:
     // 100000.
     static SMRules defaults();
     // The rules of a rules file's text. A text without a "Slotmachine" root
-    // (an empty one included) gives the defaults without a word; one that
-    // does not parse, or whose rules could not be played (see the .cpp),
-    // gives them with one log line naming the source.
+    // (an empty one included) gives the defaults without a word. So does,
+    // with one log line naming the source, a text that does not parse or
+    // whose rules could not be played: a "value" below 1, weights above
+    // kTotal in all, fewer than 8 winning or 3 distinct rubbish symbols, more
+    // weights than winning symbols and two, or a symbol that is empty or
+    // holds ":" or a line break (the log could not store it).
     static SMRules fromText(const std::string& text, const std::string& source);
     // "data/slotmachine.xml" under the resource root, read through the
     // device; the defaults when it cannot be read.
