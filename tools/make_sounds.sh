@@ -67,6 +67,20 @@ effect group_open 0.16 triangle 520-880 fade h 0.005 0.16 0.08 vol 0.45
 effect group_close 0.16 triangle 880-520 fade h 0.005 0.16 0.08 vol 0.45
 voice voice_miss -2 -9
 
+# The slot machine. A rattling roll of the reels, long enough to outlast the
+# longest roll (3.5 s) and not looped, so a roll whose handle was replaced
+# still ends by itself; a dull clack as a reel stops; a coin clink as the
+# mana counter climbs; a falling rattle as the bets are cleared; a bright
+# rising arpeggio for a winning spin; and the hummed voices of a win and a
+# loss.
+effect sm_drum_roll 3.8 pinknoise tremolo 22 90 lowpass 2400 fade h 0.05 3.8 0.3 vol 0.35
+effect sm_drum_stop 0.12 square 95 pinknoise fade p 0.002 0.12 0.1 remix - lowpass 1200 vol 0.6
+effect sm_money 0.25 pluck %27 pluck %31 fade h 0.002 0.25 0.18 remix - vol 0.5
+effect sm_clear 0.3 triangle 1400-500 tremolo 30 70 fade h 0.005 0.3 0.12 vol 0.4
+chime sm_win 0 4 7 12 16
+voice voice_slot_machine_win -5 2
+voice voice_slot_machine_loss -2 -10
+
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.
 music() {

@@ -175,6 +175,17 @@ inline constexpr char event_full_market_link_clicked[] = "event_full_market_link
 inline constexpr char event_common_send_stat_cstring[] = "event_common_send_stat_cstring";
 inline constexpr char event_lootsie_show[] = "event_lootsie_show";
 
+// The slot machine: its screen, reels, lever, money counter and log. The
+// win glows are "e_sm_win_glow_" followed by the line number.
+inline constexpr char e_sm_spin[] = "e_sm_spin";
+inline constexpr char e_sm_drum_start[] = "e_sm_drum_start";
+inline constexpr char e_sm_drum_finish[] = "e_sm_drum_finish";
+inline constexpr char e_sm_win_glow_[] = "e_sm_win_glow_";
+inline constexpr char e_sm_win_glow_hide[] = "e_sm_win_glow_hide";
+inline constexpr char e_sm_jeckpot[] = "e_sm_jeckpot";
+inline constexpr char e_sm_changed_money[] = "e_sm_changed_money";
+inline constexpr char e_sm_log_change[] = "e_sm_log_change";
+
 // Scanner and mutant screens: defined with the others, though nothing here sends
 // or hears them.
 inline constexpr char event_show_scanner[] = "event_show_scanner";

@@ -1,3 +1,15 @@
 #include "core/FactoryOffers.h"
 
-void offerModesCreators(FactoryOffers& /*offers*/) {}
+#include "modes/slot/DrumWidget.h"
+#include "modes/slot/LeverWidget.h"
+#include "modes/slot/LockWidget.h"
+#include "modes/slot/SMLogView.h"
+#include "modes/slot/SMMoneyWidget.h"
+
+void offerModesCreators(FactoryOffers& offers) {
+    offers.offer("LockWidget", &createFactoryObject<LockWidget>);
+    offers.offer("LeverWidget", &createFactoryObject<LeverWidget>);
+    offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);
+    offers.offer("SMLogView", &createFactoryObject<SMLogView>);
+    offers.offer("DrumWidget", &createFactoryObject<DrumWidget>);
+}

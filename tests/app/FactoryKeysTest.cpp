@@ -57,6 +57,11 @@
 #include "media/ShaderOGL.h"
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "modes/slot/DrumWidget.h"
+#include "modes/slot/LeverWidget.h"
+#include "modes/slot/LockWidget.h"
+#include "modes/slot/SMLogView.h"
+#include "modes/slot/SMMoneyWidget.h"
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LayoutGroupsLandscape.h"
 #include "screens/GroupLandscapeWidgetElements.h"
@@ -187,12 +192,12 @@ const std::vector<Row>& rows() {
         {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
         {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
         {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
-        {kSlots, "LockWidget", pending},
+        {kSlots, "LockWidget", &typeid(LockWidget)},
         {kSlots, "SlotMachine", pending},
-        {kSlots, "LeverWidget", pending},
-        {kSlots, "SMMoneyWidget", pending},
-        {kSlots, "SMLogView", pending},
-        {kSlots, "DrumWidget", pending},
+        {kSlots, "LeverWidget", &typeid(LeverWidget)},
+        {kSlots, "SMMoneyWidget", &typeid(SMMoneyWidget)},
+        {kSlots, "SMLogView", &typeid(SMLogView)},
+        {kSlots, "DrumWidget", &typeid(DrumWidget)},
 
         {kShaders, "Shader", &typeid(ShaderOGL)},
         {kShaders, "ShaderMotionBlur", &typeid(ShaderMotionBlur)},

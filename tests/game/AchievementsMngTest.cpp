@@ -126,7 +126,11 @@ TEST_F(AchievementsMngTest, ShippedFileDefinesEveryAchievementThatCanBeEarned)
                          "grp.014_fixed_fight",
                          "grp.015_bribe_taker",
                          "grp.016_psycho",
-                         "grp.017_car_enthusiast"};
+                         "grp.017_car_enthusiast",
+                         "701342",
+                         "701352",
+                         "701362",
+                         "701372"};
     EXPECT_EQ(achievements.achievements().size(), std::size(ids));
     for (const char* id : ids) {
         const Achievement* achievement = achievements.findAchievement(id);

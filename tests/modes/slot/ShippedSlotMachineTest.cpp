@@ -1,0 +1,78 @@
+// The slot machine's shipped content: its rules name elements of the
+// episodes that have pictures, its achievements have icons, and every sound
+// it asks for by name is in the sound table and decodes.
+
+#include "modes/slot/SMRules.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "game/GameList.h"
+#include "game/LogicEpisode.h"
+#include "kit/CapturedStdout.h"
+#include "media/ElementImagesManager2.h"
+#include "media/ImageManager.h"
+#include "media/ScalingImage.h"
+#include "modes/slot/SlotWorld.h"
+#include "utils/XmlHelpers.h"
+
+TEST(ShippedSlotMachine, TheRulesNameEightWinningAndThreeRubbishElementsOfTheEpisodesWithPictures) {
+    SlotWorld world(PK_DATA_DIR);
+    SMRules rules = SMRules::defaults();
+    EXPECT_EQ(capturedStdout([&] { rules = SMRules::loadShipped(); }), "") << "taken without a word";
+    ASSERT_NE(rules.wild(), SMRules::defaults().wild()) << "the shipped file, not the defaults";
+    EXPECT_EQ(rules.winning().size(), 8u);
+    EXPECT_GE(std::set<std::string>(rules.rubbish().begin(), rules.rubbish().end()).size(), 3u);
+    EXPECT_EQ(rules.outcomes().weights().size(), 11u);
+
+    GameList games;
+    games.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
+    std::set<std::string> elements;
+    for (const std::string& package : games.getPackagesInOrder())
+        if (const LogicEpisode* episode = games.findPackage(package))
+            for (const auto& entry : episode->elements.elements) elements.insert(entry.first);
+    ASSERT_GT(elements.size(), 100u);
+
+    world.app->createImageManager();
+    world.app->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+    ElementImagesManager2& pictures = *world.app->getElementImagesManager();
+    pictures.load("elements/elements.xml", world.app->getImageManager());
+    for (const std::vector<std::string>* list : {&rules.winning(), &rules.rubbish()}) {
+        for (const std::string& symbol : *list) {
+            EXPECT_EQ(elements.count(symbol), 1u) << symbol << " is no element of the episodes";
+            EXPECT_NE(pictures.imageFor(symbol).image, nullptr) << symbol << " has no picture";
+            EXPECT_EQ(rules.isWinning(symbol), list == &rules.winning()) << symbol << " is in both lists";
+        }
+    }
+}
+
+TEST(ShippedSlotMachine, TheFourAchievementsHaveTheirIcons) {
+    SlotWorld world(PK_DATA_DIR);
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlLoadFile(&document, std::string(PK_DATA_DIR) + "/data/achievements.xml"));
+    std::set<std::string> found;
+    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Achievement"); entry;
+         entry = entry->NextSiblingElement("Achievement")) {
+        const std::string id = xmlGetString(entry, "openfeintid", "");
+        if (id != "701342" && id != "701352" && id != "701362" && id != "701372") continue;
+        found.insert(id);
+        const std::string icon = xmlGetString(entry, "image", "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(PK_DATA_DIR) + "/resolution/1024x768" + icon))
+            << id << ": " << icon;
+    }
+    EXPECT_EQ(found.size(), 4u);
+}
+
+TEST(ShippedSlotMachine, EverySoundItPlaysByNameIsInTheTableAndDecodes) {
+    SlotWorld world;
+    for (const char* name : {"sm_drum_roll", "sm_drum_stop", "sm_money", "button_castrslot_clear_01", "sm_win"})
+        EXPECT_NE(world.sounds().playSound(name), 0) << name;
+    for (const char* name : {"slot_machine_win", "slot_machine_loss"})
+        EXPECT_NE(world.sounds().playVoice(name), 0) << name;
+    EXPECT_EQ(world.entries("play ").size(), 7u);
+    EXPECT_TRUE(world.entries("unloadable ").empty()) << world.entries("unloadable ").front();
+}
