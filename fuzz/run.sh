@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the CSV and XML fuzz targets with clang's libFuzzer and runs each for
+# Builds the CSV, XML and planet-file fuzz targets with clang's libFuzzer and runs each for
 # a bounded number of inputs. Exits non-zero when a target fails to build or finds a crash.
 # New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
 # Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
@@ -26,6 +26,7 @@ SOURCES=(
   src/utils/NumberScan.cpp src/utils/Placeholders.cpp src/utils/Random15.cpp src/utils/Utf8.cpp
   src/utils/ofLog.cpp src/utils/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
   src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp
+  src/modes/planet/PlanetFiles.cpp
 )
 
 mkdir -p "$OUT/obj"
@@ -41,7 +42,7 @@ rm -f "$OUT/libfuzzed.a"
 ar rcs "$OUT/libfuzzed.a" "${objects[@]}"
 
 status=0
-for target in CsvFuzz XmlFuzz; do
+for target in CsvFuzz XmlFuzz PlanetFilesFuzz; do
   "$CXX" "${FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" -o "$OUT/$target"
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
   if ! "$OUT/$target" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \

@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -10,6 +12,7 @@
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 #include "modes/planet/PlanetControl.h"
+#include "modes/planet/PlanetFiles.h"
 #include "modes/planet/PlanetHost.h"
 #include "utils/AffineTransform.h"
 #include "utils/Random15.h"
@@ -72,21 +75,19 @@ void PlanetLogic::init() {
     PlanetHost& files = host();
     const std::string path = planetFilePath(files);
     std::string text;
-    TiXmlDocument document;
     if (path.empty() || !files.readResource(path, text)) {
         logMessage(OF_WARNING, "The planet file %s cannot be read; the planet has no elements", path.c_str());
         return;
     }
-    if (!xmlParseText(&document, paddedForTinyXml(text)) || !document.FirstChildElement("Layer")) {
+    std::vector<std::string> layers;
+    if (!readPlanetLayerNames(text, layers)) {
         logMessage(OF_WARNING, "The planet file %s has no layers; the planet has no elements", path.c_str());
         return;
     }
 
     const std::set<std::string> elementNames = collectElementNames(kAllElements, false, true);
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer")) {
-        const char* name = layer->Attribute("name");
-        if (!name || !*name || !elementNames.count(name)) continue;
+    for (const std::string& name : layers) {
+        if (name.empty() || !elementNames.count(name)) continue;
         m_elements.emplace(name, std::make_unique<PlanetElement>(name));
     }
 
@@ -112,26 +113,16 @@ void PlanetLogic::load() {
     const std::string path = planetSavePath(files);
     std::string text;
     if (path.empty() || !files.readDocument(path, text)) return;
-    TiXmlDocument document;
-    const TiXmlElement* root = nullptr;
-    if (!xmlParseText(&document, paddedForTinyXml(text)) || !(root = document.RootElement())) {
+    std::vector<std::pair<std::string, int32_t>> shown;
+    if (!readPlanetSave(text, shown)) {
         // Kept beside, since the next save writes over it.
         logMessage(OF_WARNING, "%s does not parse; the planet keeps its start values (the file is kept as .broken)",
                    path.c_str());
         files.writeDocument(path + ".broken", text);
         return;
     }
-    const TiXmlElement* list = root->FirstChildElement("Elements");
-    for (const TiXmlElement* entry = list ? list->FirstChildElement("Element") : nullptr; entry;
-         entry = entry->NextSiblingElement("Element")) {
-        const char* id = entry->Attribute("id");
-        PlanetElement* element = id ? findElement(id) : nullptr;
-        if (!element) continue;
-        const TiXmlElement* showed = entry->FirstChildElement("showed");
-        const char* value = showed ? showed->GetText() : nullptr;
-        bool ok = false;
-        const int32_t time = value ? parseInt(value, ok) : 0;
-        element->showed = ok ? time : 0;
+    for (const auto& entry : shown) {
+        if (PlanetElement* element = findElement(entry.first)) element->showed = entry.second;
     }
 }
 
