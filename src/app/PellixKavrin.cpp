@@ -10,9 +10,9 @@
 #include "game/GameFlow.h"
 #include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetLogic.h"
 #include "modes/PlanetMissionMng.h"
 #include "modes/PlanetTutorials.h"
+#include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"
 #include "ui/Layout.h"
 #include "utils/StringUtils.h"
@@ -73,6 +73,8 @@ void PellixKavrin::init() {
         events->addListener(event_widget_did_change, this);
         events->addListener(event_game_reset, this);
     }
+    // The games are loaded by now: the planet is made over them.
+    PlanetLogic::instance();
     TurorialMng& tutorials = TurorialMng::instance();
     tutorials.addTutorial(std::make_unique<PlanetTutorial01>());
     tutorials.addTutorial(std::make_unique<PlanetTutorial02>());
@@ -89,7 +91,7 @@ void PellixKavrin::shutdown() {
 }
 
 bool PellixKavrin::hasPlanetNews() {
-    return PlanetLogic::instance().findNextElementToShow() != nullptr ||
+    return PlanetLogic::instance()->findNextElementToShow() != nullptr ||
            PlanetMissionMng::instance().findActiveMission() != nullptr;
 }
 
@@ -101,7 +103,7 @@ bool PellixKavrin::onEvent(Event* event) {
         GameFlow* flow = application->getGameFlow();
         Game* game = flow->getGame(flow->getCurrentGameName());
         if (game && game->gameType() == "main") {
-            PlanetLogic::instance().resetShownElements(true);
+            PlanetLogic::instance()->refreshOpenedElements(true);
             PlanetMissionMng::instance().onReaction();
         }
         offerRateBox();
@@ -109,7 +111,7 @@ bool PellixKavrin::onEvent(Event* event) {
         if (!application) return false;
         if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getName());
     } else if (event->name == event_game_reset) {
-        PlanetLogic::instance().onReactionDone(event->sender);
+        PlanetLogic::instance()->onGameReset(event->parameter.asObject<Game>());
     }
     return false;
 }
@@ -145,6 +147,8 @@ void PellixKavrin::offerRateBox() {
 void PellixKavrin::onTimer(double& elapsedMs) { TurorialMng::instance().tickAll(elapsedMs); }
 
 void PellixKavrin::reload() {
+    // The replaced folder brings its own "planet_save.xml".
+    PlanetLogic::instance()->init();
     PlanetMissionMng::instance().reset();
     PlanetMissionMng::instance().load();
 }

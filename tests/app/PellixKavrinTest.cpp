@@ -3,21 +3,25 @@
 #include "app/Application.h"
 #include "app/QueuedBoxes.h"
 #include "app/pkTutorial.h"
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "app/ScriptWorld.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetLogic.h"
 #include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetHost.h"
+#include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"
 #include "app/ShellCreators.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,24 +137,83 @@ TEST_F(Edition, TheShippedBracesDefaultIsReadAndAnEmptyListSwitchesOffering) {
     EXPECT_EQ(rateBoxes(), 1u);
 }
 
-// Only reactions in a "main" game touch the planet; the rate box counts all.
-TEST_F(Edition, OnlyMainGamesTellThePlanetAndItsMissions) {
-    const int32_t resets = PlanetLogic::instance().resetCount;
-    const int32_t missions = PlanetMissionMng::instance().reactionCount;
-    reaction();
-    EXPECT_EQ(PlanetLogic::instance().resetCount, resets + 1);
-    EXPECT_TRUE(PlanetLogic::instance().lastResetRebuilt);
-    EXPECT_EQ(PlanetMissionMng::instance().reactionCount, missions + 1);
+// The program's own planet host, with the planet file of the fixture.
+class FixturePlanetHost : public ServicesPlanetHost {
+public:
+    std::string imagePath(const std::string& relative, int setIndex) override {
+        return setIndex == 0 ? std::string(PK_TESTS_DIR) + "/app/fixtures/planet" + relative : std::string();
+    }
+};
 
-    world.flow().setCurrentGame("quest");
-    ASSERT_EQ(world.game("quest").gameType(), "quest");
-    reaction();
-    EXPECT_EQ(PlanetLogic::instance().resetCount, resets + 1);
-    EXPECT_EQ(PlanetMissionMng::instance().reactionCount, missions + 1);
-    int sender = 0;
-    sendEventByName(event_game_reset, &sender);
-    EXPECT_EQ(PlanetLogic::instance().lastSender, &sender);
+// The edition over the scripted world with a planet of its main package:
+// "first" holds Fire and Water (with pictures), Steam (without); Stone and
+// Sand have pictures.
+class EditionPlanet : public Edition {
+protected:
+    void SetUp() override {
+        setPlanetHost(&host);
+        Edition::SetUp();
+        // The logic lives for the process: it is made again over this world.
+        PlanetLogic::instance()->init();
+    }
+    void TearDown() override {
+        Edition::TearDown();
+        setPlanetHost(nullptr);
+    }
+    PlanetLogic& planet() { return *PlanetLogic::instance(); }
+    bool opened(const char* name) { return planet().findElement(name) && planet().findElement(name)->opened; }
+
+    FixturePlanetHost host;
+};
+
+TEST_F(EditionPlanet, AReactionInAMainGameRefreshesThePlanetAndItsNews) {
+    ASSERT_EQ(planet().elements().size(), 4u);
+    EXPECT_TRUE(opened("fire"));
     EXPECT_FALSE(edition->hasPlanetNews());
+    std::vector<std::string> written;
+    world.app->getWriter().setObserver(
+        [&](const std::string& path, const std::string&, bool) { written.push_back(path); });
+    const int32_t missions = PlanetMissionMng::instance().reactionCount;
+
+    world.react({"Fire", "Fire"});
+    EXPECT_TRUE(opened("stone"));
+    ASSERT_TRUE(edition->hasPlanetNews());
+    EXPECT_EQ(planet().findNextElementToShow()->name, "stone");
+    EXPECT_EQ(PlanetMissionMng::instance().reactionCount, missions + 1);
+    flushSavedDocuments();
+    const std::string save = world.path("planet_save.xml");
+    EXPECT_EQ(std::count(written.begin(), written.end(), save), 1) << "handed to the background writer";
+
+    // A reaction while a quest is current leaves the planet as it is.
+    world.game("first").openElement("Sand", 0, false);
+    world.game("first").save();
+    world.flow().setCurrentGame("quest");
+    reaction();
+    EXPECT_FALSE(opened("sand"));
+    EXPECT_EQ(PlanetMissionMng::instance().reactionCount, missions + 1);
+    world.flow().setCurrentGame("first");
+    reaction();
+    EXPECT_TRUE(opened("sand"));
+    world.app->getWriter().setObserver(nullptr);
+}
+
+TEST_F(EditionPlanet, AGameResetReachesThePlanetWithTheGameItCarries) {
+    world.react({"Fire", "Fire"});
+    ASSERT_TRUE(opened("stone"));
+    world.flow().restartGame("first");
+    EXPECT_FALSE(opened("stone"));
+    EXPECT_TRUE(opened("fire")) << "a start element";
+    EXPECT_FALSE(edition->hasPlanetNews());
+}
+
+// A save folder replaced from the cloud brings its own planet file.
+TEST_F(EditionPlanet, AReloadReadsThePlanetSaveAgain) {
+    ASSERT_TRUE(getDevice()->writeDocument(
+        world.path("planet_save.xml"),
+        "<Planet><Elements><Element id=\"stone\"><showed>123</showed></Element></Elements></Planet>"));
+    EXPECT_EQ(planet().findElement("stone")->showed, 0);
+    edition->reload();
+    EXPECT_EQ(planet().findElement("stone")->showed, 123);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "core/EventNames.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/Localization.h"
+#include "modes/planet/PlanetLogic.h"
+#include "app/IPellixGame.h"
+#include "app/PellixKavrin.h"
 #include "screens/LayoutReaction.h"
 #include "screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
@@ -189,6 +192,39 @@ TEST_F(PortraitResultTest, BackTwiceReturnsOnceWithTheGroupFrames) {
     screen.leave();
     EXPECT_EQ(world.app->messageQueue.popMessage("END_REACTION"), firstGroup);
     EXPECT_EQ(events.count(event_return_to_game_from_reaction), 1u);
+}
+
+// With planet news, "back" hides the screen and waits; the shipped layout's
+// controller of "e_ui_hide" takes the player back to the game.
+TEST_F(PortraitResultTest, BackWithPlanetNewsLeavesThroughTheLayoutsHideController) {
+    // The edition object, as this edition's start-up registers it.
+    FactoryRegistry::registerClass("current_game", &createFactoryObject<PellixKavrin>);
+    world.app->createCurrentGame();
+    ASSERT_NE(world.app->getCurrentGame(), nullptr);
+    PlanetLogic& planet = *PlanetLogic::instance();
+    planet.init();
+    ASSERT_FALSE(world.app->getCurrentGame()->hasPlanetNews());
+    PlanetElement* waiting = nullptr;
+    for (const auto& entry : planet.elements())
+        if (!entry.second->base) waiting = entry.second.get();
+    ASSERT_NE(waiting, nullptr) << "the shipped planet has no element beside the start ones";
+    waiting->opened = true;
+    ASSERT_TRUE(world.app->getCurrentGame()->hasPlanetNews());
+
+    EventRecorder hides{"e_ui_hide"};
+    enterWith({{names[2], true}});
+    frame();
+    world.markRequests();
+    EXPECT_TRUE(screen.handleCommand("back", {}));
+    EXPECT_EQ(hides.count("e_ui_hide"), 1u);
+    EXPECT_EQ(world.requests("Groups"), 0u) << "the screen itself only hides";
+    frame();
+    EXPECT_EQ(world.requests("Groups"), 1u);
+    EXPECT_TRUE(screen.handleCommand("back", {}));
+    frame();
+    EXPECT_EQ(world.requests("Groups"), 1u) << "once";
+    waiting->opened = false;
+    screen.leave();
 }
 
 TEST_F(PortraitResultTest, GroupPicturesSlideInFromTheRightIntoCellsThatFit) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,7 +224,10 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
 // The shipped landscape loop: the first episode's "Basics" opened on both
 // sides, an element of the left pane dropped onto one of the right pane, the
 // reaction, its result with the new group's picture dropped in, back to both
-// grids with the new group on each, and again after a restart.
+// grids with the new group on each, and again after a restart. The result
+// has a picture on the planet, so the planet has news when the player leaves
+// the result screen: the screen hides itself and its layout takes the player
+// back to the game.
 TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfterARestart) {
     REQUIRE_GAME();
     PrivateDisplay display;
@@ -263,7 +267,9 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     left.groups = leftGrid.groups;
     right.groups = rightGrid.groups;
     std::string first, second, found;
-    ASSERT_TRUE(shownPair(left, right, first, second, &found)) << "no reaction between the two panes adds a group";
+    const std::set<std::string> planet = planetLayerNames();
+    ASSERT_TRUE(shownPair(left, right, first, second, &found, &planet))
+        << "no reaction between the two panes adds a group and an element of the planet";
     const GroupTile tile = groupTile(found);
     ASSERT_FALSE(tile.sheet.empty()) << found << " is not in the group sheets";
     drag(display, left.elements[first], right.elements[second]);

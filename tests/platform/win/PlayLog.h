@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -111,7 +112,7 @@ inline std::map<std::string, std::string> elementGroups() {
 // does, and whose result lies in a group neither shows, so that the player's
 // find adds a group.
 inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second,
-                      std::string* resultGroup = nullptr) {
+                      std::string* resultGroup = nullptr, const std::set<std::string>* results = nullptr) {
     const std::map<std::string, std::string> groups = elementGroups();
     std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
     std::string row;
@@ -123,6 +124,7 @@ inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& f
         const auto group = groups.find(result);
         if (a == b || group == groups.end() || from.groups.count(group->second) || onto.groups.count(group->second))
             continue;
+        if (results && !results->count(result)) continue;
         if (!from.elements.count(a) || !onto.elements.count(b)) std::swap(a, b);
         if (!from.elements.count(a) || !onto.elements.count(b)) continue;
         first = a;
@@ -131,6 +133,22 @@ inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& f
         return true;
     }
     return false;
+}
+
+// The names of the shipped planet file's layers: the elements that the
+// planet shows once they are opened.
+inline std::set<std::string> planetLayerNames() {
+    std::ifstream file(std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/planet.xml");
+    std::set<std::string> names;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::string open = "<Layer name=\"";
+        const size_t at = line.find(open);
+        if (at == std::string::npos) continue;
+        const size_t end = line.find('"', at + open.size());
+        if (end != std::string::npos) names.insert(line.substr(at + open.size(), end - at - open.size()));
+    }
+    return names;
 }
 
 // Where the group's picture lies in the shipped group sheets: the sheet's

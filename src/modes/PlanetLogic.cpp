@@ -1,6 +1,0 @@
-#include "modes/PlanetLogic.h"
-
-PlanetLogic& PlanetLogic::instance() {
-    static PlanetLogic logic;
-    return logic;
-}

@@ -1,0 +1,107 @@
+// The shipped planet files over the shipped world: every named layer after
+// the city map is an element of the main package, written in lower case; the
+// first episode's start elements all have one; some 40 to 60 more lie one to
+// three reactions from their episode's start, so the missions find targets
+// from the first reactions on; and the meta file gives the planet's scale.
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ConfigKeys.h"
+#include "modes/planet/PlanetLogic.h"
+#include "modes/planet/PlanetTargetSearchEngine.h"
+#include "modes/planet/PlanetWorld.h"
+#include "utils/FileText.h"
+#include "utils/XmlHelpers.h"
+
+namespace {
+
+const std::string kData = PK_DATA_DIR;
+const std::string kPlanetFolder = kData + "/resolution/1024x768/planet";
+
+// The shipped world's games and the shipped planet file.
+class ShippedPlanet : public PlanetWorld {
+public:
+    ShippedPlanet() : PlanetWorld(kData + "/data", "pellix_morv.xml") {
+        plantFolder(*device, kPlanetFolder);
+        imageRoot = kData + "/resolution/1024x768";
+    }
+};
+
+std::vector<std::string> layerNames() {
+    TiXmlDocument document;
+    EXPECT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    std::vector<std::string> names;
+    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer"))
+        names.push_back(layer->Attribute("name") ? layer->Attribute("name") : "");
+    return names;
+}
+
+TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackage) {
+    const std::vector<std::string> names = layerNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "city_map");
+    ShippedPlanet world;
+    PlanetLogic planet(&world);
+    const std::set<std::string> elements = planet.collectElementNames(PlanetLogic::kAllElements, false, true);
+    ASSERT_GT(elements.size(), 100u) << "the main package was not read";
+    std::set<std::string> seen;
+    for (size_t i = 1; i < names.size(); ++i) {
+        EXPECT_TRUE(elements.count(names[i])) << names[i] << " is no element of the main package";
+        EXPECT_TRUE(seen.insert(names[i]).second) << names[i] << " has two layers";
+        EXPECT_NE(planet.findElement(names[i]), nullptr) << names[i];
+    }
+    EXPECT_EQ(planet.elements().size(), names.size() - 1);
+}
+
+TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
+    ShippedPlanet world;
+    PlanetLogic planet(&world);
+    const LogicEpisode* first = world.list.findPackage(world.mainGameName());
+    ASSERT_NE(first, nullptr);
+    for (const std::string& start : first->startElements) {
+        ASSERT_NE(planet.findElement(start), nullptr) << start;
+        EXPECT_TRUE(planet.findElement(start)->base) << start;
+    }
+    const size_t others = planet.elements().size() - first->startElements.size();
+    EXPECT_GE(others, 40u);
+    EXPECT_LE(others, 60u);
+
+    // Each of them is a target one to three steps from some main episode's
+    // start: the search, asked again without what it gave, lists them all.
+    world.settings.setInt(ConfigKey::planet_min_depth, 1);
+    world.settings.setInt(ConfigKey::planet_max_depth, 3);
+    std::set<std::string> reachable;
+    for (const std::string& name : world.list.collectPackages(world.mainGameName(), true)) {
+        world.current = name;
+        PlanetTargetSearchEngine engine(planet);
+        std::vector<std::string> found;
+        for (std::string target = engine.findTarget(found); !target.empty(); target = engine.findTarget(found))
+            found.push_back(target);
+        reachable.insert(found.begin(), found.end());
+    }
+    for (const auto& entry : planet.elements()) {
+        if (!entry.second->base) EXPECT_TRUE(reachable.count(entry.first)) << entry.first << " is not 1-3 steps away";
+    }
+
+    // With the default depths the first episode offers missions at once.
+    world.settings.setInt(ConfigKey::planet_min_depth, 2);
+    world.current = world.mainGameName();
+    PlanetTargetSearchEngine engine(planet);
+    EXPECT_FALSE(engine.findTarget({}).empty());
+}
+
+TEST(ShippedPlanetFiles, TheMetaFileGivesTheScale) {
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet_meta.xml")));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_EQ(xmlGetFloat(document.RootElement(), "scale", 0.0f), 1.0f);
+}
+
+} // namespace
