@@ -379,9 +379,8 @@ public:
     // Main thread. A settings reply is parsed into the store (an empty text
     // changes nothing), the store is saved, the bonus packs it holds are read
     // again, a PIN reset it asks for is applied and "event_config_file_update"
-    // sent. Lines that would set what
-    // the player owns (goods' quantities, purchase records, "options_*",
-    // secrets) are skipped and logged.
+    // sent. Lines that would set what the player owns (goods' quantities,
+    // purchase records, "options_*", secrets) are skipped and logged.
     void onConfigReceived(std::string text) override;
     // The featured-banner list; dropped, as this build shows no banners.
     void onStartGameResponse(std::string body) override;

@@ -36,7 +36,7 @@ void LayoutMainMenu::buttonClicked(YButton* button) {
     if (!button) return;
     const std::string& name = button->getName();
     if (name == "play") {
-        // Widgets of the layout listen for it and fold the menu away.
+        // For the widgets of the menu's layout that fold the menu away.
         const std::vector<std::string> what{"play"};
         sendEventByName(collapse, this, EventParameter::fromTexts(what));
     } else if (name == "update") {
