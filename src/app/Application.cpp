@@ -170,6 +170,7 @@ void Application::update(double& elapsedMs) {
     if (!loadingFinished) return;
 
     m_dialogManager.update(elapsedMs);
+    m_commodityManager.updateAll();
     // Due timers call their listeners here, on the main thread.
     m_scheduler.update(elapsedMs);
     advanceSettingsDownload(elapsedMs);
@@ -531,6 +532,7 @@ void Application::onConfigReceived(std::string text) {
     }
     m_config->parse(accepted, true);
     m_config->save();
+    m_commodityManager.reloadConfigBonusPacks(*m_config);
     checkPinReset();
     sendEventByName(event_config_file_update, this);
 }

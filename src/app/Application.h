@@ -100,8 +100,8 @@ public:
     // One frame, main thread. Work handed over by other threads runs first.
     // Until loading has finished with no step left queued only the screen
     // switcher, the overlay and the queued loading steps advance; after that
-    // also the dialogs, the timers, the settings download and save and the
-    // music.
+    // also the dialogs, the goods, the timers, the settings download and
+    // save and the music.
     void update(double& elapsedMs) override;
     // One frame's picture: the screens, then the overlay above them, both
     // inside screenTransform, between the post-processing's preparation and
@@ -377,10 +377,10 @@ public:
     void createNetworking();
     Networking* getNetworking() const { return m_networking.get(); }
     // Main thread. A settings reply is parsed into the store (an empty text
-    // changes nothing), the store is saved, a PIN reset it asks for is
-    // applied and "event_config_file_update" sent. Lines that would set what
-    // the player owns (goods' quantities, purchase records, "options_*",
-    // secrets) are skipped and logged.
+    // changes nothing), the store is saved, the bonus packs it holds are read
+    // again, a PIN reset it asks for is applied and "event_config_file_update"
+    // sent. Lines that would set what the player owns (goods' quantities,
+    // purchase records, "options_*", secrets) are skipped and logged.
     void onConfigReceived(std::string text) override;
     // The featured-banner list; dropped, as this build shows no banners.
     void onStartGameResponse(std::string body) override;
@@ -447,6 +447,8 @@ public:
     void setLoadingProgress(float fraction);
     // Loading steps.
     void initFeaturedManager();
+    // The shop's "commodities.xml", then every "*_commodities.xml" of its
+    // listing, then the bonus packs the settings hold.
     void loadCommodities();
     void createNotificationMng();
     void createStatistics();

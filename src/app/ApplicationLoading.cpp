@@ -229,10 +229,15 @@ void Application::loadCommodities() {
     m_commodityManager.load(folder + "/" + kCatalogue);
     std::vector<FolderEntry> entries;
     Device* device = getDevice();
-    if (!device || !device->listFiles(folder, entries)) return;
-    for (const FolderEntry& entry : entries) {
-        if (!entry.isFolder && isExtraCommodityCatalogue(entry.name)) m_commodityManager.load(folder + "/" + entry.name);
+    if (device && device->listFiles(folder + "/", entries)) {
+        for (const FolderEntry& entry : entries) {
+            if (!entry.isFolder && isExtraCommodityCatalogue(entry.name))
+                m_commodityManager.load(folder + "/" + entry.name);
+        }
     }
+    // Last, so that a pack the settings carry replaces a catalogue pack of
+    // its name.
+    if (m_config) m_commodityManager.reloadConfigBonusPacks(*m_config);
 }
 
 void Application::createNotificationMng() {

@@ -28,6 +28,8 @@ inline constexpr char event_update_buttons[] = "event_update_buttons";
 inline constexpr char event_play_menu_left_page_loaded[] = "event_play_menu_left_page_loaded";
 inline constexpr char event_maingamemenu_willappear[] = "event_maingamemenu_willappear";
 inline constexpr char event_main_menu_didappear[] = "event_main_menu_didappear";
+// The main menu's play button; the parameter is the texts ["play"].
+inline constexpr char collapse[] = "collapse";
 inline constexpr char event_tutorial_complete[] = "event_tutorial_complete";
 inline constexpr char event_kids_safe_toggle[] = "event_kids_safe_toggle";
 inline constexpr char event_encyclopedia_open[] = "event_encyclopedia_open";

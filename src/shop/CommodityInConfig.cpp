@@ -1,8 +1,18 @@
 #include "shop/CommodityInConfig.h"
 
+#include <cstdint>
+
 #include "app/Application.h"
 #include "core/Config.h"
 #include "core/EventManager.h"
+
+namespace {
+
+// A quantity stops at the largest 32-bit value instead of wrapping round to a
+// small one, which would take the player's goods away.
+uint32_t saturatingAdd(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
+
+}  // namespace
 
 CommodityInConfig::CommodityInConfig(const std::string& baseKey, const std::string& boughtKey)
     : m_baseKey(baseKey), m_boughtKey(boughtKey) {}
@@ -18,13 +28,12 @@ uint32_t CommodityInConfig::read(const std::string& key) const {
 }
 
 void CommodityInConfig::write(const std::string& key, uint32_t value) {
-    // Stored as signed decimal text, which reads back as the same 32 bits.
-    if (Config* store = config()) store->setInt(key, static_cast<int32_t>(value));
+    if (Config* store = config()) store->setUInt(key, value);
 }
 
 void CommodityInConfig::announceChange() { sendEventByName(kChangedEvent, this, EventParameter::fromObject(&info())); }
 
-uint32_t CommodityInConfig::count() { return baseCount() + boughtCount(); }
+uint32_t CommodityInConfig::count() { return saturatingAdd(baseCount(), boughtCount()); }
 
 uint32_t CommodityInConfig::baseCount() { return read(m_baseKey); }
 
@@ -32,7 +41,7 @@ uint32_t CommodityInConfig::boughtCount() { return read(m_boughtKey); }
 
 void CommodityInConfig::add(uint32_t amount, bool toBought) {
     const std::string& key = toBought ? m_boughtKey : m_baseKey;
-    write(key, read(key) + amount);
+    write(key, saturatingAdd(read(key), amount));
     if (amount != 0) announceChange();
 }
 
@@ -58,4 +67,16 @@ void CommodityInConfig::spend(uint32_t amount) {
 void CommodityInConfig::set(uint32_t value, bool toBought) {
     write(toBought ? m_boughtKey : m_baseKey, value);
     announceChange();
+}
+
+int32_t CommodityKey::status(float& progress, int32_t& value) {
+    progress = 1.0f;
+    value = 1;
+    return 0;
+}
+
+int32_t CommodityUndo::status(float& progress, int32_t& value) {
+    progress = 1.0f;
+    value = 1;
+    return 0;
 }

@@ -15,16 +15,18 @@ class CommodityInConfig : public Commodity {
 public:
     CommodityInConfig(const std::string& baseKey, const std::string& boughtKey);
 
-    // Base plus bought, wrapping in 32 bits.
+    // Base plus bought; stops at 4294967295.
     uint32_t count() override;
-    // An amount of 0 changes nothing and sends nothing.
+    // The part stops at 4294967295. An amount of 0 changes nothing and sends
+    // nothing.
     void add(uint32_t amount, bool toBought) override;
     // Spending the whole quantity or more empties both parts. Both parts are
     // written and the change is announced, also for an amount of 0.
     void spend(uint32_t amount) override;
     uint32_t baseCount() override;
     uint32_t boughtCount() override;
-    // Stores the value as one part and announces the change.
+    // Stores the value as one part (unsigned decimal text) and announces the
+    // change.
     void set(uint32_t value, bool toBought);
 
     const std::string& baseKey() const { return m_baseKey; }
@@ -43,12 +45,17 @@ private:
     std::string m_boughtKey;
 };
 
+// Keys and undos are bought one at a time.
 class CommodityKey : public CommodityInConfig {
 public:
     CommodityKey() : CommodityInConfig("initgame_params_key", "initgame_params_key_buy") {}
+    // Can be bought: progress 1, one a purchase.
+    int32_t status(float& progress, int32_t& value) override;
 };
 
 class CommodityUndo : public CommodityInConfig {
 public:
     CommodityUndo() : CommodityInConfig("initgame_params_undo", "initgame_params_undo_buy") {}
+    // Can be bought: progress 1, one a purchase.
+    int32_t status(float& progress, int32_t& value) override;
 };

@@ -27,3 +27,9 @@ void CommodityMana::spend(uint32_t amount) {
     const uint32_t threshold = store ? store->getUInt(ConfigKey::social_net_mana_depleted_threshold) : 0;
     if (count() <= threshold) sendEventByName(event_mana_depleted, this);
 }
+
+int32_t CommodityMana::status(float& progress, int32_t& value) {
+    progress = 1.0f;
+    value = 1;
+    return 2;
+}

@@ -16,4 +16,7 @@ public:
     // "event_mana_depleted" when the count is at or below
     // "social_net_mana_depleted_threshold".
     void spend(uint32_t amount) override;
+    // Mana is what goods are paid with, so the shop never offers it for
+    // mana: code 2 (not buyable now), progress 1, one a purchase.
+    int32_t status(float& progress, int32_t& value) override;
 };

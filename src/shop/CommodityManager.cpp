@@ -4,10 +4,24 @@
 
 #include "shop/CommodityInConfig.h"
 
+#include "core/AppServices.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "core/FactoryRegistry.h"
+#include "utils/Random15.h"
+#include "utils/json/JsonWriter.h"
 #include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
+
+namespace {
+
+// The pack name that draws a random pack when no pack carries it.
+constexpr char kRandomPack[] = "bonuspack";
+// Day 5 stands for every later day as well.
+constexpr int32_t kLastDay = 5;
+
+}  // namespace
 
 CommodityManager::CommodityManager() = default;
 
@@ -49,16 +63,104 @@ void CommodityManager::load(const std::string& path) {
     // After the goods of the same file, so a pack may hold them.
     for (const TiXmlElement* entry = root->FirstChildElement("BonusPack"); entry;
          entry = entry->NextSiblingElement("BonusPack")) {
-        auto pack = std::make_unique<BonusPack>();
+        auto pack = std::make_shared<BonusPack>();
         pack->fromXml(entry, *this);
-        const std::string name = pack->name;
-        m_packs[name] = std::move(pack);
+        storePack(std::move(pack));
     }
 }
 
-BonusPack* CommodityManager::findBonusPack(const std::string& name) const {
-    auto it = m_packs.find(name);
-    return it == m_packs.end() ? nullptr : it->second.get();
+std::shared_ptr<BonusPack> CommodityManager::storePack(std::shared_ptr<BonusPack> pack) {
+    std::lock_guard<std::mutex> guard(m_packsLock);
+    // Whoever holds the pack this replaces keeps it.
+    m_packs[pack->name] = pack;
+    return pack;
+}
+
+std::shared_ptr<BonusPack> CommodityManager::findBonusPack(const std::string& name) const {
+    {
+        std::lock_guard<std::mutex> guard(m_packsLock);
+        auto it = m_packs.find(name);
+        if (it != m_packs.end()) return it->second;
+    }
+    return name == kRandomPack ? randomPackForDay(kLastDay, true) : nullptr;
+}
+
+std::shared_ptr<BonusPack> CommodityManager::randomPackForDay(int32_t day, bool excludeMana) const {
+    std::vector<std::pair<std::shared_ptr<BonusPack>, double>> candidates;
+    double sum = 0.0;
+    {
+        std::lock_guard<std::mutex> guard(m_packsLock);
+        for (const auto& entry : m_packs) {
+            const std::shared_ptr<BonusPack>& pack = entry.second;
+            if (!pack || !(pack->day == day || (pack->day == kLastDay && day >= kLastDay))) continue;
+            if (excludeMana && pack->name.find("mana") != std::string::npos) continue;
+            // A pack without a positive chance is never drawn; a negative one
+            // (a broken setting) would otherwise lower the others' shares.
+            if (pack->chance <= 0) continue;
+            candidates.emplace_back(pack, static_cast<double>(pack->chance));
+            sum += pack->chance;
+        }
+    }
+    if (candidates.empty()) return nullptr;
+    // The first pack whose running share reaches the draw; a draw of 0 takes
+    // the first pack, and rounding that leaves the last share short of a
+    // draw just below 1 takes the last.
+    const double drawn = static_cast<double>(rand15()) / (RAND15_MAX + 1.0);
+    double share = 0.0;
+    for (const auto& candidate : candidates) {
+        share += candidate.second / sum;
+        if (share >= drawn) return candidate.first;
+    }
+    return candidates.back().first;
+}
+
+bool CommodityManager::collectPacksWithPrefix(std::vector<std::shared_ptr<BonusPack>>& packs,
+                                              const std::string& prefix) const {
+    std::lock_guard<std::mutex> guard(m_packsLock);
+    bool any = false;
+    for (auto it = m_packs.lower_bound(prefix); it != m_packs.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        if (!it->second) continue;
+        packs.push_back(it->second);
+        any = true;
+    }
+    return any;
+}
+
+std::shared_ptr<BonusPack> CommodityManager::addBonusPackJson(const std::string& text) {
+    auto pack = std::make_shared<BonusPack>();
+    pack->fromJson(text, *this);
+    return storePack(std::move(pack));
+}
+
+void CommodityManager::removeBonusPack(const std::string& name) {
+    std::lock_guard<std::mutex> guard(m_packsLock);
+    m_packs.erase(name);
+}
+
+void CommodityManager::reloadConfigBonusPacks() {
+    if (const Config* config = appConfig()) reloadConfigBonusPacks(*config);
+}
+
+void CommodityManager::reloadConfigBonusPacks(const Config& config) {
+    std::vector<std::string> keys;
+    config.keysWithPrefix(keys, ConfigKey::bonus_pack_prefix);
+    for (const std::string& key : keys) addBonusPackJson(config.getString(key));
+}
+
+void CommodityManager::updateAll() {
+    for (auto& good : m_goods) good.second->update();
+}
+
+std::string CommodityManager::toJson() const {
+    // Written here rather than through a JSON tree, whose integers stop at
+    // 2147483647: counts go up to 4294967295.
+    std::string json = "{";
+    for (const auto& good : m_goods) {
+        if (json.size() > 1) json += ", ";
+        json += JsonWriter::quoted(good.first) + ": " + std::to_string(good.second->count());
+    }
+    return json + "}";
 }
 
 Commodity* CommodityManager::findCommodity(const std::string& name) const {

@@ -1,5 +1,6 @@
 #include "widgets/FirstVisitBonus.h"
 
+#include <memory>
 #include <string>
 
 #include "app/Application.h"
@@ -23,7 +24,7 @@ void FirstVisitBonus::enter() {
     if (config->getBool(settingKey)) return;
 
     const std::string packName = getValue("pack_id", "");
-    BonusPack* pack = application->getCommodityManager()->findBonusPack(packName);
+    const std::shared_ptr<BonusPack> pack = application->getCommodityManager()->findBonusPack(packName);
     // Left unset, so the bonus comes once the catalogue has the pack.
     if (!pack) {
         logMessage(OF_WARNING, "FirstVisitBonus %s: the catalogue has no bonus pack \"%s\"", getPath().c_str(),
@@ -36,6 +37,6 @@ void FirstVisitBonus::enter() {
         return;
     }
     if (pack->stat.empty()) pack->stat = kStatistic;
-    checker->showReward(nullptr, pack, getValue("desc", ""), 0);
+    checker->showReward(nullptr, pack.get(), getValue("desc", ""), 0);
     config->setBool(settingKey, true);
 }

@@ -83,13 +83,71 @@ TEST_F(GoodsInConfig, AddFillsOnePartAndAnnouncesOnlyARealChange)
     EXPECT_EQ(config().getString("initgame_params_undo_buy"), "2");
     EXPECT_EQ(events.size(), 2u);
 
-    // Malformed stored values count as 0; quantities wrap in 32 bits.
+    // Malformed stored values count as 0.
     config().setString("initgame_params_undo", "many");
     config().setString("initgame_params_undo_buy", "4294967295");
     EXPECT_EQ(undo.count(), 4294967295u);
     undo.add(1, false);
-    EXPECT_EQ(undo.count(), 0u);
     EXPECT_EQ(undo.baseCount(), 1u);
+    EXPECT_EQ(undo.count(), 4294967295u) << "the sum stops at the top instead of wrapping to 0";
+}
+
+// A quantity never wraps round to a small number: parts and sums stop at
+// 4294967295, and the stored text is the unsigned decimal number. Stored
+// negative text (older files) reads as the same 32 bits.
+TEST_F(GoodsInConfig, QuantitiesStopAtTheTopAndAreStoredUnsigned)
+{
+    struct Case {
+        const char* base;
+        const char* bought;
+        uint32_t add;
+        bool toBought;
+        const char* storedBase;
+        const char* storedBought;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"4294967290", "0", 10, false, "4294967295", "0", 4294967295u},
+        {"0", "4294967295", 1, true, "0", "4294967295", 4294967295u},
+        {"3000000000", "3000000000", 0, false, "3000000000", "3000000000", 4294967295u},
+        {"2147483647", "0", 1, false, "2147483648", "0", 2147483648u},
+        {"-1", "0", 0, false, "4294967295", "0", 4294967295u},
+        {"-2", "5", 1, false, "4294967295", "5", 4294967295u},
+    };
+    CommodityKey keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + std::to_string(c.add));
+        config().setString("initgame_params_key", c.base);
+        config().setString("initgame_params_key_buy", c.bought);
+        keys.add(c.add, c.toBought);
+        EXPECT_EQ(config().getString("initgame_params_key"), c.storedBase);
+        EXPECT_EQ(config().getString("initgame_params_key_buy"), c.storedBought);
+        EXPECT_EQ(keys.count(), c.count);
+    }
+    // What a spend leaves is written unsigned as well.
+    config().setString("initgame_params_key", "-1");
+    config().setString("initgame_params_key_buy", "0");
+    keys.spend(1);
+    EXPECT_EQ(config().getString("initgame_params_key"), "4294967294");
+}
+
+TEST_F(GoodsInConfig, ManaIsNotBuyableKeysAndUndosAreOneAPurchase)
+{
+    CommodityMana mana;
+    CommodityKey keys;
+    CommodityUndo undo;
+    struct Case {
+        Commodity* good;
+        int32_t code;
+    };
+    const Case cases[] = {{&mana, 2}, {&keys, 0}, {&undo, 0}};
+    for (const Case& c : cases) {
+        float progress = 0.25f;
+        int32_t value = 0;
+        EXPECT_EQ(c.good->status(progress, value), c.code);
+        EXPECT_EQ(progress, 1.0f);
+        EXPECT_EQ(value, 1);
+    }
 }
 
 TEST_F(GoodsInConfig, UnlimitedManaIsAnnouncedButNotSpent)

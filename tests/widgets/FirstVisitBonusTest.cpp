@@ -34,7 +34,7 @@ protected:
         return widget;
     }
     Commodity& good(const std::string& name) { return *world.app->getCommodityManager()->findCommodity(name); }
-    BonusPack* pack(const std::string& name) { return world.app->getCommodityManager()->findBonusPack(name); }
+    BonusPack* pack(const std::string& name) { return world.app->getCommodityManager()->findBonusPack(name).get(); }
     size_t boxes() { return queuedBoxes(*world.app).size(); }
 
     static constexpr char kWelcome[] =

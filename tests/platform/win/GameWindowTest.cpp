@@ -1,10 +1,13 @@
 // The built game started as a player would, on an X display of its own: its
 // window opens on the splash, loads behind it, shows the main menu letterboxed
-// into a wide screen, and ends with status 0 on left Alt+F4 and when its window
-// is closed while it is still loading. Screenshots are taken with ImageMagick's
-// import and kept in the build folder.
+// into a wide screen, and ends with status 0 on left Alt+F4, through the main
+// menu's exit box and when its window is closed while it is still loading; the
+// menu's update button shows while the settings carry an address and hands it
+// to the system's opener. Screenshots are taken with ImageMagick's import and
+// kept in the build folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
@@ -75,6 +78,7 @@ void expectLetterbox(const std::string& shot, const std::string& designPicture, 
 const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_1.png";
 const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
 const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
+const std::string kButtonPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/button.png";
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -336,4 +340,86 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
         EXPECT_EQ(game.exitStatus(), 0) << game.log();
         EXPECT_EQ(game.log().find("splash: hidden"), std::string::npos) << "the close came too late to test loading";
     }
+}
+
+namespace {
+
+// A point near the left edge of a button whose frame starts at the design
+// point, where the button's picture shows no caption.
+const int kButtonEdgeX = 6, kButtonEdgeY = 32;
+
+// Whether the window shows a button's picture at that design point.
+bool showsButtonAt(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
+    const std::string shot = screenshot(display, name, designX + kButtonEdgeX, designY + kButtonEdgeY);
+    const std::vector<int> seen = pictureTexel(shot, 171 + designX + kButtonEdgeX, designY + kButtonEdgeY);
+    const std::vector<int> button = pictureTexel(kButtonPicture, kButtonEdgeX, kButtonEdgeY);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(seen[c] - button[c]) > 8) return false;
+    return true;
+}
+
+}  // namespace
+
+// The exit button (main_menu.xml: 412, 420, 200 x 64) asks first: the
+// standard box (message_box.xml at 212, 199; "left", the yes button, at 80,
+// 276) shows, and its yes ends the game with status 0. Without an update
+// address in the settings the menu shows no update button (412, 510).
+TEST(GameWindow, ExitAsksInABoxAndItsYesEndsTheGame) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name());
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string menu = screenshot(display, "game_window_menu_without_update.png", 60, 300);
+    expectLetterbox(menu, kMenuPicture, 412 + kButtonEdgeX, 510 + kButtonEdgeY, 4);
+
+    click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(420 + 32));
+    bool boxShown = false;
+    for (int attempt = 0; attempt < 40 && !boxShown; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        boxShown = showsButtonAt(display, "game_window_exit_box.png", 212 + 80, 199 + 276);
+    }
+    ASSERT_TRUE(boxShown) << "no exit box with its yes button\n" << game.log();
+    EXPECT_FALSE(game.finished(0)) << "the exit button asks before it ends the game";
+
+    click(display, std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32));
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
+
+// With an address under "social_net_update_url" in the player's settings the
+// update button (412, 510, 200 x 64) shows, and a click hands the address to
+// the system's opener: here a stand-in for xdg-open first on PATH that writes
+// what it was given.
+TEST(GameWindow, TheUpdateButtonShowsWithAnAddressAndHandsItToTheOpener) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    char folder[] = "/tmp/pk-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string bin = folder, opened = bin + "/opened.txt";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened << "'\n";
+    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    const std::string address = "https://example.com/pellix/update?from=menu";
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    // The game inherits it when it starts.
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    GameProcess game(kGame, display.name(), "", "", false, "social_net_update_url " + address + "\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    EXPECT_TRUE(showsButtonAt(display, "game_window_menu_with_update.png", 412, 510)) << "no update button";
+
+    click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(510 + 32));
+    std::string given;
+    for (int attempt = 0; attempt < 100 && given.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(opened);
+        std::getline(in, given);
+    }
+    EXPECT_EQ(given, address) << game.log();
+    closeWithAltF4(display, game);
+    std::system(("rm -rf '" + bin + "'").c_str());
 }
