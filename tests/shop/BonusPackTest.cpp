@@ -15,7 +15,7 @@
 
 #include "app/ShellCreators.h"
 #include "core/ScriptableDevice.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/FactoryKeys.h"

@@ -18,7 +18,7 @@
 #include "core/Config.h"
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
-#include "kit/ShellOutput.h"
+#include "utils/ShellOutput.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "ui/FactoryKeys.h"

@@ -16,7 +16,7 @@
 #include "modes/planet/PlanetLogic.h"
 #include "modes/planet/PlanetTargetSearchEngine.h"
 #include "modes/planet/PlanetWorld.h"
-#include "utils/FileText.h"
+#include "core/FileText.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
