@@ -57,6 +57,7 @@
 #include "media/ShaderOGL.h"
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "menus/LayoutMainMenu.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -375,7 +376,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "PuzzlePortraitLayout", pending},
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
         {kLayouts, "PlayMenuLandscape", pending},
-        {kLayouts, "LayoutMainMenu", pending},
+        {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
         {kLayouts, "LayoutAchievements", pending},
         {kLayouts, "UniverseGameLayout", pending},
         {kLayouts, "LayoutAlphabetViewPortrait", pending},

@@ -447,9 +447,11 @@ TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
         if (!usesUp(*flow.getGame(name)))
             std::cout << name << ": " << playOn(name) << " reactions more\n";
     }
+    // The slot machine's wins earn its four achievements; no episode does.
+    const std::set<std::string> earnedAtTheSlotMachine = {"701342", "701352", "701362", "701372"};
     std::string unearned;
     for (const auto& entry : achievements->achievements()) {
-        if (!earned.ids.count(entry.first))
+        if (!earned.ids.count(entry.first) && !earnedAtTheSlotMachine.count(entry.first))
             unearned += " " + entry.first;
     }
     EXPECT_FALSE(achievements->achievements().empty());
