@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,25 @@ class RecordingDevice : public PictureDevice {
 public:
     bool writeDocument(const std::string& path, const std::string& text) override
     {
-        written.push_back(path);
+        {
+            // The background writer calls this too.
+            std::lock_guard<std::mutex> lock(writtenLock);
+            written.push_back(path);
+        }
         return PictureDevice::writeDocument(path, text);
     }
     // How often the path was written, once the background writer is done.
     size_t writes(const std::string& path) const
     {
         flushSavedDocuments();
+        std::lock_guard<std::mutex> lock(writtenLock);
         size_t count = 0;
         for (const std::string& entry : written)
             count += entry == path ? 1 : 0;
         return count;
     }
     std::vector<std::string> written;
+    mutable std::mutex writtenLock;
 };
 
 // Records the events of the given names in order, with the int a parameter

@@ -30,7 +30,7 @@ void plant(ScriptableDevice& device, const std::string& name) {
     std::ifstream in(std::string(PK_DATA_DIR) + "/aspect/1024x768/" + name);
     std::stringstream text;
     text << in.rdbuf();
-    device.files["/res/aspect/1024x768/" + name] = text.str();
+    device.file("/res/aspect/1024x768/" + name) = text.str();
 }
 
 const char kMenu[] = R"(<Layout name="MainMenu" width="1024" height="768">

@@ -53,6 +53,9 @@ struct MenuSession {
     std::atomic<int> draws{0};
     std::atomic<bool> quit{false};
     std::atomic<int> clickedAt{-1};
+    // Set once the shrunk frame is kept: the press is held until then, as
+    // a slow build draws few frames in a fixed time.
+    std::atomic<bool> shrunkKept{false};
     float smallestScale = 1.0f;
     Frame idle, shrunk, after;
     int width = 0, height = 0;
@@ -98,7 +101,10 @@ public:
         const float scale = m_play.getTransform().getScale().x * m_play.getPressScale().x;
         if (s.clickedAt < 0 && scale < s.smallestScale) s.smallestScale = scale;
         if (n == 3) keep(s.idle);
-        if (s.clickedAt < 0 && scale < 0.95f && !s.shrunk.taken) keep(s.shrunk);
+        if (s.clickedAt < 0 && scale < 0.95f && !s.shrunk.taken) {
+            keep(s.shrunk);
+            s.shrunkKept = true;
+        }
         if (s.clickedAt >= 0 && n == s.clickedAt + 30) {
             keep(s.after);
             s.quit = true;
@@ -169,7 +175,9 @@ TEST(YButtonWindow, AMenuButtonShrinksWhilePressedClicksAndShowsItsStatePicture)
             // The play button's centre: (512, 362) in design units.
             const std::string x = "xdotool ";
             shellOutput(x + "mousemove --window " + id + " 683 362 sleep 0.3");
-            shellOutput(x + "mousedown 1 sleep 0.5 mouseup 1");
+            shellOutput(x + "mousedown 1");
+            waitFor([&] { return session.shrunkKept.load(); }, 10000);
+            shellOutput(x + "mouseup 1");
             if (!waitFor([&] { return session.clickedAt >= 0; })) session.quit = true;
         });
         runInWindow(std::move(app));
