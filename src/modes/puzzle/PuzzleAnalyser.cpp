@@ -1,6 +1,8 @@
 #include "modes/puzzle/PuzzleAnalyser.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 #include "game/LogicEpisode.h"
 #include "modes/puzzle/PuzzleGame.h"
@@ -96,6 +98,65 @@ PuzzleAnalyser::PuzzleAnalyser(PuzzleGame& game) : m_game(game)
             m_minimum = m_remaining = readInt(minimum, kDefaultMinimum);
     }
     m_goal.counts[game.targetElement()] = 1;
+    for (const LogicReactionInfo& reaction : m_table) {
+        const std::vector<std::string>& sources = reaction.source.names();
+        if (sources.size() < 2)
+            continue;
+        Entry entry;
+        entry.reaction = &reaction;
+        entry.key = PuzzleState::keyOf(reaction);
+        entry.keyHash = std::hash<std::string>()(entry.key);
+        entry.first = sources[0];
+        entry.second = sources[1];
+        m_entries.push_back(std::move(entry));
+    }
+}
+
+size_t PuzzleAnalyser::useHash(size_t keyHash, int count)
+{
+    if (count == 0)
+        return 0;
+    // splitmix64 of the pair, so that sums of them rarely collide.
+    uint64_t z = keyHash + 0x9e3779b97f4a7c15ull * static_cast<uint64_t>(count);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<size_t>(z ^ (z >> 31));
+}
+
+size_t PuzzleAnalyser::hashOf(const PuzzleState::Uses& uses)
+{
+    size_t hash = 0;
+    for (const auto& use : uses)
+        hash += useHash(std::hash<std::string>()(use.first), use.second);
+    return hash;
+}
+
+bool PuzzleAnalyser::seenWithOneMore(const PuzzleState& parent, const std::string& key, size_t hash) const
+{
+    auto range = m_seen.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        const PuzzleState::Uses& other = it->second->uses;
+        auto used = parent.uses.find(key);
+        const size_t size = parent.uses.size() + (used == parent.uses.end() ? 1 : 0);
+        if (it->second == &parent || other.size() != size)
+            continue;
+        bool equal = true;
+        for (const auto& entry : other) {
+            int wanted = 0;
+            auto found = parent.uses.find(entry.first);
+            if (found != parent.uses.end())
+                wanted = found->second;
+            if (entry.first == key)
+                ++wanted;
+            if (wanted != entry.second) {
+                equal = false;
+                break;
+            }
+        }
+        if (equal)
+            return true;
+    }
+    return false;
 }
 
 PuzzleAnalyser::~PuzzleAnalyser() = default;
@@ -104,6 +165,7 @@ void PuzzleAnalyser::enqueue(std::unique_ptr<PuzzleState> state)
 {
     if (!m_firstCovering && state->covers(m_goal))
         m_firstCovering = state.get();
+    m_seen.emplace(state->usesHash, state.get());
     m_open.push_back(std::move(state));
 }
 
@@ -124,7 +186,7 @@ void PuzzleAnalyser::analyse()
         start->counts[entry.first] = static_cast<int>(entry.second->count);
     for (const LogicReactionInfo& done : m_game.history())
         ++start->uses[PuzzleState::keyOf(done)];
-    m_seen.insert(start->uses);
+    start->usesHash = hashOf(start->uses);
     enqueue(std::move(start));
 
     int goalTests = kGoalTests;
@@ -159,23 +221,30 @@ void PuzzleAnalyser::expand()
 {
     std::unique_ptr<PuzzleState> parent = std::move(m_open[m_openFront]);
     ++m_openFront;
-    for (const LogicReactionInfo& reaction : m_table) {
-        if (!parent->canApply(reaction))
+    const PuzzleState::Counts& held = parent->counts;
+    for (const Entry& entry : m_entries) {
+        // canApply, with the key and sources worked out once.
+        auto first = held.find(entry.first);
+        if (first == held.end())
             continue;
-        // The parent's uses with this reaction once more are the child's.
-        const std::string key = PuzzleState::keyOf(reaction);
-        int& use = parent->uses[key];
-        ++use;
-        const bool seen = m_seen.count(parent->uses) > 0;
-        if (!seen)
-            m_seen.insert(parent->uses);
-        if (--use == 0)
-            parent->uses.erase(key);
-        if (seen)
+        if (entry.first == entry.second) {
+            if (first->second < 2)
+                continue;
+        } else if (first->second < 1 || !held.count(entry.second)) {
+            continue;
+        }
+        auto used = parent->uses.find(entry.key);
+        const int uses = used == parent->uses.end() ? 0 : used->second;
+        if (uses > 2)
+            continue;
+        // The child's uses are the parent's with this reaction once more.
+        const size_t hash = parent->usesHash - useHash(entry.keyHash, uses) + useHash(entry.keyHash, uses + 1);
+        if (seenWithOneMore(*parent, entry.key, hash))
             continue;
         auto child = std::make_unique<PuzzleState>(*parent);
-        child->apply(reaction);
+        child->apply(*entry.reaction);
         child->depth = parent->depth + 1;
+        child->usesHash = hash;
         enqueue(std::move(child));
     }
     m_closed.push_back(std::move(parent));

@@ -6,9 +6,10 @@
 // is at a dead end and its progress stays frozen in the game's property
 // "deadEndProgress" until an undo. Owned by its PuzzleGame; main thread only.
 
+#include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ struct PuzzleState {
     Uses uses;
     std::string firstKey;
     int depth = 0;
+    // A hash of uses, kept up by the analyser so that equal states are found
+    // without comparing every pair.
+    size_t usesHash = 0;
 };
 
 class PuzzleAnalyser {
@@ -73,6 +77,21 @@ public:
     size_t statesSeen() const { return m_seen.size(); }
 
 private:
+    // A reaction of the table as the search tries it: its key and first two
+    // sources worked out once.
+    struct Entry {
+        const LogicReactionInfo* reaction = nullptr;
+        std::string key;
+        size_t keyHash = 0;
+        std::string first;
+        std::string second;
+    };
+    // The part of a uses hash that one reaction used count times adds.
+    static size_t useHash(size_t keyHash, int count);
+    static size_t hashOf(const PuzzleState::Uses& uses);
+    // A state of open or closed with the parent's uses plus one of key.
+    bool seenWithOneMore(const PuzzleState& parent, const std::string& key, size_t hash) const;
+
     // Moves the front of open to closed and appends its children not seen yet.
     void expand();
     // Appends the state to open unless an equal one was seen; remembers the
@@ -90,9 +109,10 @@ private:
     // First in, first out: m_openFront is the front's index.
     std::vector<std::unique_ptr<PuzzleState>> m_open;
     size_t m_openFront = 0;
-    // The uses of every state in open or closed: the equality check without
-    // scanning both lists, with the same answers.
-    std::set<PuzzleState::Uses> m_seen;
+    // Every state of open and closed by the hash of its uses: the equality
+    // check without scanning both lists, with the same answers.
+    std::unordered_multimap<size_t, const PuzzleState*> m_seen;
+    std::vector<Entry> m_entries;
     // The first state appended to open that covers the goal; the goal test
     // finds it before any later one.
     const PuzzleState* m_firstCovering = nullptr;
