@@ -14,7 +14,9 @@ void EpisodeConverter::convert(Game& game)
         if (!element || element->initial == 1)
             continue;
         game.setInitial(name);
-        if (element->count == 0)
+        // A start count above 1 is the element's count before it is held,
+        // so "not held" is asked of the opened set, not of the count.
+        if (!game.opened().count(name))
             game.openElement(name, 0, true);
     }
     game.setEpisodeVersion(episode->version);

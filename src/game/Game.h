@@ -262,6 +262,18 @@ public:
     int64_t appTime() const { return m_appTime; }
     void setAppTime(int64_t time) { m_appTime = time; }
 
+protected:
+    // What a game type with rules of its own (counted copies, taking a
+    // reaction back) changes beyond the operations above.
+    History& historyList() { return m_history; }
+    DoneReactions& doneReactionSet() { return m_doneReactions; }
+    // Sets the flag alone: no announcement and no save.
+    void setCompletedFlag(bool flag) { m_completed = flag; }
+    // Takes one copy of a known element away whatever its consumable flag
+    // says; at 0 the element leaves the opened views, and its group does when
+    // it was the group's last.
+    void takeCopy(const std::string& name);
+
 private:
     // The application's current time (the clock while there is no application).
     static int64_t currentTime();

@@ -320,6 +320,14 @@ void Game::consumeSources(const std::string& name)
     ElementInfo* element = findElement(name);
     if (!element || !element->consumable)
         return;
+    takeCopy(name);
+}
+
+void Game::takeCopy(const std::string& name)
+{
+    ElementInfo* element = findElement(name);
+    if (!element)
+        return;
     if (element->count > 0)
         --element->count;
     if (element->count > 0)

@@ -1,5 +1,8 @@
 #include "core/FactoryOffers.h"
 
+#include "modes/puzzle/PuzzleGame.h"
+#include "modes/puzzle/PuzzleLayout.h"
+#include "modes/puzzle/PuzzlePortraitLayout.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -12,4 +15,9 @@ void offerModesCreators(FactoryOffers& offers) {
     offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);
     offers.offer("SMLogView", &createFactoryObject<SMLogView>);
     offers.offer("DrumWidget", &createFactoryObject<DrumWidget>);
+
+    offers.offer("PuzzleGame", &createFactoryObject<PuzzleGame>);
+    offers.offer("puzzle", &createFactoryObject<PuzzleGame>);
+    offers.offer("PuzzleLayout", &createFactoryObject<PuzzleLayout>);
+    offers.offer("PuzzlePortraitLayout", &createFactoryObject<PuzzlePortraitLayout>);
 }

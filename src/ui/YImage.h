@@ -67,6 +67,9 @@ public:
 
     const TextureRegion& getTextureRegion() const { return m_region; }
     const std::string& getImagePath() const { return m_imagePath; }
+    // The path a picture handed over with setTexture was acquired by, so
+    // that unloadResources releases it.
+    void setImagePath(const std::string& path) { m_imagePath = path; }
     bool isAutoSize() const { return m_autoSize; }
     int32_t getContentMode() const { return m_contentMode; }
     int32_t getPrior() const { return m_prior; }

@@ -58,6 +58,9 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "modes/puzzle/PuzzleGame.h"
+#include "modes/puzzle/PuzzleLayout.h"
+#include "modes/puzzle/PuzzlePortraitLayout.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -348,8 +351,8 @@ const std::vector<Row>& rows() {
 
         {kGames, "Game", &typeid(Game)},
         {kGames, "main", &typeid(Game)},
-        {kGames, "PuzzleGame", pending},
-        {kGames, "puzzle", pending},
+        {kGames, "PuzzleGame", &typeid(PuzzleGame)},
+        {kGames, "puzzle", &typeid(PuzzleGame)},
 
         {kLayouts, "Layout", &typeid(Layout)},
         {kLayouts, "LayoutGroups", &typeid(LayoutGroups)},
@@ -371,9 +374,9 @@ const std::vector<Row>& rows() {
         {kLayouts, "PuzzlesMenu", pending},
         {kLayouts, "Teaser", pending},
         {kLayouts, "PinCode", pending},
-        {kLayouts, "PuzzleLayout", pending},
+        {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},
         {kLayouts, "UndoLayout", pending},
-        {kLayouts, "PuzzlePortraitLayout", pending},
+        {kLayouts, "PuzzlePortraitLayout", &typeid(PuzzlePortraitLayout)},
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
         {kLayouts, "PlayMenuLandscape", pending},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},

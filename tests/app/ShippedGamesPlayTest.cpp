@@ -34,6 +34,7 @@
 #include "game/Conditions.h"
 #include "game/LogicEpisode.h"
 #include "app/ScriptWorld.h"
+#include "modes/puzzle/PuzzleGame.h"
 #include "ui/FactoryKeysEnvironment.h"
 
 namespace {
@@ -341,6 +342,8 @@ protected:
     {
         Game& game = *world.flow().getCurrentGame();
         const std::string name = game.episode()->name;
+        if (game.gameType() == "puzzle")
+            return playByHints(game, progress);
         LogicCondition* condition = completingCondition(game);
         if (!condition) {
             ADD_FAILURE() << name << " has no condition that completes it";
@@ -365,6 +368,33 @@ protected:
             }
             progress.push_back(percentOf(name));
         }
+        return reactions;
+    }
+
+    // A puzzle completes itself on its target: its hints alone lead there.
+    size_t playByHints(Game& game, std::vector<uint32_t>& progress)
+    {
+        const std::string name = game.episode()->name;
+        EXPECT_NE(dynamic_cast<PuzzleGame*>(&game), nullptr) << name << " is played as a puzzle";
+        size_t reactions = 0;
+        while (!game.isCompleted() && reactions < 100) {
+            LogicReactionInfo hint;
+            game.findHintBySources(hint);
+            if (hint.source.empty()) {
+                ADD_FAILURE() << name << ": no hint before the target";
+                break;
+            }
+            const bool made = react(hint);
+            showScreens();
+            ++reactions;
+            if (!made) {
+                ADD_FAILURE() << name << ": the hinted reaction " << hint.source.toString() << " was refused";
+                break;
+            }
+            progress.push_back(percentOf(name));
+        }
+        EXPECT_EQ(game.getValue("gameWin", ""), "1") << name;
+        EXPECT_EQ(std::to_string(reactions), game.episode()->getValue("minimumReactions", "")) << name;
         return reactions;
     }
 

@@ -288,7 +288,13 @@ TEST_P(EveryContent, ActionsStartAndCompleteWithKnownCommandsAndNames)
                 }
             }
         }
-        EXPECT_EQ(completes, 1u);
+        // A puzzle without an ending action is completed by its game when
+        // its target is made.
+        if (ep.gameType == "puzzle" && completes == 0) {
+            EXPECT_NE(ep.elements.find(ep.getValue("targetElement", "")), nullptr) << "targetElement";
+        } else {
+            EXPECT_EQ(completes, 1u);
+        }
     }
 }
 

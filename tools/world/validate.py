@@ -78,6 +78,7 @@ class Episode:
         self.start = {}             # name -> count
         self.conditions = []
         self.properties = {}
+        self.path = ""
 
 
 def read_elements(path, episode):
@@ -125,6 +126,7 @@ def read_reactions_xml(path, episode):
 
 def read_episode(name, path):
     episode = Episode(name)
+    episode.path = path
     root = ET.parse(path).getroot()
     if root.tag != "Episode":
         return episode
@@ -235,41 +237,10 @@ class Closure:
 
 
 def solve_puzzle(episode, goal):
-    """Breadth-first search over held counts: a consumable source is used up
-    by each reaction, so a wrong move can spoil the puzzle. Returns the
-    shortest list of reactions that opens the goal, or None."""
-    consumable = {n for n, info in episode.elements.items() if info.consumable}
-    start = frozenset(episode.start.items())
-    seen = {start: None}
-    queue = deque([start])
-    while queue:
-        state = queue.popleft()
-        held = dict(state)
-        if goal in held:
-            path = []
-            while seen[state] is not None:
-                state, sources = seen[state]
-                path.append(sources)
-            return list(reversed(path))
-        for sources, results in episode.reactions.items():
-            needed = Counter(sources)
-            if any(n not in held or (n in consumable and held[n] < k) for n, k in needed.items()):
-                continue
-            after = dict(held)
-            for name in results:
-                after[name] = after.get(name, 0) + 1 if name in after else 1
-            for name, k in needed.items():
-                if name in consumable:
-                    after[name] -= k
-                    if after[name] <= 0:
-                        del after[name]
-            key = frozenset(after.items())
-            if key not in seen:
-                if len(seen) > PUZZLE_STATE_LIMIT:
-                    return None
-                seen[key] = (state, sources)
-                queue.append(key)
-    return None
+    """The shortest list of reactions that makes the goal under the puzzle's
+    rules (every source used up, at most ten copies a group), or None."""
+    group_of = {name: info.group for name, info in episode.elements.items()}
+    return worldsource.solve_puzzle(episode.reactions, episode.start, group_of, goal)
 
 
 # --- The checks ------------------------------------------------------------
@@ -357,7 +328,8 @@ def validate(root, achievements_path):
     dead_ends = {}
     for package in packages:
         name, episode = package.name, episodes[package.name]
-        report.check(episode.layout == "Groups", f"{name}: layout '{episode.layout}', expected Groups")
+        expected = "Puzzle" if episode.type == "puzzle" else "Groups"
+        report.check(episode.layout == expected, f"{name}: layout '{episode.layout}', expected {expected}")
         report.check(episode.version >= 1, f"{name}: the episode has no version")
         report.check(episode.start, f"{name}: no start elements")
         title = episode.properties.get("gameName", "")
@@ -397,6 +369,9 @@ def completion_condition(episode):
 
 def check_completion(report, package, episode, closure, kids):
     name = package.name
+    if episode.type == "puzzle":
+        check_puzzle(report, package, episode)
+        return
     condition = completion_condition(episode)
     if not report.check(condition is not None, f"{name}: no condition completes the game"):
         return
@@ -416,17 +391,40 @@ def check_completion(report, package, episode, closure, kids):
         visible = [e for e in quest if not episode.elements[e].adult]
         # With no visible quest element the quest would count as done at once in kids-safe mode.
         report.check(visible, f"{name}: every quest element is adult, so kids-safe mode finishes it unplayed")
-    elif episode.type == "puzzle":
-        goals = [g for g in condition.attributes.get("elements", "").split(",") if g]
-        report.check(condition.cls == "check_elements" and len(goals) == 1,
-                     f"{name}: a puzzle completes on one goal element")
-        for goal in goals:
-            report.check(goal in episode.elements and not episode.elements[goal].adult,
-                         f"{name}: the goal {goal} must be a non-adult element of the puzzle")
-            report.check(solve_puzzle(episode, goal) is not None,
-                         f"{name}: the goal {goal} cannot be made with the start stock")
     else:
         report.fail(f"{name}: unknown game type {episode.type}")
+
+
+def check_puzzle(report, package, episode):
+    """A puzzle completes itself on its target: no ending action, the puzzle
+    screen, the win box's texts, and the winning way beside the episode."""
+    name = package.name
+    report.check(completion_condition(episode) is None,
+                 f"{name}: a puzzle completes itself; an ending action would announce the win twice")
+    goal = episode.properties.get("targetElement", "")
+    if not report.check(goal in episode.elements and not episode.elements[goal].adult,
+                        f"{name}: the target {goal!r} must be a non-adult element of the puzzle"):
+        return
+    for key in ("winMsg", "winIcon"):
+        report.check(episode.properties.get(key, ""), f"{name}: no {key}")
+    way = solve_puzzle(episode, goal)
+    if not report.check(way is not None, f"{name}: the target {goal} cannot be made with the start stock"):
+        return
+    report.check(episode.properties.get("minimumReactions", "") == str(len(way)),
+                 f"{name}: minimumReactions is not the winning way's {len(way)} reactions")
+    table = episode.properties.get("filteredReactions", "")
+    path = resolve(episode.path, table) if table else ""
+    if not report.check(path and os.path.isfile(path), f"{name}: no winning-way table {table!r}"):
+        return
+    with open(path, newline="", encoding="utf-8") as handle:
+        rows = [row for row in csv.reader(handle) if row]
+    way_pairs = {tuple(sorted(pair)) for pair in way}
+    listed = {tuple(sorted(row[:2])) for row in rows if len(row) > 2}
+    report.check(listed == way_pairs, f"{name}: {table} does not hold exactly the winning way")
+    for row in rows:
+        pair = tuple(sorted(row[:2]))
+        report.check(episode.reactions.get(pair) == tuple(row[2:]),
+                     f"{name}: {table} names {row}, which is not a reaction of the puzzle")
 
 
 def check_unlocks(report, packages, episodes, kids):
@@ -557,7 +555,7 @@ def summarise(report, packages, episodes, normal, kids, definitions, members, de
         name, episode = package.name, episodes[package.name]
         closure, kid = normal[name], kids[name]
         if episode.type == "puzzle":
-            goal = completion_condition(episode).attributes.get("elements", "")
+            goal = episode.properties.get("targetElement", "")
             solution = solve_puzzle(episode, goal) or []
             plan, kplan = len(solution), len(solution)
         elif episode.type == "quest":

@@ -65,6 +65,7 @@ class Episode:
         self.quest = []          # quest elements (quests)
         self.consumable = []     # consumable elements (puzzles)
         self.goal = ""           # the element that completes a puzzle
+        self.win_texts = {}      # the message of a puzzle's win box, by language
         self.reactions = []
 
     def element_ids(self):
@@ -196,6 +197,11 @@ def _read_episode(path, world):
                 name, _, count = item.partition("*")
                 name = _known(world, path, number, name.strip())
                 episode.start.append((name, int(count) if count else 1))
+        elif key == "win":
+            parts = [part.strip() for part in value.split("|")]
+            if len(parts) != len(LANGUAGES) or not all(parts):
+                raise SourceError(f"{path}:{number}: win reads 'English | Russian'")
+            episode.win_texts = dict(zip(LANGUAGES, parts))
         elif key == "next":
             episode.next = value
         elif key == "unlock":
@@ -211,6 +217,8 @@ def _read_episode(path, world):
             raise SourceError(f"{path}:{number}: unknown key '{key}'")
     if episode is None or not episode.type or not episode.titles or not episode.start:
         raise SourceError(f"{path}: an episode needs name, type, title and start")
+    if episode.type == "puzzle" and (not episode.goal or not episode.win_texts):
+        raise SourceError(f"{path}: a puzzle needs a goal and a win text")
     return episode
 
 
@@ -255,3 +263,71 @@ def load(folder=HERE):
     if os.path.exists(quotes_path):
         _read_quotes(quotes_path, world)
     return world
+
+
+# --- Puzzles ----------------------------------------------------------------
+
+PUZZLE_GROUP_LIMIT = 10
+PUZZLE_STATE_LIMIT = 500000
+
+
+def solve_puzzle(reactions, start, group_of, goal):
+    """The shortest way to the goal under the puzzle's rules, as the game
+    plays it: every reaction uses up one copy of each source and adds one of
+    each result, and no group may hold more than ten copies afterwards (the
+    copies leaving a group as sources are credited). reactions maps sorted
+    source pairs to results, start maps element names to counts, group_of
+    maps names to groups. Breadth first over held counts, pairs in sorted
+    order, so the way is the same on every run. Returns the list of source
+    pairs, or None when the goal cannot be made."""
+    from collections import Counter, deque
+
+    def free_slot(held, sources, results):
+        tally = {}
+        for name in results:
+            if name in group_of:
+                tally[group_of[name]] = tally.get(group_of[name], 0) + 1
+        for name in sources:
+            group = group_of.get(name)
+            if group in tally:
+                tally[group] -= 1
+        for group, change in tally.items():
+            in_group = sum(n for e, n in held.items() if group_of.get(e) == group)
+            if in_group + change > PUZZLE_GROUP_LIMIT:
+                return False
+        return True
+
+    first = frozenset((n, k) for n, k in start.items() if k > 0)
+    seen = {first: None}
+    queue = deque([first])
+    pairs = sorted(reactions)
+    while queue:
+        state = queue.popleft()
+        held = dict(state)
+        if held.get(goal, 0) > 0:
+            way = []
+            while seen[state] is not None:
+                state, sources = seen[state]
+                way.append(sources)
+            return list(reversed(way))
+        for sources in pairs:
+            results = reactions[sources]
+            needed = Counter(sources)
+            if any(held.get(n, 0) < k for n, k in needed.items()):
+                continue
+            if not free_slot(held, sources, results):
+                continue
+            after = dict(held)
+            for name in results:
+                after[name] = after.get(name, 0) + 1
+            for name, k in needed.items():
+                after[name] -= k
+                if after[name] <= 0:
+                    del after[name]
+            key = frozenset(after.items())
+            if key not in seen:
+                if len(seen) > PUZZLE_STATE_LIMIT:
+                    return None
+                seen[key] = (state, sources)
+                queue.append(key)
+    return None
