@@ -10,7 +10,7 @@
 #include "game/GameFlow.h"
 #include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetMissionMng.h"
 #include "modes/PlanetTutorials.h"
 #include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"

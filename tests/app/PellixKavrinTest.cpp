@@ -12,7 +12,7 @@
 #include "core/FactoryRegistry.h"
 #include "app/ScriptWorld.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetMissionMng.h"
 #include "modes/planet/PlanetHost.h"
 #include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"

@@ -1,4 +1,4 @@
-#include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetMissionMng.h"
 
 PlanetMissionMng& PlanetMissionMng::instance() {
     static PlanetMissionMng manager;
