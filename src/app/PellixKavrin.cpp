@@ -92,7 +92,7 @@ void PellixKavrin::shutdown() {
 
 bool PellixKavrin::hasPlanetNews() {
     return PlanetLogic::instance()->findNextElementToShow() != nullptr ||
-           PlanetMissionMng::instance().findActiveMission() != nullptr;
+           PlanetMissionMng::instance().firstCompleteMission() != nullptr;
 }
 
 bool PellixKavrin::onEvent(Event* event) {
