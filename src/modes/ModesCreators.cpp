@@ -1,5 +1,6 @@
 #include "core/FactoryOffers.h"
 
+#include "modes/planet/PlanetWidget.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -7,6 +8,7 @@
 #include "modes/slot/SMMoneyWidget.h"
 
 void offerModesCreators(FactoryOffers& offers) {
+    offers.offer("PlanetWidget", &createFactoryObject<PlanetWidget>);
     offers.offer("LockWidget", &createFactoryObject<LockWidget>);
     offers.offer("LeverWidget", &createFactoryObject<LeverWidget>);
     offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);

@@ -58,6 +58,7 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "modes/planet/PlanetWidget.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -183,7 +184,7 @@ const std::vector<Row>& rows() {
         {kStatic, "bonus_subscribe", pending},
         {kStatic, "WinSplash", platform},
 
-        {kPlanet, "PlanetWidget", pending},
+        {kPlanet, "PlanetWidget", &typeid(PlanetWidget)},
         {kPlanet, "PlanetLayout", pending},
         {kPlanet, "PlanetMissionWidget", pending},
         {kPlanet, "PlanetNewMissionBadge", pending},
