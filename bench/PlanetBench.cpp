@@ -1,7 +1,8 @@
-// The planet's searches on the main thread: the mission target search over
-// the generated episode of 700 elements and 2,500 reactions (every seventh
-// element held, every element with a planet picture), and the pick near an
-// angle over 300 planet elements spread round the planet.
+// The planet on the main thread: the mission target search over the
+// generated episode of 700 elements and 2,500 reactions (every seventh element
+// held, every element with a planet picture), the pick near an angle over 300
+// planet elements spread round the planet, building the planet widget's 300
+// layers, and one element shower update with 20 effect groups running.
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +14,17 @@
 #include "../tests/game/BenchmarkEpisode.h"
 #include "game/Game.h"
 #include "game/GameList.h"
+#include "media/ScreenScaler.h"
+#include "modes/planet/ElementShower.h"
+#include "modes/planet/PlanetElement.h"
 #include "modes/planet/PlanetHost.h"
 #include "modes/planet/PlanetLogic.h"
 #include "modes/planet/PlanetTargetSearchEngine.h"
+#include "modes/planet/PlanetWidget.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -29,8 +36,11 @@ public:
         m_device->files["/bench/games.xml"] = "<Game><Package name=\"bench\" file=\"bench.xml\" unlocked=\"1\"/></Game>";
         m_device->files["/bench/bench.xml"] = "<Episode/>";
         std::string planet;
-        for (int i = 0; i < layers; ++i)
-            planet += "<Layer name=\"" + toLower(BenchmarkEpisode::elementName(i)) + "\"/>\n";
+        for (int i = 0; i < layers; ++i) {
+            const std::string name = toLower(BenchmarkEpisode::elementName(i));
+            planet += "<Layer name=\"" + name + "\" path=\"elements/" + name + "\" x=\"" + std::to_string(i % 20 * 64) +
+                      "\" y=\"" + std::to_string(i / 20 * 64) + "\" width=\"64\" height=\"64\" prior=\"1\"/>\n";
+        }
         m_device->files["/bench/planet/planet.xml"] = planet;
         m_list.load("/bench/games.xml");
     }
@@ -40,8 +50,10 @@ public:
     std::string currentGameName() override { return "bench"; }
     std::string mainGameName() override { return "bench"; }
     void setCurrentGame(const std::string&) override {}
+    const LogicElementInfo* openedElementDefinition(const std::string&) override { return nullptr; }
     std::string currentScreenName() override { return std::string(); }
     Config* config() override { return nullptr; }
+    Goods* goods() override { return nullptr; }
     int64_t now() override { return 1700000000; }
     uint32_t systemTime() override { return ++m_ticks; }
     std::string dataPath(const std::string& relative) override { return "/bench/save/" + relative; }
@@ -93,5 +105,65 @@ void chooseNearAngle(benchmark::State& state) {
     state.counters["planet"] = static_cast<double>(planet.elements().size());
 }
 BENCHMARK(chooseNearAngle)->Unit(benchmark::kMicrosecond);
+
+// The host installed for the process's planet while it lives.
+class InstalledPlanet {
+public:
+    explicit InstalledPlanet(int layers) : m_host(layers, 7) {
+        setPlanetHost(&m_host);
+        ScreenScaler::instance().contentScale = 1.0f;
+        PlanetLogic::instance()->init();
+    }
+    ~InstalledPlanet() { setPlanetHost(nullptr); }
+    PlanetLogic& logic() { return *PlanetLogic::instance(); }
+
+    // A planet widget read from its layout element: its layers are built.
+    static std::unique_ptr<PlanetWidget> readWidget() {
+        TiXmlDocument document;
+        document.Parse("<PlanetWidget width=\"1280\" height=\"960\"/>");
+        auto widget = std::make_unique<PlanetWidget>();
+        widget->loadFromXml("planet/bench.xml", document.RootElement());
+        return widget;
+    }
+
+private:
+    BenchPlanetHost m_host;
+};
+
+void buildPlanetWidget(benchmark::State& state) {
+    InstalledPlanet planet(300);
+    size_t layers = 0;
+    for (auto _ : state) {
+        std::unique_ptr<PlanetWidget> widget = InstalledPlanet::readWidget();
+        layers = widget->root() ? widget->root()->getChildren().size() : 0;
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(buildPlanetWidget)->Unit(benchmark::kMicrosecond);
+
+// Twenty elements shown in the quick mode, held there (paused, and stepped by
+// no time) so that every update walks twenty running groups.
+void showerUpdate(benchmark::State& state) {
+    InstalledPlanet planet(300);
+    std::unique_ptr<PlanetWidget> widget = InstalledPlanet::readWidget();
+    int waiting = 0;
+    for (auto& entry : planet.logic().elements()) {
+        PlanetElement& element = *entry.second;
+        element.showed = 1;
+        if (waiting < 20 && element.image.get() && !element.base) {
+            element.opened = true;
+            element.showed = 0;
+            ++waiting;
+        }
+    }
+    ElementShower shower(nullptr, &planet.logic());
+    shower.mode = ElementShower::kQuick;
+    for (int i = 0; i < waiting; ++i) shower.showNext();
+    shower.paused = true;
+    for (auto _ : state) shower.update(0.0);
+    state.counters["groups"] = static_cast<double>(shower.effectCount());
+}
+BENCHMARK(showerUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace

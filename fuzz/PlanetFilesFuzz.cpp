@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the planet's two readers: the layer names of the
-// planet file and the shown times of the player's planet save. A text that
-// one reader refuses must leave its list empty.
+// Feeds arbitrary bytes to the planet's readers: the layers of the planet
+// file, its meta file's scale, the shown times of the player's planet save and
+// the player's mission save. A text that one reader refuses must leave its
+// list empty.
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::vector<std::pair<std::string, int32_t>> shown{{"left over", 1}};
     if (!readPlanetSave(text, shown) && !shown.empty())
+        std::abort();
+    std::vector<PlanetLayer> layers(1);
+    if (!readPlanetLayers(text, layers) && !layers.empty())
+        std::abort();
+    (void)readPlanetScale(text);
+    MissionSave missions;
+    missions.missions.resize(1);
+    if (!readMissionSave(text, missions) && !missions.missions.empty())
         std::abort();
     return 0;
 }

@@ -75,3 +75,25 @@ emitter() {
         "$(printf '\t\t\t<collisionList size="1">\n\t\t\t\t<line size="2">\n\t\t\t\t\t<point x="-200" y="60"/>\n\t\t\t\t\t<point x="200" y="60"/>\n\t\t\t\t</line>\n\t\t\t</collisionList>')"
     printf '</ParticleSystem>\n'
 } > "$out/sparks.xml"
+
+# The planet's element appearing: a short burst of sparks flying out from the
+# element's place, played once (the element shower emits it for 1 ms).
+{
+    printf '<?xml version="1.0"?>\n<ParticleSystem mandatory="0">\n'
+    emitter 'name="appear" maxParticles="60" timeForGenerate="0.001" numGenerateParticle="40" minLifeTime="0.5" maxLifeTime="0.9"' \
+        'partType="2" posX="0" posY="0" startSize0="14" startSize1="24" endSize="4" typeResp="1" quadRespSizeX="0" quadRespSizeY="0" sphereRespRad="6" respMaskName="" spriteName="data/particles/spark_sheet.png" numAnimFrame="4" animSpeed="10" bRndStartFrame="1" blendType="1" color1R="1" color1G="1" color1B="0.8" color1A="1" color2R="1" color2G="0.85" color2B="0.4" color2A="0.9" color3R="1" color3G="0.6" color3B="0.2" color3A="0" dtColor="0.4" dtAlpha="0.6"' \
+        'startAngleMove0="0" startAngleMove1="6.28" startSpeed0="120" startSpeed1="220" acceleration0="-1.5" acceleration1="0" posType="0" speedRotation="2" bRotateMoveVector="0"' \
+        'gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"'
+    printf '</ParticleSystem>\n'
+} > "$out/planet_create_element_3.ps"
+
+# The planet's element shown: soft light rising over the element while it
+# fades in (emitted for one second).
+{
+    printf '<?xml version="1.0"?>\n<ParticleSystem mandatory="0">\n'
+    emitter 'name="show" maxParticles="80" timeForGenerate="0.03" numGenerateParticle="2" minLifeTime="0.6" maxLifeTime="1.1"' \
+        'partType="1" posX="0" posY="0" startSize0="10" startSize1="20" endSize="2" typeResp="2" quadRespSizeX="0" quadRespSizeY="0" sphereRespRad="0" respMaskName="ring_mask.png" spriteName="data/particles/gfx_spot_01.png" numAnimFrame="1" animSpeed="0" bRndStartFrame="0" blendType="1" color1R="1" color1G="1" color1B="1" color1A="0" color2R="1" color2G="0.95" color2B="0.75" color2A="0.9" color3R="1" color3G="0.9" color3B="0.6" color3A="0" dtColor="0.5" dtAlpha="0.4"' \
+        'startAngleMove0="4.71" startAngleMove1="0.5" startSpeed0="10" startSpeed1="30" acceleration0="0" acceleration1="0" posType="0" speedRotation="0" bRotateMoveVector="0"' \
+        'gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"'
+    printf '</ParticleSystem>\n'
+} > "$out/planet_create_element_2.ps"

@@ -10,7 +10,7 @@
 #include "game/GameFlow.h"
 #include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetMissionMng.h"
 #include "modes/PlanetTutorials.h"
 #include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"
@@ -92,7 +92,7 @@ void PellixKavrin::shutdown() {
 
 bool PellixKavrin::hasPlanetNews() {
     return PlanetLogic::instance()->findNextElementToShow() != nullptr ||
-           PlanetMissionMng::instance().findActiveMission() != nullptr;
+           PlanetMissionMng::instance().firstCompleteMission() != nullptr;
 }
 
 bool PellixKavrin::onEvent(Event* event) {

@@ -226,3 +226,10 @@ inline constexpr char e_change_flag_new[] = "e_change_flag_new";
 inline constexpr char e_notification_can_show[] = "e_notification_can_show";
 inline constexpr char game_status_change[] = "game_status_change";
 inline constexpr char show_achi[] = "show_achi";
+
+// Planet mode.
+// The element shower ends a show; the parameter points at a bool: true after
+// a quick show.
+inline constexpr char e_shower_finish[] = "e_shower_finish";
+// An element appears on the planet; the parameter is its LogicElementInfo.
+inline constexpr char e_planet_cinema_show_element[] = "e_planet_cinema_show_element";

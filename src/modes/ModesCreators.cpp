@@ -1,5 +1,6 @@
 #include "core/FactoryOffers.h"
 
+#include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
 #include "modes/puzzle/PuzzlePortraitLayout.h"
@@ -10,6 +11,7 @@
 #include "modes/slot/SMMoneyWidget.h"
 
 void offerModesCreators(FactoryOffers& offers) {
+    offers.offer("PlanetWidget", &createFactoryObject<PlanetWidget>);
     offers.offer("LockWidget", &createFactoryObject<LockWidget>);
     offers.offer("LeverWidget", &createFactoryObject<LeverWidget>);
     offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);

@@ -78,6 +78,7 @@ public:
     // (the empty name for a text that is no JSON), in place of any pack of
     // that name.
     std::shared_ptr<BonusPack> addBonusPackJson(const std::string& text);
+    void registerBonusPack(const std::string& json) override { addBonusPackJson(json); }
     // Nothing when there is no pack of that name.
     void removeBonusPack(const std::string& name);
     // addBonusPackJson of every setting whose key starts with "bonus_pack_"

@@ -58,6 +58,7 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
 #include "modes/puzzle/PuzzlePortraitLayout.h"
@@ -186,7 +187,7 @@ const std::vector<Row>& rows() {
         {kStatic, "bonus_subscribe", pending},
         {kStatic, "WinSplash", platform},
 
-        {kPlanet, "PlanetWidget", pending},
+        {kPlanet, "PlanetWidget", &typeid(PlanetWidget)},
         {kPlanet, "PlanetLayout", pending},
         {kPlanet, "PlanetMissionWidget", pending},
         {kPlanet, "PlanetNewMissionBadge", pending},

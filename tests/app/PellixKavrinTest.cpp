@@ -12,7 +12,7 @@
 #include "core/FactoryRegistry.h"
 #include "app/ScriptWorld.h"
 #include "menus/TurorialMng.h"
-#include "modes/PlanetMissionMng.h"
+#include "modes/planet/PlanetMissionMng.h"
 #include "modes/planet/PlanetHost.h"
 #include "modes/planet/PlanetLogic.h"
 #include "shop/MessageBoxRateNew.h"
@@ -214,6 +214,29 @@ TEST_F(EditionPlanet, AReloadReadsThePlanetSaveAgain) {
     EXPECT_EQ(planet().findElement("stone")->showed, 0);
     edition->reload();
     EXPECT_EQ(planet().findElement("stone")->showed, 123);
+}
+
+// The same reload replaces the missions with those of the new folder, and a
+// complete one there is planet news.
+TEST_F(EditionPlanet, AReloadReadsTheMissionSaveAgain) {
+    PlanetMissionMng::instance().addMission("ash");
+    flushSavedDocuments();
+    ASSERT_TRUE(getDevice()->writeDocument(
+        world.path("mission_save.xml"),
+        "<Planet><Mission reactionCount=\"9\"><Mission id=\"stone\" complete=\"1\" reaction_number=\"6\"/>"
+        "</Mission></Planet>"));
+    edition->reload();
+    PlanetMissionMng& missions = PlanetMissionMng::instance();
+    EXPECT_EQ(missions.reactionCount, 9);
+    ASSERT_EQ(missions.missions().size(), 1u);
+    EXPECT_EQ(missions.findMission("ash"), nullptr);
+    EXPECT_EQ(missions.firstCompleteMission(), missions.findMission("stone"));
+    EXPECT_TRUE(edition->hasPlanetNews());
+    ASSERT_TRUE(getDevice()->deleteFile(world.path("mission_save.xml")));
+    edition->reload();
+    EXPECT_TRUE(missions.missions().empty());
+    EXPECT_EQ(missions.reactionCount, 0);
+    EXPECT_FALSE(edition->hasPlanetNews());
 }
 
 } // namespace

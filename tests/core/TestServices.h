@@ -21,6 +21,8 @@
 #include "core/SchedulerTime.h"
 #include "core/SimpleMessageQueue.h"
 #include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
 
 class TestServices : public AppServices {
 public:
@@ -136,8 +138,16 @@ public:
             return;
         found->second -= std::min(found->second, amount);
     }
+    // Kept by the name inside the text, a later one replacing the earlier.
+    void registerBonusPack(const std::string& json) override
+    {
+        JsonDocument document(json);
+        packs[document.root().child("name").asString()] = json;
+    }
     void set(const std::string& name, uint32_t count) { counts[name] = count; }
 
     std::map<std::string, uint32_t> counts;
+    // Bundle texts by name.
+    std::map<std::string, std::string> packs;
     std::map<std::string, uint32_t> bought;
 };

@@ -302,8 +302,9 @@ ofRectangle PlanetControl::screenRect() {
     return ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.designWidth), static_cast<float>(scaler.designHeight));
 }
 
-ofPoint PlanetControl::planetOffset() {
-    Widget* p = planet();
+ofPoint PlanetControl::planetOffset() { return planetOffsetOf(planet()); }
+
+ofPoint planetOffsetOf(Widget* p) {
     Widget* parent = p ? p->getParent() : nullptr;
     if (!parent) return ofPoint();
     const ofRectangle frame = p->getFrame();

@@ -177,9 +177,8 @@ public:
     ofRectangle screenRect() override;
     int mode() override { return m_mode; }
 
-    // Where the planet stands relative to the screen centre: the centre of
-    // its frame minus the centre of its parent's local bounds; (0, 0)
-    // without a planet or parent.
+    // Where the planet stands relative to the screen centre
+    // (planetOffsetOf the planet).
     ofPoint planetOffset();
     float planetDistance();
 
@@ -193,3 +192,7 @@ private:
 
 // The angle in [0, 360).
 float normalizeDegrees(float degrees);
+// Where the planet stands relative to the centre of its parent: the centre
+// of its frame minus the centre of the parent's local bounds; (0, 0) without
+// a planet or parent.
+ofPoint planetOffsetOf(Widget* planet);

@@ -47,6 +47,14 @@ void ServicesPlanetHost::setCurrentGame(const std::string& name) {
     if (GameFlow* flow = currentGameFlow()) flow->setCurrentGame(name);
 }
 
+const LogicElementInfo* ServicesPlanetHost::openedElementDefinition(const std::string& name) {
+    GameFlow* flow = currentGameFlow();
+    if (!flow) return nullptr;
+    const OpenedElementsManager::ElementMap& table = flow->openedElements().mainElements();
+    auto found = table.find(name);
+    return found == table.end() ? nullptr : &found->second;
+}
+
 std::string ServicesPlanetHost::currentScreenName() {
     UiServices* ui = uiServices();
     Layout* screen = ui ? ui->currentLayout() : nullptr;
@@ -54,6 +62,11 @@ std::string ServicesPlanetHost::currentScreenName() {
 }
 
 Config* ServicesPlanetHost::config() { return appConfig(); }
+
+Goods* ServicesPlanetHost::goods() {
+    AppServices* services = appServices();
+    return services ? services->getGoods() : nullptr;
+}
 
 int64_t ServicesPlanetHost::now() { return appNow(); }
 

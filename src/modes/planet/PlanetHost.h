@@ -1,10 +1,11 @@
 #pragma once
 // What the planet model asks of the running program: the games list and its
-// games, the current and the main game, the screen being shown, the
-// settings, the two clocks and the files. The model owns this interface the
-// way Game owns GameHost; ServicesPlanetHost answers it from the services the
-// program installs for the layers below the shell, and a test installs a
-// host of its own with setPlanetHost. Main thread only.
+// games, the current and the main game, the registry of opened elements, the
+// screen being shown, the settings, the player's goods, the two clocks and
+// the files. The model owns this interface the way Game owns GameHost;
+// ServicesPlanetHost answers it from the services the program installs for
+// the layers below the shell, and a test installs a host of its own with
+// setPlanetHost. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@
 class Config;
 class Game;
 class GameList;
+class Goods;
+class LogicElementInfo;
 
 class PlanetHost {
 public:
@@ -25,10 +28,15 @@ public:
     // The first package of the games list, where the main line starts.
     virtual std::string mainGameName() = 0;
     virtual void setCurrentGame(const std::string& name) = 0;
+    // The definition the registry of elements opened in any game keeps under
+    // exactly that name; null when it keeps none.
+    virtual const LogicElementInfo* openedElementDefinition(const std::string& name) = 0;
     // The registry name of the screen being shown; empty while none is.
     virtual std::string currentScreenName() = 0;
     // Null until the settings exist.
     virtual Config* config() = 0;
+    // Null until the goods catalogue exists.
+    virtual Goods* goods() = 0;
     // Seconds since 1970 as the program counts them.
     virtual int64_t now() = 0;
     // Milliseconds of the system timer, wrapping; the random draws are
@@ -50,9 +58,9 @@ public:
 };
 
 // The host over the services of the running program: the flow controller of
-// gameServices, the settings and clock of appServices, the picture paths of
-// mediaServices, the screen of uiServices, the device and the background
-// writer. Each answer is empty, null or false while its service is missing.
+// gameServices, the settings, goods and clock of appServices, the picture
+// paths of mediaServices, the screen of uiServices, the device and the
+// background writer. Each answer is empty, null or false while its service is missing.
 class ServicesPlanetHost : public PlanetHost {
 public:
     const GameList* gameList() override;
@@ -60,8 +68,10 @@ public:
     std::string currentGameName() override;
     std::string mainGameName() override;
     void setCurrentGame(const std::string& name) override;
+    const LogicElementInfo* openedElementDefinition(const std::string& name) override;
     std::string currentScreenName() override;
     Config* config() override;
+    Goods* goods() override;
     int64_t now() override;
     uint32_t systemTime() override;
     std::string dataPath(const std::string& relative) override;

@@ -17,6 +17,12 @@ std::unique_ptr<PlanetImage> PlanetImage::cloneImage(const std::string& name) co
     return copy;
 }
 
+void PlanetImage::setPicture(const std::string& path, int32_t prior) {
+    m_imagePath = path;
+    m_prior = prior;
+    m_autoSize = m_frame.width == 0.0f && m_frame.height == 0.0f;
+}
+
 int32_t PlanetImage::color() const {
     if (!has(kColorProperty)) return -1;
     bool ok = false;

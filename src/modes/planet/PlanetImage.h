@@ -35,6 +35,10 @@ public:
     // clone acquires its picture when it loads its resources.
     std::unique_ptr<PlanetImage> cloneImage(const std::string& name) const;
 
+    // The picture file (in the image folder) and the priority of its
+    // background load. While the widget has no size it takes the picture's.
+    void setPicture(const std::string& path, int32_t prior);
+
     // The "color" property; -1 (opaque white) when it is missing or no number.
     int32_t color() const;
 };

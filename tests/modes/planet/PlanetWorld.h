@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "core/Config.h"
+#include "core/Goods.h"
 #include "core/ConfigKeys.h"
 #include "core/ScriptableDevice.h"
 #include "game/Game.h"
 #include "game/GameList.h"
+#include "game/LogicElementInfo.h"
 #include "game/LogicEpisode.h"
 #include "modes/planet/PlanetHost.h"
 
@@ -78,8 +80,13 @@ public:
     void setCurrentGame(const std::string& name) override {
         if (getGame(name)) current = name;
     }
+    const LogicElementInfo* openedElementDefinition(const std::string& name) override {
+        auto it = registry.find(name);
+        return it == registry.end() ? nullptr : &it->second;
+    }
     std::string currentScreenName() override { return screen; }
     Config* config() override { return &settings; }
+    Goods* goods() override { return wallet; }
     int64_t now() override { return clock; }
     uint32_t systemTime() override { return ticks; }
     std::string dataPath(const std::string& relative) override { return "/save/" + relative; }
@@ -104,7 +111,11 @@ public:
     GameList list;
     std::map<std::string, std::unique_ptr<Game>> games;
     std::string current;
+    // The registry of opened elements, by name as it spells them.
+    std::map<std::string, LogicElementInfo> registry;
     std::string screen;
+    // Not owned; null: no goods catalogue.
+    Goods* wallet = nullptr;
     int64_t clock = kNow;
     uint32_t ticks = 1234;
     std::vector<std::string> writes;

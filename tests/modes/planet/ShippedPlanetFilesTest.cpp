@@ -2,12 +2,14 @@
 // the city map is an element of the main package, written in lower case; the
 // first episode's start elements all have one; some 40 to 60 more lie one to
 // three reactions from their episode's start, so the missions find targets
-// from the first reactions on; and the meta file gives the planet's scale.
+// from the first reactions on; the clouds come last; and the meta file gives
+// the planet's scale.
 
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,10 +45,22 @@ std::vector<std::string> layerNames() {
     return names;
 }
 
-TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackage) {
-    const std::vector<std::string> names = layerNames();
+TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackageOrACloud) {
+    std::vector<std::string> names = layerNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "city_map");
+    // The clouds come last, numbered from 1 without a gap.
+    size_t clouds = 0;
+    while (!names.empty() && names.back().rfind("cloud_", 0) == 0) {
+        names.pop_back();
+        ++clouds;
+    }
+    ASSERT_GE(clouds, 1u);
+    for (size_t n = 1; n <= clouds; ++n) {
+        char cloud[16];
+        std::snprintf(cloud, sizeof cloud, "cloud_%02zu", n);
+        EXPECT_EQ(layerNames()[names.size() + n - 1], cloud);
+    }
     ShippedPlanet world;
     PlanetLogic planet(&world);
     const std::set<std::string> elements = planet.collectElementNames(PlanetLogic::kAllElements, false, true);
