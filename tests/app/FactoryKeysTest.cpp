@@ -74,6 +74,9 @@
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
+#include "shop/CommodityDisableRepetitions.h"
+#include "shop/CommodityFrame.h"
+#include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "shop/PriceTag.h"
@@ -166,8 +169,6 @@ const char kLayouts[] = "registerLayoutClasses";
 const char kEffectors[] = "registerEffectorClasses";
 const char kGoods[] = "registerCommodityClasses";
 const char kTransitions[] = "registerTransitionClasses";
-
-const char kProvisionalHint[] = "provisional: a settings-store good until the shop's hint goods exist";
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
@@ -410,20 +411,20 @@ const std::vector<Row>& rows() {
         {kEffectors, "EfxPostProcess", &typeid(PostProcessAction)},
 
         {kGoods, "mana", &typeid(CommodityMana)},
-        {kGoods, "hint1", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "hint2", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "hint3", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "dotted", pending},
-        {kGoods, "gray", pending},
-        {kGoods, "disable_repetitions", pending},
-        {kGoods, "disable_repetitions_frame", pending},
+        {kGoods, "hint1", &typeid(CommodityHint1)},
+        {kGoods, "hint2", &typeid(CommodityHint2)},
+        {kGoods, "hint3", &typeid(CommodityHint3)},
+        {kGoods, "dotted", &typeid(CommodityFrameDotted)},
+        {kGoods, "gray", &typeid(CommodityFrameGray)},
+        {kGoods, "disable_repetitions", &typeid(CommodityDisableRepetitions)},
+        {kGoods, "disable_repetitions_frame", &typeid(CommodityDisableRepetitionsFrame)},
         {kGoods, "light1", pending},
         {kGoods, "light2", pending},
         {kGoods, "light3", pending},
         {kGoods, "undo1", &typeid(CommodityUndo)},
         {kGoods, "bonuspack", pending},
         {kGoods, "key", &typeid(CommodityKey)},
-        {kGoods, "luck", pending},
+        {kGoods, "luck", &typeid(CommodityLuck)},
         {kGoods, "bonus_subscribe", pending},
         {kGoods, "noads_com", pending},
         {kGoods, "pentagram_power", pending},
