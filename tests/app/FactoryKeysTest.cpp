@@ -58,6 +58,8 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/PlayMenu.h"
+#include "menus/PlayMenuLandscape.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
@@ -357,7 +359,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutCredits", pending},
         {kLayouts, "LayoutOptions", pending},
         {kLayouts, "LayoutOptionsLandscape", pending},
-        {kLayouts, "PlayMenu", pending},
+        {kLayouts, "PlayMenu", &typeid(PlayMenu)},
         {kLayouts, "LayoutShop", pending},
         {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
         {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
@@ -376,7 +378,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "UndoLayout", pending},
         {kLayouts, "PuzzlePortraitLayout", pending},
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
-        {kLayouts, "PlayMenuLandscape", pending},
+        {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
         {kLayouts, "LayoutAchievements", pending},
         {kLayouts, "UniverseGameLayout", pending},
