@@ -35,7 +35,9 @@ void runTimer(benchmark::State& state, int64_t secondsPerFrame) {
     Localization::setInstance(&texts);
 
     FactoryRegistry::registerClass("bench_frame", [] {
-        return static_cast<im::FactoryObject*>(new CommodityFrame("bench_frame", "bench_frame_buy"));
+        // On the application's clock, which the frames below step.
+        return static_cast<im::FactoryObject*>(
+            new CommodityFrame("bench_frame", "bench_frame_buy", [] { return getApplication()->now; }));
     });
     {
         std::FILE* file = std::fopen((folder + "/goods.xml").c_str(), "w");

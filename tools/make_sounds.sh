@@ -81,6 +81,9 @@ chime sm_win 0 4 7 12 16
 voice voice_slot_machine_win -5 2
 voice voice_slot_machine_loss -2 -10
 
+# A hint recharged: two soft rising bell notes, a fifth apart.
+chime hint_recharged 7 14
+
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.
 music() {

@@ -3,9 +3,13 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/PlayMenu.h"
+#include "menus/PlayMenuLandscape.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetWidget", &createFactoryObject<AlphabetWidget>);
     offers.offer("LayoutAlphabetView", &createFactoryObject<LayoutAlphabetView>);
     offers.offer("LayoutMainMenu", &createFactoryObject<LayoutMainMenu>);
+    offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
+    offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
 }

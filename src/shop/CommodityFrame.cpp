@@ -1,32 +1,24 @@
 #include "shop/CommodityFrame.h"
 
 #include <algorithm>
+#include <ctime>
 
-#include "app/Application.h"
+int64_t systemUnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
-namespace {
-
-// Times compare as the stored 32-bit values do.
-uint32_t timeNow() {
-    Application* application = getApplication();
-    return application ? static_cast<uint32_t>(application->now) : 0;
-}
-
-}  // namespace
-
-CommodityFrame::CommodityFrame(const std::string& baseKey, const std::string& boughtKey)
-    : CommodityInConfig(baseKey, boughtKey) {}
+CommodityFrame::CommodityFrame(const std::string& baseKey, const std::string& boughtKey, PerkClock clock)
+    : CommodityInConfig(baseKey, boughtKey), m_clock(std::move(clock)) {}
 
 uint32_t CommodityFrame::expiryTime() { return std::max(baseCount(), boughtCount()); }
 
 uint32_t CommodityFrame::count() {
     const uint32_t expiry = expiryTime();
-    return expiry != 0 && timeNow() <= expiry ? 1 : 0;
+    return expiry != 0 && now() <= static_cast<int64_t>(expiry) ? 1 : 0;
 }
 
 void CommodityFrame::add(uint32_t hours, bool toBought) {
-    const uint32_t start = std::max(expiryTime(), timeNow());
-    set(start + hours * 3600u, toBought);
+    const int64_t start = std::max(static_cast<int64_t>(expiryTime()), now());
+    const int64_t end = start + static_cast<int64_t>(hours) * 3600;
+    set(static_cast<uint32_t>(std::clamp<int64_t>(end, 0, UINT32_MAX)), toBought);
 }
 
 void CommodityFrame::spend(uint32_t amount) {
@@ -39,5 +31,15 @@ int32_t CommodityFrame::status(float& progress, int32_t& value) {
     if (count() != 0) return 2;
     progress = 1.0f;
     value = 24;
+    return 0;
+}
+
+int32_t CommodityLuck::status(float& progress, int32_t& value) {
+    progress = 1.0f;
+    if (count() != 0) {
+        value = 1;
+        return 2;
+    }
+    value = 2;
     return 0;
 }

@@ -58,6 +58,8 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/PlayMenu.h"
+#include "menus/PlayMenuLandscape.h"
 #include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
@@ -78,6 +80,9 @@
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
+#include "shop/CommodityDisableRepetitions.h"
+#include "shop/CommodityFrame.h"
+#include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "shop/PriceTag.h"
@@ -170,8 +175,6 @@ const char kLayouts[] = "registerLayoutClasses";
 const char kEffectors[] = "registerEffectorClasses";
 const char kGoods[] = "registerCommodityClasses";
 const char kTransitions[] = "registerTransitionClasses";
-
-const char kProvisionalHint[] = "provisional: a settings-store good until the shop's hint goods exist";
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
@@ -360,7 +363,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutCredits", pending},
         {kLayouts, "LayoutOptions", pending},
         {kLayouts, "LayoutOptionsLandscape", pending},
-        {kLayouts, "PlayMenu", pending},
+        {kLayouts, "PlayMenu", &typeid(PlayMenu)},
         {kLayouts, "LayoutShop", pending},
         {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
         {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
@@ -379,7 +382,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "UndoLayout", pending},
         {kLayouts, "PuzzlePortraitLayout", &typeid(PuzzlePortraitLayout)},
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
-        {kLayouts, "PlayMenuLandscape", pending},
+        {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
         {kLayouts, "LayoutAchievements", pending},
         {kLayouts, "UniverseGameLayout", pending},
@@ -414,20 +417,20 @@ const std::vector<Row>& rows() {
         {kEffectors, "EfxPostProcess", &typeid(PostProcessAction)},
 
         {kGoods, "mana", &typeid(CommodityMana)},
-        {kGoods, "hint1", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "hint2", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "hint3", &typeid(CommodityInConfig), kProvisionalHint},
-        {kGoods, "dotted", pending},
-        {kGoods, "gray", pending},
-        {kGoods, "disable_repetitions", pending},
-        {kGoods, "disable_repetitions_frame", pending},
+        {kGoods, "hint1", &typeid(CommodityHint1)},
+        {kGoods, "hint2", &typeid(CommodityHint2)},
+        {kGoods, "hint3", &typeid(CommodityHint3)},
+        {kGoods, "dotted", &typeid(CommodityFrameDotted)},
+        {kGoods, "gray", &typeid(CommodityFrameGray)},
+        {kGoods, "disable_repetitions", &typeid(CommodityDisableRepetitions)},
+        {kGoods, "disable_repetitions_frame", &typeid(CommodityDisableRepetitionsFrame)},
         {kGoods, "light1", pending},
         {kGoods, "light2", pending},
         {kGoods, "light3", pending},
         {kGoods, "undo1", &typeid(CommodityUndo)},
         {kGoods, "bonuspack", pending},
         {kGoods, "key", &typeid(CommodityKey)},
-        {kGoods, "luck", pending},
+        {kGoods, "luck", &typeid(CommodityLuck)},
         {kGoods, "bonus_subscribe", pending},
         {kGoods, "noads_com", pending},
         {kGoods, "pentagram_power", pending},

@@ -19,6 +19,7 @@
 #include "screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
 #include "shop/Commodity.h"
+#include "shop/CommodityFrame.h"
 #include "shop/CommodityInConfig.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
@@ -107,31 +108,28 @@ TEST_F(PortraitResultTest, KnownResultsThankTheGameInAboutOneReactionInFive) {
 TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
     const uint32_t opened = world.flow().countElements(std::string(), true).opened;
     ASSERT_GT(opened, 1u);
-    // The frame goods have no class of their own yet: "dotted" is stood in
-    // for by a good counted in the settings.
-    FactoryRegistry::registerClass("dotted", [] {
-        return static_cast<im::FactoryObject*>(new CommodityInConfig("test_dotted", "test_dotted_buy"));
-    });
     writeFileText(world.path("frames.xml"), "<Commodities><Commodity name=\"dotted\"/></Commodities>");
     world.app->getCommodityManager()->load(world.path("frames.xml"));
-    ASSERT_NE(world.app->getCommodityManager()->findCommodity("dotted"), nullptr);
-    Commodity& dotted = *world.app->getCommodityManager()->findCommodity("dotted");
+    auto* dotted = dynamic_cast<CommodityFrame*>(world.app->getCommodityManager()->findCommodity("dotted"));
+    ASSERT_NE(dotted, nullptr);
     world.config().setInt("steam_disable_repetition_enable_after", 100000);
     world.config().setInt("steam_show_final_enable_after", 100000);
     EventRecorder particles{"play_mana_particle"};
 
     world.config().setInt("steam_dotted_enable_after", static_cast<int>(opened + 1));
     enterWith({{names[2], true}});
-    EXPECT_EQ(dotted.count(), 0u) << "one short of the threshold";
+    EXPECT_EQ(dotted->count(), 0u) << "one short of the threshold";
     screen.leave();
 
     world.config().setInt("steam_dotted_enable_after", static_cast<int>(opened));
     enterWith({{names[2], true}});
-    EXPECT_EQ(dotted.count(), 10000u);
+    EXPECT_EQ(dotted->count(), 1u);
+    const uint32_t expiry = dotted->expiryTime();
+    EXPECT_GE(expiry, static_cast<uint32_t>(systemUnixTime()) + 10000u * 3600u - 5u) << "10000 hours";
     ASSERT_EQ(particles.texts, std::vector<std::string>{"dotted"});
     screen.leave();
     enterWith({{names[3], true}});
-    EXPECT_EQ(dotted.count(), 10000u) << "granted once";
+    EXPECT_EQ(dotted->expiryTime(), expiry) << "granted once";
     EXPECT_EQ(particles.texts.size(), 1u);
 }
 

@@ -22,10 +22,12 @@
 
 namespace {
 
-// A frame good whose status a test may force; its expiry is real.
+// A frame good whose status a test may force; its expiry is real, on the
+// application's clock as the timer reads it.
 class ScriptedFrame : public CommodityFrame {
 public:
-    ScriptedFrame(const std::string& base, const std::string& bought) : CommodityFrame(base, bought) {}
+    ScriptedFrame(const std::string& base, const std::string& bought)
+        : CommodityFrame(base, bought, [] { return getApplication()->now; }) {}
     int32_t status(float& progress, int32_t& value) override {
         return forced ? *forced : CommodityFrame::status(progress, value);
     }

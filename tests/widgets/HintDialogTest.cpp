@@ -87,10 +87,17 @@ protected:
         std::ofstream(catalogue) << "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/>"
                                     "<Commodity name=\"hint2\"/><Commodity name=\"hint3\"/></Commodities>";
         if (recharging) FactoryRegistry::registerClass("hint1", &createFactoryObject<RechargingHint>);
+        // "hint2" as a level that does not recharge (as in the free-to-play
+        // kinds), so an empty one shows no timer.
+        FactoryRegistry::registerClass("hint2", [] {
+            return static_cast<im::FactoryObject*>(
+                new CommodityInConfig("initgame_params_hint2", "initgame_params_hint2_buy"));
+        });
         goods().load(catalogue);
         // The routine ran with the application and runs once: the shop's own
-        // creator goes back by hand.
+        // creators go back by hand.
         FactoryRegistry::registerClass("hint1", factoryOffers().find("hint1"));
+        FactoryRegistry::registerClass("hint2", factoryOffers().find("hint2"));
     }
     CommodityManager& goods() { return *world.app().getCommodityManager(); }
     Commodity& good(const std::string& name) { return *goods().findCommodity(name); }

@@ -1,10 +1,11 @@
 // The built game started as a player would, on an X display of its own: its
 // window opens on the splash, loads behind it, shows the main menu letterboxed
-// into a wide screen, and ends with status 0 on left Alt+F4, through the main
-// menu's exit box and when its window is closed while it is still loading; the
-// menu's update button shows while the settings carry an address and hands it
-// to the system's opener. Screenshots are taken with ImageMagick's import and
-// kept in the build folder.
+// into a wide screen, opens the play menu from it and the first episode from
+// there, and ends with status 0 on left Alt+F4, through the main menu's exit
+// box and when its window is closed while it is still loading; the menu's
+// update button shows while the settings carry an address and hands it to the
+// system's opener. Screenshots are taken with ImageMagick's import and kept in
+// the build folder.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -119,9 +120,34 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
 
-// The main menu's play button (its frame in main_menu.xml: 412, 330, 200 x 64)
-// opens the first episode's group screen.
-TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
+// How often the console has shown the text, once it has shown it that many
+// times; false after the time, or when the game ended first.
+bool waitForCount(GameProcess& game, const std::string& text, size_t times, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (count(game.log(), text) >= times) return true;
+        if (game.finished(0)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return count(game.log(), text) >= times;
+}
+
+// Frames from the layouts: the main menu's play button (main_menu.xml: 412,
+// 330, 200 x 64); the play menu's "back" (play_menu.xml: 24, 680, 200 x 64)
+// and its pane "right" at 320, 96, where the main game's sub-screen
+// (main_game_menu.xml) puts its picture (680 x 440, its own 340 x 220 drawn
+// twice as large) and its play button (240, 472, 200 x 64).
+void clickMainMenuPlay(const PrivateDisplay& display) { click(display, "683 362"); }
+void clickPlayMenuBack(const PrivateDisplay& display) { click(display, "295 712"); }
+void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"); }
+const char kMainGameShown[] = "play menu: \"MainGameMenu\" shown on the right";
+const std::string kMainGamePicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/main_game.png";
+
+// The main menu's play button opens the play menu with the main game's
+// sub-screen in its right pane; "back" returns to the main menu; from the
+// play menu again, the sub-screen's play button opens the first episode's
+// group screen.
+TEST(GameWindow, PlayOpensThePlayMenuWhoseMainGameOpensTheFirstEpisode) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
@@ -130,8 +156,24 @@ TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     const std::string window = gameWindow(display);
     ASSERT_FALSE(window.empty());
-    on(display, "xdotool mousemove --sync " + std::to_string(171 + 412 + 100) + " " + std::to_string(330 + 32) +
-                    " click 1");
+
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"PlayMenu\" finished", 30000)) << game.log();
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    // The sky at the top of the main game's picture, clear of its title.
+    const std::string menu = screenshot(display, "game_window_play_menu.png", 360, 200);
+    expectNear(pictureTexel(menu, 171 + 360, 200), pictureTexel(kMainGamePicture, (360 - 320) / 2, (200 - 96) / 2),
+               "the main game's picture at 360,200");
+    expectNear(pictureTexel(menu, 100, 384), {0, 0, 0, -1}, "the letterbox bar");
+
+    clickPlayMenuBack(display);
+    ASSERT_TRUE(waitForCount(game, "screen change to \"MainMenu\" finished", 2, 30000)) << game.log();
+    const std::string back = screenshot(display, "game_window_main_menu_again.png", 60, 300);
+    expectLetterbox(back, kMenuPicture, 60, 300, 4);
+
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 2, 30000)) << game.log();
+    clickMainGamePlay(display);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
     // The sky of the group screen's background, drawn at twice its size.
     const std::string groups = screenshot(display, "game_window_groups.png", 100, 200);
@@ -140,11 +182,18 @@ TEST(GameWindow, PlayOpensTheFirstEpisodesGroupScreen) {
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
     ASSERT_TRUE(game.finished(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
+    EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
 
 // The helpers of both play loops. Positions come from the game's debug log
-// and the layouts' button frames.
-void clickPlay(const PrivateDisplay& display) { click(display, "683 362"); }          // 412, 330, 200 x 64
+// and the layouts' button frames. Play passes through the play menu, whose
+// main game's sub-screen starts the episode.
+void clickPlay(const PrivateDisplay& display, GameProcess& game) {
+    const size_t shown = count(game.log(), kMainGameShown);
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, shown + 1, 30000)) << game.log();
+    clickMainGamePlay(display);
+}
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 
 // Dragged in small steps, as a hand moves.
@@ -181,7 +230,7 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     size_t mark = game.log().size();
-    clickPlay(display);
+    clickPlay(display, game);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
 
     Arranged arranged;
@@ -218,7 +267,7 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
     // The same player starts again: both groups are there.
     GameProcess again(kGame, display.name(), root.path(), game.home(), true);
     ASSERT_TRUE(again.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << again.log();
-    clickPlay(display);
+    clickPlay(display, again);
     ASSERT_TRUE(waitForArrangement(again, 0, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
         << again.log();
     EXPECT_EQ(count(again.log(), "screen change to \"Groups\" finished"), 1u);
@@ -240,7 +289,7 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     size_t mark = game.log().size();
-    clickPlay(display);
+    clickPlay(display, game);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
 
     const std::string basics = "Basics";
@@ -311,7 +360,7 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
 
     GameProcess restarted(kGame, display.name(), "", game.home(), true);
     ASSERT_TRUE(restarted.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << restarted.log();
-    clickPlay(display);
+    clickPlay(display, restarted);
     ASSERT_TRUE(waitForPanes(restarted, 0,
                              [&](const Arranged& l, const Arranged& r) {
                                  return l.groups.count(found) && r.groups.count(found);
