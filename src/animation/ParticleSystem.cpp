@@ -108,8 +108,9 @@ std::unique_ptr<ParticleEmitter> readEmitter(const TiXmlElement* element, Partic
     s.sphereRespRad = readFloat(visual, "sphereRespRad");
     emitter->setMask(readText(visual, "respMaskName"), renderer);
     emitter->setSprite(readText(visual, "spriteName"), renderer);
-    // A count in the file wins; without one the sprite's count stands.
-    if (visual->Attribute("numAnimFrame")) s.numAnimFrame = readInt(visual, "numAnimFrame");
+    // Read after the sprite, so the file's count replaces the sprite's; an
+    // absent count is 0 like every absent number (no animation).
+    s.numAnimFrame = readInt(visual, "numAnimFrame");
     s.animSpeed = readFloat(visual, "animSpeed");
     s.bRndStartFrame = readInt(visual, "bRndStartFrame");
     readChoice(visual, "blendType", 2, s.blendType);
@@ -153,8 +154,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::load(const std::string& path, Pa
             return nullptr;
         }
         TiXmlDocument document;
-        document.Parse(paddedForTinyXml(std::move(text)).c_str());
-        const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
+        const TiXmlElement* root = xmlParseText(&document, text) ? document.FirstChildElement() : nullptr;
         if (!root) {
             logMessage(OF_ERROR, "ParticleSystem: %s is not a particle-system file (%s)", path.c_str(),
                        document.Error() ? document.ErrorDesc() : "no root element");

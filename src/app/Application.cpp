@@ -17,6 +17,7 @@
 #include "media/Alphabet.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
+#include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
 #include "media/PostProcess.h"
 #include "media/ScreenScaler.h"
@@ -337,6 +338,14 @@ void Application::releaseLayout(const std::string& name) {
 Layout* Application::currentLayout() const {
     return m_layoutManager ? m_layoutManager->getLayout(m_layoutSwitcher.getCurrentName()) : nullptr;
 }
+
+void Application::playSound(const std::string& name) { m_soundLoader.playIfEnabled(name); }
+
+void Application::preloadImage(const std::string& path) {
+    if (m_imageManager && !path.empty()) m_imageManager->getLoader()->enqueue(path, 0);
+}
+
+void Application::purgeUnusedScreens() { purgeUnusedLayouts(); }
 
 bool Application::purgeUnusedLayouts() {
     if (!m_layoutManager) return false;

@@ -227,6 +227,10 @@ public:
     // Asks the main screen switcher for the screen. "back" goes back while
     // the switcher keeps its back stack and is ignored otherwise.
     void changeLayout(const std::string& layout, const std::string& transition = std::string()) override;
+    // What the game model asks of sounds, pictures and screens.
+    void playSound(const std::string& name) override;
+    void preloadImage(const std::string& path) override;
+    void purgeUnusedScreens() override;
 
     // The cache of message boxes by layout file, made with the application.
     // Its free boxes are deleted when the window loses focus.

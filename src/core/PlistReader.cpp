@@ -70,9 +70,9 @@ std::string PlistReader::getValue(std::string fileName, std::string keyPath) {
         return std::string();
     }
     TiXmlDocument document;
-    document.Parse(paddedForTinyXml(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root) {
+    const bool parsed = xmlParseText(&document, text, true);
+    const TiXmlElement* root = parsed ? document.RootElement() : nullptr;
+    if (!root) {
         logMessage(OF_WARNING, "PlistReader: %s is not a plist: %s", path.c_str(), document.ErrorDesc());
         return std::string();
     }

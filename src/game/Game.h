@@ -113,6 +113,10 @@ public:
     static constexpr int kEnter = 2;
     // History entries kept.
     static constexpr size_t kHistoryLength = 100;
+    // The largest save that is parsed. The save of a 700-element episode
+    // played through is under 400 KB; a larger file did not come from play
+    // and would cost seconds and hundreds of megabytes at every launch.
+    static constexpr size_t kMaxSaveBytes = size_t{4} << 20;
 
     Game();
     ~Game() override;

@@ -135,6 +135,9 @@ void GameFlow::reload()
     m_pendingCommand = nullptr;
     m_chainReactions.clear();
     m_chainDoneReactions.clear();
+    // The screens showed the replaced games; those nobody holds go now.
+    if (GameServices* services = gameServices())
+        services->purgeUnusedScreens();
     init();
 }
 
@@ -500,14 +503,17 @@ void GameFlow::useHint(int level)
 {
     Goods* stock = goods();
     const std::string name = hintGoodName(level);
-    if (!stock || !stock->hasGood(name))
-        return;
-    if (level != 1)
-        stock->spendGood(name, 1);
-    Game* game = getCurrentGame();
-    if (game && game->gameType() == "main")
-        game->set("HINT_USED", std::to_string(parseInt(game->getValue("HINT_USED", "")) + 1));
-    sendEventByName(event_hint_use, static_cast<GameFlow*>(this), EventParameter::fromText(name));
+    if (stock && stock->hasGood(name)) {
+        if (level != 1)
+            stock->spendGood(name, 1);
+        Game* game = getCurrentGame();
+        if (game && game->gameType() == "main")
+            game->set("HINT_USED", std::to_string(parseInt(game->getValue("HINT_USED", "")) + 1));
+        sendEventByName(event_hint_use, static_cast<GameFlow*>(this), EventParameter::fromText(name));
+    }
+    // Heard whether or not a good of the level exists.
+    if (GameServices* services = gameServices())
+        services->playSound("hint");
 }
 
 uint32_t getHintCount(int level)

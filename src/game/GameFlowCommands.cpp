@@ -179,6 +179,8 @@ bool GameFlow::executeCommand(Command* command)
     if (name == "set_reaction_background") {
         if (!hasParam)
             return false;
+        if (GameServices* screens = gameServices())
+            screens->preloadImage(p0);
         if (game)
             game->set("REACTION_BACKGROUND_FILENAME", p0);
         cmd.done = true;

@@ -97,7 +97,7 @@ int Game::getSaveVersion()
         return m_saveVersion;
     m_saveVersion = 2;
     std::string text;
-    if (readSaveFile(text)) {
+    if (readSaveFile(text) && text.size() <= kMaxSaveBytes) {
         TiXmlDocument document;
         xmlParseText(&document, text);
         if (const TiXmlElement* root = saveRoot(document))
@@ -236,6 +236,11 @@ bool Game::writeSaveTail(TiXmlElement* root)
 
 void Game::loadSave(const std::string& text)
 {
+    if (text.size() > kMaxSaveBytes) {
+        logMessage(OF_ERROR, "Game save of %zu bytes is larger than %zu bytes; it is not read", text.size(),
+                   kMaxSaveBytes);
+        return;
+    }
     TiXmlDocument document;
     xmlParseText(&document, text);
     if (const TiXmlElement* root = saveRoot(document)) {
@@ -400,7 +405,9 @@ void Game::start(int mode)
         TiXmlDocument document;
         const TiXmlElement* root = nullptr;
         if (readSaveFile(text)) {
-            if (!xmlParseText(&document, text))
+            if (text.size() > kMaxSaveBytes)
+                keepBrokenSave(text, ("is larger than " + std::to_string(kMaxSaveBytes) + " bytes").c_str());
+            else if (!xmlParseText(&document, text))
                 keepBrokenSave(text, "does not parse");
             else if (!(root = saveRoot(document)))
                 keepBrokenSave(text, "has no \"Save\" root");

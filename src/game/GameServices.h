@@ -38,6 +38,12 @@ public:
     virtual void showGameMessage(GameMessage message) = 0;
     // Asks for the screen by name ("back" goes back).
     virtual void changeLayout(const std::string& layout, const std::string& transition = std::string()) = 0;
+    // A sound of the sound table by name, when sounds are on.
+    virtual void playSound(const std::string& name) { (void)name; }
+    // Has the picture cache decode the picture ahead of need.
+    virtual void preloadImage(const std::string& path) { (void)path; }
+    // Deletes the screens nobody holds (not while a screen change runs).
+    virtual void purgeUnusedScreens() {}
 };
 
 // The installed services, null when none are. The pointer does not own them.

@@ -428,7 +428,9 @@ float ofTrueTypeFont::getCharacterWidth(uint32_t character, uint32_t previous, b
     if (character == '\n') return 1.0f;
     uint32_t shown = 0;
     const GlyphRecord* glyph = glyphFor(character, shown);
-    if (!glyph) return 0.0f;
+    // Nothing to draw, not even "?": one unit, like a newline, so a run of
+    // such characters still takes some room in the word wrap.
+    if (!glyph) return 1.0f;
     if (isLast) {
         const GlyphMetrics metrics = getGlyphMetrics(m_glyphSet->indexOf(shown));
         return metrics.x + metrics.width + (withMargin ? 2.0f * float(kMargin) / m_scale : 0.0f);

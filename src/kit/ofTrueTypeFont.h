@@ -99,7 +99,8 @@ public:
     float stringHeight(const std::string& text, bool withMargin = false, float lineHeight = 0.0f) const;
     // What character adds to a line after previous (0: none): its advance
     // plus the pair's kerning, or for the last character its ink extent.
-    // A newline gives 1; a character without a glyph is measured as "?".
+    // A newline gives 1; a character without a glyph is measured as "?", and
+    // as 1 when the set has no "?" either.
     float getCharacterWidth(uint32_t character, uint32_t previous, bool isLast, bool withMargin = false) const;
     // Without an image: drawString in the colour 0xAARRGGBB. With an image
     // whose pixels are held and kept glyph images: blends the text into the

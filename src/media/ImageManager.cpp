@@ -171,12 +171,9 @@ ScalingImage* ImageManager::loadNewEntry(const std::string& path, const std::str
     if (code != ofImage::kLoaded) image.reset();
 
     Lock lock(m_cacheLock);
-    if (!image && code == ofImage::kOutOfTextureMemory) {
-        // Memory runs short for a while; unlike a missing file, the picture
-        // may load at a later acquire.
-        m_entries.erase(key);
-        return nullptr;
-    }
+    // Out of texture memory too, the entry stays as a failure: erasing it
+    // would let a later acquire and a stray release by path meet a fresh
+    // entry, and a purge free a picture that is still drawn.
     CacheEntry& entry = m_entries[key];
     if (!image) {
         entry.references = 0;

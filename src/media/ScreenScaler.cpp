@@ -30,8 +30,8 @@ ScreenScaler& ScreenScaler::instance() {
 void ScreenScaler::setWindowSize(uint32_t width, uint32_t height) {
     windowWidth = width;
     windowHeight = height;
-    usableWidth = windowWidth - insetX;
-    usableHeight = windowHeight - insetY;
+    usableWidth = windowWidth > insetX ? windowWidth - insetX : 0;
+    usableHeight = windowHeight > insetY ? windowHeight - insetY : 0;
     update();
     if (firstResize) {
         firstResize = false;
@@ -58,7 +58,9 @@ void ScreenScaler::setContentScale(uint32_t imageSetWidth, uint32_t imageSetHeig
 }
 
 void ScreenScaler::update() {
-    if (designWidth == 0 || designHeight == 0) return;
+    // A minimised window has no area: a view scale of 0 would send every
+    // later conversion to infinity, so the last good mapping stays.
+    if (designWidth == 0 || designHeight == 0 || !hasArea()) return;
     const float sx = static_cast<float>(usableWidth) / static_cast<float>(designWidth);
     const float sy = static_cast<float>(usableHeight) / static_cast<float>(designHeight);
     viewScale = (sx > sy ? sy : sx) / contentScale;

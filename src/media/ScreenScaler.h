@@ -33,8 +33,11 @@ public:
     // size is known or when the ratio is not positive.
     void setContentScale(uint32_t imageSetWidth, uint32_t imageSetHeight);
     // Recomputes viewScale, offsetX and offsetY; nothing changes while there
-    // is no design size.
+    // is no design size or the window has no area.
     void update();
+    // False while the usable part of the window is empty (minimised or zero
+    // size); input has no place in the design then.
+    bool hasArea() const { return usableWidth > 0 && usableHeight > 0; }
 
     ofPoint toDesignPoint(const ofPoint& windowPoint) const;
     ofRectangle toWindowRect(const ofRectangle& designRect) const;

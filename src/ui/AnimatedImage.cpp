@@ -55,7 +55,7 @@ void AnimatedImage::loadFromXml(const std::string& basePath, const TiXmlElement*
 
 void AnimatedImage::loadResources(bool async) {
     YImage::loadResources(async);
-    m_loaded.clear();
+    releaseFrames();
     m_current = -1;
     // A widget without frames is a plain image and keeps its own picture.
     if (!m_frames.empty()) setTexture(nullptr);
@@ -75,16 +75,19 @@ void AnimatedImage::loadResources(bool async) {
 }
 
 void AnimatedImage::unloadResources() {
-    // Only a synchronous load acquires, one entry per frame in order.
-    const size_t acquired = m_loaded.size();
-    m_loaded.clear();
+    releaseFrames();
     m_current = -1;
     if (!m_frames.empty()) setTexture(nullptr);
-    if (ImageManager* images = mediaImages()) {
-        for (size_t i = 0; i < acquired && i < m_frames.size(); ++i)
-            if (!m_frames[i].path.empty()) images->releaseImage(m_frames[i].path);
-    }
     YImage::unloadResources();
+}
+
+void AnimatedImage::releaseFrames() {
+    // Only a synchronous load acquires, one entry per frame in order; a frame
+    // whose picture failed holds no reference.
+    ImageManager* images = mediaImages();
+    for (size_t i = 0; images && i < m_loaded.size() && i < m_frames.size(); ++i)
+        if (m_loaded[i].picture) images->releaseImage(m_frames[i].path);
+    m_loaded.clear();
 }
 
 void AnimatedImage::enter() {

@@ -72,6 +72,8 @@ public:
 
 protected:
     void showFrame(int index);
+    // Gives back the frames' pictures and forgets them.
+    void releaseFrames();
 
     std::vector<Frame> m_frames;
     std::vector<LoadedFrame> m_loaded;

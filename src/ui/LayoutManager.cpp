@@ -33,8 +33,7 @@ void LayoutManager::loadLayouts(const std::string& fileName) {
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) {
+    if (!xmlParseText(&document, text)) {
         logMessage(OF_ERROR, "file: %s does not parse (%s); no screens are registered", path.c_str(),
                    document.ErrorDesc());
         return;

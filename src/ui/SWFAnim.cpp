@@ -129,11 +129,30 @@ void SWFAnim::buildNodes(const std::string& basePath, const TiXmlElement* parent
 
 void SWFAnim::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     if (!element) return;
+    // A file included through "xml" comes back here first, one level down;
+    // its settings are gathered, this element's win where it gives them,
+    // and the frames are built once, when the outermost element is read.
+    ++m_loadDepth;
     Widget::loadFromXml(basePath, element);
-    const std::string ani = resolveRelativePath(basePath, xmlGetString(element, "ani", std::string()));
-    m_autoPlay = xmlGetInt(element, "autoPlay", 1) != 0;
+    --m_loadDepth;
+    if (element->Attribute("ani")) {
+        m_aniPath = resolveRelativePath(basePath, xmlGetString(element, "ani", std::string()));
+        m_aniBasePath = basePath;
+    }
+    if (element->Attribute("autoPlay")) m_autoPlay = xmlGetInt(element, "autoPlay", 1) != 0;
     m_held = !m_autoPlay;
-    readEvents(element);
+    if (element->FirstChildElement("Event")) {
+        m_events.clear();
+        readEvents(element);
+    }
+    if (m_loadDepth == 0) buildFrames();
+}
+
+void SWFAnim::buildFrames() {
+    for (Widget* frame : m_frameWidgets) removeChild(frame);
+    m_frameWidgets.clear();
+    const std::string& ani = m_aniPath;
+    const std::string& basePath = m_aniBasePath;
 
     AppServices* app = appServices();
     const TiXmlElement* root = app && !ani.empty() ? getXmlDocument(app->aspectPath(ani))->RootElement() : nullptr;

@@ -67,6 +67,8 @@ public:
 
 private:
     void readEvents(const TiXmlElement* element);
+    // The frames of the animation file named last, replacing any built.
+    void buildFrames();
     void buildNodes(const std::string& basePath, const TiXmlElement* parentElement, Widget* parent);
     ScalingImage* texture(const std::string& path);
     void send(EventInfo& event);
@@ -83,4 +85,9 @@ private:
     float m_lastFraction = -1.0f;
     bool m_autoPlay = true;
     bool m_held = false;
+    // The animation file and the layout it was named in; how deep the
+    // current read is inside included files.
+    std::string m_aniPath;
+    std::string m_aniBasePath;
+    int m_loadDepth = 0;
 };

@@ -188,11 +188,13 @@ void ScrollView::leave() {
 
 void ScrollView::loadResources(bool async) {
     // At once even when asked in the background: the first draw needs them.
+    // A background preload is followed by the load of enter, so a picture
+    // already held is not taken a second time: leave releases once.
     if (ImageManager* images = mediaImages()) {
-        if (!m_sliderPath.empty()) m_slider = images->acquireImage(m_sliderPath);
+        if (!m_slider && !m_sliderPath.empty()) m_slider = images->acquireImage(m_sliderPath);
         if (m_arrowShown) {
-            if (!m_downArrowPath.empty()) m_downArrow = images->acquireImage(m_downArrowPath);
-            if (!m_upArrowPath.empty()) m_upArrow = images->acquireImage(m_upArrowPath);
+            if (!m_downArrow && !m_downArrowPath.empty()) m_downArrow = images->acquireImage(m_downArrowPath);
+            if (!m_upArrow && !m_upArrowPath.empty()) m_upArrow = images->acquireImage(m_upArrowPath);
         }
     }
     m_content->loadResources(async);

@@ -121,8 +121,10 @@ void YButton::unloadResources() {
         // The region must not keep pointing at a picture the cache may drop;
         // its source stays for the next enter.
         if (held->second && m_region.image == held->second) m_region.image = nullptr;
+        ScalingImage* picture = held->second;
         m_stateTextures.erase(held);
-        if (images) images->releaseImage(path);
+        // A failed acquire holds nothing to give back.
+        if (images && picture) images->releaseImage(path);
     }
 }
 

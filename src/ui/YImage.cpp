@@ -94,7 +94,14 @@ void YImage::loadResources(bool async) {
         images->getLoader()->enqueue(m_imagePath, m_prior);
         return;
     }
-    ScalingImage* image = images->acquireImage(m_imagePath);
+    // One reference per widget, whatever the number of loads; a path
+    // changed since the last load gives its old picture back first.
+    if (!m_heldImage || m_heldPath != m_imagePath) {
+        releaseHeldImage(*images);
+        m_heldImage = images->acquireImage(m_imagePath);
+        if (m_heldImage) m_heldPath = m_imagePath;
+    }
+    ScalingImage* image = m_heldImage;
     if (m_region.source.width != 0.0f && m_region.source.height != 0.0f) {
         m_region.image = image;
     } else {
@@ -104,10 +111,18 @@ void YImage::loadResources(bool async) {
 }
 
 void YImage::unloadResources() {
-    if (m_imagePath.empty()) return;
-    if (ImageManager* images = mediaImages()) images->releaseImage(m_imagePath);
+    if (m_imagePath.empty() && !m_heldImage) return;
+    if (ImageManager* images = mediaImages()) releaseHeldImage(*images);
     m_region.image = nullptr;
     fitToTexture(false);
+}
+
+void YImage::releaseHeldImage(ImageManager& images) {
+    // Only what an acquire handed out is given back: a release for a failed
+    // acquire would take another holder's reference.
+    if (m_heldImage) images.releaseImage(m_heldPath);
+    m_heldImage = nullptr;
+    m_heldPath.clear();
 }
 
 void YImage::setTexture(ScalingImage* image) {

@@ -15,6 +15,7 @@
 #include "ui/Flip.h"
 #include "ui/Widget.h"
 
+class ImageManager;
 class ScalingImage;
 
 // What an image widget draws: a rectangle of a picture in the picture's
@@ -80,4 +81,11 @@ protected:
     TextureRegion m_region;
     int32_t m_prior = 0;
     int32_t m_contentMode = kStretch;
+
+private:
+    void releaseHeldImage(ImageManager& images);
+
+    // The picture this widget acquired itself and the path it named then.
+    ScalingImage* m_heldImage = nullptr;
+    std::string m_heldPath;
 };

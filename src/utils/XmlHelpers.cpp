@@ -259,7 +259,7 @@ bool xmlNestingWithin(const std::string& text, size_t maxDepth)
     return true;
 }
 
-bool xmlParseText(TiXmlDocument* document, const std::string& text)
+bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
 {
     if (!document || text.empty())
         return false;
@@ -275,7 +275,8 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text)
         document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    document->Parse(paddedForTinyXml(normaliseLineEnds(text)).c_str());
+    document->Parse(paddedForTinyXml(normaliseLineEnds(text)).c_str(), nullptr,
+                    utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN);
     if (document->Error()) {
         // What TinyXML built before the error is not a document anyone should read.
         document->Clear();

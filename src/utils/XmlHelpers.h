@@ -67,7 +67,9 @@ void xmlAppendPrinted(std::string& out, const TiXmlNode& node, int depth);
 // the document holds an error), like any text that does not parse.
 inline constexpr size_t kXmlMaxDepth = 256;
 inline constexpr size_t kXmlMaxTextBytes = size_t{32} << 20;
-bool xmlParseText(TiXmlDocument* document, const std::string& text);
+// Every XML text the program reads goes through here (or xmlLoadFile).
+// utf8 reads the text as UTF-8 whatever it declares.
+bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8 = false);
 // True when no element of the text lies more than maxDepth levels deep (a
 // root element is level 1). Comments, CDATA sections, declarations and
 // quoted attribute values are skipped.

@@ -47,6 +47,14 @@ int64_t PromoButtonSelector::weightOf(const YButton& button) {
     return end == text.c_str() ? 1 : weight;
 }
 
+int64_t PromoButtonSelector::drawBelow(int64_t total) {
+    // One draw of the 15-bit source, as far as it reaches; beyond it three
+    // draws make 45 bits, so every share of a large total can come up.
+    if (total <= int64_t{RAND15_MAX} + 1) return rand15() % total;
+    const int64_t wide = (int64_t{rand15()} << 30) | (int64_t{rand15()} << 15) | int64_t{rand15()};
+    return wide % total;
+}
+
 bool PromoButtonSelector::pickButton() {
     YButton* previous = m_current.get();
     if (previous) previous->setVisible(false);
@@ -59,7 +67,7 @@ bool PromoButtonSelector::pickButton() {
     const int64_t now = timeNow();
     m_weights.assign(m_buttons.size(), 0);
     int64_t total = 0;
-    bool anotherEligible = false;
+    int64_t previousWeight = 0;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         YButton* button = m_buttons[i].get();
         if (!button || !button->evaluateShowIf()) continue;
@@ -68,15 +76,21 @@ bool PromoButtonSelector::pickButton() {
         if (weight < 1) continue;
         m_weights[i] = weight;
         total += weight;
-        anotherEligible = anotherEligible || button != previous;
+        if (button == previous) previousWeight = weight;
     }
     if (total == 0) return false;
 
+    // Drawing again until another button comes up is the same as drawing
+    // once among the others; the previous one keeps its place only when it
+    // is alone.
+    if (previousWeight > 0 && previousWeight < total) {
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i].get() == previous) m_weights[i] = 0;
+        total -= previousWeight;
+    }
+    int64_t index = drawBelow(total);
     size_t drawn = 0;
-    do {
-        int64_t index = rand15() % total;
-        for (drawn = 0; drawn < m_weights.size() && index >= m_weights[drawn]; ++drawn) index -= m_weights[drawn];
-    } while (m_buttons[drawn].get() == previous && anotherEligible);
+    while (drawn + 1 < m_weights.size() && index >= m_weights[drawn]) index -= m_weights[drawn++];
 
     YButton* chosen = m_buttons[drawn].get();
     chosen->setVisible(true);

@@ -34,6 +34,8 @@ public:
     // A button's weight: its property "chance" as a decimal integer, 1 when
     // it has none.
     static int64_t weightOf(const YButton& button);
+    // A number from 0 to total - 1 off the process's 15-bit random source.
+    static int64_t drawBelow(int64_t total);
 
 private:
     std::vector<WidgetHandle<YButton>> m_buttons;

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "animation/ParticleBatchedAPI.h"
 #include "ui/LayoutEnvironment.h"
 #include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -200,7 +205,7 @@ TEST_F(ParticleSystemTest, AbsentNumbersReadAsZero) {
     // Absent enumerations read as 0 too, which they accept.
     EXPECT_EQ(emitter.settings.blendType, 0);
     EXPECT_EQ(emitter.settings.posType, 0);
-    EXPECT_EQ(emitter.settings.numAnimFrame, 1) << "the 8x8 sprite's one frame stands";
+    EXPECT_EQ(emitter.settings.numAnimFrame, 0) << "read after the sprite, replacing its one frame";
 }
 
 TEST_F(ParticleSystemTest, TheEmitterListEndsAtTheFirstNodeThatIsNoElement) {
@@ -272,18 +277,18 @@ TEST_F(ParticleSystemTest, MasksGiveTheirSetPixelsAsOffsetsFromTheCentre) {
     EXPECT_EQ(references("particles/mask_centre.png"), 0);
 }
 
-TEST_F(ParticleSystemTest, SpritesSetTheFrameCountUnlessTheFileGivesOne) {
+TEST_F(ParticleSystemTest, TheFilesFrameCountReplacesTheSpritesAbsentOrNot) {
     const struct {
         const char* attributes;
         int32_t partType, frames;
         bool drawable;
     } cases[] = {
-        {R"(partType="2" spriteName="strip.png")", 2, 4, true},
+        {R"(partType="2" spriteName="strip.png")", 2, 0, true},
         {R"(partType="2" spriteName="data/particles/strip.png" numAnimFrame="2")", 2, 2, true},
         {R"(partType="2" spriteName="strip.png" numAnimFrame="0")", 2, 0, true},
         // A picture that does not load still gives an image object: the
         // particles are not drawn at all.
-        {R"(partType="1" spriteName="missing.png")", 1, 1, false},
+        {R"(partType="1" spriteName="missing.png" numAnimFrame="1")", 1, 1, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -334,16 +339,47 @@ TEST_F(ParticleSystemTest, APathIsReadOnceUntilTheCacheIsCleared) {
     EXPECT_EQ(references("particles/spot.png"), 0);
 }
 
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
 TEST_F(ParticleSystemTest, AFileThatCannotBeReadOrParsedGivesNothingAndIsNotCached) {
     const std::string broken = write("broken.xml", "<Root><ParticleEmitter></Root>");
     const std::string empty = write("empty.xml", "");
     const std::string missing = folder + "/missing.xml";
-    for (const std::string& path : {broken, empty, missing}) {
+    // Nested far past what the XML reader's recursion survives.
+    const std::string deep = write("deep.xml", "<Root>" + repeated("<a>", 100000) + repeated("</a>", 100000) + "</Root>");
+    for (const std::string& path : {broken, empty, missing, deep}) {
         EXPECT_EQ(load(path), nullptr) << path;
         EXPECT_EQ(load(path), nullptr) << path;
         EXPECT_EQ(reads(path), 2) << path << ": tried again";
     }
     EXPECT_EQ(ParticleSystem::cacheSize(), 0u);
+}
+
+// An emitter file that leaves out its frame count shows no animation, so
+// every shipped emitter of animated sprites names one its sheet holds.
+TEST(ShippedParticles, EveryAnimatedEmitterNamesItsFrameCount) {
+    const std::filesystem::path folder = std::filesystem::path(PK_DATA_DIR) / "resolution/1024x768/particles";
+    int animated = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".xml") continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TiXmlDocument document;
+        ASSERT_TRUE(xmlParseText(&document, text)) << file.path();
+        for (const TiXmlElement* emitter = document.RootElement()->FirstChildElement("ParticleEmitter"); emitter;
+             emitter = emitter->NextSiblingElement("ParticleEmitter")) {
+            const TiXmlElement* visual = emitter->FirstChildElement("VisualParams");
+            ASSERT_NE(visual, nullptr) << file.path();
+            if (xmlGetInt(visual, "partType", 0) != 2) continue;
+            ++animated;
+            EXPECT_GE(xmlGetInt(visual, "numAnimFrame", 0), 1) << file.path();
+        }
+    }
+    EXPECT_GT(animated, 0) << "the shipped files animate some sprites";
 }
 
 }  // namespace

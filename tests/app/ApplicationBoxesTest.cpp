@@ -236,6 +236,22 @@ TEST_F(ApplicationBoxes, TheShownBoxesAreRealBoxesOfTheCache) {
     EXPECT_EQ(answers.closed, (std::vector<std::pair<int, int>>{{3, YMessageBox::kMiddle}}));
 }
 
+TEST_F(ApplicationBoxes, AReusedBoxShowsNothingOfItsLastUse) {
+    Answers answers;
+    YMessageBox* first = app().showMessageBox(&answers, 1, "SHOP_NO_MANA", "DISMISS", "");
+    appear();
+    answer(first, "middle");
+    ASSERT_EQ(app().getMessageBoxManager()->freeCount(""), 1u);
+
+    // No message of its own: the layout's, not the last box's.
+    YMessageBox* second = app().showMessageBox(&answers, 2, "", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    ASSERT_EQ(second, first) << "the cached box again";
+    EXPECT_EQ(second->texts.count(0), 0u);
+    EXPECT_EQ(second->texts.count(2), 0u) << "the middle caption of the last use";
+    appear();
+    EXPECT_FALSE(second->getButton("middle")->isVisible());
+}
+
 TEST_F(ApplicationBoxes, LosingFocusDeletesTheFreeBoxesAndNeverOneInUse) {
     YMessageBoxManager& cache = *app().getMessageBoxManager();
     YMessageBox* used = cache.obtain("");

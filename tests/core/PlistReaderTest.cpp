@@ -76,6 +76,12 @@ TEST_F(PlistReaderTest, BrokenOrMissingFilesGiveEmptyTexts) {
     std::string good =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
         "\t<key>links</key>\n\t<dict>\n\t\t<key>store</key>\n\t\t<string>s</string>\n\t</dict>\n</dict>\n</plist>\n";
+    // A hundred thousand levels, far past what the XML reader's recursion
+    // survives.
+    std::string deep = "<plist>";
+    for (int i = 0; i < 100000; ++i) deep += "<dict>";
+    for (int i = 0; i < 100000; ++i) deep += "</dict>";
+    deep += "</plist>";
     struct Case {
         const char* name;
         std::string text;
@@ -84,6 +90,7 @@ TEST_F(PlistReaderTest, BrokenOrMissingFilesGiveEmptyTexts) {
         {"truncated.plist", good.substr(0, good.size() / 2)},
         {"text.plist", "links.store = s\n"},
         {"bare.plist", "<plist version=\"1.0\"/>"},
+        {"deep.plist", deep},
     };
     PlistReader reader;
     for (const Case& c : cases) {

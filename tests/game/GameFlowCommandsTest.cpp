@@ -228,6 +228,7 @@ TEST(GameFlowCommands, SimpleCommandsAndTheScreensTheyWaitFor)
         EXPECT_TRUE(command.done) << command.name;
     }
     EXPECT_EQ(quest.getValue("REACTION_BACKGROUND_FILENAME", ""), "bg/tower.png");
+    EXPECT_EQ(world.screens.preloads, std::vector<std::string>{"bg/tower.png"}) << "decoded ahead of the reaction";
     EXPECT_TRUE(world.config().getBool("social_net_db_enabled"));
     EXPECT_EQ(quest.getValue("game_status", "unset"), "");
     ASSERT_EQ(events.names, (std::vector<std::string>{event_teaser_shown, game_status_change, promote_game}));

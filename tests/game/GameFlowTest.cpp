@@ -373,6 +373,7 @@ TEST(GameFlow, UseHintSpendsLevelsTwoAndThreeOnly)
     EXPECT_EQ(getHintCount(4), 0u);
     flow.useHint(4); // no such good
     EXPECT_EQ(events.names.size(), 3u);
+    EXPECT_EQ(world.screens.sounds, std::vector<std::string>(4, "hint")) << "every use is heard, even without a good";
 }
 
 TEST(GameFlow, TimedMarksHoldUpToTheirEndSecond)
@@ -406,6 +407,7 @@ TEST(GameFlow, ReloadRebuildsEverythingFromTheFiles)
     flow.reload(); // before the first init: nothing happens
     EXPECT_TRUE(flow.getGames().empty());
     EXPECT_FALSE(flow.lightTimer().isStarted());
+    EXPECT_EQ(world.screens.screenPurges, 0);
 
     flow.init();
     flow.setCurrentGame("alpha");
@@ -421,6 +423,7 @@ TEST(GameFlow, ReloadRebuildsEverythingFromTheFiles)
     std::remove(world.path(OpenedElementsManager::kMainFile).c_str());
 
     flow.reload();
+    EXPECT_EQ(world.screens.screenPurges, 1) << "the screens of the replaced games nobody holds";
     EXPECT_EQ(gameNames(flow), kAllGames);
     EXPECT_EQ(flow.getCurrentGame(), nullptr);
     EXPECT_FALSE(flow.getGame("alpha")->isElementOpened("Steam"));

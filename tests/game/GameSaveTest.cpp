@@ -515,6 +515,35 @@ TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
     }
 }
 
+TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStartsAnew)
+{
+    // A well-formed save whose history was copied out to just past the
+    // size limit (200,000 entries would be some 29 MB).
+    world.started("main_game_1")->performReaction(sources({"Fire", "Water"}));
+    const std::string played = saveText();
+    const size_t open = played.find("<LastReactions>");
+    const size_t close = played.find("</LastReactions>");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    const size_t body = open + std::string("<LastReactions>").size();
+    const std::string entry = played.substr(body, close - body);
+    ASSERT_NE(entry.find("<Reaction"), std::string::npos);
+    std::string history;
+    while (played.size() + history.size() <= Game::kMaxSaveBytes)
+        history += entry;
+    const std::string large = played.substr(0, body) + history + played.substr(body);
+    TiXmlDocument wellFormed;
+    ASSERT_TRUE(xmlParseText(&wellFormed, large));
+
+    writeFileText(savePath(), large);
+    std::filesystem::remove(savePath() + ".broken");
+    Game* game = world.started("main_game_1");
+    EXPECT_EQ(readFileText(savePath() + ".broken"), large);
+    EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
+    EXPECT_TRUE(game->doneReactions().empty());
+    EXPECT_LT(saveText().size(), played.size()) << "a fresh save replaced it";
+}
+
 TEST_F(GameSaveTest, ANewGameBeginsAnewAndTakesOverTheInheritedProgress)
 {
     Game* first = world.started("main_game_1");

@@ -35,6 +35,9 @@ public:
     {
         screens.emplace_back(layout, transition);
     }
+    void playSound(const std::string& name) override { sounds.push_back(name); }
+    void preloadImage(const std::string& path) override { preloads.push_back(path); }
+    void purgeUnusedScreens() override { ++screenPurges; }
 
     // Takes the oldest box off and hands its answer the button; false when
     // no box waits.
@@ -56,4 +59,8 @@ public:
     std::vector<GameMessage> boxes;
     // (screen, transition) in the order asked for.
     std::vector<std::pair<std::string, std::string>> screens;
+    // Sounds played and pictures preloaded, in order; purges asked for.
+    std::vector<std::string> sounds;
+    std::vector<std::string> preloads;
+    int screenPurges = 0;
 };

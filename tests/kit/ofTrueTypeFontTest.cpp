@@ -223,12 +223,14 @@ TEST(ofTrueTypeFont, UnknownCharactersAndBrokenSequencesAreDrawnAndMeasuredAsOne
     EXPECT_FLOAT_EQ(font->getCharacterWidth(0, 0, true), font->getCharacterWidth('?', 0, true));
     EXPECT_FLOAT_EQ(font->getCharacterWidth('\n', 'a', false), 1.0f);
 
-    // Without "?" in the set, such characters draw and measure as nothing.
+    // Without "?" in the set, such characters draw nothing and the word
+    // wrap counts one unit for each.
     auto bare = loadSans("ab", 20.0f);
     backend->clearCommands();
     bare->drawString("a\xE2\x82\xAC" "b", 0.0f, 0.0f);
     EXPECT_EQ(quadsOf(*backend).size(), 2u);
-    EXPECT_EQ(bare->getCharacterWidth(0x20AC, 'a', false), 0.0f);
+    EXPECT_EQ(bare->getCharacterWidth(0x20AC, 'a', false), 1.0f);
+    EXPECT_EQ(bare->getCharacterWidth(0x20AC, 0, true), 1.0f);
 }
 
 TEST(ofTrueTypeFont, BoundingBoxesCoverTheInkOfEveryLine) {

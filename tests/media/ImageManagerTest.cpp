@@ -276,8 +276,21 @@ TEST_F(ImageManagerTest, OutOfTextureMemoryPurgesUnusedPicturesAndRetriesWhileTh
             EXPECT_EQ(entry("pattern.png", 0)->references, 1);
             EXPECT_TRUE(glIsTexture(image->getTextureReference().getTextureData().textureID));
             manager->releaseImage("pattern.png");
+        } else if (!c.decodedByLoader) {
+            // Failed and kept so: a release by path for the failed acquire
+            // finds nothing to take, even once memory is back.
+            ASSERT_TRUE(entry("pattern.png", 0));
+            EXPECT_EQ(entry("pattern.png", 0)->state, ImageManager::kFailed);
+            EXPECT_EQ(entry("pattern.png", 0)->references, 0);
+            ofGetGraphicsBackend().setTextureByteBudget(-1);
+            EXPECT_EQ(manager->acquireImage("pattern.png"), nullptr);
+            manager->releaseImage("pattern.png");
+            EXPECT_EQ(entry("pattern.png", 0)->references, 0);
+            EXPECT_FALSE(manager->purgeUnused());
+            EXPECT_EQ(entry("both.png", 0)->references, 1);
         } else {
-            // Not marked failed: with memory back, the picture loads.
+            // A picture the loader decoded is dropped, and decoded again when
+            // next asked for.
             EXPECT_FALSE(entry("pattern.png", 0));
             ofGetGraphicsBackend().setTextureByteBudget(-1);
             ASSERT_NE(manager->acquireImage("pattern.png"), nullptr);

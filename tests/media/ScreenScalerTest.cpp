@@ -74,6 +74,38 @@ TEST_F(ScreenScalerTest, FitsTheDesignIntoTheWindowAndLetterboxesByTheAlignment)
     }
 }
 
+TEST_F(ScreenScalerTest, AWindowWithoutAreaKeepsTheLastGoodMapping) {
+    struct Case {
+        const char* what;
+        uint32_t windowW, windowH, insetX;
+    } cases[] = {
+        {"minimised", 0, 0, 0},
+        {"no width", 0, 768, 0},
+        {"no height", 1366, 0, 0},
+        {"the inset takes all", 100, 768, 100},
+        {"the inset is wider than the window", 50, 768, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scaler = ScreenScaler();
+        scaler.setDesignSize(1024, 768);
+        scaler.setWindowSize(1366, 768);
+        ASSERT_TRUE(scaler.hasArea());
+        scaler.insetX = c.insetX;
+        scaler.setWindowSize(c.windowW, c.windowH);
+        EXPECT_FALSE(scaler.hasArea());
+        EXPECT_EQ(scaler.viewScale, 1.0f);
+        EXPECT_EQ(scaler.offsetX, 171u);
+        const ofPoint point = scaler.toDesignPoint(ofPoint(171 + 10, 20));
+        EXPECT_EQ(point.x, 10.0f);
+        EXPECT_EQ(point.y, 20.0f);
+        scaler.insetX = 0;
+        scaler.setWindowSize(2048, 1536);
+        EXPECT_TRUE(scaler.hasArea());
+        EXPECT_EQ(scaler.viewScale, 2.0f) << "back to the window's size once it has one";
+    }
+}
+
 TEST_F(ScreenScalerTest, WithoutADesignSizeOnlyTheWindowSizesChange) {
     scaler.setWindowSize(1366, 768);
     EXPECT_EQ(scaler.windowWidth, 1366u);

@@ -253,6 +253,24 @@ TEST_F(LabelTest, FadesItsColourRunsWithItsAlpha) {
     EXPECT_FLOAT_EQ(colours[1][3], half);
 }
 
+TEST_F(LabelTest, EveryTextAndShadowFadesWithTheWidgetItSitsIn) {
+    // A dialog fading out: the alpha is the screen's, not the labels'.
+    screen.setAlpha(0.5f);
+    frame();
+    backend->clearCommands();
+    screen.draw();
+    int texts = 0;
+    std::vector<float> current;
+    for (const GraphicsCommand& command : backend->commands()) {
+        if (command.kind == GraphicsCommandKind::Color) current = command.values;
+        if (command.kind != GraphicsCommandKind::Triangles) continue;
+        ++texts;
+        ASSERT_EQ(current.size(), 4u);
+        EXPECT_LE(current[3], 0.5f);
+    }
+    EXPECT_GT(texts, 3);
+}
+
 TEST_F(LabelTest, KeepsAnUnformattedTextOnOneLine) {
     Label& text = label("unformatted");
     frame();

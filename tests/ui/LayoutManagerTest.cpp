@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 #include "core/FactoryRegistry.h"
@@ -132,6 +134,20 @@ TEST(LayoutManager, FilesThatRegisterNothing) {
     portrait.loadLayouts("portrait_layouts.xml");
     EXPECT_FALSE(portrait.isLandscape());
     EXPECT_NE(portrait.acquireLayout("P"), nullptr);
+}
+
+TEST(LayoutManager, AFileNestedAHundredThousandLevelsDeepIsRefusedBeforeItIsParsed) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "layout_manager_deep";
+    std::filesystem::create_directories(root / "aspect/1024x768");
+    std::string text = "<Layouts><Layout name='A' xml='a.xml'/>";
+    for (int i = 0; i < 100000; ++i) text += "<n>";
+    for (int i = 0; i < 100000; ++i) text += "</n>";
+    std::ofstream(root / "aspect/1024x768/deep_layouts.xml") << text << "</Layouts>";
+    LayoutEnvironment environment(root.string());
+    LayoutManager registry;
+    registry.loadLayouts("deep_layouts.xml");
+    EXPECT_FALSE(registry.isRegistered("A"));
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(LayoutManagerTest, ScreensTakeTheDesignSizeUnlessTheirFileSetsOne) {

@@ -265,6 +265,44 @@ TEST_F(SWFAnimTest, APlayerWithoutAutoPlayHoldsItsFirstFrameUntilPlayed) {
     EXPECT_EQ(log.sent, (std::vector<std::string>{"start@2"}));
 }
 
+TEST_F(SWFAnimTest, AnElementIncludingAFileBuildsItsFramesAndEventsOnce) {
+    writeFile("four.xml", animation(4, "10"));
+    writeFile("two.xml", animation(2, "10"));
+    writeFile("part_same.xml", "<SWFAnim ani='four.xml'><Event id='half' percent='0.5'/></SWFAnim>");
+    writeFile("part_other.xml", "<SWFAnim ani='two.xml' autoPlay='0'><Event id='half' percent='0.5'/></SWFAnim>");
+    struct Case {
+        const char* layout;
+        size_t frames;
+        bool autoPlay;
+    } cases[] = {
+        {"<SWFAnim xml='part_same.xml' ani='four.xml'/>", 4, true},
+        {"<SWFAnim xml='part_same.xml' ani='four.xml'><Event id='half' percent='0.5'/></SWFAnim>", 4, true},
+        // This element's animation wins over the included one's; the
+        // included settings it does not give stay.
+        {"<SWFAnim xml='part_other.xml' ani='four.xml'/>", 4, false},
+        {"<SWFAnim xml='part_other.xml'/>", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto player = load(c.layout);
+        ASSERT_EQ(player->getFrameWidgets().size(), c.frames);
+        EXPECT_EQ(player->getChildren().size(), c.frames);
+        EXPECT_EQ(player->getEvents().size(), 1u);
+        EXPECT_FLOAT_EQ(player->getDuration(), c.frames / 10.0f);
+        EXPECT_EQ(player->isAutoPlay(), c.autoPlay);
+        EXPECT_EQ(visibleFrames(*player), 1);
+
+        EventLog log(*player, {"half"});
+        player->enter();
+        player->play();
+        for (int i = 0; i < 20; ++i) {
+            double elapsed = 50.0;
+            player->update(elapsed);
+        }
+        EXPECT_EQ(log.sent.size(), 1u) << "one event, sent once";
+    }
+}
+
 TEST(SWFAnimShipped, TheLogoPlaysItsTenFramesWithTheirPictures) {
     ScopedRecordingBackend backend;
     LayoutEnvironment environment(PK_DATA_DIR, "1024x768");

@@ -571,6 +571,26 @@ TEST_F(ScrollViewTest, TakesItsPicturesOnEnterAndGivesThemBackOnLeave) {
     screen.leave();
     for (const char* path : {"interface/scroller.png", "interface/arrow_shop_down.png", "pics/wide.png"})
         EXPECT_EQ(references(path), 0) << path;
+
+    // Visits prepared in the background, as the switcher prepares a screen:
+    // the preload and the enter after it take one reference between them.
+    for (int visit = 0; visit < 20; ++visit) {
+        PreloadQueue queue{WidgetHandle<Widget>(&screen)};
+        while (!queue.empty()) {
+            WidgetHandle<Widget> next = queue.back();
+            queue.pop_back();
+            if (Widget* widget = next.get()) widget->preload(queue, true);
+        }
+        screen.enter();
+        screen.willDisappear();
+        screen.leave();
+    }
+    for (const char* path : {"interface/scroller.png", "interface/arrow_shop_down.png", "interface/arrow_shop_up.png"})
+        EXPECT_EQ(references(path), 0) << path << " after 20 preloaded visits";
+    environment.images().purgeUnused();
+    EXPECT_FALSE(environment.images().entryStatus(
+        ImageManager::cacheKey(environment.images().imagePath("interface/scroller.png", 0))))
+        << "purged once nobody holds it";
 }
 
 // Told of clicks; the item's name into the log.

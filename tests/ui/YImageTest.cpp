@@ -7,15 +7,20 @@
 #include "ui/YImage.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ScalingImage.h"
+#include "ui/AnimatedImage.h"
 #include "ui/DrawnQuads.h"
 #include "ui/LayoutEnvironment.h"
+#include "ui/YButton.h"
 #include "ui/YImageScale9.h"
 
 namespace {
@@ -179,6 +184,38 @@ TEST_F(YImageTest, APreloadInTheBackgroundOnlyQueuesAndEnterAcquires) {
     w.leave();
     other.leave();
     EXPECT_EQ(references("pics/wide.png"), 0);
+}
+
+TEST_F(YImageTest, APictureThatFailedIsNeverGivenBackSoAnotherHolderKeepsItsReference) {
+    // Texture memory runs out while the widget enters; once memory is back
+    // someone else asks for the same picture.
+    struct Case {
+        const char* kind;
+        std::function<YImage*()> make;
+        const char* xml;
+    } cases[] = {
+        {"image", [] { return new YImage(); }, "<Image image='pics/wide.png'/>"},
+        {"button", [] { return new YButton(); }, "<Button image='pics/wide.png'/>"},
+        {"animation", [] { return new AnimatedImage(); }, "<Animation><Frame image='pics/wide.png'/></Animation>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        environment.services.makeImageCache("full");
+        TiXmlDocument doc;
+        doc.Parse(c.xml);
+        std::unique_ptr<YImage> widget(c.make());
+        widget->loadFromXml("screen.xml", doc.RootElement());
+
+        ofGetGraphicsBackend().setTextureByteBudget(0);
+        widget->enter();
+        ofGetGraphicsBackend().setTextureByteBudget(-1);
+        const bool held = environment.images().acquireImage("pics/wide.png") != nullptr;
+        widget->leave();
+        EXPECT_EQ(references("pics/wide.png"), held ? 1 : 0);
+        environment.images().purgeUnused();
+        if (held) EXPECT_TRUE(environment.images().entryStatus(
+                      ImageManager::cacheKey(environment.images().imagePath("pics/wide.png", 0))));
+    }
 }
 
 TEST_F(YImageTest, PicturesHandedOverInCodeTakeNoReference) {

@@ -100,6 +100,36 @@ TEST_F(PromoButtonSelectorTest, NeverShowsTheSameTwiceInARowWhileAnotherMayShow)
     EXPECT_NEAR(static_cast<double>(after_a["b"]) / (after_a["b"] + after_a["c"]), 0.5, 0.05);
 }
 
+TEST_F(PromoButtonSelectorTest, WeightsBeyondOneDrawOfTheRandomSourceStillShareTheDraws) {
+    // Each weight alone covers every value of one 15-bit draw.
+    const int draws = 2000;
+    int drawnB = 0;
+    for (int i = 0; i < draws; ++i) {
+        std::unique_ptr<PromoButtonSelector> promo = selector({{"a", chance(32768)}, {"b", chance(32768)}});
+        ASSERT_TRUE(promo->pickButton());
+        drawnB += current(*promo) == "b";
+    }
+    EXPECT_NEAR(static_cast<double>(drawnB) / draws, 0.5, 0.05) << "b's share starts past 32767";
+
+    // The redraw away from the previous button ends at once.
+    std::unique_ptr<PromoButtonSelector> promo =
+        selector({{"a", chance(40000)}, {"b", chance(1)}, {"c", chance(2000000000)}});
+    std::string shown;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(promo->pickButton());
+        shown += current(*promo);
+    }
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << shown;
+
+    for (int64_t total : {int64_t{1}, int64_t{32768}, int64_t{32769}, int64_t{1} << 31, int64_t{3} << 40}) {
+        for (int i = 0; i < 200; ++i) {
+            const int64_t drawn = PromoButtonSelector::drawBelow(total);
+            ASSERT_GE(drawn, 0);
+            ASSERT_LT(drawn, total);
+        }
+    }
+}
+
 TEST_F(PromoButtonSelectorTest, SkipsButtonsThatMayNotShowAndShowsALoneOneAgain) {
     config().setString("promo_b_on", "0");
     config().setUInt("promo_universe_end_time_c", static_cast<uint32_t>(world.app->now + 10));

@@ -21,6 +21,7 @@
 #include "platform/win/Win32ExternalCfg.h"
 #include "platform/win/WinSoundFactory.h"
 #include "platform/win/WinSplash.h"
+#include "shop/InAppManager.h"
 #include "ui/LayoutManager.h"
 
 namespace {
@@ -34,12 +35,23 @@ constexpr char kScreenMode[] = "ScreenMode";
 // first thing, a platform application made elsewhere (a test) adds them here.
 WinPMApp::WinPMApp() { addFactoryOffers(&offerPlatformCreators); }
 
+SteamworksManager::ProductFinder WinPMApp::productFinder(Application* application) {
+    // Asked at each purchase: the store's list arrives after start-up.
+    return [application](const std::string& productId) -> std::optional<std::string> {
+        InAppManager* inApps = application ? application->getInAppManager() : nullptr;
+        const StringTriple* product = inApps ? inApps->findProduct(productId) : nullptr;
+        if (!product) return std::nullopt;
+        return product->second;
+    };
+}
+
 WinPMApp::~WinPMApp() {
     // The loader may be waiting for, or touching, what the application owns:
     // it ends and is joined before anything goes.
     if (m_application) m_application->stopLoader();
     m_splash = nullptr;
     SteamworksManager::instance()->shutdown();
+    SteamworksManager::instance()->setProductFinder(nullptr);
     setApplication(nullptr);
     m_application.reset();
     installDevice(nullptr);
@@ -76,6 +88,7 @@ void WinPMApp::setup() {
         if (!folder.empty() && !installed->fileExists(folder)) installed->createDirectory(folder);
     }
     setApplication(m_application.get());
+    SteamworksManager::instance()->setProductFinder(productFinder(m_application.get()));
     installSteamClient(std::make_unique<OfflineSteamClient>(
         OfflineSteamClient::achievementNamesOf(m_application->resourcePath("data/achievements.xml"))));
 
@@ -174,6 +187,11 @@ void WinPMApp::saveScreenMode() {
     Win32ExternalCfg::instance()->registry().setNumber(kScreenMode, static_cast<uint32_t>(m_screenMode));
 }
 
+bool WinPMApp::takesPointer() const {
+    // A window without area has no design point for the pointer.
+    return m_application && ScreenScaler::instance().hasArea();
+}
+
 ofPoint WinPMApp::designPoint(int x, int y) const {
     return ScreenScaler::instance().toDesignPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
 }
@@ -184,7 +202,7 @@ float WinPMApp::wheelStepInDesignUnits(int step, float viewScale, float contentS
 }
 
 void WinPMApp::mouseWheel(int x, int step) {
-    if (!m_application) return;
+    if (!takesPointer()) return;
     const ScreenScaler& scaler = ScreenScaler::instance();
     ofPoint point = designPoint(x, 0);
     point.y = wheelStepInDesignUnits(step, scaler.viewScale, scaler.contentScale);
@@ -192,16 +210,16 @@ void WinPMApp::mouseWheel(int x, int step) {
 }
 
 void WinPMApp::mouseMoved(int x, int y) {
-    if (m_application) m_application->onMouseMoved(designPoint(x, y));
+    if (takesPointer()) m_application->onMouseMoved(designPoint(x, y));
 }
 
 void WinPMApp::mouseDragged(int x, int y, int button) {
     (void)button;
-    if (m_application) m_application->onTouchMoved(designPoint(x, y));
+    if (takesPointer()) m_application->onTouchMoved(designPoint(x, y));
 }
 
 void WinPMApp::mousePressed(int x, int y, int button) {
-    if (!m_application) return;
+    if (!takesPointer()) return;
     if (button == 0) {
         m_application->onTouchDown(designPoint(x, y));
     } else {
@@ -211,7 +229,7 @@ void WinPMApp::mousePressed(int x, int y, int button) {
 
 void WinPMApp::mouseReleased(int x, int y, int button) {
     (void)button;
-    if (m_application) m_application->onTouchUp(designPoint(x, y));
+    if (takesPointer()) m_application->onTouchUp(designPoint(x, y));
 }
 
 void WinPMApp::focusLost() { reportFocus(Focus::Lost); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/ofBaseApp.h"
+#include "platform/win/SteamworksManager.h"
 #include "utils/ofTypes.h"
 
 class Application;
@@ -64,6 +65,10 @@ public:
     // content scales, the same size for either direction.
     static float wheelStepInDesignUnits(int step, float viewScale, float contentScale);
 
+    // What the Steam device's purchases ask of the store's product list: the
+    // price text of a product of the application's in-app manager.
+    static SteamworksManager::ProductFinder productFinder(Application* application);
+
     // Writes the screen mode (0 window, 1 full screen) to the registry file
     // as "ScreenMode".
     void saveScreenMode();
@@ -78,6 +83,9 @@ private:
     void reportFocus(Focus focus);
     void deliverFocus();
     void toggleScreenMode();
+    // Pointer events are passed on only with an application and a window
+    // that has area.
+    bool takesPointer() const;
     ofPoint designPoint(int x, int y) const;
     void releaseSplash();
 

@@ -6,6 +6,8 @@
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamworksManager.h"
+#include "platform/win/WinPMApp.h"
+#include "shop/InAppManager.h"
 #include "kit/UrlOpener.h"
 #include "core/FileText.h"
 #include "utils/Mutex.h"
@@ -47,6 +49,17 @@ std::string decodedByCoreutils(const std::string& file) {
     while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
     EXPECT_EQ(pclose(pipe), 0) << file;
     return output;
+}
+
+TEST_F(SteamWorld, PurchasesFindTheStoresProductsInTheApplicationsInAppManager) {
+    SteamworksManager::ProductFinder finder = WinPMApp::productFinder(app.get());
+    EXPECT_FALSE(finder(SteamworksManager::kProduct)) << "no in-app manager yet";
+    app->setInAppManager(std::make_unique<InAppManager>());
+    EXPECT_FALSE(finder(SteamworksManager::kProduct)) << "no product list yet";
+    app->getInAppManager()->setProducts({StringTriple(SteamworksManager::kProduct, "1.99 USD", "")});
+    EXPECT_EQ(finder(SteamworksManager::kProduct), std::optional<std::string>("1.99 USD"));
+    EXPECT_FALSE(finder("mana50"));
+    EXPECT_FALSE(WinPMApp::productFinder(nullptr)(SteamworksManager::kProduct));
 }
 
 TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
