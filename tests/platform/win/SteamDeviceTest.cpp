@@ -61,6 +61,7 @@ TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
     EXPECT_FALSE(device->hasLocalNotifications());
     EXPECT_FALSE(device->hasAnySocialNetworkSupport());
     EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
+    EXPECT_FALSE(device->skipWaitScreens());
 }
 
 // The identity line the product widget shows, as the Steam device answers it.
