@@ -132,7 +132,7 @@ TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
         told = {product, transaction, success ? "success" : "failure", error};
     }));
     EXPECT_EQ(told, (std::vector<std::string>{"mana200", "", "failure", "product_not_found"}));
-    EXPECT_EQ(SteamworksManager::instance()->waitScreen(), nullptr);
+    EXPECT_FALSE(SteamworksManager::instance()->showsWaitScreen());
 }
 
 TEST_F(SteamWorld, ListedSavesAreBase64OnDiskAndPlainThroughTheDevice) {
