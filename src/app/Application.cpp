@@ -34,6 +34,7 @@
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
 #include "shop/BonusChecker.h"
+#include "menus/WaitScreen.h"
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
 #include "app/ShellCreators.h"
@@ -131,6 +132,9 @@ Application::~Application() {
     // while everything it reaches still exists.
     if (m_currentGame) m_currentGame->shutdown();
     m_currentGame.reset();
+    // Its pictures go back to the cache and its widgets leave the screen
+    // while both still exist.
+    currentWaitScreen.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
@@ -510,6 +514,13 @@ bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods)
     for (const char* record : purchaseRecords)
         if (key == record) return true;
     if (key.compare(0, 8, "options_") == 0 || isSecretSetting(key)) return true;
+    // The player's progress through the free bonuses and the daily bonus.
+    if (key.compare(0, 3, "db_") == 0) return true;
+    if (key.compare(0, 11, "shop_bonus_") == 0) {
+        for (const std::string tail : {"_state", "_last_use"})
+            if (key.size() > 11 + tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+    }
     if (goods) {
         for (const std::string& quantity : goods->quantityKeys())
             if (key == quantity) return true;
@@ -544,6 +555,25 @@ void Application::onConfigReceived(std::string text) {
     m_commodityManager.reloadConfigBonusPacks(*m_config);
     checkPinReset();
     sendEventByName(event_config_file_update, this);
+}
+
+void Application::installRewardPresenter() {
+    if (m_networking) m_networking->setRewardPresenter(rewardPresenter());
+}
+
+Networking::RewardPresenter Application::rewardPresenter() {
+    return [this](const RewardBundle& bundle, const std::string& textKey) {
+        BonusChecker* checker = BonusChecker::instance();
+        if (!checker) return;
+        BonusPack pack;
+        pack.stat = bundle.stat;
+        pack.needApply = bundle.applyOnShow;
+        for (const RewardItem& item : bundle.items) {
+            Commodity* good = m_commodityManager.findCommodity(item.good);
+            if (good) pack.items.push_back(BonusPackItem{good, item.amount, item.amountShown});
+        }
+        checker->showReward(nullptr, &pack, textKey, nullptr);
+    };
 }
 
 void Application::onStartGameResponse(std::string body) { (void)body; }

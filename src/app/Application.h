@@ -386,6 +386,10 @@ public:
     // sent. Lines that would set what the player owns (goods' quantities,
     // purchase records, "options_*", secrets) are skipped and logged.
     void onConfigReceived(std::string text) override;
+    // Lets the game server's rewards show in the reward box. Their goods
+    // were given when the reply came, so showing gives nothing again.
+    void installRewardPresenter();
+    Networking::RewardPresenter rewardPresenter();
     // The featured-banner list; dropped, as this build shows no banners.
     void onStartGameResponse(std::string body) override;
     uint32_t startGameProgress() override;

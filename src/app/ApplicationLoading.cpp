@@ -203,7 +203,8 @@ void Application::load() {
             AutoOffers::instance();
             PromoManager::instance();
             FullscreenPromoOperator::instance();
-            BonusChecker::createInstance();
+            BonusChecker::createInstance()->subscribeEvents();
+            installRewardPresenter();
             // Listeners of the launch may touch screens; before the first
             // full frame, as the flag says.
             if (firstRunFrame) sendEventByName(event_application_launch, this);

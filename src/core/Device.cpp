@@ -32,6 +32,8 @@ bool Device::hasVideoAvail() { return true; }
 
 bool Device::hasNeededAdsAvail() { return true; }
 
+bool Device::skipWaitScreens() { return hasNativeWaitIndicator(); }
+
 bool Device::hasAnySocialNetworkSupport() {
     return hasTwitterSupport() || hasFacebookSupport() || hasGooglePlusSupport() ||
            hasFourthSocialNetworkSupport();

@@ -90,6 +90,9 @@ public:
     virtual bool hasVideoAvail();
     virtual bool hasNeededAdsAvail();
     virtual bool hasNativeWaitIndicator() = 0;
+    // Whether the wait screens that may be left out (language switch, cloud
+    // transfer) are: a platform showing its own indicator needs neither.
+    virtual bool skipWaitScreens();
     virtual bool hasAnySocialNetworkSupport();
     virtual void openLink(const std::string& link) = 0;
 

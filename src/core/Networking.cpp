@@ -105,7 +105,15 @@ Networking::~Networking() {
     }
 }
 
-void Networking::setRewardPresenter(RewardPresenter presenter) { m_presenter = std::move(presenter); }
+void Networking::setRewardPresenter(RewardPresenter presenter) {
+    m_presenter = std::move(presenter);
+    // Mana granted while nothing could show it (late in the last session, or
+    // before loading had finished) is shown as soon as something can.
+    Config* config = applicationConfig();
+    if (m_presenter && config && config->getInt(ConfigKey::social_net_reward_mana_temp) > 0 &&
+        !m_scheduler.isScheduled(this))
+        m_scheduler.schedule(this, 0.0f, 0);
+}
 
 std::string Networking::baseQuery() const {
     Device* device = getDevice();

@@ -74,6 +74,7 @@ public:
     // Null until the application sets itself while loading.
     void setDelegate(NetworkingDelegate* delegate) { m_delegate.store(delegate); }
     NetworkingDelegate* getDelegate() const { return m_delegate.load(); }
+    // Installing one shows the mana still pending at the next tick.
     void setRewardPresenter(RewardPresenter presenter);
 
     // "udid=...&version=...&platform=...&store=...&game_type=...&game_id=...",

@@ -37,6 +37,6 @@ void FirstVisitBonus::enter() {
         return;
     }
     if (pack->stat.empty()) pack->stat = kStatistic;
-    checker->showReward(nullptr, pack.get(), getValue("desc", ""), 0);
+    checker->showReward(nullptr, pack.get(), getValue("desc", ""), nullptr);
     config->setBool(settingKey, true);
 }

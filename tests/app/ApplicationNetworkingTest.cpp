@@ -15,7 +15,11 @@
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
 #include "game/GameFlow.h"
+#include "shop/BonusChecker.h"
+#include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopBonusMessageBox.h"
+#include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -242,6 +246,34 @@ TEST_F(ApplicationNetworking, TheGameStartReportsTheVisibleElementsOfTheMainChai
     registry.loadFromXml(document.RootElement());
     registry.applyKidsSafe();
     EXPECT_EQ(m_app->startGameProgress(), 3u);
+}
+
+TEST_F(ApplicationNetworking, TheServersRewardShowsInTheRewardBoxWithoutGivingTheManaAgain) {
+    BonusChecker::createInstance();
+    // Mana left from before anything could show it.
+    config().setInt(ConfigKey::social_net_reward_mana_temp, 30);
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 100);
+    m_client->setRewardPresenter(m_app->rewardPresenter());
+    m_app->getScheduler().update(16.0);
+    ASSERT_EQ(queuedBoxes(*m_app).size(), 1u);
+    const uint32_t start = mana();
+
+    rewardReply("300");
+    m_app->runMainThreadTasks();
+    EXPECT_EQ(mana(), start + 200);
+    m_app->getScheduler().update(16.0);
+    m_app->getScheduler().update(16.0);
+    EXPECT_EQ(mana(), start + 200) << "showing gives nothing again";
+    const std::vector<QueuedBox> boxes = queuedBoxes(*m_app);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        auto* box = dynamic_cast<ShopBonusMessageBox*>(boxes[i].box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->pack(), nullptr);
+        EXPECT_EQ(box->pack()->amountOf("mana"), i == 0 ? 30 : 200);
+        EXPECT_FALSE(box->giveToBought());
+    }
+    BonusChecker::deleteInstance();
 }
 
 } // namespace

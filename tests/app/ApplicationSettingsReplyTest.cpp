@@ -49,6 +49,10 @@ TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
         {"config_secret_key AAAAAAAAAAAAAAAA", ConfigKey::config_secret_key},
         {"social_net_cloud_sas_saves token", "social_net_cloud_sas_saves"},
         {"social_net_FaceBookToken token", ConfigKey::social_net_FaceBookToken},
+        {"shop_bonus_3_state completed", "shop_bonus_3_state"},
+        {"shop_bonus_12_last_use 1", "shop_bonus_12_last_use"},
+        {"db_next 0", ConfigKey::db_next},
+        {"db_current_day 5", ConfigKey::db_current_day},
     };
     for (const auto& c : cases) {
         const std::string before = config().getString(c.key);
@@ -59,6 +63,11 @@ TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
         app.onConfigReceived("config_update_time 3600\nsteam_inapp_enable 0");
     }
     EXPECT_EQ(config().getInt(ConfigKey::options_pin_code), 1234);
+
+    // The bonus records themselves are the server's.
+    app.onConfigReceived("shop_bonus_3 {\"type\":\"custom\"}\nshop_bonus_state 1");
+    EXPECT_EQ(config().getString("shop_bonus_3"), "{\"type\":\"custom\"}");
+    EXPECT_EQ(config().getString("shop_bonus_state"), "1");
 }
 
 TEST_F(SettingsReply, AHigherServerResetCounterClearsThePinOnce) {

@@ -18,6 +18,7 @@
 #include "shop/BonusPack.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopBonusMessageBox.h"
 #include "ui/YMessageBox.h"
 #include "widgets/PlayHelpersWorld.h"
 
@@ -75,7 +76,8 @@ TEST_F(FirstVisitBonusTest, GrantsOnceOnAnotherStore) {
     EXPECT_TRUE(world.config().getBool("fvb_welcome"));
     ASSERT_EQ(boxes(), 1u);
     const YMessageBox& box = *queuedBoxes(*world.app).front().box;
-    EXPECT_EQ(box.textKey(), "WELCOME_DESC");
+    ASSERT_NE(dynamic_cast<const ShopBonusMessageBox*>(&box), nullptr);
+    EXPECT_EQ(static_cast<const ShopBonusMessageBox&>(box).messageText(), "WELCOME_DESC");
     EXPECT_EQ(box.tag(), 0);
 }
 
@@ -139,13 +141,14 @@ TEST_F(FirstVisitBonusTest, TheRewardPresenterGrantsWhatAsksToBeAppliedAndAlways
         const uint32_t base = hint2.baseCount();
         const size_t before = boxes();
         BonusChecker::instance()->showReward(c.bought ? pack(c.bought) : nullptr, c.bonus ? pack(c.bonus) : nullptr,
-                                             "REWARD", 7);
+                                             "REWARD", nullptr);
         EXPECT_EQ(hint2.boughtCount() - bought, c.boughtPart);
         EXPECT_EQ(hint2.baseCount() - base, c.freePart);
         ASSERT_EQ(boxes(), before + 1);
         const QueuedBox shown = queuedBoxes(*world.app).back();
-        EXPECT_EQ(shown.box->textKey(), "REWARD");
+        EXPECT_NE(dynamic_cast<ShopBonusMessageBox*>(shown.box), nullptr);
         EXPECT_EQ(shown.box->middleButton(), "DISMISS");
-        EXPECT_EQ(shown.tag, 7);
+        EXPECT_EQ(shown.delegate, BonusChecker::instance());
+        EXPECT_EQ(shown.tag, 0);
     }
 }

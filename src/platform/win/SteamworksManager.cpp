@@ -130,6 +130,7 @@ SteamworksManager::~SteamworksManager() {
     }
     if (m_client && steamClient() == m_client) m_client->setMicroTxnHandler(nullptr);
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
+    closePurchaseWaitScreen();
     Application* application = getApplication();
     if (m_scheduler && application && &application->getScheduler() == m_scheduler) m_scheduler->cancel(this);
 }
@@ -371,12 +372,13 @@ void SteamworksManager::completePurchase() {
 }
 
 void SteamworksManager::showPurchaseWaitScreen() {
-    m_waitScreen = std::make_unique<BuyInAppWaitScreen>();
-    m_waitScreen->show();
+    showWaitScreen(std::make_unique<BuyInAppWaitScreen>());
+    m_waitScreenShown = true;
 }
 
 void SteamworksManager::closePurchaseWaitScreen() {
-    if (!m_waitScreen) return;
-    m_waitScreen->close();
-    m_waitScreen.reset();
+    if (!m_waitScreenShown) return;
+    m_waitScreenShown = false;
+    // Another wait screen that has replaced the purchase's is not ours to end.
+    if (dynamic_cast<BuyInAppWaitScreen*>(currentWaitScreen.get())) hideWaitScreen();
 }

@@ -26,7 +26,6 @@
 #include <string>
 
 class AchievementsMng;
-class BuyInAppWaitScreen;
 class JsonValue;
 class SchedulerTime;
 class SteamClient;
@@ -103,8 +102,8 @@ public:
     // Whether the purchase under way waits for the player's answer in the
     // overlay (the server has opened its order).
     bool isAwaitingAuthorization() const { return m_awaitingAuthorization; }
-    // The wait screen of the purchase under way; null when none is shown.
-    const BuyInAppWaitScreen* waitScreen() const { return m_waitScreen.get(); }
+    // Whether the purchase under way shows its wait screen (currentWaitScreen).
+    bool showsWaitScreen() const { return m_waitScreenShown; }
 
     // The price the start request names: the decimal digits of the price
     // text as one number ("0.99 USD" gives "99"), "0" without any.
@@ -150,7 +149,7 @@ private:
     bool m_purchasing = false;
     bool m_awaitingAuthorization = false;
     uint64_t m_purchaseSerial = 0;
-    std::unique_ptr<BuyInAppWaitScreen> m_waitScreen;
+    bool m_waitScreenShown = false;
 
     ProductFinder m_findProduct;
     ofxHttpUtils* m_http = nullptr;

@@ -23,7 +23,10 @@
 #include "GameDisplay.h"
 #include "GameProcess.h"
 #include "PlayLog.h"
+#include "core/HttpTestServer.h"
+#include "core/HttpTransport.h"
 #include "kit/DeleteWindow.h"
+#include "utils/Base64.h"
 #include "utils/ShellOutput.h"
 #include "kit/WindowHarness.h"
 
@@ -471,4 +474,64 @@ TEST(GameWindow, TheUpdateButtonShowsWithAnAddressAndHandsItToTheOpener) {
     EXPECT_EQ(given, address) << game.log();
     closeWithAltF4(display, game);
     std::system(("rm -rf '" + bin + "'").c_str());
+}
+
+// The game server (our stub on 127.0.0.1, signing with the sandbox's salt)
+// has granted 200 mana. Once the window is back in focus the game asks for
+// the reward and shows it in the reward box (message_box_shop_bonus.xml at
+// 212, 144): the mana's icon on the first position (bonus_content at 60, 132;
+// pos_1 at 24, centred on its one slot) and "middle", the dismiss button, at
+// 200, 388. The button closes the box, and the player has the 200 mana once.
+TEST(GameWindow, TheServersManaRewardShowsInTheRewardBoxAndIsGivenOnce) {
+    REQUIRE_GAME();
+    httptest::EchoServer server("", "", {"--salt", "window_test_salt"});
+    ASSERT_TRUE(server.ok());
+    const auto put = HttpTransport::exchange(OFX_HTTP_PUT, server.url("/control/reply?cmd=reward&status=200"), {},
+                                             "200", std::chrono::seconds(5), std::chrono::seconds(5));
+    ASSERT_EQ(put.status, 200);
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true,
+                     "config_secret_key window_test_salt\ninitgame_params_mana 50\ngame_server_stats_url " +
+                         server.url("/st/stats.php") + "\n");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+
+    const std::string window = gameWindow(display);
+    ASSERT_FALSE(window.empty());
+    on(display, "xdotool windowunmap --sync " + window);
+    ASSERT_TRUE(game.waitForLine("focus: lost", 10000)) << game.log();
+    on(display, "xdotool windowmap --sync " + window);
+    ASSERT_TRUE(game.waitForLine("reward box: pos_1 mana 200", 20000)) << game.log();
+
+    const int boxX = 212, boxY = 144;
+    bool shown = false;
+    for (int attempt = 0; attempt < 40 && !shown; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        shown = showsButtonAt(display, "game_window_reward_box.png", boxX + 200, boxY + 388);
+    }
+    ASSERT_TRUE(shown) << "no reward box with its dismiss button\n" << game.log();
+    // The icon's middle is the middle of the 64 x 64 mana picture, drawn at
+    // its own size.
+    const std::string shot = std::string(PK_BINARY_DIR) + "/game_window_reward_box.png";
+    const std::string manaPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/shop/mana.png";
+    expectNear(pictureTexel(shot, 171 + boxX + 60 + 24 + 32, boxY + 132 + 114), pictureTexel(manaPicture, 32, 32),
+               "the mana icon");
+
+    click(display, std::to_string(171 + boxX + 200 + 100) + " " + std::to_string(boxY + 388 + 32));
+    bool closed = false;
+    for (int attempt = 0; attempt < 40 && !closed; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        closed = !showsButtonAt(display, "game_window_reward_box_closed.png", boxX + 200, boxY + 388);
+    }
+    EXPECT_TRUE(closed) << "the dismiss button closes the box";
+    closeWithAltF4(display, game);
+
+    std::ifstream in(game.home() + "/data/PellixKavrin/config.txt");
+    std::stringstream encoded;
+    encoded << in.rdbuf();
+    const std::string settings = "\n" + base64Decode(encoded.str());
+    EXPECT_NE(settings.find("\ninitgame_params_mana 250\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nsocial_net_reward_mana_total 200\n"), std::string::npos) << settings;
+    EXPECT_EQ(count(game.log(), "reward box: pos_1 mana"), 1u) << game.log();
 }

@@ -74,6 +74,7 @@ TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
     EXPECT_FALSE(device->hasLocalNotifications());
     EXPECT_FALSE(device->hasAnySocialNetworkSupport());
     EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
+    EXPECT_FALSE(device->skipWaitScreens());
 }
 
 // The identity line the product widget shows, as the Steam device answers it.
@@ -144,7 +145,7 @@ TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
         told = {product, transaction, success ? "success" : "failure", error};
     }));
     EXPECT_EQ(told, (std::vector<std::string>{"mana200", "", "failure", "product_not_found"}));
-    EXPECT_EQ(SteamworksManager::instance()->waitScreen(), nullptr);
+    EXPECT_FALSE(SteamworksManager::instance()->showsWaitScreen());
 }
 
 TEST_F(SteamWorld, ListedSavesAreBase64OnDiskAndPlainThroughTheDevice) {

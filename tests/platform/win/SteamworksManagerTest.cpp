@@ -337,9 +337,8 @@ TEST_F(SteamPurchaseWorld, APurchaseRunsThroughTheServerAndTheOverlayAndComplete
         result = PurchaseResult();
 
         buy("mana450");
-        ASSERT_NE(manager->waitScreen(), nullptr);
-        EXPECT_TRUE(manager->waitScreen()->isShown());
-        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 1);
+        EXPECT_NE(dynamic_cast<BuyInAppWaitScreen*>(currentWaitScreen.get()), nullptr);
+        EXPECT_TRUE(manager->showsWaitScreen());
         EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseReady);
         ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
         std::vector<httptest::Json> sent = requests("/pay");
@@ -369,8 +368,8 @@ TEST_F(SteamPurchaseWorld, APurchaseRunsThroughTheServerAndTheOverlayAndComplete
         EXPECT_EQ(result.error, "Ok");
         EXPECT_EQ(result.thread, mainThread);
         EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseFinished);
-        EXPECT_EQ(manager->waitScreen(), nullptr);
-        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+        EXPECT_EQ(currentWaitScreen, nullptr);
+        EXPECT_FALSE(manager->showsWaitScreen());
 
         sent = requests("/pay");
         ASSERT_EQ(sent.size(), 2u);
@@ -448,8 +447,8 @@ TEST_F(SteamPurchaseWorld, EveryFailureClosesTheWaitScreenAndTellsTheMainThreadO
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.thread, mainThread);
         EXPECT_EQ(manager->purchaseState(), c.state);
-        EXPECT_EQ(manager->waitScreen(), nullptr);
-        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+        EXPECT_EQ(currentWaitScreen, nullptr);
+        EXPECT_FALSE(manager->showsWaitScreen());
         EXPECT_EQ(requests(prefix).size(), c.requests);
 
         // Nothing more of it is heard.
@@ -473,7 +472,7 @@ TEST_F(SteamPurchaseWorld, ATransportFailureOfTheStartGivesAnEmptyTextOnTheMainT
     EXPECT_EQ(result.error, "");
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.thread, mainThread);
-    EXPECT_EQ(manager->waitScreen(), nullptr);
+    EXPECT_EQ(currentWaitScreen, nullptr);
 }
 
 TEST_F(SteamPurchaseWorld, APurchaseThatCannotBeSentFailsAtOnce) {
@@ -503,8 +502,8 @@ TEST_F(SteamPurchaseWorld, APurchaseThatCannotBeSentFailsAtOnce) {
         EXPECT_EQ(result.transaction, "");
         EXPECT_FALSE(result.success);
         EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(manager->waitScreen(), nullptr);
-        EXPECT_EQ(BuyInAppWaitScreen::shownCount(), 0);
+        EXPECT_EQ(currentWaitScreen, nullptr);
+        EXPECT_FALSE(manager->showsWaitScreen());
     }
     EXPECT_TRUE(requests("").empty()) << "nothing is sent unless both endpoints are usable";
 }
@@ -517,7 +516,7 @@ TEST_F(SteamPurchaseWorld, WithoutTheSteamPumpAPurchaseFailsAtOnce) {
     buy();
     EXPECT_EQ(result.calls, 1);
     EXPECT_EQ(result.error, "connection_error");
-    EXPECT_EQ(manager->waitScreen(), nullptr);
+    EXPECT_EQ(currentWaitScreen, nullptr);
 }
 
 TEST_F(SteamPurchaseWorld, AnswersWithoutAPurchaseChangeNothing) {
@@ -525,7 +524,7 @@ TEST_F(SteamPurchaseWorld, AnswersWithoutAPurchaseChangeNothing) {
     tick();
     EXPECT_FALSE(manager->isAwaitingAuthorization());
     EXPECT_EQ(manager->purchaseState(), SteamworksManager::kPurchaseReady);
-    EXPECT_EQ(manager->waitScreen(), nullptr);
+    EXPECT_EQ(currentWaitScreen, nullptr);
 }
 
 } // namespace

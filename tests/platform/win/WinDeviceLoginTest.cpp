@@ -7,8 +7,8 @@
 #include "platform/win/WinDevice.h"
 
 #include "kit/CapturedStdout.h"
-#include "online/ScriptedSocialHandler.h"
-#include "online/SocialRequestQueue.h"
+#include "online/social/ScriptedSocialHandler.h"
+#include "online/social/SocialRequestQueue.h"
 #include "platform/win/PlatformWorld.h"
 
 #include <gtest/gtest.h>

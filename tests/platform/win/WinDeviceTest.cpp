@@ -536,6 +536,7 @@ TEST_F(DesktopWorld, AnswersCapabilitiesAsADesktopWithoutAStore) {
         {"canSendHTMLMail", device->canSendHTMLMail(), false},
         {"hasVideoAvail", device->hasVideoAvail(), true},
         {"hasNativeWaitIndicator", device->hasNativeWaitIndicator(), false},
+        {"skipWaitScreens", device->skipWaitScreens(), false},
         {"isInAppEnabled", device->isInAppEnabled(), true},
         {"hasInAppSupport", device->hasInAppSupport(), true},
         {"hasSystemBank", device->hasSystemBank(), false},

@@ -4,7 +4,7 @@
 // and whose ending is scripted: it ends its request when started, when the
 // login fails, or only when someone else ends it.
 
-#include "online/SocialHandler.h"
+#include "online/social/SocialHandler.h"
 
 #include <memory>
 #include <mutex>

@@ -3,12 +3,13 @@
 // lock (so a request may end inside its own start), and leaves alone a
 // handler it does not hold.
 
-#include "online/SocialRequestQueue.h"
+#include "online/social/SocialRequestQueue.h"
 
 #include "ScriptedSocialHandler.h"
-#include "kit/CapturedStdout.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -85,7 +86,10 @@ TEST_F(SocialRequestQueueTest, AWaitingRequestThatEndsLeavesTheRunningOneAlone) 
 TEST_F(SocialRequestQueueTest, AHandlerItDoesNotHoldIsLoggedAndNotDeleted) {
     queue->push(scriptedHandler("a", journal));
     ScriptedSocialHandler outside("outside", journal);
-    std::string log = capturedStdout([&] { queue->onRequestFinished(&outside); });
+    testing::internal::CaptureStdout();
+    queue->onRequestFinished(&outside);
+    std::fflush(stdout);
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("SocialRequestQueue: a request ended that the queue does not hold"), std::string::npos)
         << log;
     EXPECT_EQ(journal.entries(), Entries{"execute a"});

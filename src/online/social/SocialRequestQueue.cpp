@@ -1,8 +1,8 @@
-#include "online/SocialRequestQueue.h"
+#include "online/social/SocialRequestQueue.h"
 
 #include "core/Device.h"
 #include "utils/ofLog.h"
-#include "online/SocialHandler.h"
+#include "online/social/SocialHandler.h"
 
 #include <utility>
 
