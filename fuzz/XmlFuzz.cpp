@@ -12,6 +12,7 @@
 
 #include "FuzzDevice.h"
 #include "core/Command.h"
+#include "core/DurationText.h"
 #include "core/StringStringProperty.h"
 #include "utils/XmlHelpers.h"
 

@@ -22,10 +22,10 @@ read -r -a LINK_FLAGS <<<"$(pkg-config --cflags --libs tinyxml)"
 # The code under test and what it calls, kept in an archive so that only the
 # objects a target needs are linked into it.
 SOURCES=(
-  src/utils/CSVParser.cpp src/utils/XmlHelpers.cpp src/utils/StringUtils.cpp
+  src/utils/CSVParser.cpp src/utils/ResourceReader.cpp src/utils/XmlHelpers.cpp src/utils/StringUtils.cpp
   src/utils/NumberScan.cpp src/utils/Placeholders.cpp src/utils/Random15.cpp src/utils/Utf8.cpp
   src/utils/ofLog.cpp src/utils/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
-  src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp
+  src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp src/core/DurationText.cpp
   src/utils/RandomMT.cpp src/core/AppServices.cpp src/core/BackgroundWriter.cpp src/core/EventManager.cpp
   src/core/EventListener.cpp src/core/Event.cpp src/modes/slot/SMRules.cpp src/modes/slot/SMLog.cpp
   src/modes/planet/PlanetFiles.cpp
