@@ -106,9 +106,11 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5
 
 // For a driver thread: the X id of the window titled title once it has drawn
 // three frames. When it never does or cannot be found, quit is set so the
-// session ends, and the id is "".
+// session ends, and the id is "". The first frames of a sanitizer build on a
+// busy machine can take many seconds, so the limit is generous: it costs
+// nothing when the window is quick.
 inline std::string drawnWindowId(const std::atomic<int>& draws, std::atomic<bool>& quit, const std::string& title) {
-    if (!waitFor([&] { return draws >= 3; })) {
+    if (!waitFor([&] { return draws >= 3; }, 30000)) {
         quit = true;
         return std::string();
     }

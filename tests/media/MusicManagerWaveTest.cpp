@@ -71,6 +71,12 @@ protected:
 }  // namespace
 
 TEST_F(MusicManagerWaveTest, EachToneFollowsItsRampThroughARealCrossfade) {
+#if defined(__SANITIZE_THREAD__)
+    // The wave driver writes the mix in real time; under ThreadSanitizer its
+    // mixer falls behind the frames' clock, so the file's times are not the
+    // session's. The other builds hear the crossfade.
+    GTEST_SKIP() << "the real-time mix cannot keep up under ThreadSanitizer";
+#endif
     double switchAt = 0.0;
     {
         MusicManager music;
