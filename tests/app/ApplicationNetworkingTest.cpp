@@ -10,6 +10,7 @@
 #include "core/EventListener.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/GameServerSession.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
 #include "core/ScriptableDevice.h"
@@ -22,7 +23,6 @@
 #include "app/QueuedBoxes.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <tinyxml.h>
 
 #include <chrono>
@@ -37,19 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-std::string opensslMd5Hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 class RecordingDelegate : public NetworkingDelegate {
 public:
@@ -87,17 +74,13 @@ private:
 // a settings store and the goods catalogue, a device
 // with awkward identity texts, the client on its own HTTP queue, and the
 // game server on 127.0.0.1 knowing the built-in salt.
-class ApplicationNetworking : public ::testing::Test {
+class ApplicationNetworking : public ::testing::Test, protected GameServerSession {
 protected:
+    void runMainThreadTasks() override { m_app->runMainThreadTasks(); }
     void SetUp() override {
         auto device = std::make_unique<ScriptableDevice>();
         m_device = device.get();
-        m_device->texts["getUDID"] = "id with space&x=1";
-        m_device->texts["getVersion"] = "3.1.61+beta";
-        m_device->texts["getPushToken"] = "tok/en+==";
-        m_device->texts["getRegion"] = "RU";
-        m_device->texts["getTimezone"] = "+03:00";
-        m_device->texts["getDeviceDesc"] = "PC \xc3\xa9 #1";
+        giveAwkwardIdentity(*m_device);
         m_device->files["/res/goods.xml"] = R"(<Commodities><Commodity name="mana"/></Commodities>)";
         installDevice(std::move(device));
 
@@ -108,22 +91,11 @@ protected:
         m_app->initConfig();
         m_app->getCommodityManager()->load("/res/goods.xml");
 
-        m_salt = config().getString(ConfigKey::config_secret_key);
-        m_server = std::make_unique<httptest::EchoServer>("", "", std::vector<std::string>{"--salt", m_salt});
-        ASSERT_TRUE(m_server->ok());
-        config().setString(ConfigKey::game_server_config_url, m_server->url("/cfg/stats.php"));
-        config().setString(ConfigKey::game_server_stats_url, m_server->url("/st/stats.php"));
-
-        HttpTimeouts timeouts;
-        timeouts.queuedConnect = 2s;
-        timeouts.queuedReceive = 2s;
-        m_http = std::make_unique<ofxHttpUtils>(timeouts);
-        m_client = std::make_unique<Networking>(m_app->getMainThreadQueue(), m_app->getScheduler(), *m_http);
+        ASSERT_TRUE(startSession(config(), m_app->getMainThreadQueue(), m_app->getScheduler()));
     }
 
     void TearDown() override {
-        m_client.reset();
-        m_http.reset();
+        endSession();
         m_app.reset();
         installDevice(nullptr);
     }
@@ -131,50 +103,8 @@ protected:
     Config& config() { return *m_app->getConfig(); }
     uint32_t mana() { return m_app->getCommodityManager()->findCommodity("mana")->count(); }
 
-    // Runs the main thread's tasks until the condition holds; false after 20 s.
-    bool pumpUntil(const std::function<bool()>& done) {
-        auto limit = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            m_app->runMainThreadTasks();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-
-    std::string control(int method, const std::string& target, const std::string& body = std::string()) {
-        return HttpTransport::exchange(method, m_server->url(target), {}, body, 5s, 5s).body;
-    }
-    void storeReply(const std::string& command, int status, const std::string& body) {
-        control(OFX_HTTP_PUT, "/control/reply?cmd=" + command + "&status=" + std::to_string(status), body);
-    }
-    httptest::Json serverLog() { return httptest::Json::parse(control(OFX_HTTP_GET, "/control/log")); }
-    // The server's log once it holds at least count requests.
-    httptest::Json waitForLog(size_t count) {
-        httptest::Json log;
-        pumpUntil([&] {
-            log = serverLog();
-            return log.items.size() >= count;
-        });
-        return log;
-    }
-
-    // A reply to a reward query as the HTTP worker hands it over.
-    void rewardReply(const std::string& body, int status = 200) {
-        ofxHttpResponse response;
-        response.status = status;
-        response.body = body;
-        response.url = m_server->url("/st/stats.php?cmd=reward&udid=x&sig=0");
-        std::thread worker([&] { m_client->newResponse(response); });
-        worker.join();
-    }
-
     ScriptableDevice* m_device = nullptr;
     std::unique_ptr<Application> m_app;
-    std::string m_salt;
-    std::unique_ptr<httptest::EchoServer> m_server;
-    std::unique_ptr<ofxHttpUtils> m_http;
-    std::unique_ptr<Networking> m_client;
 };
 
 Pairs params(const httptest::Json& entry) {

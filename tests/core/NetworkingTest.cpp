@@ -8,6 +8,7 @@
 #include "core/EventListener.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/GameServerSession.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
 #include "core/ScriptableDevice.h"
@@ -81,39 +82,24 @@ private:
 // The program's services with a settings store and the good "mana", a device
 // with awkward identity texts, the client on its own HTTP queue, and the
 // game server on 127.0.0.1 knowing the built-in salt.
-class NetworkingTest : public ::testing::Test {
+class NetworkingTest : public ::testing::Test, protected GameServerSession {
 protected:
+    void runMainThreadTasks() override { m_services->runMainThreadTasks(); }
     void SetUp() override {
         auto device = std::make_unique<ScriptableDevice>();
         m_device = device.get();
-        m_device->texts["getUDID"] = "id with space&x=1";
-        m_device->texts["getVersion"] = "3.1.61+beta";
-        m_device->texts["getPushToken"] = "tok/en+==";
-        m_device->texts["getRegion"] = "RU";
-        m_device->texts["getTimezone"] = "+03:00";
-        m_device->texts["getDeviceDesc"] = "PC \xc3\xa9 #1";
+        giveAwkwardIdentity(*m_device);
         installDevice(std::move(device));
 
         m_services = std::make_unique<TestServices>("/res", "/save");
         m_services->initConfig();
         m_services->goods = &m_goods;
 
-        m_salt = config().getString(ConfigKey::config_secret_key);
-        m_server = std::make_unique<httptest::EchoServer>("", "", std::vector<std::string>{"--salt", m_salt});
-        ASSERT_TRUE(m_server->ok());
-        config().setString(ConfigKey::game_server_config_url, m_server->url("/cfg/stats.php"));
-        config().setString(ConfigKey::game_server_stats_url, m_server->url("/st/stats.php"));
-
-        HttpTimeouts timeouts;
-        timeouts.queuedConnect = 2s;
-        timeouts.queuedReceive = 2s;
-        m_http = std::make_unique<ofxHttpUtils>(timeouts);
-        m_client = std::make_unique<Networking>(m_services->getMainThreadQueue(), m_services->scheduler, *m_http);
+        ASSERT_TRUE(startSession(config(), m_services->getMainThreadQueue(), m_services->scheduler));
     }
 
     void TearDown() override {
-        m_client.reset();
-        m_http.reset();
+        endSession();
         m_services.reset();
         installDevice(nullptr);
     }
@@ -121,51 +107,9 @@ protected:
     Config& config() { return *m_services->getConfig(); }
     uint32_t mana() { return m_goods.countGood("mana"); }
 
-    // Runs the main thread's tasks until the condition holds; false after 20 s.
-    bool pumpUntil(const std::function<bool()>& done) {
-        auto limit = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            m_services->runMainThreadTasks();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-
-    std::string control(int method, const std::string& target, const std::string& body = std::string()) {
-        return HttpTransport::exchange(method, m_server->url(target), {}, body, 5s, 5s).body;
-    }
-    void storeReply(const std::string& command, int status, const std::string& body) {
-        control(OFX_HTTP_PUT, "/control/reply?cmd=" + command + "&status=" + std::to_string(status), body);
-    }
-    httptest::Json serverLog() { return httptest::Json::parse(control(OFX_HTTP_GET, "/control/log")); }
-    // The server's log once it holds at least count requests.
-    httptest::Json waitForLog(size_t count) {
-        httptest::Json log;
-        pumpUntil([&] {
-            log = serverLog();
-            return log.items.size() >= count;
-        });
-        return log;
-    }
-
-    // A reply to a reward query as the HTTP worker hands it over.
-    void rewardReply(const std::string& body, int status = 200) {
-        ofxHttpResponse response;
-        response.status = status;
-        response.body = body;
-        response.url = m_server->url("/st/stats.php?cmd=reward&udid=x&sig=0");
-        std::thread worker([&] { m_client->newResponse(response); });
-        worker.join();
-    }
-
     ScriptableDevice* m_device = nullptr;
     TestGoods m_goods{"mana"};
     std::unique_ptr<TestServices> m_services;
-    std::string m_salt;
-    std::unique_ptr<httptest::EchoServer> m_server;
-    std::unique_ptr<ofxHttpUtils> m_http;
-    std::unique_ptr<Networking> m_client;
 };
 
 Pairs params(const httptest::Json& entry) {
