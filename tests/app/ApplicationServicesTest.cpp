@@ -13,6 +13,7 @@
 #include "app/QueuedBoxes.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/ConfigOnDisk.h"
 #include "core/FileText.h"
 #include "core/ScriptableDevice.h"
 #include "game/GameServices.h"
@@ -22,21 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class ConfigOnDisk : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/config_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        installDevice(std::unique_ptr<Device>(new LocalFilesDevice));
-    }
-    void TearDown() override {
-        installDevice(nullptr);
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
-};
 
 TEST_F(ConfigOnDisk, ApplicationStartsTheStoreFromItsFolders) {
     fs::create_directories(m_root / "res" / "data");

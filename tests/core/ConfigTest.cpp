@@ -2,6 +2,7 @@
 
 #include "core/TestServices.h"
 #include "core/ConfigKeys.h"
+#include "core/ConfigOnDisk.h"
 #include "core/ExternalConfig.h"
 #include "core/ScriptableDevice.h"
 #include "core/LocalFilesDevice.h"
@@ -441,22 +442,6 @@ TEST_F(ConfigStore, NeverLogsTheCipherKey) {
     EXPECT_NE(log.find("secret"), std::string::npos); // the line names the value's key
     EXPECT_EQ(log.find(badKey), std::string::npos);
 }
-
-// The real desktop device: the settings file is replaced in one rename.
-class ConfigOnDisk : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/config_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        installDevice(std::unique_ptr<Device>(new LocalFilesDevice));
-    }
-    void TearDown() override {
-        installDevice(nullptr);
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
-};
 
 TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
     const std::string path = (m_root / "config.txt").string();
