@@ -96,10 +96,24 @@ TEST_F(MusicManagerWaveTest, EachToneFollowsItsRampThroughARealCrossfade) {
     ASSERT_GT(lowFull, 0.05);
     ASSERT_GT(highFull, 0.05);
     EXPECT_NEAR(highFull / lowFull, 0.5 / 0.8, 0.05);
+    // The driver starts writing a little after the frames' clock, by however
+    // long the machine kept it waiting: the file's switch is found where the
+    // two tones cross, half-way through the fade, and the ramp is measured
+    // from there.
+    auto lowOverHigh = [&](double from) {
+        return bandLevel("400-480", from, window) / lowFull - bandLevel("620-700", from, window) / highFull;
+    };
+    double before = switchAt - 0.1, after = switchAt + 0.6;
+    for (int i = 0; i < 10; ++i) {
+        const double middle = (before + after) / 2;
+        (lowOverHigh(middle) > 0 ? before : after) = middle;
+    }
+    const double fileSwitch = (before + after) / 2 + window / 2 - 0.25;
+    EXPECT_NEAR(fileSwitch, switchAt, 0.2) << "the file's switch lies far from the frames' one";
     for (double t : {0.1, 0.2, 0.25, 0.3, 0.4}) {
         double centre = t + window / 2;
-        EXPECT_NEAR(bandLevel("400-480", switchAt + t, window) / lowFull, 1.0 - centre / 0.5, 0.12) << t;
-        EXPECT_NEAR(bandLevel("620-700", switchAt + t, window) / highFull, centre / 0.5, 0.12) << t;
+        EXPECT_NEAR(bandLevel("400-480", fileSwitch + t, window) / lowFull, 1.0 - centre / 0.5, 0.12) << t;
+        EXPECT_NEAR(bandLevel("620-700", fileSwitch + t, window) / highFull, centre / 0.5, 0.12) << t;
     }
     EXPECT_LT(bandLevel("400-480", switchAt + 0.75, 0.2) / lowFull, 0.02);
     EXPECT_LT(bandLevel("620-700", switchAt - 0.3, 0.2) / highFull, 0.02);

@@ -14,6 +14,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/LogicElementInfo.h"
+#include "media/ScreenScaler.h"
 #include "modes/planet/PlanetScene.h"
 #include "ui/ParticleWidget.h"
 #include "utils/AffineTransform.h"
@@ -153,6 +154,40 @@ TEST_F(Shower, OneByOneBurstsFadesGlowsAndMovesTheCameraOntoEachElement) {
     EXPECT_FALSE(showInProgress);
     EXPECT_FALSE(shower.isBusy());
     EXPECT_EQ(scene.planet->findChild("glow", true), nullptr) << "glows delete themselves";
+}
+
+TEST_F(Shower, InCityModeTheMapSlidesUntilTheElementIsAtTheWindowCentre) {
+    ScreenScaler& window = ScreenScaler::instance();
+    window.windowWidth = 1024;
+    window.windowHeight = 768;
+    window.viewScale = 1.0f;
+    scene.control().setMode(1);
+    wait({"mud"});
+    shower.start(ElementShower::kOneByOne);
+    PlanetImage* mud = scene.layer("mud");
+    EXPECT_FALSE(scene.control().rotate().isActive()) << "a map never turns";
+    frames(60);
+    EXPECT_FALSE(cameraActive());
+    EXPECT_FLOAT_EQ(scene.planet->getTransform().getRotation(), 0.0f);
+    const ofPoint centre = transformPoint(rectCenter(mud->getLocalBounds()), mud->getWorldTransform());
+    EXPECT_NEAR(centre.x, 512.0f, 1.0f);
+    EXPECT_NEAR(centre.y, 384.0f, 1.0f);
+}
+
+TEST_F(Shower, APauseHoldsTheNextElementUntilItIsAskedFor) {
+    wait({"steam", "mud"});
+    shower.paused = true;
+    shower.start(ElementShower::kCinema);
+    for (int i = 0; i < 600 && shower.isBusy(); ++i) frame(20.0);
+    EXPECT_FALSE(shower.isBusy());
+    frames(50);
+    EXPECT_EQ(heard.shown, (std::vector<std::string>{"Mud"})) << "held after the first";
+    EXPECT_TRUE(heard.finishes.empty());
+    shower.paused = false;
+    frames(10);
+    EXPECT_EQ(heard.shown.size(), 1u) << "waits for the cinema's next";
+    shower.showNext();
+    EXPECT_EQ(heard.shown, (std::vector<std::string>{"Mud", "Steam"}));
 }
 
 TEST_F(Shower, MoreThanThreeWaitingRunQuicklyOneEveryQuarterSecond) {

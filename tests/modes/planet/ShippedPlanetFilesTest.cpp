@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ConfigKeys.h"
+#include "modes/planet/PlanetFiles.h"
 #include "modes/planet/PlanetLogic.h"
 #include "modes/planet/PlanetTargetSearchEngine.h"
 #include "modes/planet/PlanetWorld.h"
@@ -72,6 +73,23 @@ TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackageOrACloud) {
         EXPECT_NE(planet.findElement(names[i]), nullptr) << names[i];
     }
     EXPECT_EQ(planet.elements().size(), names.size() - 1);
+}
+
+// A layer without its picture would leave a hole in the map.
+TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    size_t pictures = 0;
+    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer")) {
+        const char* path = layer->Attribute("path");
+        if (!path || !*path) continue;
+        const std::string file = kData + "/resolution/1024x768" + planetLayerPicture(path);
+        const std::string text = readFileText(file);
+        EXPECT_EQ(text.substr(0, 8), "\x89PNG\r\n\x1a\n") << file << " is missing or no PNG";
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 50u);
 }
 
 TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
