@@ -162,9 +162,15 @@ TEST_F(Shower, InCityModeTheMapSlidesUntilTheElementIsAtTheWindowCentre) {
     window.windowHeight = 768;
     window.viewScale = 1.0f;
     scene.control().setMode(1);
+    // A map larger than the window with the element in its middle, so that
+    // the map's edges, which stay beyond the window's, leave room to slide.
+    scene.planet->setFrame(ofRectangle(-1500.0f, -1500.0f, 4000.0f, 4000.0f));
+    PlanetImage* mud = scene.layer("mud");
+    const float rootScale = mud->getParent()->getTransform().getScale().x;
+    const ofRectangle frame = mud->getFrame();
+    mud->setPosition(1700.0f / rootScale - frame.width / 2, 2300.0f / rootScale - frame.height / 2);
     wait({"mud"});
     shower.start(ElementShower::kOneByOne);
-    PlanetImage* mud = scene.layer("mud");
     EXPECT_FALSE(scene.control().rotate().isActive()) << "a map never turns";
     frames(60);
     EXPECT_FALSE(cameraActive());

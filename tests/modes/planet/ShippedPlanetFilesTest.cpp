@@ -119,7 +119,9 @@ TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
         reachable.insert(found.begin(), found.end());
     }
     for (const auto& entry : planet.elements()) {
-        if (!entry.second->base) EXPECT_TRUE(reachable.count(entry.first)) << entry.first << " is not 1-3 steps away";
+        if (!entry.second->base) {
+            EXPECT_TRUE(reachable.count(entry.first)) << entry.first << " is not 1-3 steps away";
+        }
     }
 
     // With the default depths the first episode offers missions at once.
