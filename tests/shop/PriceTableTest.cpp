@@ -137,6 +137,24 @@ TEST_F(PriceTableTest, LoadLadderRefusesFilesWithoutTiers) {
     EXPECT_EQ(table.ladder("k")->rbegin()->second, "149.00");
 }
 
+// The shipped ladders: each region's file loads, and the old price of an
+// amount between two tiers is the tier above it.
+TEST(ShippedPrices, EachRegionGivesTheTierAboveAnAmount) {
+    LayoutFiles files;
+    PriceTable table;
+    table.setFolder(std::string(PK_DATA_DIR) + "/price_localization");
+    struct Case {
+        const char* text;
+        uint32_t amount;
+        const char* rendered;
+    };
+    for (const Case& c : {Case{"$1.99", 250, "$2.99"}, Case{"1,99 €", 250, "2,99 €"}, Case{"75 руб", 80, "99.00 руб"},
+                          Case{"75 руб", 1200, "1 490.00 руб"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(table.formatPrice(PriceFormat::parse(c.text), c.amount), c.rendered);
+    }
+}
+
 // CLDR (through Python's babel) formats prices of en, de and ru; each text
 // splits into the symbol on the side the locale's pattern puts it and the
 // locale's decimal symbol.
