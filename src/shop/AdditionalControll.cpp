@@ -5,7 +5,7 @@
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "game/LightPower.h"
-#include "utils/json/JsonDocument.h"
+#include "shop/LayoutShop.h"
 
 namespace {
 
@@ -26,11 +26,8 @@ void AdditionalControll::enter() {
 }
 
 bool AdditionalControll::onEvent(Event* event) {
-    if (!event || event->name != event_inapp_buy) return false;
-    JsonDocument* document = event->parameter.asJson();
-    if (!document) return false;
-    const JsonValue id = document->child("id");
-    if (id.isValid() && id.type() == JSON_STRING && id.asString() == "inapp_pentagram") refresh(true);
+    if (event && event->name == event_inapp_buy && LayoutShop::purchasedId(*event) == "inapp_pentagram")
+        refresh(true);
     return false;
 }
 

@@ -60,14 +60,6 @@ ActionSendEvent* sendLater(const std::string& name) {
     return action;
 }
 
-// The "id" member of a purchase's JSON; empty without one.
-std::string purchaseId(const Event& event) {
-    JsonDocument* document = event.parameter.asJson();
-    if (!document) return std::string();
-    const JsonValue id = document->child("id");
-    return id.isValid() && id.type() == JSON_STRING ? id.asString() : std::string();
-}
-
 // A shop item names itself as a text (or the first of a list).
 std::string itemName(const Event& event) {
     if (const std::string* text = event.parameter.asText()) return *text;
@@ -76,6 +68,13 @@ std::string itemName(const Event& event) {
 }
 
 }  // namespace
+
+std::string LayoutShop::purchasedId(const Event& event) {
+    JsonDocument* document = event.parameter.asJson();
+    if (!document) return std::string();
+    const JsonValue id = document->child("id");
+    return id.isValid() && id.type() == JSON_STRING ? id.asString() : std::string();
+}
 
 LayoutShop::LayoutShop() = default;
 
@@ -154,7 +153,7 @@ void LayoutShop::update(double& elapsedMs) {
 bool LayoutShop::onEvent(Event* event) {
     if (!event) return false;
     if (event->name == event_inapp_buy) {
-        const std::string id = purchaseId(*event);
+        const std::string id = purchasedId(*event);
         if (id != "inapp_pentagram")
             if (Config* config = appConfig()) config->setBool(ConfigKey::inapp_made, true);
         animateToStatusBar(id);

@@ -49,6 +49,10 @@ public:
     // replacing a running one.
     void highlightPurchase(const std::string& id);
 
+    // The store id a purchase event carries (its JSON's "id" text); empty
+    // without one.
+    static std::string purchasedId(const Event& event);
+
     const EffectorChain& flights() const { return m_flights; }
     const EffectorGroup& highlight() const { return m_highlight; }
     PriceTag* manaTag() const { return m_manaTag.get(); }

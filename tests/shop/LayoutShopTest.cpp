@@ -42,6 +42,7 @@ const char kShop[] = R"(<Layout name="Shop" width="1024" height="768">
     </Widget>
     <Button name="dotted" x="800" y="8" width="48" height="48"/>
     <Button name="gray" x="860" y="8" width="48" height="48"/>
+    <Button name="disable_repetitions" x="920" y="8" width="48" height="48"/>
     <Image name="wah" width="100" height="100"/>
   </Widget>
   <Widget name="rows" x="100" y="100" width="600" height="400">
@@ -55,6 +56,9 @@ const char kShop[] = R"(<Layout name="Shop" width="1024" height="768">
     </Widget>
     <Widget name="inapp_steam_mana" y="300" width="600" height="96">
       <Image name="anim_icon" x="10" y="8" width="96" height="80"/>
+    </Widget>
+    <Widget name="inapp_steam_disable_repetitions" y="400" width="600" height="96">
+      <Image name="anim_icon" x="10" y="8" width="0" height="80"/>
     </Widget>
   </Widget>
 </Layout>)";
@@ -231,8 +235,10 @@ TEST_F(ShopTest, AnItemWithoutAFlightPowersThePentagramAtOnce) {
         bool flies;
     };
     // "gray" lives on the bar but has no row; "mana" has a row but no place
-    // on the bar; "nothing" has neither.
-    for (const Case& c : {Case{"gray", false}, Case{"mana", false}, Case{"nothing", false}, Case{"dotted", true}}) {
+    // on the bar; "nothing" has neither; "disable_repetitions" has an icon
+    // without width, which no scale can bring to its target's.
+    for (const Case& c : {Case{"gray", false}, Case{"mana", false}, Case{"nothing", false},
+                          Case{"disable_repetitions", false}, Case{"dotted", true}}) {
         SCOPED_TRACE(c.item);
         events.clear();
         const size_t before = shop.flights().size();
