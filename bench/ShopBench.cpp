@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchScreen.h"
+#include "core/EventManager.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "shop/LayoutShop.h"
