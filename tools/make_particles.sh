@@ -97,3 +97,20 @@ emitter() {
         'gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"'
     printf '</ParticleSystem>\n'
 } > "$out/planet_create_element_2.ps"
+
+# A purchase in the shop: a quick ring of gold sparks and soft light bursting
+# from the bought row's icon, played once (the shop emits it for 0.1 s).
+shop="$out/../shop"
+mkdir -p "$shop"
+{
+    printf '<?xml version="1.0"?>\n<ParticleSystem mandatory="0">\n'
+    emitter 'name="sparks" maxParticles="80" timeForGenerate="0.02" numGenerateParticle="12" minLifeTime="0.4" maxLifeTime="0.8"' \
+        'partType="2" posX="0" posY="0" startSize0="10" startSize1="18" endSize="3" typeResp="1" quadRespSizeX="0" quadRespSizeY="0" sphereRespRad="8" respMaskName="" spriteName="data/particles/spark_sheet.png" numAnimFrame="4" animSpeed="12" bRndStartFrame="1" blendType="1" color1R="1" color1G="1" color1B="0.8" color1A="1" color2R="1" color2G="0.85" color2B="0.35" color2A="0.9" color3R="1" color3G="0.6" color3B="0.2" color3A="0" dtColor="0.4" dtAlpha="0.6"' \
+        'startAngleMove0="0" startAngleMove1="6.28" startSpeed0="90" startSpeed1="160" acceleration0="-1.2" acceleration1="0" posType="0" speedRotation="2" bRotateMoveVector="0"' \
+        'gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"'
+    emitter 'name="glow" maxParticles="20" timeForGenerate="0.02" numGenerateParticle="4" minLifeTime="0.3" maxLifeTime="0.5"' \
+        'partType="1" posX="0" posY="0" startSize0="30" startSize1="48" endSize="70" typeResp="1" quadRespSizeX="0" quadRespSizeY="0" sphereRespRad="4" respMaskName="" spriteName="data/particles/gfx_spot_01.png" numAnimFrame="1" animSpeed="0" bRndStartFrame="0" blendType="1" color1R="1" color1G="0.95" color1B="0.7" color1A="0.8" color2R="1" color2G="0.9" color2B="0.5" color2A="0.4" color3R="1" color3G="0.8" color3B="0.4" color3A="0" dtColor="0.3" dtAlpha="0.5"' \
+        'startAngleMove0="0" startAngleMove1="6.28" startSpeed0="5" startSpeed1="15" acceleration0="0" acceleration1="0" posType="0" speedRotation="0" bRotateMoveVector="0"' \
+        'gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0"'
+    printf '</ParticleSystem>\n'
+} > "$shop/win8_buy_in_shop.ps"

@@ -42,7 +42,7 @@
 #include "ui/FactoryKeys.h"
 #include "ui/YMessageBoxManager.h"
 #include "core/QuoteTable.h"
-#include "widgets/GlowTutorial.h"
+#include "shop/GlowTutorial.h"
 #include "widgets/GroupImagesManager.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"

@@ -13,12 +13,11 @@
 #include "media/Localization.h"
 #include "online/RemoteNotificationManager.h"
 #include "shop/InAppManager.h"
+#include "shop/LayoutShop.h"
 #include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
-#include "utils/json/JsonDocument.h"
-#include "utils/json/JsonValue.h"
 
 #include <functional>
 #include <memory>
@@ -209,10 +208,7 @@ void Application::createRemoteNotifications() {
 
 bool Application::onEvent(Event* event) {
     if (!event || event->name != event_inapp_buy) return false;
-    JsonDocument* document = event->parameter.asJson();
-    if (!document) return false;
-    const JsonValue idValue = document->child("id");
-    const std::string id = idValue.isValid() && idValue.type() == JSON_STRING ? idValue.asString() : std::string();
+    const std::string id = LayoutShop::purchasedId(*event);
     if (id == ConfigKey::inappStarterKit && m_config) {
         m_config->setBool(ConfigKey::social_net_starter_kit_bought, true);
         m_config->save();

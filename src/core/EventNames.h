@@ -101,6 +101,11 @@ inline constexpr char event_shop_item_buy[] = "event_shop_item_buy";
 inline constexpr char event_shop_item_buy_statistic[] = "event_shop_item_buy_statistic";
 inline constexpr char event_shop_item_sold[] = "event_shop_item_sold";
 inline constexpr char event_shop_item_anim[] = "event_shop_item_anim";
+// A shop item's price carries a discount (the good's name); the shop
+// announces discounts once.
+inline constexpr char e_shop_discount[] = "e_shop_discount";
+// A bought good has landed on its status-bar button.
+inline constexpr char play_wah_anim[] = "play_wah_anim";
 inline constexpr char event_inapp_click[] = "event_inapp_click";
 inline constexpr char event_inapp_buy[] = "event_inapp_buy";
 inline constexpr char event_inapp_bought[] = "event_inapp_bought";

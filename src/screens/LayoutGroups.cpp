@@ -22,7 +22,7 @@
 #include "utils/json/JsonDocument.h"
 #include "widgets/ActionNotification.h"
 #include "widgets/CommodityPresenter.h"
-#include "widgets/GlowTutorial.h"
+#include "shop/GlowTutorial.h"
 #include "widgets/GroupImagesManager.h"
 
 namespace {

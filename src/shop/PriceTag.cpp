@@ -31,7 +31,7 @@ int verticalRule(uint32_t align) { return static_cast<int>(align & 0xF0); }
 
 }  // namespace
 
-PriceTag::PriceTag() : m_iconPath(kDefaultIcon), m_label(std::make_unique<Label>()) {
+PriceTag::PriceTag() : m_iconPath(kDefaultIcon), m_layoutIconPath(kDefaultIcon), m_label(std::make_unique<Label>()) {
     m_label->setName("price");
     m_icon = new YImage();
     m_icon->setName("tag");
@@ -73,7 +73,10 @@ void PriceTag::loadFromXml(const std::string& basePath, const TiXmlElement* elem
     }
     if (const std::string* text = element->Attribute(std::string("text"))) setText(*text, true);
     m_space = xmlGetFloat(element, "space", m_space);
-    if (const std::string* icon = element->Attribute(std::string("price_icon"))) m_iconPath = *icon;
+    if (const std::string* icon = element->Attribute(std::string("price_icon"))) {
+        m_iconPath = *icon;
+        m_layoutIconPath = *icon;
+    }
 }
 
 void PriceTag::setText(const std::string& text, bool localise) {
@@ -115,7 +118,9 @@ void PriceTag::unloadResources() {
     if (!m_iconPath.empty())
         if (ImageManager* images = imageManager()) images->releaseImage(m_iconPath);
     m_icon->clearTexture();
-    m_iconPath = kDefaultIcon;
+    // A tag named by its layout keeps that icon on every visit; only a
+    // price's own icon, given by setIcon, is forgotten.
+    m_iconPath = m_layoutIconPath;
 }
 
 void PriceTag::layoutChildren() {

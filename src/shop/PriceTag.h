@@ -32,8 +32,8 @@ public:
     void drawSelf() override;
     // Acquires the icon's picture.
     void loadResources(bool async) override;
-    // Releases it and forgets an icon set since: the next load shows the
-    // default icon again.
+    // Releases it and forgets an icon set by setIcon since: the next load
+    // shows the layout's icon ("price_icon", else the lightning) again.
     void unloadResources() override;
     // Places the icon and the text by the label's alignment; the icon is one
     // line high and the text starts at 0.8 of its width.
@@ -63,6 +63,8 @@ private:
     ScalingFont* labelFont() const;
 
     std::string m_iconPath;
+    // The icon the layout names; what an unload returns to.
+    std::string m_layoutIconPath;
     std::unique_ptr<Label> m_label;
     YImage* m_icon = nullptr;
     ofPoint m_textPosition;

@@ -1,10 +1,12 @@
 #include "core/FactoryOffers.h"
 
+#include "shop/AdditionalControll.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/LayoutShop.h"
 #include "shop/PriceTag.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -21,4 +23,6 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("luck", &createFactoryObject<CommodityLuck>);
 
     offers.offer("PriceTag", &createFactoryObject<PriceTag>);
+    offers.offer("AdditionalControll", &createFactoryObject<AdditionalControll>);
+    offers.offer("LayoutShop", &createFactoryObject<LayoutShop>);
 }

@@ -80,11 +80,13 @@
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
+#include "shop/AdditionalControll.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/LayoutShop.h"
 #include "shop/PriceTag.h"
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"
@@ -335,7 +337,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "DynamicImage", &typeid(DynamicImage)},
         {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", pending},
-        {kWidgets, "AdditionalControll", pending},
+        {kWidgets, "AdditionalControll", &typeid(AdditionalControll)},
         {kWidgets, "MiniShop", pending},
         {kWidgets, "ColorFrame", &typeid(YColorFrame)},
         {kWidgets, "PositionFrame", &typeid(YPositionFrame)},
@@ -364,7 +366,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutOptions", pending},
         {kLayouts, "LayoutOptionsLandscape", pending},
         {kLayouts, "PlayMenu", &typeid(PlayMenu)},
-        {kLayouts, "LayoutShop", pending},
+        {kLayouts, "LayoutShop", &typeid(LayoutShop)},
         {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
         {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
         {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},

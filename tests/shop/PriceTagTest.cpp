@@ -1,7 +1,8 @@
 // Price tags read from layout elements over the UI fixtures (a 40x20
 // picture "pics/wide.png", DejaVu Sans at 20 units with 24-unit lines):
 // the default icon, the icon one line high, the pair placed by each
-// alignment, the extra space, setIcon and the icon forgotten on unload,
+// alignment, the extra space, setIcon and its icon forgotten on unload while
+// the layout's stays,
 // the drawing of the text beside the icon, a shown price, and the price of
 // the shipped message box.
 
@@ -139,6 +140,24 @@ TEST_F(PriceTagTest, SetIconFallsBackToTheLightningAndUnloadForgetsIt) {
     auto status = images.entryStatus(ImageManager::cacheKey(images.imagePath("pics/wide.png", 0)));
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->references, 0) << "every acquire released";
+}
+
+// The layout's own icon survives leaving: the second visit shows it again,
+// and only an icon given since by setIcon is forgotten.
+TEST_F(PriceTagTest, TheLayoutsIconShowsOnEveryVisit) {
+    auto t = tag(R"(<PriceTag font="small" lineHeight="30" price_icon="pics/wide.png" text="1" align="W"/>)");
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        EXPECT_EQ(t->getIconPath(), "pics/wide.png");
+        ASSERT_NE(t->icon()->getTexture(), nullptr);
+        EXPECT_FLOAT_EQ(t->icon()->getFrame().width, 60.0f);
+        t->setIcon("shop/lightning.png");
+        t->leave();
+        EXPECT_EQ(t->getIconPath(), "pics/wide.png");
+        t->enter();
+        double elapsed = 0.0;
+        t->update(elapsed);
+    }
 }
 
 TEST_F(PriceTagTest, FitsToTheTextAndTheIconTogether) {

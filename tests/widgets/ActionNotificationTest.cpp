@@ -13,7 +13,7 @@
 
 #include "core/EventManager.h"
 #include "ui/YMessageBox.h"
-#include "widgets/GlowTutorial.h"
+#include "shop/GlowTutorial.h"
 #include "widgets/PlayHelpersWorld.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -534,4 +535,83 @@ TEST(GameWindow, TheServersManaRewardShowsInTheRewardBoxAndIsGivenOnce) {
     EXPECT_NE(settings.find("\ninitgame_params_mana 250\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nsocial_net_reward_mana_total 200\n"), std::string::npos) << settings;
     EXPECT_EQ(count(game.log(), "reward box: pos_1 mana"), 1u) << game.log();
+}
+
+namespace {
+
+// The play menu's shop button (play_menu.xml: 24, 600, 200 x 64); the shop's
+// bank button (shop.xml: 800, 680) and "back" (24, 680), the same place on
+// both shop screens. The mana tag's lightning (32 x 48, drawn 36 high and so
+// 24 wide, shop/panel.xml) stands at the left of the tag, which the debug
+// log places; its middle is the picture's middle.
+void clickPlayMenuShop(const PrivateDisplay& display) { click(display, "295 632"); }
+void clickShopBank(const PrivateDisplay& display) { click(display, "1071 712"); }
+void clickShopBack(const PrivateDisplay& display) { click(display, "295 712"); }
+const std::string kLightningPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/shop/lightning.png";
+
+// The design point of the lightning's middle on the screen, from the log
+// line that places the tag; false until the line is there.
+bool lightningMiddle(GameProcess& game, const std::string& screen, int& x, int& y) {
+    const std::string marker = "shop \"" + screen + "\": mana tag at ";
+    const std::string log = game.log();
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return false;
+    float tagX = 0.0f, tagY = 0.0f;
+    if (std::sscanf(log.c_str() + at + marker.size(), "%f,%f", &tagX, &tagY) != 2) return false;
+    // The tag is 36 high with a 36-unit line: the icon stands centred on
+    // 0.8 of the text's height, 3.6 units down.
+    x = static_cast<int>(tagX) + 12;
+    y = static_cast<int>(tagY + 3.6f) + 18;
+    return true;
+}
+
+// Whether the screen shows the lightning's middle there, retried while a
+// loaded machine has not yet shown the frame.
+bool showsLightning(const PrivateDisplay& display, GameProcess& game, const std::string& screen,
+                    const std::string& shotName) {
+    const std::vector<int> reference = pictureTexel(kLightningPicture, 16, 24);
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        int x = 0, y = 0;
+        if (lightningMiddle(game, screen, x, y)) {
+            const std::string shot = screenshot(display, shotName, x, y);
+            const std::vector<int> seen = pictureTexel(shot, 171 + x, y);
+            bool near = seen.size() == 4;
+            for (int c = 0; near && c < 3; ++c) near = std::abs(seen[c] - reference[c]) <= 12;
+            if (near) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+}  // namespace
+
+// As a player: the main menu's play button, the play menu's shop button
+// opens "Shop" with the player's mana beside the lightning; its bank button
+// opens "ShopMoney", which shows the same tag; "back" returns to the shop
+// and again to the play menu.
+TEST(GameWindow, ThePlayMenusShopShowsTheManaAndItsBankOpensTheMoneyShop) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickPlayMenuShop(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Shop\" finished", 30000)) << game.log();
+    EXPECT_TRUE(showsLightning(display, game, "Shop", "game_window_shop.png")) << game.log();
+
+    clickShopBank(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ShopMoney\" finished", 30000)) << game.log();
+    EXPECT_TRUE(showsLightning(display, game, "ShopMoney", "game_window_shop_money.png")) << game.log();
+
+    clickShopBack(display);
+    ASSERT_TRUE(waitForCount(game, "screen change to \"Shop\" finished", 2, 30000)) << game.log();
+    clickShopBack(display);
+    ASSERT_TRUE(waitForCount(game, "screen change to \"PlayMenu\" finished", 2, 30000)) << game.log();
+    closeWithAltF4(display, game);
+    EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }

@@ -1,4 +1,4 @@
-#include "widgets/GlowTutorial.h"
+#include "shop/GlowTutorial.h"
 
 #include "core/AppServices.h"
 #include "core/Config.h"

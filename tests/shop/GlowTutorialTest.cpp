@@ -1,4 +1,4 @@
-#include "widgets/GlowTutorial.h"
+#include "shop/GlowTutorial.h"
 
 #include <gtest/gtest.h>
 
