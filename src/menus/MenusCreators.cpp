@@ -5,6 +5,7 @@
 #include "menus/LayoutMainMenu.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
+#include "menus/TutorialArrow.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetWidget", &createFactoryObject<AlphabetWidget>);
@@ -12,4 +13,5 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("LayoutMainMenu", &createFactoryObject<LayoutMainMenu>);
     offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
+    offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
 }
