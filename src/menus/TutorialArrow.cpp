@@ -45,6 +45,7 @@ void TutorialArrow::placeAt(const ofPoint& point) {
 }
 
 void TutorialArrow::setText(bool translate, const std::string& text) {
+    m_text = text;
     if (Label* label = dynamic_cast<Label*>(findChild("text", true))) label->setText(translate, text);
 }
 

@@ -28,6 +28,8 @@ public:
     const ofPoint& speed() const { return m_speed; }
     float amp() const { return m_amp; }
     double clock() const { return m_clock; }
+    // The text (key) last given, shown or not.
+    const std::string& text() const { return m_text; }
 
     // Added once to the anchor, wherever the arrow sways.
     ofPoint offset;
@@ -39,4 +41,5 @@ private:
     ofPoint m_speed{1.0f, 0.0f, 0.0f};
     float m_amp = 3.0f;
     double m_clock = 0.0;
+    std::string m_text;
 };
