@@ -6,6 +6,7 @@
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "menus/TutorialArrow.h"
+#include "menus/TutorialCreateLava.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetWidget", &createFactoryObject<AlphabetWidget>);
@@ -14,4 +15,5 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
     offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
+    offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
 }
