@@ -9,7 +9,7 @@
 
 TutorialCondition::~TutorialCondition() {
     popup.clear();
-    if (EventManager* events = EventManager::instance()) events->removeListener(this);
+    if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
 }
 
 void TutorialCondition::listenTo(std::initializer_list<const char*> events) {

@@ -35,6 +35,7 @@ std::vector<Routine>& routines() {
         {"registerPellixKavrinClasses",
          {nested("registerPlanetWidgets"), enter("current_game"), enter("achievements_checker"),
           enter("CloudSyncProgressLabel"), enter("PellixKavrinSaveConverter"), enter("GroupLandscapeGameWidget"),
+          enter("StatusBarPolicePoints"),
           nested("registerSlotMachineWidgets")}},
         {"registerPlanetWidgets",
          {enter("PlanetWidget"), enter("PlanetLayout"), enter("PlanetMissionWidget"), enter("PlanetNewMissionBadge"),
