@@ -23,6 +23,11 @@ public:
     // The text of the "text" label below the arrow, when there is one.
     virtual void setText(bool translate, const std::string& text);
     void update(double& elapsedMs) override;
+    // An arrow only points: touches go to what lies under it.
+    bool touchDown(const ofPoint& point) override {
+        (void)point;
+        return false;
+    }
 
     const ofPoint& anchor() const { return m_anchor; }
     const ofPoint& speed() const { return m_speed; }

@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "media/Localization.h"
+#include "utils/ofLog.h"
 #include "menus/TutorialScreenViews.h"
 #include "ui/IPlanetScreen.h"
 #include "ui/Layout.h"
@@ -33,6 +34,17 @@ ofRectangle moved(ofRectangle rect, const ofPoint& by) {
     rect.x += by.x;
     rect.y += by.y;
     return rect;
+}
+
+// The result screen marks new elements by name; a group holds a mark when it
+// is marked itself or holds a marked element.
+bool holdsNewMark(Game& game, const std::string& group) {
+    if (game.newCount(group) != 0) return true;
+    std::vector<Game::ElementInfo*> elements;
+    game.listGroupElements(group, false, elements);
+    for (const Game::ElementInfo* element : elements)
+        if (element && game.newCount(element->name) != 0) return true;
+    return false;
 }
 
 bool visible(Widget* widget) { return widget && widget->isVisible(); }
@@ -114,6 +126,7 @@ void TutorialCreateLava::finish(Game* game) {
     if (game) game->save();
     if (app() && app()->getConfig()) app()->getConfig()->setBool(ConfigKey::tutorial_complete, true);
     sendEventByName(event_tutorial_complete, this);
+    logMessage(OF_NOTICE, "tutorial %s complete", id.c_str());
 }
 
 void TutorialCreateLava::runPortraitSteps() {
@@ -138,7 +151,7 @@ void TutorialCreateLava::runPortraitSteps() {
         ofRectangle rect(0, 0, 0, 0);
         if (game) {
             for (const std::string& group : view->tutorialGroupNames()) {
-                if (game->newCount(group) == 0) continue;
+                if (!holdsNewMark(*game, group)) continue;
                 if (view->tutorialGroupFrame(group, rect)) rect = moved(rect, gamePos);
                 break;
             }
@@ -232,7 +245,7 @@ void TutorialCreateLava::runLandscapeSteps() {
         std::string target;
         if (game) {
             for (const std::string& group : view->tutorialGridGroups(kLeftSide))
-                if (game->newCount(group) != 0) {
+                if (holdsNewMark(*game, group)) {
                     target = group;
                     break;
                 }

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
+#include "media/ScreenScaler.h"
 #include "utils/ofLog.h"
 
 #include <cstdlib>
@@ -43,6 +44,17 @@ bool hasProperty(Widget* target, const char* key) { return target && target->has
 
 std::string property(Widget* target, const char* key) {
     return target ? target->getValue(key, std::string()) : std::string();
+}
+
+// Where the arrow's tip rests, in window pixels, for the debug log (the
+// window tests read it as they read the play screens' arrangements).
+void logPlacement(TutorialArrow* arrow) {
+    if (getLogLevel() > OF_VERBOSE || !arrow->getParent()) return;
+    const ofPoint rest = arrow->anchor() + arrow->offset;
+    const ofPoint design = transformPoint(rest, arrow->getParent()->getWorldTransform());
+    const ofRectangle window = ScreenScaler::instance().toWindowRect(ofRectangle(design.x, design.y, 0, 0));
+    logMessage(OF_VERBOSE, "Tutorial arrow: %s %s %.0f %.0f", arrow->getName().c_str(), arrow->text().c_str(),
+               window.x, window.y);
 }
 
 } // namespace
@@ -188,6 +200,7 @@ void TutorialPopup::showArrowWithOptions(const std::string& id, const std::strin
     arrow->enter();
     arrow->setPositionPoint(centreOf(rect) + d);
     arrow->setVisible(true);
+    logPlacement(arrow);
 }
 
 void TutorialPopup::showArrow(const std::string& id, const std::string& textKey, int direction, Widget* target,
@@ -229,4 +242,5 @@ void TutorialPopup::refreshArrow(const std::string& id, const std::string& textK
     // The arrow's own offset is added by its sway, once.
     arrow->setPositionPoint(tut + extra + ofPoint(r.width * 0.5f, r.height * 0.5f, 0) + d);
     arrow->setVisible(true);
+    logPlacement(arrow);
 }

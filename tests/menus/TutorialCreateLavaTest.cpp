@@ -271,11 +271,12 @@ TEST_F(TutorialCreateLavaTest, PortraitFromTheReactionToTheFinish) {
     EXPECT_FALSE(tutorial.shown);
 
     world.world.app->getMessageQueue().addMessage("END_REACTION", "x");
-    game().addNewMark("ground");
+    game().openElement("magma", 0, false);
+    game().addNewMark("magma");  // the result screen marks the element
     EXPECT_FALSE(tutorial.check());
     EXPECT_EQ(arrows(), std::vector<std::string>{
                             "arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_left.xml"});
-    EXPECT_NEAR(arrowAt("arrow_group_expand").x, 255 + 100 / 2.2f, 1e-3);
+    EXPECT_NEAR(arrowAt("arrow_group_expand").x, 155 + 100 / 2.2f, 1e-3) << "at the group of the new element";
     EXPECT_FALSE(world.world.app->getMessageQueue().hasMessage("END_REACTION"));
     EXPECT_FALSE(completeStored());
 
