@@ -21,6 +21,7 @@
 #include "game/GameFlow.h"
 #include "menus/TutorialScreenViews.h"
 #include "menus/TutorialWorld.h"
+#include "ui/IPlanetScreen.h"
 #include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -131,6 +132,17 @@ public:
     static inline LandscapeGame* current = nullptr;
 };
 
+// The planet screen: it has come in once it has appeared.
+class PlanetScreen : public Layout, public IPlanetScreen {
+public:
+    void didAppear() override {
+        Layout::didAppear();
+        appeared = true;
+    }
+    bool isAppearFinished() const override { return appeared; }
+    bool appeared = false;
+};
+
 const char kCondition[] = "<Condition id=\"tut\" class=\"tutorial_create_lava\" first_element=\"spark\" "
                           "second_element=\"soil\" first_group=\"heat\" second_group=\"ground\" "
                           "final_element=\"magma\"/>";
@@ -149,8 +161,10 @@ protected:
     explicit TutorialCreateLavaTest(const char* fixture = "tutorial") : world(fixture) {
         FactoryRegistry::registerClass("TestPortraitGroups", &createFactoryObject<PortraitScreen>);
         FactoryRegistry::registerClass("TestLandscapeGroups", &createFactoryObject<LandscapeScreen>);
+        FactoryRegistry::registerClass("TestPlanet", &createFactoryObject<PlanetScreen>);
         world.world.app->getLayoutManager()->registerLayout("TestPortraitGroups", "Groups", "");
         world.world.app->getLayoutManager()->registerLayout("TestLandscapeGroups", "GroupsLandscape", "");
+        world.world.app->getLayoutManager()->registerLayout("TestPlanet", "Planet", "");
         world.world.flow().init();
         world.world.flow().setCurrentGame("main_game_1");
         TiXmlDocument document;
@@ -291,6 +305,27 @@ TEST_F(TutorialCreateLavaTest, PortraitFromTheReactionToTheFinish) {
     EXPECT_TRUE(completeStored());
     EXPECT_EQ(completions.senders, std::vector<void*>{&tutorial});
     EXPECT_TRUE(tutorial.isComplete());
+}
+
+// After the reaction the planet may show first: once it has come in, the
+// arrow rides on its "back" button.
+TEST_F(TutorialCreateLavaTest, OnThePlanetTheNewElementArrowRidesOnItsBackButton) {
+    auto* planet = dynamic_cast<PlanetScreen*>(world.show("Planet"));
+    ASSERT_NE(planet, nullptr);
+    planet->appeared = false;  // still coming in
+    Widget* back = addOwned(planet, "back", ofRectangle(20, 700, 100, 50));
+    tutorial.step = 1;
+    tutorial.check();
+    EXPECT_TRUE(arrows().empty()) << "not before the planet has come in";
+    EXPECT_FALSE(tutorial.shown);
+
+    planet->didAppear();
+    tutorial.check();
+    EXPECT_EQ(arrows(), std::vector<std::string>{
+                            "arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_down.xml"});
+    EXPECT_EQ(tutorial.popup.findArrow("arrow_group_expand")->getParent(), back);
+    EXPECT_TRUE(tutorial.shown);
+    EXPECT_EQ(tutorial.step, 1);
 }
 
 TEST_F(TutorialCreateLavaTest, APlayerWhoHasTheFinalElementFinishesAtOnce) {
