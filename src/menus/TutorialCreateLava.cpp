@@ -47,6 +47,13 @@ bool holdsNewMark(Game& game, const std::string& group) {
     return false;
 }
 
+// The first of the groups, in their order, that holds a new mark; "" when none does.
+std::string firstMarkedGroup(Game& game, const std::vector<std::string>& groups) {
+    for (const std::string& group : groups)
+        if (holdsNewMark(game, group)) return group;
+    return std::string();
+}
+
 bool visible(Widget* widget) { return widget && widget->isVisible(); }
 
 Widget* childOf(Widget* widget, const std::string& name) { return widget ? widget->findChild(name, true) : nullptr; }
@@ -149,13 +156,8 @@ void TutorialCreateLava::runPortraitSteps() {
         if (app()) app()->getMessageQueue().popMessage(kEndReaction);
         // The group that got the new element: the first with a new mark.
         ofRectangle rect(0, 0, 0, 0);
-        if (game) {
-            for (const std::string& group : view->tutorialGroupNames()) {
-                if (!holdsNewMark(*game, group)) continue;
-                if (view->tutorialGroupFrame(group, rect)) rect = moved(rect, gamePos);
-                break;
-            }
-        }
+        const std::string marked = game ? firstMarkedGroup(*game, view->tutorialGroupNames()) : std::string();
+        if (!marked.empty() && view->tutorialGroupFrame(marked, rect)) rect = moved(rect, gamePos);
         popup.showArrowWithOptions("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft, rect,
                                    ofPoint(), nullptr);
         shown = true;
@@ -242,14 +244,7 @@ void TutorialCreateLava::runLandscapeSteps() {
         return;
     }
     if (step == 1) {
-        std::string target;
-        if (game) {
-            for (const std::string& group : view->tutorialGridGroups(kLeftSide))
-                if (holdsNewMark(*game, group)) {
-                    target = group;
-                    break;
-                }
-        }
+        const std::string target = game ? firstMarkedGroup(*game, view->tutorialGridGroups(kLeftSide)) : std::string();
         if (target.empty()) {
             shown = true;
             return;

@@ -197,6 +197,15 @@ void clickPlay(const PrivateDisplay& display, GameProcess& game) {
     ASSERT_TRUE(waitForCount(game, kMainGameShown, shown + 1, 30000)) << game.log();
     clickMainGamePlay(display);
 }
+// A new player's way from the main menu to the first episode's group screen;
+// mark is the log offset before the play button was pressed.
+void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& mark, int groupsLimitMs) {
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    mark = game.log().size();
+    clickPlay(display, game);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
+}
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 
 // Dragged in small steps, as a hand moves.
@@ -289,11 +298,9 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    size_t mark = game.log().size();
-    clickPlay(display, game);
-    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 30000);
+    if (HasFatalFailure()) return;
 
     const std::string basics = "Basics";
     Arranged leftGrid, rightGrid;
@@ -602,11 +609,9 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    size_t mark = game.log().size();
-    clickPlay(display, game);
-    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 60000)) << game.log();
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 60000);
+    if (HasFatalFailure()) return;
 
     // The first reaction of the episode, as the tutorial's condition names it.
     const std::string basics = "Basics", house = "house";
