@@ -720,3 +720,73 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     EXPECT_TRUE(arrowsSince(restarted.log(), 0).empty()) << restarted.log();
     closeWithAltF4(display, restarted);
 }
+
+namespace {
+
+// Opens the first episode's basic group on both panes and drops the first
+// element onto the second; returns when the group screen is back from the
+// reaction's result.
+void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::string& first,
+                   const std::string& second) {
+    const std::string basics = "Basics";
+    size_t mark = game.log().size();
+    Arranged leftGrid, rightGrid, left, right;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.elements.count(first) && r.elements.count(second);
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    drag(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
+    mark = game.log().size();
+    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+}
+
+}  // namespace
+
+// The edition's own tutorial runs on the play screen, which the layouts
+// also register as "GroupsKavrin": once the player has made a criminal, the
+// arrow with the first police text stands at the status bar's police points.
+TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 60000);
+    if (HasFatalFailure()) return;
+    reactInBasics(display, game, "fire", "water");  // darkness
+    if (HasFatalFailure()) return;
+    mark = game.log().size();
+    reactInBasics(display, game, "person", "darkness");  // a criminal
+    if (HasFatalFailure()) return;
+    Arrow arrow;
+    ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log().substr(mark);
+    // The counter stands at (440, 8) of the status bar, 56 x 48: the arrow
+    // points up at it from just below its middle.
+    const int left = 171 + 440, top = 8;
+    EXPECT_GE(arrow.x, left);
+    EXPECT_LE(arrow.x, left + 56);
+    EXPECT_GE(arrow.y, top + 24);
+    EXPECT_LE(arrow.y, top + 48);
+    screenshot(display, "tutorial_police_points.png", 100, 200);
+    closeWithAltF4(display, game);
+}
