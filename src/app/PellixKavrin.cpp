@@ -118,7 +118,7 @@ bool PellixKavrin::onEvent(Event* event) {
         offerRateBox();
     } else if (event->name == event_widget_did_change) {
         if (!application) return false;
-        if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getName());
+        if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getRegistryName());
     } else if (event->name == event_game_reset) {
         PlanetLogic::instance()->onGameReset(event->parameter.asObject<Game>());
     }

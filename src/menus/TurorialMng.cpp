@@ -97,6 +97,7 @@ void TurorialMng::onScreen(const std::string& screenName) {
         if (tutorial.matches(screenName)) {
             if (tutorial.complete || tutorial.active) continue;
             tutorial.active = true;
+            logMessage(OF_VERBOSE, "tutorial %s started on %s", tutorial.id().c_str(), screenName.c_str());
             tutorial.start();
             ++m_activeCount;
         } else if (tutorial.active) {

@@ -139,7 +139,7 @@ void TutorialCreateLava::finish(Game* game) {
 void TutorialCreateLava::runPortraitSteps() {
     Layout* screen = currentScreen();
     runPlanetPrelude(screen);
-    if (!screen || screen->getName() != kPortraitScreen) return;
+    if (!screen || screen->getRegistryName() != kPortraitScreen) return;
     auto* view = dynamic_cast<TutorialPortraitView*>(screen);
     if (!view) return;
     Widget* gameWidget = screen->findChild("game", true);

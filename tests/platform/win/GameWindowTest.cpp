@@ -779,7 +779,7 @@ TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
     reactInBasics(display, game, "person", "darkness");  // a criminal
     if (HasFatalFailure()) return;
     Arrow arrow;
-    ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log().substr(mark);
+    ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log();
     // The counter stands at (440, 8) of the status bar, 56 x 48: the arrow
     // points up at it from just below its middle.
     const int left = 171 + 440, top = 8;
