@@ -121,9 +121,12 @@ void TutorialCreateLava::runPlanetPrelude(Layout* screen) {
     }
 }
 
-bool TutorialCreateLava::earlyFinish(Game* game) {
+bool TutorialCreateLava::finishIfDue(Game* game) {
+    // A player who already has the final element needs no guide.
     if (game && step == 0 && game->isElementOpened(finalElement)) step = 2;
-    return step == 2;
+    if (step != 2) return false;
+    finish(game);
+    return true;
 }
 
 void TutorialCreateLava::finish(Game* game) {
@@ -146,12 +149,7 @@ void TutorialCreateLava::runPortraitSteps() {
     const ofPoint gamePos = gameWidget ? gameWidget->getPosition() : ofPoint();
     const bool sideTexts = tutorialHasSideTexts();
     Game* game = currentGame();
-    earlyFinish(game);
-
-    if (step == 2) {
-        finish(game);
-        return;
-    }
+    if (finishIfDue(game)) return;
     if (step == 1) {
         if (app()) app()->getMessageQueue().popMessage(kEndReaction);
         // The group that got the new element: the first with a new mark.
@@ -237,12 +235,7 @@ void TutorialCreateLava::runLandscapeSteps() {
     if (!view || !view->tutorialHasPanes(kLeftSide) || !view->tutorialHasPanes(kRightSide)) return;
     const bool sideTexts = tutorialHasSideTexts();
     Game* game = currentGame();
-    earlyFinish(game);
-
-    if (step == 2) {
-        finish(game);
-        return;
-    }
+    if (finishIfDue(game)) return;
     if (step == 1) {
         const std::string target = game ? firstMarkedGroup(*game, view->tutorialGridGroups(kLeftSide)) : std::string();
         if (target.empty()) {

@@ -45,7 +45,8 @@ protected:
 private:
     // Points at the planet's "back" at step 1; true when it is the planet.
     void runPlanetPrelude(Layout* screen);
-    bool earlyFinish(Game* game);
+    // The early finish, then the finishing step; true when it finished.
+    bool finishIfDue(Game* game);
     void finish(Game* game);
     void runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts);
 };
