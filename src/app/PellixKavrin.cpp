@@ -10,6 +10,7 @@
 #include "game/GameFlow.h"
 #include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
+#include "ui/LayoutManager.h"
 #include "modes/planet/PlanetMissionMng.h"
 #include "modes/PlanetTutorials.h"
 #include "modes/planet/PlanetLogic.h"
@@ -80,6 +81,14 @@ void PellixKavrin::init() {
     tutorials.addTutorial(std::make_unique<PlanetTutorial02>());
     tutorials.addTutorial(std::make_unique<PlanetTutorial03>());
     tutorials.addTutorial(std::make_unique<pkTutorial>());
+    // A tutorial of a screen's second name runs on that screen, which is
+    // registered and shown under its first name.
+    const LayoutManager* layouts = getApplication() ? getApplication()->getLayoutManager() : nullptr;
+    for (const auto& tutorial : tutorials.tutorials()) {
+        const std::vector<std::string> screens = tutorial->screens();
+        for (const std::string& screen : screens)
+            if (layouts) tutorial->addScreen(layouts->resolve(screen));
+    }
     tutorials.load();
 }
 
@@ -109,7 +118,7 @@ bool PellixKavrin::onEvent(Event* event) {
         offerRateBox();
     } else if (event->name == event_widget_did_change) {
         if (!application) return false;
-        if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getName());
+        if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getRegistryName());
     } else if (event->name == event_game_reset) {
         PlanetLogic::instance()->onGameReset(event->parameter.asObject<Game>());
     }

@@ -1,9 +1,12 @@
 #pragma once
-// One tutorial: the screen that starts it, its id in the tutorial save, and
-// whether it is complete (never started again) or active (started and not
-// stopped). Subclasses arm themselves in start and act in tick.
+// One screen tutorial: its id in the tutorial save, the screens it runs on,
+// whether it is complete (never started again) or active (started by the
+// tutorial manager and not stopped). The manager sets the active flag before
+// it calls start or stop, so the hooks see the new state. Owned by
+// TurorialMng.
 
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 
@@ -14,26 +17,31 @@ public:
     ATutorial(const ATutorial&) = delete;
     ATutorial& operator=(const ATutorial&) = delete;
 
-    // The screen appeared: the tutorial becomes active.
-    virtual void start() { active = true; }
+    // One of its screens appeared.
+    virtual void start() {}
     // Another screen appeared.
-    virtual void stop() { active = false; }
+    virtual void stop() {}
     // The edition's tutorial timer; elapsedMs points at the milliseconds since
     // the last tick.
     virtual void tick(double* elapsedMs) { (void)elapsedMs; }
-    // The complete flag, as an element of the tutorial save.
+    // "id" and "complete" (0 or 1); a subclass that adds attributes keeps these.
     virtual void saveState(TiXmlElement* element) const;
     virtual void loadState(const TiXmlElement* element);
-    // Back to never shown.
-    virtual void reset();
+    // Back to never shown; false.
+    virtual bool reset();
 
-    const std::string& screenName() const { return m_screenName; }
+    // Another screen to run on; an empty or repeated name is ignored.
+    void addScreen(const std::string& name);
+    // Exact, case-sensitive.
+    bool matches(const std::string& name) const;
+    const std::vector<std::string>& screens() const { return m_screens; }
     const std::string& id() const { return m_id; }
+    std::string getId() const { return m_id; }
 
     bool complete = false;
     bool active = false;
 
 private:
-    std::string m_screenName;
     std::string m_id;
+    std::vector<std::string> m_screens;
 };

@@ -5,6 +5,8 @@
 #include "menus/LayoutMainMenu.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
+#include "menus/TutorialArrow.h"
+#include "menus/TutorialCreateLava.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetWidget", &createFactoryObject<AlphabetWidget>);
@@ -12,4 +14,6 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("LayoutMainMenu", &createFactoryObject<LayoutMainMenu>);
     offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
+    offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
+    offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
 }

@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <utility>
 
 TurorialMng& TurorialMng::instance() {
@@ -15,9 +16,24 @@ TurorialMng& TurorialMng::instance() {
     return manager;
 }
 
-void TurorialMng::addTutorial(std::unique_ptr<ATutorial> tutorial) {
-    if (tutorial) m_tutorials.push_back(std::move(tutorial));
+TurorialMng::TurorialMng() { IReload::registerReloadable(this); }
+
+TurorialMng::~TurorialMng() {
+    IReload::unregisterReloadable(this);
+    deleteAll();
 }
+
+void TurorialMng::addTutorial(std::unique_ptr<ATutorial> tutorial) {
+    if (!tutorial) return;
+    for (const auto& held : m_tutorials)
+        if (held.get() == tutorial.get()) {
+            tutorial.release();  // already owned through the held pointer
+            return;
+        }
+    m_tutorials.push_back(std::move(tutorial));
+}
+
+void TurorialMng::addTutorial(ATutorial* tutorial) { addTutorial(std::unique_ptr<ATutorial>(tutorial)); }
 
 ATutorial* TurorialMng::find(const std::string& id) const {
     for (const auto& tutorial : m_tutorials)
@@ -25,13 +41,13 @@ ATutorial* TurorialMng::find(const std::string& id) const {
     return nullptr;
 }
 
-std::string TurorialMng::savePath() const {
+std::string TurorialMng::tutorialSavePath() {
     Application* application = getApplication();
     return application ? application->dataPath(kSaveFile) : std::string();
 }
 
 void TurorialMng::load() {
-    const std::string path = savePath();
+    const std::string path = tutorialSavePath();
     std::string text;
     if (path.empty() || !getDevice() || !readSavedDocument(path, text)) return;
     TiXmlDocument document;
@@ -47,19 +63,25 @@ void TurorialMng::load() {
 }
 
 void TurorialMng::save() {
-    const std::string path = savePath();
+    const std::string path = tutorialSavePath();
     if (path.empty() || !getDevice()) return;
     TiXmlDocument document;
-    TiXmlElement* root = xmlAddElement(&document, "Tutorials");
-    for (const auto& tutorial : m_tutorials) {
-        TiXmlElement* element = xmlAddElement(root, "Tutorial");
-        element->SetAttribute("id", tutorial->id());
-        tutorial->saveState(element);
-    }
+    TiXmlElement* root = xmlAddElement(&document, kSaveRoot);
+    for (const auto& tutorial : m_tutorials) tutorial->saveState(xmlAddElement(root, "Tutorial"));
     saveDocument(path, xmlPrintDocument(document));
 }
 
 void TurorialMng::deleteAll() { m_tutorials.clear(); }
+
+void TurorialMng::resetAll() {
+    for (const auto& tutorial : m_tutorials) tutorial->reset();
+    m_activeCount = 0;
+}
+
+void TurorialMng::reload() {
+    resetAll();
+    load();
+}
 
 void TurorialMng::tickAll(double elapsedMs) {
     // By index: a tick may add a tutorial.
@@ -72,10 +94,16 @@ void TurorialMng::tickAll(double elapsedMs) {
 void TurorialMng::onScreen(const std::string& screenName) {
     for (size_t i = 0; i < m_tutorials.size(); ++i) {
         ATutorial& tutorial = *m_tutorials[i];
-        if (tutorial.screenName() == screenName) {
-            if (!tutorial.complete && !tutorial.active) tutorial.start();
+        if (tutorial.matches(screenName)) {
+            if (tutorial.complete || tutorial.active) continue;
+            tutorial.active = true;
+            logMessage(OF_VERBOSE, "tutorial %s started on %s", tutorial.id().c_str(), screenName.c_str());
+            tutorial.start();
+            ++m_activeCount;
         } else if (tutorial.active) {
+            tutorial.active = false;
             tutorial.stop();
+            m_activeCount = std::max(0, m_activeCount - 1);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/FactoryOffers.h"
 
+#include "modes/planet/PlanetLayout.h"
 #include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
@@ -12,6 +13,7 @@
 
 void offerModesCreators(FactoryOffers& offers) {
     offers.offer("PlanetWidget", &createFactoryObject<PlanetWidget>);
+    offers.offer("PlanetLayout", &createFactoryObject<PlanetLayout>);
     offers.offer("LockWidget", &createFactoryObject<LockWidget>);
     offers.offer("LeverWidget", &createFactoryObject<LeverWidget>);
     offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);

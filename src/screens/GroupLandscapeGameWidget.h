@@ -16,6 +16,7 @@
 
 #include "animation/EffectorGroup.h"
 #include "core/EventListener.h"
+#include "menus/TutorialScreenViews.h"
 #include "screens/PaneControllerWidget.h"
 #include "ui/DialogDelegate.h"
 #include "ui/Widget.h"
@@ -49,7 +50,8 @@ class BaseGroupLandscapeGameWidget : public Widget,
                                      public DialogDelegate,
                                      public YButtonDelegate,
                                      public EventListener,
-                                     public PaneControllerWidgetDelegate {
+                                     public PaneControllerWidgetDelegate,
+                                     public TutorialLandscapeView {
 public:
     using Panes = std::pair<GroupLandscapeWidgetGroups*, BaseGroupLandscapeWidgetElements*>;
 
@@ -139,6 +141,19 @@ public:
     void buttonClicked(YButton* button) override;
     // "e_open_group", consumed only while no effect runs.
     bool onEvent(Event* event) override;
+
+    // What the first-game tutorial sees: each side's controller and the
+    // "elements" and "groups" panes of its page "game".
+    bool tutorialHasPanes(int side) const override;
+    bool tutorialPaneBusy(int side) const override;
+    std::string tutorialPageName(int side) const override;
+    Widget* tutorialElementsPane(int side) const override;
+    Widget* tutorialGroupsGrid(int side) const override;
+    std::string tutorialPaneGroup(int side) const override;
+    std::vector<std::string> tutorialGridGroups(int side) const override;
+    bool tutorialGridSettling(int side) const override;
+    Widget* tutorialElementImage(int side, const std::string& element) const override;
+    std::string tutorialPickedElement() const override;
     void pageChanged(PaneControllerWidget* controller, const std::string& page) override;
 
     const std::deque<GameWidgetSelection>& requests() const { return m_requests; }

@@ -23,6 +23,7 @@
 #include "core/EventListener.h"
 #include "game/HintDialogDelegate.h"
 #include "game/ReactionInfo.h"
+#include "menus/TutorialScreenViews.h"
 #include "screens/GroupPanel.h"
 #include "ui/DialogDelegate.h"
 #include "ui/Layout.h"
@@ -34,7 +35,8 @@ class LayoutGroups : public Layout,
                      public SetupQueue<LayoutGroups>,
                      public HintDialogDelegate,
                      public DialogDelegate,
-                     public EventListener {
+                     public EventListener,
+                     public TutorialPortraitView {
 public:
     // The arrangements.
     enum Mode {
@@ -133,6 +135,16 @@ public:
     // "e_open_group" opens a group in the panel it names (consumed);
     // "e_next_episode_after" and "event_kill_hint_dialog" are only heard.
     bool onEvent(Event* event) override;
+
+    // What the first-game tutorial sees: the grid's images, the two fields
+    // (first on the left) and the selection.
+    std::vector<std::string> tutorialGroupNames() const override;
+    bool tutorialGroupFrame(const std::string& group, ofRectangle& frame) const override;
+    bool tutorialFieldOpen(int side) const override;
+    std::string tutorialFieldGroup(int side) const override;
+    ofRectangle tutorialFieldFrame(int side) const override;
+    bool tutorialElementFrame(int side, const std::string& element, ofRectangle& frame) const override;
+    std::string tutorialSelectedElement() const override;
 
     // --- Drawing of the group area ---
 

@@ -14,6 +14,7 @@
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
+#include "screens/StatusBarPolicePoints.h"
 
 void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("PaneController", &createFactoryObject<PaneControllerWidget>);
@@ -25,6 +26,7 @@ void offerScreensCreators(FactoryOffers& offers) {
     offers.offer("StatusBarActionBox", &createFactoryObject<StatusBarActionBox>);
     offers.offer("StatusBarGoal", &createFactoryObject<StatusBarGoal>);
     offers.offer("StatusBarQuestEndMsg", &createFactoryObject<StatusBarQuestEndMsg>);
+    offers.offer("StatusBarPolicePoints", &createFactoryObject<StatusBarPolicePoints>);
     offers.offer("StatusBarControl", &createFactoryObject<StatusBarControl>);
     offers.offer("ReactionLogWidget", &createFactoryObject<ReactionLogWidget>);
     offers.offer("ReactionLogItem", &createFactoryObject<ReactionLogItem>);

@@ -35,7 +35,7 @@ std::vector<Routine>& routines() {
         {"registerPellixKavrinClasses",
          {nested("registerPlanetWidgets"), enter("current_game"), enter("achievements_checker"),
           enter("CloudSyncProgressLabel"), enter("PellixKavrinSaveConverter"), enter("GroupLandscapeGameWidget"),
-          nested("registerSlotMachineWidgets")}},
+          nested("registerSlotMachineWidgets"), enter("StatusBarPolicePoints")}},
         {"registerPlanetWidgets",
          {enter("PlanetWidget"), enter("PlanetLayout"), enter("PlanetMissionWidget"), enter("PlanetNewMissionBadge"),
           enter("PlanetCinemaElement")}},

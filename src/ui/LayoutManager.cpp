@@ -46,18 +46,45 @@ void LayoutManager::loadLayouts(const std::string& fileName) {
     landscape = xmlGetString(root, "aspect", "landscape") == "landscape";
     for (const TiXmlElement* entry = root->FirstChildElement("Layout"); entry;
          entry = entry->NextSiblingElement("Layout")) {
-        registerLayout(xmlGetString(entry, "class", "Layout"), xmlGetString(entry, "name", ""),
-                       xmlGetString(entry, "xml", ""));
+        const std::string sameAs = xmlGetString(entry, "same_as", "");
+        if (!sameAs.empty())
+            registerAlias(xmlGetString(entry, "name", ""), sameAs);
+        else
+            registerLayout(xmlGetString(entry, "class", "Layout"), xmlGetString(entry, "name", ""),
+                           xmlGetString(entry, "xml", ""));
     }
 }
 
 void LayoutManager::registerLayout(const std::string& classKey, const std::string& name,
                                    const std::string& xmlFile) {
-    if (name.empty()) return;
+    if (name.empty() || aliases.count(name)) return;
     registrations.emplace(name, Registration{classKey, xmlFile});
 }
 
-std::unique_ptr<Layout> LayoutManager::createLayout(const std::string& name) {
+void LayoutManager::registerAlias(const std::string& alias, const std::string& name) {
+    if (alias.empty() || registrations.count(alias) || aliases.count(alias)) return;
+    if (alias == name || aliases.count(name)) {
+        logMessage(OF_ERROR, "screen %s: %s is no screen of its own to be another name of", alias.c_str(),
+                   name.c_str());
+        return;
+    }
+    aliases.emplace(alias, name);
+}
+
+std::vector<std::string> LayoutManager::aliasesOf(const std::string& name) const {
+    std::vector<std::string> names;
+    for (const auto& alias : aliases)
+        if (alias.second == name) names.push_back(alias.first);
+    return names;
+}
+
+const std::string& LayoutManager::resolve(const std::string& name) const {
+    auto alias = aliases.find(name);
+    return alias == aliases.end() ? name : alias->second;
+}
+
+std::unique_ptr<Layout> LayoutManager::createLayout(const std::string& requested) {
+    const std::string& name = resolve(requested);
     auto found = registrations.find(name);
     if (found == registrations.end()) return nullptr;
     std::unique_ptr<Layout> layout(FactoryRegistry::create<Layout>(found->second.classKey));
@@ -73,29 +100,29 @@ std::unique_ptr<Layout> LayoutManager::createLayout(const std::string& name) {
 }
 
 Layout* LayoutManager::acquireLayout(const std::string& name) {
-    auto live = liveLayouts.find(name);
+    auto live = liveLayouts.find(resolve(name));
     if (live == liveLayouts.end()) {
         std::unique_ptr<Layout> layout = createLayout(name);
         if (!layout) return nullptr;
-        live = liveLayouts.emplace(name, Live{std::move(layout), 0}).first;
+        live = liveLayouts.emplace(resolve(name), Live{std::move(layout), 0}).first;
     }
     ++live->second.count;
     return live->second.layout.get();
 }
 
 Layout* LayoutManager::getLayout(const std::string& name) const {
-    auto live = liveLayouts.find(name);
+    auto live = liveLayouts.find(resolve(name));
     if (live == liveLayouts.end() || live->second.count <= 0) return nullptr;
     return live->second.layout.get();
 }
 
 void LayoutManager::releaseLayout(const std::string& name) {
-    auto live = liveLayouts.find(name);
+    auto live = liveLayouts.find(resolve(name));
     if (live != liveLayouts.end() && live->second.count > 0) --live->second.count;
 }
 
 int LayoutManager::count(const std::string& name) const {
-    auto live = liveLayouts.find(name);
+    auto live = liveLayouts.find(resolve(name));
     return live == liveLayouts.end() ? -1 : live->second.count;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "core/EventListener.h"
@@ -30,6 +31,14 @@ public:
     void loadLayouts(const std::string& fileName);
     // The first registration of a name wins; an empty name is ignored.
     void registerLayout(const std::string& classKey, const std::string& name, const std::string& xmlFile);
+    // A second name of a registered screen ("same_as" in the file): asking
+    // for it gives that very screen. An alias of an alias, or of itself, is
+    // refused (logged).
+    void registerAlias(const std::string& alias, const std::string& name);
+    // The second names of a screen, in name order.
+    std::vector<std::string> aliasesOf(const std::string& name) const;
+    // The screen an alias names; any other name is itself.
+    const std::string& resolve(const std::string& name) const;
     // A new screen of the name, owned by the caller; a class key that makes
     // no screen gives a plain Layout. Null for an unregistered name.
     std::unique_ptr<Layout> createLayout(const std::string& name);
@@ -46,7 +55,7 @@ public:
     void purgeAllExcept(const Layout* keep);
 
     bool isLandscape() const { return landscape; }
-    bool isRegistered(const std::string& name) const { return registrations.count(name) != 0; }
+    bool isRegistered(const std::string& name) const { return registrations.count(resolve(name)) != 0; }
     // How many hold the screen; -1 when it is not live.
     int count(const std::string& name) const;
 
@@ -63,6 +72,7 @@ private:
     };
 
     std::map<std::string, Registration> registrations;
+    std::map<std::string, std::string> aliases;
     std::map<std::string, Live> liveLayouts;
     bool landscape = true;
 };

@@ -70,6 +70,10 @@
 #include "modes/slot/SMLogView.h"
 #include "modes/slot/SMMoneyWidget.h"
 #include "screens/GroupLandscapeGameWidget.h"
+#include "screens/StatusBarPolicePoints.h"
+#include "menus/TutorialArrow.h"
+#include "menus/TutorialCreateLava.h"
+#include "modes/planet/PlanetLayout.h"
 #include "screens/LayoutGroupsLandscape.h"
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
@@ -193,7 +197,7 @@ const std::vector<Row>& rows() {
         {kStatic, "WinSplash", platform},
 
         {kPlanet, "PlanetWidget", &typeid(PlanetWidget)},
-        {kPlanet, "PlanetLayout", pending},
+        {kPlanet, "PlanetLayout", &typeid(PlanetLayout)},
         {kPlanet, "PlanetMissionWidget", pending},
         {kPlanet, "PlanetNewMissionBadge", pending},
         {kPlanet, "PlanetCinemaElement", pending},
@@ -202,6 +206,7 @@ const std::vector<Row>& rows() {
         {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},
         {kEdition, "PellixKavrinSaveConverter", &typeid(PMSaveConverter)},
         {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
+        {kEdition, "StatusBarPolicePoints", &typeid(StatusBarPolicePoints), "the edition's own counter"},
         {kSlots, "LockWidget", &typeid(LockWidget)},
         {kSlots, "SlotMachine", pending},
         {kSlots, "LeverWidget", &typeid(LeverWidget)},
@@ -222,7 +227,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "MainMenuPromoWidget", pending},
         {kWidgets, "ReactionResultPromoWidget", pending},
         {kTutorials, "tutorial_show_search", pending},
-        {kTutorials, "tutorial_create_lava", pending},
+        {kTutorials, "tutorial_create_lava", &typeid(TutorialCreateLava)},
         {kTutorials, "tutorial_hint_dialog", pending},
         {kTutorials, "tutorial_show_hint", pending},
         {kLogic, "initial", &typeid(Conditions::Initial)},
@@ -269,7 +274,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "SPentagramItem", pending},
         {kWidgets, "Dialog", &typeid(Dialog)},
         {kWidgets, "PriceTag", &typeid(PriceTag)},
-        {kWidgets, "TutorialArrow", pending},
+        {kWidgets, "TutorialArrow", &typeid(TutorialArrow)},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
         {kWidgets, "ShopToolbarButton", pending},
         {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
@@ -459,7 +464,7 @@ const Nesting kNestings[] = {
 
 // Every routine, and how many keys it enters with the routines it runs.
 const std::vector<std::pair<std::string, size_t>> kCounts = {
-    {kStatic, 11 + 16}, {kEdition, 16},     {kPlanet, 5},  {kSlots, 6},   {kShaders, 2},
+    {kStatic, 11 + 17}, {kEdition, 17},     {kPlanet, 5},  {kSlots, 6},   {kShaders, 2},
     {kWidgets, 121 + 4 + 10 + 6 + 1},       {kTutorials, 4}, {kLogic, 10}, {kPush, 6},
     {kSocial, 1},       {kGames, 4},        {kLayouts, 29}, {kEffectors, 27}, {kGoods, 18},
     {kTransitions, 4},
@@ -530,7 +535,7 @@ TEST(FactoryKeys, EachRoutineListsItsRowsInOrderWithItsRoutinesInTheirPlaces) {
     }
 }
 
-TEST(FactoryKeys, TheRoutinesEnterTheirCountsOfKeys253InAll) {
+TEST(FactoryKeys, TheRoutinesEnterTheirCountsOfKeys254InAll) {
     for (const auto& count : kCounts) EXPECT_EQ(keysEntered(count.first), count.second) << count.first;
     size_t ownWidgetKeys = 0;
     for (const FactoryListEntry& entry : factoryRoutineList(kWidgets)) ownWidgetKeys += entry.routine.empty();
@@ -538,8 +543,8 @@ TEST(FactoryKeys, TheRoutinesEnterTheirCountsOfKeys253InAll) {
     size_t all = 0;
     for (const char* wave : {kStatic, kShaders, kWidgets, kGames, kLayouts, kEffectors, kGoods, kTransitions})
         all += keysEntered(wave);
-    EXPECT_EQ(all, 253u);
-    EXPECT_EQ(rows().size(), 253u);
+    EXPECT_EQ(all, 254u);
+    EXPECT_EQ(rows().size(), 254u);
 }
 
 TEST(FactoryKeys, EveryRealKeyCreatesExactlyItsClass) {

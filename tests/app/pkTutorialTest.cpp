@@ -46,13 +46,15 @@ protected:
         chain.clear();
         for (const char* name : {"status_bar", "main", "points", "police_points"}) chain.push_back(std::make_unique<Widget>(name));
         chain[3]->set("tutorial_file", "tutorial/arrow_down.xml");
+        chain[3]->setFrame(ofRectangle(100, 10, 40, 20));
         world.app->currentLayout()->addChild(chain[0].get());
         for (size_t i = 1; i < chain.size(); ++i) chain[i - 1]->addChild(chain[i].get());
     }
     void tick(double ms) { TurorialMng::instance().tickAll(ms); }
     std::vector<std::string> arrowKeys() const {
         std::vector<std::string> keys;
-        for (const auto& arrow : tutorial->popup().arrows()) keys.push_back(arrow.textKey);
+        for (const TutorialArrow* arrow : tutorial->popup().arrows())
+            if (arrow->isVisible()) keys.push_back(arrow->text());
         return keys;
     }
     std::string savedTutorials() const {
@@ -91,9 +93,9 @@ TEST_F(PoliceTutorial, PointsAtThePolicePointsTwiceThenClears) {
     EXPECT_TRUE(tutorial->complete);
     world.app->getWriter().flush();
     EXPECT_NE(savedTutorials().find("id=\"tut_kavrin\" complete=\"1\""), std::string::npos) << savedTutorials();
-    const auto& arrow = tutorial->popup().arrows().front();
-    EXPECT_EQ(arrow.templateName, "tutorial/arrow_down.xml");
-    EXPECT_EQ(arrow.target.get(), chain[3].get());
+    const TutorialArrow* arrow = tutorial->popup().arrows().front();
+    EXPECT_EQ(arrow->getXmlFile(), "tutorial/arrow_down.xml");
+    EXPECT_EQ(arrow->getParent(), world.app->currentLayout());
 
     tick(999);
     EXPECT_EQ(arrowKeys().size(), 1u);

@@ -157,7 +157,7 @@ TEST(ShippedStatusBar, LayoutMakesEveryCounterItemAndThePaneWithItsPages) {
     bar.loadFromFile("status_bar/status_bar.xml");
     ASSERT_TRUE(bar.isXmlLoaded());
     EXPECT_NE(dynamic_cast<StatusBarPentagram*>(bar.findChild("pentagram", true)), nullptr);
-    EXPECT_NE(dynamic_cast<StatusBarElements*>(bar.findChild("elements", true)), nullptr);
+    EXPECT_NE(dynamic_cast<StatusBarElements*>(bar.findChild("status_bar_elements", true)), nullptr);
     EXPECT_NE(dynamic_cast<StatusBarGroups*>(bar.findChild("groups", true)), nullptr);
     EXPECT_NE(dynamic_cast<StatusBarProgress*>(bar.findChild("progress", true)), nullptr);
     EXPECT_NE(dynamic_cast<StatusBarItem*>(bar.findChild("item_repeat", true)), nullptr);

@@ -119,6 +119,20 @@ TEST_F(LayoutManagerTest, PurgesDeleteOnlyWhatTheyShould) {
     EXPECT_EQ(registry.getLayout("A"), held);
 }
 
+TEST_F(LayoutManagerTest, ASecondNameGivesTheVeryScreen) {
+    Layout* screen = registry.acquireLayout("A");
+    EXPECT_EQ(registry.acquireLayout("AlsoA"), screen);
+    EXPECT_EQ(registry.count("A"), 2);
+    registry.releaseLayout("AlsoA");
+    EXPECT_EQ(registry.getLayout("AlsoA"), screen);
+    EXPECT_EQ(registry.count("AlsoA"), 1);
+    EXPECT_EQ(registry.resolve("AlsoA"), "A");
+    EXPECT_EQ(registry.resolve("B"), "B");
+    EXPECT_EQ(registry.aliasesOf("A"), std::vector<std::string>{"AlsoA"});
+    for (const char* refused : {"AlsoAlsoA", "Self"}) EXPECT_FALSE(registry.isRegistered(refused)) << refused;
+    EXPECT_NE(dynamic_cast<TestScreen*>(registry.acquireLayout("Typed")), nullptr);
+}
+
 TEST(LayoutManager, FilesThatRegisterNothing) {
     LayoutEnvironment environment(kRoot);
     for (const char* file : {"no_such_layouts.xml", "broken_layouts.xml", "no_root_layouts.xml"}) {

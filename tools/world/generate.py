@@ -137,6 +137,10 @@ def _condition(actions, cid, cls, attributes, commands):
             action.set("param", param)
 
 
+def first_main_episode(world):
+    return next((episode for episode in world.episodes if episode.type == "main"), None)
+
+
 def episode_xml(world, episode):
     root = ET.Element("Episode", version=EPISODE_VERSION)
     ET.SubElement(root, "Layout").text = PUZZLE_LAYOUT if episode.type == "puzzle" else LAYOUT
@@ -159,6 +163,15 @@ def episode_xml(world, episode):
         letter = chr(ord("b") + index)
         _condition(actions, f"{letter}_unlock_{package}", "count_elements", [("count", str(count))],
                    [(f"unlock_{package}", "unlock", package)])
+    if episode is first_main_episode(world):
+        # The first-game tutorial leads the player through the episode's own
+        # first reaction; it ends without commands of its own.
+        first = episode.reactions[0]
+        attributes = [("first_element", first.sources[0]), ("second_element", first.sources[-1]),
+                      ("first_group", world.elements[first.sources[0]].group),
+                      ("second_group", world.elements[first.sources[-1]].group),
+                      ("final_element", first.results[0])]
+        _condition(actions, "y_tutorial", "tutorial_create_lava", attributes, [])
     if episode.type == "main":
         ending = [("complete", "complete", "")]
         ending.append(("go_next", "next_episode", episode.next) if episode.next else ("finish", "finish", ""))

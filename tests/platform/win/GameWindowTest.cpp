@@ -198,6 +198,15 @@ void clickPlay(const PrivateDisplay& display, GameProcess& game) {
     ASSERT_TRUE(waitForCount(game, kMainGameShown, shown + 1, 30000)) << game.log();
     clickMainGamePlay(display);
 }
+// A new player's way from the main menu to the first episode's group screen;
+// mark is the log offset before the play button was pressed.
+void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& mark, int groupsLimitMs) {
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    mark = game.log().size();
+    clickPlay(display, game);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
+}
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 
 // Dragged in small steps, as a hand moves.
@@ -290,11 +299,9 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    size_t mark = game.log().size();
-    clickPlay(display, game);
-    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 30000);
+    if (HasFatalFailure()) return;
 
     const std::string basics = "Basics";
     Arranged leftGrid, rightGrid;
@@ -614,4 +621,252 @@ TEST(GameWindow, ThePlayMenusShopShowsTheManaAndItsBankOpensTheMoneyShop) {
     ASSERT_TRUE(waitForCount(game, "screen change to \"PlayMenu\" finished", 2, 30000)) << game.log();
     closeWithAltF4(display, game);
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+}
+
+namespace {
+
+// The arrows the tutorials placed after the log offset, as logged at debug
+// level: "Tutorial arrow: <id> <text> <x> <y>", the tip in window pixels.
+struct Arrow {
+    std::string id, text;
+    int x = 0, y = 0;
+};
+
+std::vector<Arrow> arrowsSince(const std::string& log, size_t from) {
+    std::vector<Arrow> arrows;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    std::string line;
+    const std::string marker = "Tutorial arrow: ";
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + marker.size()));
+        Arrow arrow;
+        if (fields >> arrow.id >> arrow.text >> arrow.x >> arrow.y) arrows.push_back(arrow);
+    }
+    return arrows;
+}
+
+// Waits until an arrow with the text has been placed after `from`.
+bool waitForArrow(GameProcess& game, size_t from, const std::string& text, Arrow& found) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        for (const Arrow& arrow : arrowsSince(game.log(), from))
+            if (arrow.text == text) found = arrow;
+        if (!found.text.empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool inside(const Arrow& arrow, const std::vector<int>& frame) {
+    return arrow.x >= frame[0] && arrow.x <= frame[0] + frame[2] && arrow.y >= frame[1] && arrow.y <= frame[1] + frame[3];
+}
+
+std::string describe(const std::vector<int>& frame) {
+    return std::to_string(frame[0]) + "," + std::to_string(frame[1]) + " " + std::to_string(frame[2]) + "x" +
+           std::to_string(frame[3]);
+}
+
+// The player's settings as the store's device keeps them (Base64).
+std::string playerSettings(const std::string& home) {
+    std::ifstream file(home + "/data/PellixKavrin/config.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return base64Decode(text.str());
+}
+
+}  // namespace
+
+// A new player's first episode on the landscape screen: the tutorial points
+// at the first group on the left grid (and at the goal counter), then at the
+// same group on the right grid, then at the first element and, once it is
+// picked, at the second; the drag makes the reaction, and back from its
+// result the arrow points at the group of the new element; tapping it ends
+// the tutorial, which is stored and does not come back after a restart.
+TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 60000);
+    if (HasFatalFailure()) return;
+
+    // The first reaction of the episode, as the tutorial's condition names it.
+    const std::string basics = "Basics", house = "house";
+    Arranged leftGrid, rightGrid;
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    Arrow arrow;
+    ASSERT_TRUE(waitForArrow(game, mark, "TUTORIAL_TAP_GROUP_TO_EXPAND_L", arrow)) << game.log().substr(mark);
+    EXPECT_TRUE(inside(arrow, leftGrid.groups[basics])) << arrow.x << "," << arrow.y << " not on the left grid's "
+                                                        << basics << " at " << describe(leftGrid.groups[basics]);
+    Arrow goal;
+    EXPECT_TRUE(waitForArrow(game, mark, "TUTORIAL_GOAL", goal)) << game.log().substr(mark);
+    screenshot(display, "tutorial_left_group.png", 100, 200);
+
+    mark = game.log().size();
+    click(display, centre(leftGrid.groups[basics]));
+    arrow = Arrow();
+    ASSERT_TRUE(waitForArrow(game, mark, "TUTORIAL_TAP_GROUP_TO_EXPAND_R", arrow)) << game.log().substr(mark);
+    EXPECT_TRUE(inside(arrow, rightGrid.groups[basics])) << arrow.x << "," << arrow.y << " not on the right grid's "
+                                                         << basics << " at " << describe(rightGrid.groups[basics]);
+    screenshot(display, "tutorial_right_group.png", 100, 200);
+
+    mark = game.log().size();
+    click(display, centre(rightGrid.groups[basics]));
+    Arranged left, right;
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.elements.count(house) && r.elements.count(house);
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    arrow = Arrow();
+    ASSERT_TRUE(waitForArrow(game, mark, "TUTORIAL_TAP_ELEMENT", arrow)) << game.log().substr(mark);
+    // The last arrow placed so far points at the first element, on the left.
+    std::vector<int> leftHouse = left.elements[house];
+    const auto onLeft = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!inside(arrow, leftHouse) && std::chrono::steady_clock::now() < onLeft) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitForArrow(game, mark, "TUTORIAL_TAP_ELEMENT", arrow);
+        leftHouse = paneArrangedSince(game.log(), mark, "left").elements[house];
+    }
+    EXPECT_TRUE(inside(arrow, leftHouse)) << arrow.x << "," << arrow.y << " not on the left " << house << " at "
+                                          << describe(leftHouse);
+    screenshot(display, "tutorial_first_element.png", 100, 200);
+
+    // Picked: the arrow moves on to the second element, on the right.
+    mark = game.log().size();
+    click(display, centre(leftHouse));
+    const std::vector<int> rightHouse = right.elements[house];
+    bool onRight = false;
+    const auto moved = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!onRight && std::chrono::steady_clock::now() < moved) {
+        for (const Arrow& placed : arrowsSince(game.log(), mark))
+            if (placed.text == "TUTORIAL_TAP_ELEMENT" && inside(placed, rightHouse)) onRight = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(onRight) << "no element arrow on the right " << house << " at " << describe(rightHouse) << "\n"
+                         << game.log().substr(mark);
+    screenshot(display, "tutorial_second_element.png", 100, 200);
+
+    drag(display, leftHouse, rightHouse);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 60000)) << game.log();
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
+    // The result screen's button answers once the screen has come in:
+    // pressed until the group screen is back.
+    mark = game.log().size();
+    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged&) { return l.groups.count(basics) != 0; },
+                             leftGrid, rightGrid))
+        << game.log().substr(mark);
+    arrow = Arrow();
+    ASSERT_TRUE(waitForArrow(game, mark, "TUTORIAL_NOTE_NEW_ELEMENT", arrow)) << game.log().substr(mark);
+    EXPECT_TRUE(inside(arrow, leftGrid.groups[basics])) << arrow.x << "," << arrow.y << " not on " << basics;
+    screenshot(display, "tutorial_new_element.png", 100, 200);
+
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(game.waitForLine("tutorial y_tutorial complete", 60000)) << game.log().substr(mark);
+    const auto stored = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (playerSettings(game.home()).find("tutorial_complete 1") == std::string::npos &&
+           std::chrono::steady_clock::now() < stored)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(playerSettings(game.home()).find("tutorial_complete 1"), std::string::npos);
+    closeWithAltF4(display, game);
+
+    GameProcess restarted(kGame, display.name(), "", game.home(), true);
+    ASSERT_TRUE(restarted.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << restarted.log();
+    clickPlay(display, restarted);
+    ASSERT_TRUE(restarted.waitForLine("screen change to \"Groups\" finished", 60000)) << restarted.log();
+    ASSERT_TRUE(waitForPanes(restarted, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             left, right))
+        << restarted.log();
+    screenshot(display, "tutorial_after_restart.png", 100, 200);
+    EXPECT_TRUE(arrowsSince(restarted.log(), 0).empty()) << restarted.log();
+    closeWithAltF4(display, restarted);
+}
+
+namespace {
+
+// Opens the first episode's basic group on both panes and drops the first
+// element onto the second; returns when the group screen is back from the
+// reaction's result.
+void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::string& first,
+                   const std::string& second) {
+    const std::string basics = "Basics";
+    size_t mark = game.log().size();
+    Arranged leftGrid, rightGrid, left, right;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.elements.count(first) && r.elements.count(second);
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    drag(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
+    mark = game.log().size();
+    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+}
+
+}  // namespace
+
+// The edition's own tutorial runs on the play screen, which the layouts
+// also register as "GroupsKavrin": once the player has made a criminal, the
+// arrow with the first police text stands at the status bar's police points.
+TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 60000);
+    if (HasFatalFailure()) return;
+    reactInBasics(display, game, "fire", "water");  // darkness
+    if (HasFatalFailure()) return;
+    mark = game.log().size();
+    reactInBasics(display, game, "person", "darkness");  // a criminal
+    if (HasFatalFailure()) return;
+    Arrow arrow;
+    ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log();
+    // The counter stands at (440, 8) of the status bar, 56 x 48: the arrow
+    // points up at it from just below its middle.
+    const int left = 171 + 440, top = 8;
+    EXPECT_GE(arrow.x, left);
+    EXPECT_LE(arrow.x, left + 56);
+    EXPECT_GE(arrow.y, top + 24);
+    EXPECT_LE(arrow.y, top + 48);
+    screenshot(display, "tutorial_police_points.png", 100, 200);
+    closeWithAltF4(display, game);
 }

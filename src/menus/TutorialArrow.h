@@ -1,0 +1,50 @@
+#pragma once
+// The bobbing arrow of the tutorials: it rests at an anchor plus an offset and
+// sways around that point on two sine waves, carrying a short text in its
+// "text" label. Made from a template layout file by TutorialPopup, which also
+// sets the offset; owned by the widget it is attached to.
+
+#include "ui/Widget.h"
+
+class TutorialArrow : public Widget {
+public:
+    TutorialArrow() = default;
+    explicit TutorialArrow(const std::string& name) : Widget(name) {}
+
+    // "speed" ("%f %f %f", missing numbers 0), "amp" and "text" over the
+    // widget's own attributes; the anchor starts at the frame's position.
+    void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
+    // Starts the sway at a random phase, so arrows shown together do not
+    // move in step.
+    void enter() override;
+    // The anchor; the arrow stands at anchor + offset until it sways.
+    void setPositionPoint(const ofPoint& point) override;
+    void setPosition(float x, float y) override;
+    // The text of the "text" label below the arrow, when there is one.
+    virtual void setText(bool translate, const std::string& text);
+    void update(double& elapsedMs) override;
+    // An arrow only points: touches go to what lies under it.
+    bool touchDown(const ofPoint& point) override {
+        (void)point;
+        return false;
+    }
+
+    const ofPoint& anchor() const { return m_anchor; }
+    const ofPoint& speed() const { return m_speed; }
+    float amp() const { return m_amp; }
+    double clock() const { return m_clock; }
+    // The text (key) last given, shown or not.
+    const std::string& text() const { return m_text; }
+
+    // Added once to the anchor, wherever the arrow sways.
+    ofPoint offset;
+
+private:
+    void placeAt(const ofPoint& point);
+
+    ofPoint m_anchor;
+    ofPoint m_speed{1.0f, 0.0f, 0.0f};
+    float m_amp = 3.0f;
+    double m_clock = 0.0;
+    std::string m_text;
+};

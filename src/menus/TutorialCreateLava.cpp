@@ -1,0 +1,316 @@
+#include "menus/TutorialCreateLava.h"
+
+#include "app/Application.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "media/Localization.h"
+#include "utils/ofLog.h"
+#include "menus/TutorialScreenViews.h"
+#include "ui/IPlanetScreen.h"
+#include "ui/Layout.h"
+#include "ui/LayoutManager.h"
+
+#include <tinyxml.h>
+
+namespace {
+
+constexpr char kFirstGame[] = "main_game_1";
+constexpr char kPortraitScreen[] = "Groups";
+constexpr char kEndReaction[] = "END_REACTION";
+constexpr int kLeftSide = 0;
+constexpr int kRightSide = 1;
+
+Application* app() { return getApplication(); }
+
+Layout* currentScreen() { return app() ? app()->currentLayout() : nullptr; }
+
+Game* currentGame() { return app() && app()->getGameFlow() ? app()->getGameFlow()->getCurrentGame() : nullptr; }
+
+ofRectangle moved(ofRectangle rect, const ofPoint& by) {
+    rect.x += by.x;
+    rect.y += by.y;
+    return rect;
+}
+
+// The result screen marks new elements by name; a group holds a mark when it
+// is marked itself or holds a marked element.
+bool holdsNewMark(Game& game, const std::string& group) {
+    if (game.newCount(group) != 0) return true;
+    std::vector<Game::ElementInfo*> elements;
+    game.listGroupElements(group, false, elements);
+    for (const Game::ElementInfo* element : elements)
+        if (element && game.newCount(element->name) != 0) return true;
+    return false;
+}
+
+// The first of the groups, in their order, that holds a new mark; "" when none does.
+std::string firstMarkedGroup(Game& game, const std::vector<std::string>& groups) {
+    for (const std::string& group : groups)
+        if (holdsNewMark(game, group)) return group;
+    return std::string();
+}
+
+bool visible(Widget* widget) { return widget && widget->isVisible(); }
+
+Widget* childOf(Widget* widget, const std::string& name) { return widget ? widget->findChild(name, true) : nullptr; }
+
+} // namespace
+
+bool tutorialHasSideTexts() {
+    const Localization* texts = app() ? app()->getLocalization() : nullptr;
+    return !texts || !texts->getText("TUTORIAL_TAP_GROUP_TO_EXPAND_L", true).empty();
+}
+
+TutorialCreateLava::TutorialCreateLava() {
+    listenTo({event_element_selected, event_element_reaction, event_widget_did_change, event_group_layout_changed});
+}
+
+TutorialCreateLava::~TutorialCreateLava() = default;
+
+void TutorialCreateLava::load(const TiXmlElement* element) {
+    if (element) {
+        const struct {
+            const char* attribute;
+            std::string* field;
+        } names[] = {{"final_element", &finalElement},
+                     {"first_element", &firstElement},
+                     {"second_element", &secondElement},
+                     {"first_group", &firstGroup},
+                     {"second_group", &secondGroup}};
+        for (const auto& name : names)
+            if (const char* value = element->Attribute(name.attribute)) *name.field = value;
+        if (const char* id = element->Attribute("id")) this->id = id;
+    }
+    loadActions(element);
+}
+
+void TutorialCreateLava::reset() {
+    TutorialCondition::reset();
+    settle = true;
+}
+
+void TutorialCreateLava::skipToEnd() { step = kFinished; }
+
+bool TutorialCreateLava::onEvent(Event* event) {
+    Application* application = app();
+    if (application && application->getGameFlow() && application->getGameFlow()->getCurrentGameName() != kFirstGame)
+        popup.clear();
+    if (step == 0 && event && event->name == event_element_reaction) step = 1;
+    shown = false;
+    return false;
+}
+
+void TutorialCreateLava::showStep() {
+    const LayoutManager* layouts = app() ? app()->getLayoutManager() : nullptr;
+    if (layouts && layouts->isLandscape())
+        runLandscapeSteps();
+    else
+        runPortraitSteps();
+}
+
+void TutorialCreateLava::runPlanetPrelude(Layout* screen) {
+    auto* planet = dynamic_cast<IPlanetScreen*>(screen);
+    if (!planet || step != 1 || !planet->isAppearFinished()) return;
+    if (Widget* back = screen->findChild("back", true)) {
+        popup.refreshArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kDown, back, ofPoint());
+        shown = true;
+    }
+}
+
+bool TutorialCreateLava::finishIfDue(Game* game) {
+    // A player who already has the final element needs no guide.
+    if (game && step == 0 && game->isElementOpened(finalElement)) step = 2;
+    if (step != 2) return false;
+    finish(game);
+    return true;
+}
+
+void TutorialCreateLava::finish(Game* game) {
+    shown = true;
+    step = kFinished;
+    popup.clear();
+    if (game) game->save();
+    if (app() && app()->getConfig()) app()->getConfig()->setBool(ConfigKey::tutorial_complete, true);
+    sendEventByName(event_tutorial_complete, this);
+    logMessage(OF_NOTICE, "tutorial %s complete", id.c_str());
+}
+
+void TutorialCreateLava::runPortraitSteps() {
+    Layout* screen = currentScreen();
+    runPlanetPrelude(screen);
+    if (!screen || screen->getRegistryName() != kPortraitScreen) return;
+    auto* view = dynamic_cast<TutorialPortraitView*>(screen);
+    if (!view) return;
+    Widget* gameWidget = screen->findChild("game", true);
+    const ofPoint gamePos = gameWidget ? gameWidget->getPosition() : ofPoint();
+    const bool sideTexts = tutorialHasSideTexts();
+    Game* game = currentGame();
+    if (finishIfDue(game)) return;
+    if (step == 1) {
+        if (app()) app()->getMessageQueue().popMessage(kEndReaction);
+        // The group that got the new element: the first with a new mark.
+        ofRectangle rect(0, 0, 0, 0);
+        const std::string marked = game ? firstMarkedGroup(*game, view->tutorialGroupNames()) : std::string();
+        if (!marked.empty() && view->tutorialGroupFrame(marked, rect)) rect = moved(rect, gamePos);
+        popup.showArrowWithOptions("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft, rect,
+                                   ofPoint(), nullptr);
+        shown = true;
+        if (view->tutorialFieldOpen(kLeftSide) || view->tutorialFieldOpen(kRightSide)) {
+            popup.clear();
+            step = 2;
+        }
+        return;
+    }
+    if (step != 0) return;
+
+    const bool leftOpen = view->tutorialFieldOpen(kLeftSide);
+    const bool rightOpen = view->tutorialFieldOpen(kRightSide);
+    const std::string left = view->tutorialFieldGroup(kLeftSide);
+    const std::string right = view->tutorialFieldGroup(kRightSide);
+    if (!leftOpen && !rightOpen)
+        paneState = 0;
+    else if ((left == firstGroup && !rightOpen) || (right == firstGroup && !leftOpen))
+        paneState = 1;
+    else if ((left == firstGroup && right == secondGroup) || (left == secondGroup && right == firstGroup))
+        paneState = 2;
+    else
+        paneState = 4;
+
+    ofRectangle rect;
+    switch (paneState) {
+    case 0:
+        if (view->tutorialGroupFrame(firstGroup, rect))
+            popup.showArrowWithOptions("arrow_group_expand",
+                                       sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_L" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
+                                       TutorialPopup::kLeft, moved(rect, gamePos), ofPoint(), nullptr);
+        break;
+    case 1:
+        if (view->tutorialGroupFrame(secondGroup, rect)) {
+            const int dir = left == firstGroup ? TutorialPopup::kRight : TutorialPopup::kLeft;
+            const char* text = !sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND"
+                               : dir == TutorialPopup::kLeft ? "TUTORIAL_TAP_GROUP_TO_EXPAND_L"
+                                                             : "TUTORIAL_TAP_GROUP_TO_EXPAND_R";
+            popup.showArrowWithOptions("arrow_group_expand", text, dir, moved(rect, gamePos), ofPoint(), nullptr);
+        }
+        break;
+    case 2: {
+        const bool firstPicked = view->tutorialSelectedElement() == firstElement;
+        const std::string& group = firstPicked ? secondGroup : firstGroup;
+        const std::string& element = firstPicked ? secondElement : firstElement;
+        const int side = left == group ? kLeftSide : kRightSide;
+        if (view->tutorialElementFrame(side, element, rect))
+            popup.showArrowWithOptions("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kUp,
+                                       moved(rect, gamePos), ofPoint(), nullptr);
+        break;
+    }
+    default: {
+        int side = kRightSide;
+        int dir = TutorialPopup::kRight;
+        if (left == firstGroup) {
+            side = kRightSide;
+        } else if (right == firstGroup || leftOpen) {
+            side = kLeftSide;
+            dir = TutorialPopup::kLeft;
+        }
+        const char* text = !sideTexts ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE"
+                           : dir == TutorialPopup::kLeft ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L"
+                                                         : "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R";
+        popup.showArrowWithOptions("arrow_group_collapse", text, dir, moved(view->tutorialFieldFrame(side), gamePos),
+                                   ofPoint(), nullptr);
+        break;
+    }
+    }
+    shown = true;
+}
+
+void TutorialCreateLava::runLandscapeSteps() {
+    Layout* screen = currentScreen();
+    runPlanetPrelude(screen);
+    if (!screen) return;
+    auto* view = dynamic_cast<TutorialLandscapeView*>(screen->findChild("game", true));
+    if (!view || !view->tutorialHasPanes(kLeftSide) || !view->tutorialHasPanes(kRightSide)) return;
+    const bool sideTexts = tutorialHasSideTexts();
+    Game* game = currentGame();
+    if (finishIfDue(game)) return;
+    if (step == 1) {
+        const std::string target = game ? firstMarkedGroup(*game, view->tutorialGridGroups(kLeftSide)) : std::string();
+        if (target.empty()) {
+            shown = true;
+            return;
+        }
+        Widget* grid = view->tutorialGroupsGrid(kLeftSide);
+        if (view->tutorialPaneBusy(kLeftSide) || !visible(grid) || view->tutorialGridSettling(kLeftSide)) {
+            shown = false;
+            return;
+        }
+        popup.showArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft, childOf(grid, target),
+                        ofPoint());
+        shown = true;
+        step = 2;
+        if (app() && app()->getConfig()) app()->getConfig()->setBool(ConfigKey::tutorial_complete, true);
+        return;
+    }
+    if (step == 0) runLandscapeStart(*view, *screen, sideTexts);
+}
+
+void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts) {
+    Widget* leftPane = view.tutorialElementsPane(kLeftSide);
+    Widget* leftGridWidget = view.tutorialGroupsGrid(kLeftSide);
+    Widget* rightPane = view.tutorialElementsPane(kRightSide);
+    Widget* rightGridWidget = view.tutorialGroupsGrid(kRightSide);
+    const bool leftBusy = view.tutorialPaneBusy(kLeftSide);
+    const bool leftOnGame = view.tutorialPageName(kLeftSide) == "game";
+    const bool leftOpen = !leftBusy && visible(leftPane) && leftOnGame;
+    const bool leftGrid = !leftBusy && visible(leftGridWidget) && leftOnGame;
+    const bool leftRight = view.tutorialPaneGroup(kLeftSide) == firstGroup;
+    const bool ready = leftOpen && leftRight && !settle;
+
+    if (leftGrid && !settle) {
+        popup.showArrow("arrow_goal", "TUTORIAL_GOAL", TutorialPopup::kUp, screen.findChild("status_bar_elements", true),
+                        ofPoint(50, -5, 0));
+        popup.showArrow("arrow_group_expand",
+                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_L" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
+                        TutorialPopup::kLeft, childOf(leftGridWidget, firstGroup), ofPoint());
+    } else if (leftOpen && !leftRight) {
+        popup.showArrow("arrow_group_collapse",
+                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L" : "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
+                        TutorialPopup::kLeft, childOf(leftPane, "group"), ofPoint());
+    }
+    if (settle && !leftBusy) {
+        settle = false;
+        shown = false;
+        return;
+    }
+    settle = view.tutorialPaneBusy(kLeftSide);
+    if (!ready) {
+        shown = true;
+        return;
+    }
+    const bool rightOpen = !view.tutorialPaneBusy(kRightSide) && visible(rightPane);
+    const bool rightRight = view.tutorialPaneGroup(kRightSide) == secondGroup;
+    const bool rightOnGame = view.tutorialPageName(kRightSide) == "game";
+    if (!rightOpen && rightOnGame)
+        popup.showArrow("arrow_group_expand",
+                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_R" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
+                        TutorialPopup::kRight, childOf(rightGridWidget, secondGroup), ofPoint());
+    else if (rightOpen && !rightRight && rightOnGame)
+        popup.showArrow("arrow_group_collapse",
+                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R" : "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
+                        TutorialPopup::kRight, childOf(rightPane, "group"), ofPoint());
+    if (rightOpen && rightRight) {
+        const std::string picked = view.tutorialPickedElement();
+        // Any other pick than the first element, the second included: the
+        // arrow moves on to the second element.
+        if (picked.empty() || picked != firstElement)
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kLeft,
+                            view.tutorialElementImage(kLeftSide, firstElement), ofPoint());
+        else
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kRight,
+                            view.tutorialElementImage(kRightSide, secondElement), ofPoint());
+    }
+    shown = true;
+}

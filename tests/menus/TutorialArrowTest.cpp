@@ -1,0 +1,82 @@
+// The arrow alone: its attributes, its sway (one accumulated clock, the
+// offset added once) and a steady frame that allocates nothing.
+
+#include "menus/TutorialArrow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../bench/AllocationCounter.h"
+#include "menus/TutorialWorld.h"
+
+namespace {
+
+class TutorialArrowTest : public testing::Test {
+protected:
+    TutorialArrow& load(const char* file) {
+        arrow.setXmlFile(file);
+        arrow.loadPendingXml();
+        return arrow;
+    }
+
+    TutorialWorld world;
+    TutorialArrow arrow{"arrow"};
+};
+
+TEST_F(TutorialArrowTest, AttributesAndDefaults) {
+    EXPECT_EQ(arrow.speed(), ofPoint(1, 0, 0));
+    EXPECT_FLOAT_EQ(arrow.amp(), 3.0f);
+    load("tutorial/tutorial_arrow_up.xml");
+    EXPECT_EQ(arrow.speed(), ofPoint(1, 0.5f, 0));
+    EXPECT_FLOAT_EQ(arrow.amp(), 4.0f);
+}
+
+// "speed" "2": sideways only, one full period a second; the offset counts
+// once.
+TEST_F(TutorialArrowTest, ASpeedOfTwoSwaysSidewaysWithAPeriodOfOneSecond) {
+    load("tutorial/custom.xml");
+    ASSERT_EQ(arrow.speed(), ofPoint(2, 0, 0));
+    arrow.enter();
+    arrow.offset = ofPoint(100, 200, 0);
+    arrow.setPositionPoint(ofPoint(10, 20, 0));
+    EXPECT_EQ(arrow.getPosition(), ofPoint(110, 220, 0));
+
+    float lowest = 1e9f, highest = -1e9f;
+    std::vector<float> firstSecond;
+    for (int frame = 0; frame < 200; ++frame) {
+        TutorialWorld::step(arrow, 10.0);
+        const ofPoint p = arrow.getPosition();
+        EXPECT_FLOAT_EQ(p.y, 220.0f);
+        lowest = std::min(lowest, p.x);
+        highest = std::max(highest, p.x);
+        if (frame < 100)
+            firstSecond.push_back(p.x);
+        else
+            EXPECT_NEAR(p.x, firstSecond[frame - 100], 1e-2) << "frame " << frame;
+    }
+    EXPECT_NEAR(lowest, 110 - 5, 0.1);
+    EXPECT_NEAR(highest, 110 + 5, 0.1);
+}
+
+TEST_F(TutorialArrowTest, EnteringDrawsARandomPhase) {
+    srand15(1);
+    arrow.enter();
+    const double first = arrow.clock();
+    arrow.enter();
+    EXPECT_NE(arrow.clock(), first);
+    EXPECT_GE(arrow.clock(), 0.0);
+    EXPECT_LT(arrow.clock(), 3141.6);
+}
+
+TEST_F(TutorialArrowTest, ASteadyFrameAllocatesNothing) {
+    load("tutorial/tutorial_arrow_left.xml");
+    arrow.enter();
+    arrow.setPositionPoint(ofPoint(50, 50, 0));
+    TutorialWorld::step(arrow, 16.0);
+    const long before = g_allocations.load();
+    for (int frame = 0; frame < 100; ++frame) TutorialWorld::step(arrow, 16.0);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+} // namespace
