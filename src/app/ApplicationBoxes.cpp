@@ -173,7 +173,10 @@ void BuyInAppMessageBox::dialogDidClose(Dialog* dialog, int32_t tag) {
 
 void Application::openUrlFromKey(const std::string& key) {
     const std::string link = m_localization ? m_localization->getLink(key) : std::string();
-    if (link.empty()) return;
+    if (link.empty()) {
+        logMessage(OF_WARNING, "no link for \"%s\" in the current language; nothing is opened", key.c_str());
+        return;
+    }
     if (Device* device = getDevice()) device->openLink(link);
     sendEventByName(event_wikipedia_click, nullptr, EventParameter::fromText(link));
 }

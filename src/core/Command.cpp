@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "utils/ofLog.h"
+
 Command::Command(const std::string& commandName, const std::vector<std::string>& parameters,
                  const std::string& handlerName, const std::string& commandTag)
     : name(commandName), params(parameters), handler(handlerName), tag(commandTag)
@@ -47,8 +49,11 @@ void unregisterCommandHandler(CommandHandlers& handlers, const std::string& name
 bool dispatchCommand(CommandHandlers& handlers, const Command& command)
 {
     auto it = handlers.find(command.handler);
-    if (it == handlers.end() || !it->second)
+    if (it == handlers.end() || !it->second) {
+        logMessage(OF_WARNING, "command \"%s\" finds no handler \"%s\"; nothing is done", command.name.c_str(),
+                   command.handler.c_str());
         return false;
+    }
     return it->second->handleCommand(command.name, command.params);
 }
 

@@ -368,9 +368,10 @@ const TextDefault kTextDefaults[] = {
     {K::social_net_cloud_account, "pellixsaves"},
     // Shared with the game server, which repeats the signature digest with it.
     {K::config_secret_key, "q7RmV2xKc9LpT4wZ"},
-    // Game server.
-    {K::game_server_config_url, "https://config.example.com/pellixmorv/stats.php"},
-    {K::game_server_stats_url, "https://stats.example.com/pellixmorv/stats.php"},
+    // Game server: shipped empty, so nothing is sent until a build or the
+    // settings name the studio's server.
+    {K::game_server_config_url, ""},
+    {K::game_server_stats_url, ""},
     // Advertising.
     {K::social_net_additional_commodity, "add_bonuspack"},
     {K::ad_banners_tags, "quad,wide,tall,banner,interstitial"},

@@ -137,13 +137,20 @@ void Networking::queue(const char* endpointKey, const char* prefix, const std::s
         logMessage(OF_WARNING, "game server query %s not sent: no settings store", prefix);
         return;
     }
-    const std::string endpoint = config->getString(endpointKey);
-    if (endpoint.empty()) {
-        logMessage(OF_WARNING, "game server query %s not sent: setting \"%s\" is empty", prefix, endpointKey);
-        return;
-    }
+    const std::string address = endpoint(*config, endpointKey);
+    if (address.empty()) return;
     const std::string query = prefix + parameters;
-    m_http.addUrl(endpoint + query + sign(query), relay);
+    m_http.addUrl(address + query + sign(query), relay);
+}
+
+std::string Networking::endpoint(Config& config, const char* endpointKey) {
+    std::string address = config.getString(endpointKey);
+    if (!address.empty()) return address;
+    const bool settings = std::string(endpointKey) == ConfigKey::game_server_config_url;
+    std::atomic<bool>& logged = settings ? m_emptyConfigLogged : m_emptyStatsLogged;
+    if (!logged.exchange(true))
+        logMessage(OF_WARNING, "game server: setting \"%s\" is empty; its queries are not sent", endpointKey);
+    return address;
 }
 
 void Networking::requestConfig() {
@@ -190,13 +197,14 @@ void Networking::requestReward() {
 
 void Networking::send(const HttpForm& form) {
     Config* config = applicationConfig();
-    const std::string endpoint = config ? config->getString(ConfigKey::game_server_stats_url) : std::string();
-    if (endpoint.empty()) {
-        logMessage(OF_WARNING, "statistics request not sent: no game server address");
+    if (!config) {
+        logMessage(OF_WARNING, "statistics request not sent: no settings store");
         return;
     }
+    const std::string address = endpoint(*config, ConfigKey::game_server_stats_url);
+    if (address.empty()) return;
     HttpForm copy = form;
-    copy.action = endpoint + form.action + sign(form.action);
+    copy.action = address + form.action + sign(form.action);
     m_http.addForm(copy);
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class Config;
+
 class MainThreadQueue;
 class SchedulerTime;
 class ofxHttpUtils;
@@ -84,8 +86,10 @@ public:
     // followed by the salt setting. The endpoint is not signed.
     std::string sign(const std::string& query) const;
 
-    // Each queues a GET of endpoint + prefix + parameters + signature. A
-    // query cannot be sent without a settings store or an endpoint address.
+    // Each queues a GET of endpoint + prefix + parameters + signature: the
+    // settings query to "game_server_config_url", every other one (and
+    // send) to "game_server_stats_url". Without a settings store or with an
+    // empty address nothing is sent; an empty address is logged once.
     void requestConfig();
     // Asks the delegate for the game progress, so it is composed on the main
     // thread; from another thread it is handed over. The language is the
@@ -110,6 +114,9 @@ private:
     static Relay* makeRelay(Networking* target, bool settings);
 
     void queue(const char* endpointKey, const char* prefix, const std::string& parameters, Relay* relay);
+    // The address a setting holds; "" with one log line the first time the
+    // setting is found empty.
+    std::string endpoint(Config& config, const char* endpointKey);
     // HTTP worker: a settings download failed; the delegate gets "".
     void configFailed();
     std::string composeStartGame() const;
@@ -126,4 +133,7 @@ private:
     std::atomic<NetworkingDelegate*> m_delegate{nullptr};
     RewardPresenter m_presenter;
     RewardBundle m_rewardBundle;
+    // Whether an empty settings or statistics address was logged already.
+    std::atomic<bool> m_emptyConfigLogged{false};
+    std::atomic<bool> m_emptyStatsLogged{false};
 };

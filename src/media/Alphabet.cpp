@@ -51,11 +51,42 @@ bool Alphabet::compare(const std::string& a, const std::string& b) const
     auto rankB = m_order.find(sortKey(b));
     bool knownA = rankA != m_order.end();
     bool knownB = rankB != m_order.end();
-    if (knownA && knownB)
-        return rankA->second < rankB->second;
+    if (knownA && knownB) {
+        if (rankA->second != rankB->second)
+            return rankA->second < rankB->second;
+        return m_lexical && restLess(a, b);
+    }
     if (knownA != knownB)
         return knownA;
     return a < b;
+}
+
+// Names that share their first letter go on letter by letter, as a reader
+// of the language expects ("Деньги" before "Дом"): letters in the
+// alphabet's order; a character outside the alphabet (a blank, a hyphen, a
+// digit) before any letter, and among such characters by their bytes; a
+// name that ends first comes first.
+bool Alphabet::restLess(const std::string& a, const std::string& b) const
+{
+    size_t i = utf8SequenceLength(static_cast<unsigned char>(a[0]));
+    size_t j = utf8SequenceLength(static_cast<unsigned char>(b[0]));
+    while (i < a.size() && j < b.size()) {
+        const std::string charA = toLower(a.substr(i, utf8SequenceLength(static_cast<unsigned char>(a[i]))));
+        const std::string charB = toLower(b.substr(j, utf8SequenceLength(static_cast<unsigned char>(b[j]))));
+        i += charA.size();
+        j += charB.size();
+        auto rankA = m_order.find(charA);
+        auto rankB = m_order.find(charB);
+        const bool knownA = rankA != m_order.end();
+        const bool knownB = rankB != m_order.end();
+        if (knownA != knownB)
+            return knownB;
+        if (knownA && rankA->second != rankB->second)
+            return rankA->second < rankB->second;
+        if (!knownA && charA != charB)
+            return charA < charB;
+    }
+    return i >= a.size() && j < b.size();
 }
 
 bool Alphabet::lessByText(const std::string& keyA, const std::string& keyB)

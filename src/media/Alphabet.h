@@ -1,7 +1,8 @@
 #pragma once
 // The sort order of the current language's names ("alphabet.xml"): either by
-// first letter (lexical order) or by whole names listed in order. Names whose
-// key the order knows come before the rest, which follow in byte order.
+// letters (lexical order: the first letter decides, then the following ones)
+// or by whole names listed in order. Names whose key the order knows come
+// before the rest, which follow in byte order.
 // Owned by the Localization that loads it with its language.
 
 #include <map>
@@ -27,6 +28,9 @@ public:
     bool isLexical() const { return m_lexical; }
 
 private:
+    // The letters after the first of two names that share it.
+    bool restLess(const std::string& a, const std::string& b) const;
+
     bool m_lexical = true;
     std::map<std::string, int> m_order;
 };

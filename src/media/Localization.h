@@ -52,6 +52,7 @@ public:
     std::string textLanguage() override { return resolveLanguage(currentLanguage()); }
     size_t languageCount() override { return getLanguages().size(); }
     std::string getLink(const std::string& name) const;
+    bool hasLinks() const { return !m_links.empty(); }
     // A key beginning with prefix, drawn with rand15(); "" when none does.
     std::string randomKeyWithPrefix(const std::string& prefix) const;
     // Through the process-wide instance.

@@ -262,6 +262,7 @@ void GroupLandscapeWidgetElements::layoutChildren() {
     if (Widget* placeholder = findChild("group_placeholder", true)) {
         placeholder->setFrame(placeholder->getInitialFrame());
         auto* button = new GroupImage(m_group.name, "group");
+        button->setShowText(true);
         button->enter();
         placeholder->addChild(button, 0, true);
         button->setFrame(placeholder->getLocalBounds());

@@ -60,6 +60,7 @@ void GroupLandscapeWidgetGroups::rebuildImages() {
     m_groupImages.clear();
     for (const std::string& name : m_groupNames) {
         auto image = std::make_unique<GroupImage>(name, std::string());
+        image->setShowText(true);
         image->loadEffects();
         image->enter();
         addChild(image.get(), 100, true);

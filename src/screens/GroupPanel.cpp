@@ -124,6 +124,7 @@ std::unique_ptr<GroupImage> cloneGroupImage(GroupImage& image) {
     copyLook(*clone, image);
     clone->setShowBadge(image.getShowBadge());
     clone->setShowHalo(image.getShowHalo());
+    clone->setShowText(image.getShowText());
     clone->loadEffects();
     clone->enter();
     return clone;

@@ -665,6 +665,7 @@ float columnTop(const ofRectangle& area, float cellHeight, uint32_t inColumn) {
 std::unique_ptr<GroupImage> makeGridImage(const std::string& group, const ofRectangle& frame) {
     auto image = std::make_unique<GroupImage>(group, std::string());
     image->setFrame(frame);
+    image->setShowText(true);
     image->loadEffects();
     image->enter();
     return image;

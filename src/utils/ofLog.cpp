@@ -69,10 +69,10 @@ void logMessage(const char* /*module*/, const char* function, int level, const c
         va_end(args);
     }
     std::tm t{};
-    std::time_t now = std::time(nullptr);
-    localtime_r(&now, &t);
+    int milliseconds = 0;
+    ofGetLocalTimeMillis(t, milliseconds);
     const char* name = ofLogLevelName(level);
     StdoutLock lock;
-    std::printf("%s%s%02d:%02d:%02d.%03lu: %s: %s\n", name, *name ? ": " : "", t.tm_hour, t.tm_min, t.tm_sec,
-                static_cast<unsigned long>(ofGetSystemTime() % 1000u), function ? function : "", message);
+    std::printf("%s%s%02d:%02d:%02d.%03d: %s: %s\n", name, *name ? ": " : "", t.tm_hour, t.tm_min, t.tm_sec,
+                milliseconds, function ? function : "", message);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,6 +26,7 @@ uint32_t monotonicMillis() {
 }
 
 std::atomic<ofTimeSource> g_timeSource{nullptr};
+std::atomic<ofWallClockSource> g_wallClockSource{nullptr};
 std::atomic<uint32_t> g_startTime{ofGetSystemTime()};
 
 std::tm localNow() {
@@ -358,12 +360,37 @@ int ofGetLocalHours() { return localNow().tm_hour; }
 int ofGetLocalMinutes() { return localNow().tm_min; }
 int ofGetLocalSeconds() { return localNow().tm_sec; }
 
+int64_t ofGetWallClockMillis() {
+    if (ofWallClockSource source = g_wallClockSource.load()) return source();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void ofSetWallClockSource(ofWallClockSource source) { g_wallClockSource.store(source); }
+
+void ofGetLocalTimeMillis(std::tm& local, int& milliseconds) {
+    const int64_t now = ofGetWallClockMillis();
+    // Floor division, so an instant before the epoch keeps 0..999.
+    int64_t seconds = now / 1000;
+    int64_t rest = now % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        --seconds;
+    }
+    const auto when = static_cast<std::time_t>(seconds);
+    local = std::tm{};
+    localtime_r(&when, &local);
+    milliseconds = static_cast<int>(rest);
+}
+
 char* ofGetTimestampText(char* buffer, int size) {
     if (!buffer || size <= 0) return buffer;
-    std::tm t = localNow();
-    std::snprintf(buffer, static_cast<size_t>(size), "%04d-%02d-%02d %02d:%02d:%02d.%03ld", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                  static_cast<long>(ofGetSystemTime() % 1000u));
+    std::tm t{};
+    int milliseconds = 0;
+    ofGetLocalTimeMillis(t, milliseconds);
+    std::snprintf(buffer, static_cast<size_t>(size), "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, milliseconds);
     return buffer;
 }
 

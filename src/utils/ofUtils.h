@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,17 @@ float ofGetElapsedSeconds();
 int ofGetLocalHours();
 int ofGetLocalMinutes();
 int ofGetLocalSeconds();
+// Milliseconds since the epoch of the calendar clock, and the same instant
+// as local time with its millisecond. Time stamps take date, seconds and
+// milliseconds from this one reading: mixing it with the system timer would
+// let a later line carry an earlier stamp.
+int64_t ofGetWallClockMillis();
+// Replaces the calendar clock (tests fix the instant); null restores it.
+using ofWallClockSource = int64_t (*)();
+void ofSetWallClockSource(ofWallClockSource source);
+void ofGetLocalTimeMillis(std::tm& local, int& milliseconds);
 // "YYYY-MM-DD hh:mm:ss.mmm" of the local time into buffer (NUL-terminated,
-// cut to size); the milliseconds are the system timer modulo 1000. Returns buffer.
+// cut to size). Returns buffer.
 char* ofGetTimestampText(char* buffer, int size);
 void ofSleepMillis(int milliseconds);
 

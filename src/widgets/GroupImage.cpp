@@ -252,6 +252,9 @@ void GroupImage::drawSelf() {
     }
 
     if (!m_showText) return;
+    // Owners often give the button its final frame only after it entered,
+    // so the caption is wrapped again once for the width it is drawn at.
+    if (captionRect().width != m_captionWrapWidth) layoutCaption();
     m_captionRect = captionRect();
     ScalingFont* font = m_smallCaption && m_smallCaptionFont ? m_smallCaptionFont : m_captionFont;
     if (!font) return;
@@ -293,6 +296,7 @@ void GroupImage::loadCaptionFonts() {
 
 void GroupImage::layoutCaption() {
     m_captionRect = captionRect();
+    m_captionWrapWidth = m_captionRect.width;
     Application* application = getApplication();
     const ElementImagesManager2* elements = application ? application->getElementImagesManager() : nullptr;
     m_captionColor = elements ? elements->colorFor(kStateSolid) : 0xFF000000u;

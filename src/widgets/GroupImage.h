@@ -115,6 +115,8 @@ private:
     uint32_t m_captionColor = 0xFF000000u;
     std::string m_captionText;
     bool m_smallCaption = false;
+    // The width the caption was last wrapped for; -1 before the first wrap.
+    float m_captionWrapWidth = -1.0f;
     // The caption laid out in the rectangle it was laid out for, so that a
     // steady frame draws without laying it out again.
     std::vector<TextRun> m_captionRuns;

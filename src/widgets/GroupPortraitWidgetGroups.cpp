@@ -99,6 +99,7 @@ void GroupPortraitWidgetGroups::layoutChildren() {
     m_groupImages.clear();
     for (size_t i = 0; i < m_groupNames.size(); ++i) {
         auto image = std::make_unique<GroupImage>(m_groupNames[i], std::string());
+        image->setShowText(true);
         image->enter();
         auto slot = slots.find(static_cast<uint32_t>(i));
         if (slot == slots.end()) {

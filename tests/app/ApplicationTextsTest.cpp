@@ -16,6 +16,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ScriptableDevice.h"
+#include "core/SymbolSources.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
@@ -79,22 +80,28 @@ TEST(ApplicationTexts, TheFixedCharactersAreTheKeyboardsLatinAndRussianLettersAn
         EXPECT_EQ(fixed.count(c), 1u) << c;
 }
 
-TEST_F(TextsWorld, TheLanguageIsTheSettingsElseEnglishElseTheFirstOffered) {
+TEST_F(TextsWorld, TheLanguageIsTheSettingsElseTheDesktopsElseEnglishElseTheFirstOffered) {
     struct Case {
         const char* resources;
         const char* setting;
+        std::vector<std::string> desktop;
         const char* language;
     };
     const Case cases[] = {
-        {"", "DE", "DE"},
-        {"", "de", "DE"},
-        {"", "FR", "EN"},
-        {"/only_de", "FR", "DE"},
+        {"", "DE", {"EN"}, "DE"},
+        {"", "de", {"EN"}, "DE"},
+        {"", "FR", {"EN"}, "EN"},
+        {"/only_de", "FR", {"EN"}, "DE"},
+        // A first start ("AUTO") follows the desktop; a chosen language wins.
+        {"", "AUTO", {"DE", "EN"}, "DE"},
+        {"", "EN", {"DE"}, "EN"},
+        {"", "AUTO", {"RU"}, "EN"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.resources) + " " + c.setting);
+        SCOPED_TRACE(std::string(c.resources) + " " + c.setting + " " + c.desktop.front());
         stop();
         start(kFixture + c.resources);
+        device->preferredLanguages = c.desktop;
         app->getConfig()->setString(ConfigKey::options_language, c.setting);
         app->collectGlyphs();
         ASSERT_NE(app->getLocalization(), nullptr);
@@ -154,6 +161,8 @@ TEST_F(TextsWorld, CollectingTheLanguageAlreadyLoadedStillGathersItsCharacters) 
 
 TEST_F(TextsWorld, ALinkKeyOpensItsLinkAndTellsIt) {
     app->collectGlyphs();  // EN, which has the links
+    SymbolSourceResolver symbols;
+    EXPECT_EQ(symbols.resolve("$links.any"), "true");
     struct Heard : EventListener {
         bool onEvent(Event* event) override {
             if (const std::string* text = event->parameter.asText()) links.push_back(*text);
@@ -163,7 +172,10 @@ TEST_F(TextsWorld, ALinkKeyOpensItsLinkAndTellsIt) {
     } heard;
     EventManager::instance()->addListener(event_wikipedia_click, &heard);
     app->openUrlFromKey("LINK_HELP");
+    testing::internal::CaptureStdout();
     app->openUrlFromKey("NO_SUCH_LINK");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("no link for \"NO_SUCH_LINK\""), std::string::npos) << log;
     EXPECT_EQ(heard.links, std::vector<std::string>{"https://example.org/help"});
     EXPECT_EQ(device->links, std::vector<std::string>{"https://example.org/help"});
 }

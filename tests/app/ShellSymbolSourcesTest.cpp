@@ -9,6 +9,8 @@
 
 #include "app/Application.h"
 #include "core/ScriptableDevice.h"
+#include "media/Localization.h"
+#include "media/PictureDevice.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
 
@@ -37,6 +39,34 @@ TEST(ShellSymbolSources, OffersSayWhetherATimedOfferRuns) {
         parser.position = 0;
         EXPECT_EQ(parser.evaluate(), c.second) << c.first;
     }
+}
+
+// Over the shipped data: a result screen's share and "read more" buttons
+// stay hidden until the box they open ships and the texts carry links.
+TEST(ShellSymbolSources, ButtonTargetsAreAskedOfTheShippedLayoutsAndTexts) {
+    installDevice(std::make_unique<PictureDevice>());
+    {
+        Application application;
+        setApplication(&application);
+        application.setResourceFolder(PK_DATA_DIR);
+        application.setAspect("1024x768");
+        application.initConfig();
+        application.collectGlyphs();
+        ASSERT_NE(application.getLocalization(), nullptr);
+        WidgetXmlSymbolResolver resolver;
+        const std::pair<const char*, const char*> words[] = {
+            {"$layout.reaction_result.xml", "true"},
+            {"$layout.main_menu.xml", "true"},
+            {"$layout.message_box/message_box_share_reaction.xml", "false"},
+            {"$layout.no_such_screen.xml", "false"},
+            {"$layout", ""},
+            {"$links.any", "false"},
+            {"$links.other", ""},
+        };
+        for (const auto& w : words) EXPECT_EQ(resolver.resolve(w.first), w.second) << w.first;
+        setApplication(nullptr);
+    }
+    installDevice(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/Command.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <tinyxml.h>
 
 #include <memory>
@@ -87,7 +89,11 @@ TEST_F(CommandTable, DispatchesToTheHandlerOfTheCommandsName)
 
     EXPECT_TRUE(dispatchCommand(handlers, Command("exit", {}, "")));
     EXPECT_FALSE(dispatchCommand(handlers, Command("play", {"a", "b"}, "cur_layout")));
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(dispatchCommand(handlers, Command("exit", {}, "nobody")));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("command \"exit\" finds no handler \"nobody\""), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_EQ(application.received, (std::vector<std::string>{"exit"}));
     EXPECT_EQ(screen.received, (std::vector<std::string>{"play", "a", "b"}));
 

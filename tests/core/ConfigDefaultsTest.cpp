@@ -68,6 +68,9 @@ TEST_F(ConfigDefaults, HoldsTheBuiltInValues) {
         {K::fortune_spin_size, "10000"},
         {K::time_action_delay, "72000"},
         {K::needed_ads, "offer"},
+        // The game server's addresses ship empty: a fresh start contacts nobody.
+        {K::game_server_config_url, ""},
+        {K::game_server_stats_url, ""},
         {K::social_net_action_ends_at_time, "1354384263"},
         {K::social_net_starter_kit_timeout, "172800"},
         {K::social_net_FaceBookmail, "null"},

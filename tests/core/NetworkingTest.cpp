@@ -157,6 +157,10 @@ TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheSe
 
     for (const auto& entry : log.items) EXPECT_EQ(entry["sig_ok"].text, "true") << entry["query"].text;
 
+    // The settings query goes to the settings address, the rest to the
+    // statistics one.
+    EXPECT_EQ(log[0]["path"].text, "/cfg/stats.php");
+    for (size_t i = 1; i < log.items.size(); ++i) EXPECT_EQ(log[i]["path"].text, "/st/stats.php") << i;
     EXPECT_EQ(params(log[0]), with("get_config", {}));
     EXPECT_EQ(params(log[1]), with("set_token", {{"token", "tok/en+=="}}));
     EXPECT_EQ(params(log[2]), with("reward", {}));
@@ -378,6 +382,39 @@ TEST_F(NetworkingTest, AGrowthPastTheSignedRangeIsPresentedCappedAtTheLargestAmo
         EXPECT_EQ(shown, std::vector<int32_t>{c.shown}) << c.body;
         EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), std::stoul(c.body)) << c.body;
     }
+}
+
+TEST_F(NetworkingTest, AnEmptyAddressSendsNothingAndIsLoggedOnce) {
+    httptest::RecordingListener statListener;
+    HttpForm form;
+    form.method = OFX_HTTP_GET;
+    form.action = "?cmd=stat&event=x";
+    form.listener = &statListener;
+
+    testing::internal::CaptureStdout();
+    config().setString(ConfigKey::game_server_config_url, "");
+    m_client->requestConfig();
+    m_client->requestConfig();
+    // The statistics address still works; its query follows the dropped ones.
+    m_client->requestReward();
+    httptest::Json log = waitForLog(1);
+    config().setString(ConfigKey::game_server_stats_url, "");
+    m_client->requestReward();
+    m_client->setToken();
+    m_client->send(form);
+    m_client->requestConfig();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(log.items.size(), 1u);
+    EXPECT_EQ(params(log[0])[0].second, "reward");
+    EXPECT_EQ(serverLog().items.size(), 1u);
+    auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"game_server_config_url\" is empty"), 1u) << output;
+    EXPECT_EQ(count("\"game_server_stats_url\" is empty"), 1u) << output;
 }
 
 TEST_F(NetworkingTest, AReplyAfterTheClientIsGoneReachesNobody) {

@@ -33,6 +33,8 @@ public:
         {"getDeviceResolution", "1366x768"},
     };
     std::map<std::string, bool> flags;
+    // The desktop's languages, most preferred first.
+    std::vector<std::string> preferredLanguages = {"EN"};
     std::map<std::string, int> numbers = {
         {"getDeviceKind", 1}, {"getGameType", 4}, {"getInitialGameType", 4}};
     // Names of the acting operations in call order.
@@ -63,7 +65,9 @@ public:
     bool canSendMail() override { return flag("canSendMail"); }
     bool canSendHTMLMail() override { return flag("canSendHTMLMail"); }
     bool hasNativeWaitIndicator() override { return flag("hasNativeWaitIndicator"); }
-    void getPreferredLanguages(std::vector<std::string>& languages) override { languages.push_back("EN"); }
+    void getPreferredLanguages(std::vector<std::string>& languages) override {
+        languages.insert(languages.end(), preferredLanguages.begin(), preferredLanguages.end());
+    }
     void spareCallA(const std::string&, const std::string&, const std::string&) override {
         calls.push_back("spareCallA");
     }

@@ -32,11 +32,23 @@ TEST_F(AlphabetTest, LexicalOrderRanksFirstLettersAndPutsUnknownOnesLast)
     Alphabet alphabet;
     alphabet.load("abc.xml");
     EXPECT_TRUE(alphabet.isLexical());
-    // A repeated key takes its later place: c ranks after b.
+    // A repeated key takes its later place: c ranks after b. Names that share
+    // a first letter go on by the next ones.
     EXPECT_EQ(sorted(alphabet, {"zeta", "cat", "Bee", "apple", "\xc3\x89t\xc3\xa9", "beta", "yak", "ant"}),
-              (std::vector<std::string>{"apple", "ant", "Bee", "beta", "cat", "yak", "zeta", "\xc3\x89t\xc3\xa9"}));
-    EXPECT_FALSE(alphabet.compare("apple", "ant"));
-    EXPECT_FALSE(alphabet.compare("ant", "apple"));
+              (std::vector<std::string>{"ant", "apple", "Bee", "beta", "cat", "yak", "zeta", "\xc3\x89t\xc3\xa9"}));
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    // Within the known letters their rank decides; a character outside them
+    // comes before any letter; a prefix comes first.
+    const Case cases[] = {{"aab", "acb"}, {"abz", "ac"}, {"aa", "aab"}, {"a b", "ab"}, {"a-x", "aa"},
+                          {"ant", "apple"}, {"Ab", "ac"}, {"ca", "cab"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(alphabet.compare(c.before, c.after)) << c.before << " < " << c.after;
+        EXPECT_FALSE(alphabet.compare(c.after, c.before)) << c.after << " !< " << c.before;
+    }
+    EXPECT_FALSE(alphabet.compare("abc", "abc"));
     EXPECT_EQ(alphabet.sortKey("\xc3\x89t\xc3\xa9"), "\xc3\x89");
     EXPECT_EQ(alphabet.sortKey("Bee"), "b");
 }
@@ -75,8 +87,8 @@ TEST_F(AlphabetTest, LettersFoldBeforeTextsAreCompared)
     Localization::setInstance(&localization);
     EXPECT_TRUE(Alphabet::lessByText("E1", "E2"));
     EXPECT_FALSE(Alphabet::lessByText("E2", "E1"));
-    // Same first letter once folded: neither comes first.
-    EXPECT_FALSE(Alphabet::lessByText("E1", "E3"));
+    // Same first letter once folded: the next letters decide.
+    EXPECT_TRUE(Alphabet::lessByText("E1", "E3"));
     EXPECT_FALSE(Alphabet::lessByText("E3", "E1"));
 }
 

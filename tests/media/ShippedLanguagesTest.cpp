@@ -208,6 +208,13 @@ TEST_F(ShippedLanguages, NamesSortInTheAlphabetOfTheirLanguage) {
         {"RU", "\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0", "\xD1\x8F\xD0\xB4"},  // Вода before яд
         {"RU", "\xD0\x81\xD0\xB6", "\xD0\xB6\xD1\x83\xD0\xBA"},          // Ёж (with е) before жук
         {"RU", "\xD1\x8F", "zebra"},                          // known letters first
+        {"EN", "Ant", "apple"},                               // then the following letters
+        {"EN", "fire truck", "firework"},                     // a blank before any letter
+        {"EN", "fire", "Fireman"},                            // a prefix first
+        {"RU", "Деньги", "Дом"},
+        {"RU", "Ёлка", "енот"},                               // ё is е further on too
+        {"RU", "Тюрьма", "Тяжесть"},
+        {"RU", "Вор в законе", "Ворота"},
     };
     for (const Case& c : cases) {
         auto localization = load(c.language);

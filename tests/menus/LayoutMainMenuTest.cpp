@@ -21,6 +21,7 @@
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
+#include "ui/Label.h"
 #include "ui/YButton.h"
 
 namespace {
@@ -201,6 +202,12 @@ TEST_F(MainMenu, TheShippedUpdateButtonShowsOnlyWhileItsSettingIsSet)
     LayoutMainMenu shipped;
     shipped.loadFromFile("main_menu.xml");
     ASSERT_TRUE(shipped.isXmlLoaded());
+    // The edition's name stands on the menu (its texts in every language
+    // are checked with the shipped languages).
+    auto* title = dynamic_cast<Label*>(shipped.findChild("title", true));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "MAIN_MENU_TITLE");
+    EXPECT_TRUE(title->isVisible());
     YButton* update = dynamic_cast<YButton*>(shipped.findChild("update", true));
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(update->getDelegate(), &shipped);

@@ -92,6 +92,15 @@ TEST_F(LandscapePanes, TapsOpenAGroupOnlyWhileNothingAnimates) {
     EXPECT_EQ(grid().imageOf("alpha")->getFrame(), ofRectangle(0, 0, 200, 200));
 }
 
+TEST_F(LandscapePanes, GridTilesAndTheOpenGroupsHeaderShowTheGroupsName) {
+    for (const auto& image : grid().getGroupImages()) EXPECT_TRUE(image->getShowText()) << image->getName();
+    grid().buttonClicked(grid().imageOf("beta"));
+    runUntilIdle(*widget);
+    ASSERT_NE(pane().closeButton(), nullptr);
+    EXPECT_TRUE(pane().closeButton()->getShowText());
+    EXPECT_EQ(pane().closeButton()->getGroupName(), "beta");
+}
+
 TEST_F(LandscapePanes, HeldElementsComeFirstThenTheAlphabetWithConsumablesRepeated) {
     pane().setGroup("alpha");
     EXPECT_EQ(slotNames(), (std::vector<std::string>{"a0", "a1", "b2", "empty3"}));

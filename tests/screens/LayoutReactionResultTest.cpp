@@ -133,7 +133,27 @@ TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
     EXPECT_EQ(particles.texts.size(), 1u);
 }
 
+TEST_F(PortraitResultTest, TheShippedShareAndReadMoreStayHiddenWhileTheirTargetsAreNotShipped) {
+    // Neither the share box's layout nor a links table ships yet.
+    enterWith({{names[2], true}});
+    EXPECT_FALSE(shown("share_container"));
+    EXPECT_FALSE(shown("wiki"));
+    EXPECT_TRUE(shown("back"));
+    screen.leave();
+}
+
+// The screen's own rules for the two buttons, with their targets taken as
+// shipped.
+void dropTargetConditions(Widget& screen) {
+    for (const char* name : {"share_container", "wiki"})
+        if (Widget* widget = screen.findChild(name, true)) {
+            widget->setShowIf(std::string());
+            widget->setVisibleByCondition(true);
+        }
+}
+
 TEST_F(PortraitResultTest, WikiHidesOnlyForAWholeKidsSafeNumber) {
+    dropTargetConditions(screen);
     const std::pair<const char*, bool> cases[] = {{"1", false}, {"2", false}, {"0", true}, {"1x", true}, {"", true}};
     for (const auto& [value, visible] : cases) {
         world.config().setString("options_kids_safe", value);
@@ -144,6 +164,7 @@ TEST_F(PortraitResultTest, WikiHidesOnlyForAWholeKidsSafeNumber) {
 }
 
 TEST_F(PortraitResultTest, AnUndoneReactionHidesSharing) {
+    dropTargetConditions(screen);
     JsonDocument message(reactionMessage(ReactionWorld::kGame, {names[0], names[1]}, {{names[2], false}}));
     message.addChild("isUndo", JSON_BOOL).setBool(true);
     world.app->messageQueue.addMessage("REACTION_RESULT", message.write());

@@ -9,7 +9,9 @@ episode's element list, and the element and group atlas descriptions of the
 - every quest element has an extra picture (the quest mark) that loads;
 - every display state named in the description's Layout has a picture that
   loads (Transparency has none) and a colour of eight hexadecimal digits;
-- every group of a shipped element has a tile that loads and is not blank.
+- every group of a shipped element has a tile that loads and is not blank;
+- every achievement of data/achievements.xml, and the locked achievement,
+  has an icon in the image set that loads and is not blank.
 
     /usr/bin/python3 tests/tools/check_element_pictures.py DATA_ROOT
 
@@ -218,17 +220,46 @@ def check(data_root):
     return problems
 
 
+LOCKED_ACHIEVEMENT = "/achievements/lock_achievement.png"
+
+
+def check_achievements(data_root):
+    """Problems with the achievements' icons: the "image" of every
+    Achievement, and the locked one's, as the game looks them up (a leading
+    "/" is inside the image set)."""
+    problems = []
+    description = os.path.join(data_root, "data", "achievements.xml")
+    try:
+        root = ET.parse(description).getroot()
+    except (OSError, ET.ParseError) as error:
+        return [f"{description} does not read ({error})"]
+    pictures = [LOCKED_ACHIEVEMENT]
+    for achievement in root.iter("Achievement"):
+        image = achievement.get("image", "")
+        if not image:
+            problems.append(f"achievement {achievement.get('name')}: no image")
+            continue
+        pictures.append(image)
+    if len(pictures) == 1:
+        problems.append(f"{description} names no achievement")
+    images = Images()
+    for picture in pictures:
+        check_picture(images, problems, f"achievement icon {picture}",
+                      os.path.join(data_root, IMAGE_SET, picture.lstrip("/")))
+    return problems
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    problems = check(argv[1])
+    problems = check(argv[1]) + check_achievements(argv[1])
     for problem in problems:
         print(problem)
     if problems:
         print(f"{len(problems)} problems")
         return 1
-    print("every shipped element and group has a picture")
+    print("every shipped element, group and achievement has a picture")
     return 0
 
 

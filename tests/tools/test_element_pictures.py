@@ -147,6 +147,23 @@ class CheckerTest(unittest.TestCase):
         self.assertIn("group Tools: no tile", " ".join(checker.check(self.temp.name)))
 
 
+class AchievementIconsTest(unittest.TestCase):
+    def test_every_icon_and_the_locked_one_must_load_and_show_something(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(os.path.join(root, "data", "achievements.xml"),
+                  '<Achievements><Achievement name="A" image="/achievements/a.png"/>'
+                  '<Achievement name="B" image="/achievements/b.png"/><Achievement name="C"/></Achievements>')
+            icons = os.path.join(root, "resolution", "1024x768", "achievements")
+            os.makedirs(icons)
+            painted((8, 8), [(0, 0, 8, 8)]).save(os.path.join(icons, "a.png"))
+            painted((8, 8), []).save(os.path.join(icons, "b.png"))
+            problems = " ".join(checker.check_achievements(root))
+            self.assertNotIn("/achievements/a.png", problems)
+            self.assertIn("/achievements/b.png is blank", problems)
+            self.assertIn("/achievements/lock_achievement.png does not load", problems)
+            self.assertIn("achievement C: no image", problems)
+
+
 class ComposeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -75,11 +75,11 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
             {"panel border, kept at corner width", 213, 150, "panel.png", 1, 24},
             {"panel centre just past the corner column", 232, 150, "panel.png", 16, 24},
             {"panel centre", 700, 200, "panel.png", 24, 24},
-            // 64x64 fitted into 120x100 at (452, 100): 100x100 from x 462.
-            {"fitted emblem centre", 512, 150, "emblem.png", 32, 32},
-            {"fitted emblem near its top", 512, 112, "emblem.png", 32, 8},
-            {"left of the fitted emblem", 459, 150, "panel.png", 24, 24},
-            {"right of the fitted emblem", 565, 150, "panel.png", 24, 24},
+            // 64x64 fitted into 120x100 at (452, 76): 100x100 from x 462.
+            {"fitted emblem centre", 512, 126, "emblem.png", 32, 32},
+            {"fitted emblem near its top", 512, 88, "emblem.png", 32, 8},
+            {"left of the fitted emblem", 459, 126, "panel.png", 24, 24},
+            {"right of the fitted emblem", 565, 126, "panel.png", 24, 24},
             // 256x128 filled into 1024x96 at y 600: four pixels a texel, rows
             // 52 to 75 inside the band; the rest is clipped away.
             {"filled ribbon", 264, 648, "ribbon.png", 66, 64},

@@ -43,15 +43,33 @@ TEST(ofLog, FirstWriterLineHasTimestampLevelAndText) {
         << out;
 }
 
-TEST(ofLog, TimestampMillisecondsComeFromTheSystemTimer) {
+TEST(ofLog, BothWritersStampSecondsAndMillisecondsFromOneClock) {
     LevelGuard guard;
     setLogLevel(OF_VERBOSE);
+    // A system timer far from the calendar's milliseconds must not show.
     ofSetTimeSource(fixedClock);
-    std::string first = capture([] { logMessage(OF_VERBOSE, std::string("a")); });
-    std::string second = capture([] { logMessage("m", "f", OF_NOTICE, "b"); });
+    struct Case {
+        int64_t wall;
+        const char* stamp;  // seconds and milliseconds
+    };
+    // Across a second boundary the seconds and the milliseconds turn together,
+    // so a later line never carries an earlier stamp.
+    static const Case cases[] = {{1700000039999, "59.999"}, {1700000040000, "00.000"}, {1700000040001, "00.001"}};
+    static int64_t wall = 0;
+    ofSetWallClockSource([] { return wall; });
+    for (const Case& c : cases) {
+        wall = c.wall;
+        const std::string first = capture([] { logMessage(OF_VERBOSE, std::string("a")); });
+        const std::string second = capture([] { logMessage("m", "f", OF_NOTICE, "b"); });
+        EXPECT_TRUE(std::regex_match(first, std::regex(std::string(R"(\d{4}-\d\d-\d\d \d\d:\d\d:)") + c.stamp +
+                                                       R"(: OF_VERBOSE: a\n)")))
+            << first;
+        EXPECT_TRUE(std::regex_match(second, std::regex(std::string(R"(OF_NOTICE: \d\d:\d\d:)") + c.stamp +
+                                                        R"(: f: b\n)")))
+            << second;
+    }
+    ofSetWallClockSource(nullptr);
     ofSetTimeSource(nullptr);
-    EXPECT_TRUE(std::regex_match(first, std::regex(R"(.*\.456: OF_VERBOSE: a\n)"))) << first;
-    EXPECT_TRUE(std::regex_match(second, std::regex(R"(OF_NOTICE: \d\d:\d\d:\d\d\.456: f: b\n)"))) << second;
 }
 
 TEST(ofLog, MinimumLevelFilters) {

@@ -378,6 +378,25 @@ TEST_F(GroupImageTest, WithoutAGroupFontTheCaptionTakesMediumThenSmall) {
     }
 }
 
+TEST_F(GroupImageTest, ACaptionIsWrappedAgainForTheFrameTheButtonIsDrawnAt) {
+    auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
+    fonts->load(std::string(PK_TESTS_DIR) + "/widgets/fixtures/fontconfig_medium_small.xml");
+    fonts->setLanguage("EN", {});
+    application().setFontManager(std::move(fonts));
+    // Entered at the 256 cell, where "medium" fits, then placed into a 128
+    // slot, where it does not: the owner's usual order.
+    GroupImage image("Crime", "");
+    image.setShowText(true);
+    image.setFrame(ofRectangle(0, 0, 256, 256));
+    image.enter();
+    EXPECT_FALSE(image.isSmallCaption());
+    image.setFrame(ofRectangle(0, 0, 128, 128));
+    drawCommands(image);
+    EXPECT_TRUE(image.isSmallCaption());
+    EXPECT_FLOAT_EQ(image.getCaptionRect().width, 124.0f);
+    image.leave();
+}
+
 TEST_F(GroupImageTest, RenamingToTheSameGroupDoesNotLeaveAndCopyingTakesTheOthersLook) {
     CountingGroupImage image("Crime", "");
     image.enter();

@@ -1,6 +1,7 @@
 #include "platform/win/WinDevice.h"
 
 #include "utils/ofLog.h"
+#include "utils/ofUtils.h"
 #include "media/DesktopMedia.h"
 #include "utils/StringUtils.h"
 #include "media/ScalingImage.h"
@@ -251,7 +252,23 @@ bool WinDevice::canSendMail() { return true; }
 bool WinDevice::canSendHTMLMail() { return false; }
 bool WinDevice::hasNativeWaitIndicator() { return false; }
 
-void WinDevice::getPreferredLanguages(std::vector<std::string>& languages) { languages.push_back("EN"); }
+void WinDevice::getPreferredLanguages(std::vector<std::string>& languages) {
+    const size_t first = languages.size();
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value) continue;
+        for (const std::string& entry : ofSplitString(value, ":")) {
+            // language[_territory][.codeset][@modifier]
+            const std::string language = entry.substr(0, entry.find_first_of("_.@"));
+            if (language.empty() || language == "C" || language == "POSIX") continue;
+            const std::string code = toUpper(language);
+            if (std::find(languages.begin() + static_cast<std::ptrdiff_t>(first), languages.end(), code) ==
+                languages.end())
+                languages.push_back(code);
+        }
+    }
+    if (languages.size() == first) languages.push_back("EN");
+}
 
 void WinDevice::spareCallA(const std::string&, const std::string&, const std::string&) {}
 

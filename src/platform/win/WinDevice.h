@@ -71,6 +71,11 @@ public:
     bool hasNativeWaitIndicator() override;
     void openLink(const std::string& link) override;
 
+    // The desktop's language codes, most preferred first: the entries of
+    // LANGUAGE (a ":" list), then LC_ALL, LC_MESSAGES and LANG, each cut to
+    // its language ("ru_RU.UTF-8" gives "RU"); "C" and "POSIX" name none.
+    // "EN" alone when nothing names one. A language the player chose in the
+    // settings is applied above this, so it still wins.
     void getPreferredLanguages(std::vector<std::string>& languages) override;
     void spareCallA(const std::string& first, const std::string& second, const std::string& third) override;
     bool share(const std::string& subject, std::string& text, std::string& html) override;

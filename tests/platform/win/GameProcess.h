@@ -56,6 +56,10 @@ public:
             setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
             setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            // The game follows the desktop's language: the sandbox names
+            // none, so its texts are English on any machine.
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+            setenv("LANG", "C.UTF-8", 1);
             if (debugLog) {
                 setenv("PK_LOG_LEVEL", "verbose", 1);
             } else {

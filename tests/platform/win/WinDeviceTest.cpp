@@ -470,9 +470,6 @@ TEST_F(DesktopWorld, AnswersItsIdentity) {
     EXPECT_EQ(device->getDeviceKind(), 1);
     EXPECT_EQ(device->getGameID(), "PellixKavrin");
     EXPECT_EQ(device->getShortGameID(), "pk");
-    std::vector<std::string> languages;
-    device->getPreferredLanguages(languages);
-    EXPECT_EQ(languages, std::vector<std::string>{"EN"});
     std::string text, html;
     EXPECT_TRUE(device->share("subject", text, html));
     EXPECT_EQ(text, "WinDebug share data.");
@@ -481,6 +478,40 @@ TEST_F(DesktopWorld, AnswersItsIdentity) {
     EXPECT_EQ(device->getDeviceResolution(), "1366x768");
     // The kernel's own "major.minor" as uname reports it.
     EXPECT_EQ(device->getOSVersion(), "linux " + commandOutput("uname -r | cut -d. -f1,2 | cut -d- -f1"));
+}
+
+TEST_F(DesktopWorld, PreferredLanguagesFollowTheDesktopsLocaleVariablesInOrder) {
+    struct Case {
+        const char* language;
+        const char* all;
+        const char* messages;
+        const char* lang;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "ru_RU.UTF-8", {"RU"}},
+        {nullptr, nullptr, nullptr, nullptr, {"EN"}},
+        {nullptr, nullptr, nullptr, "C.UTF-8", {"EN"}},
+        {"", "", "", "POSIX", {"EN"}},
+        {nullptr, nullptr, "de_AT@euro", "ru_RU.UTF-8", {"DE", "RU"}},
+        {nullptr, "fr_FR.UTF-8", "de_DE", "ru_RU", {"FR", "DE", "RU"}},
+        {"uk:ru_UA::en_GB", "C", nullptr, "ru_RU.UTF-8", {"UK", "RU", "EN"}},
+        {"sr@latin", nullptr, nullptr, "en_US.UTF-8", {"SR", "EN"}},
+    };
+    const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    SavedEnvironment saved({names, names + 4});
+    for (const Case& c : cases) {
+        const char* const values[] = {c.language, c.all, c.messages, c.lang};
+        for (size_t i = 0; i < 4; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        std::vector<std::string> languages;
+        device->getPreferredLanguages(languages);
+        EXPECT_EQ(languages, c.expected) << (c.language ? c.language : "-") << " " << (c.lang ? c.lang : "-");
+    }
 }
 
 TEST(WinDeviceId, IsTheDigestOfTheFirstRealInterfaceAddressOrOfWin32) {
