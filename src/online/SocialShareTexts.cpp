@@ -6,6 +6,7 @@
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/GlobalConstants.h"
+#include "core/TextSource.h"
 #include "game/ReactionInfo.h"
 #include "media/Localization.h"
 #include "online/social/SocialRequestQueue.h"
@@ -38,12 +39,11 @@ std::string shortGameId() {
 }
 
 std::string languageFolder() {
-    Localization* localization = Localization::instance();
-    std::string code = localization ? localization->resolveLanguage(localization->currentLanguage()) : "EN";
-    return toLower(code);
+    TextSource* texts = textSource();
+    return toLower(texts ? texts->textLanguage() : std::string("EN"));
 }
 
-std::string displayText(const std::string& name) { return stripBreakMarks(Localization::textFor(name)); }
+std::string displayText(const std::string& name) { return stripBreakMarks(lookupText(name)); }
 
 std::string blanksToUnderscores(std::string name) {
     for (char& c : name)
@@ -62,8 +62,8 @@ std::string makeLongText(const LogicReactionInfo& reaction) {
     }
     // The template's own "%s" is filled before the names go in, so a "%" in
     // a name is never read as a directive.
-    const std::string format = stripBreakMarks(Localization::textFor(key));
-    const std::string named = formatPrintfPlaceholders(format, {Localization::textFor("SOCIAL_USERNAME_DUMMY")});
+    const std::string format = stripBreakMarks(lookupText(key));
+    const std::string named = formatPrintfPlaceholders(format, {lookupText("SOCIAL_USERNAME_DUMMY")});
     return utf8Prefix(formatPlaceholders(named, reactionDisplayNames(reaction)), kMaxShareTextBytes);
 }
 
@@ -140,7 +140,7 @@ SocialShareInfo makeTweetText(const LogicReactionInfo& reaction, const std::stri
         logMessage(OF_ERROR, "reaction parsed wrong");
         return SocialShareInfo();
     }
-    const std::string text = formatPrintfPlaceholders(Localization::textFor("SOCIAL_TWITTER_TEMPLATE"),
+    const std::string text = formatPrintfPlaceholders(lookupText("SOCIAL_TWITTER_TEMPLATE"),
                                                       {names[0], names[1], names[2]});
     return SocialShareInfo(network, utf8Prefix(text, kMaxShareTextBytes),
                            elementImagePath(pickFeaturedResult(reaction)), makeShareLink());
