@@ -11,6 +11,7 @@
 #include "core/TestServices.h"
 #include "core/TextSource.h"
 #include "game/ReactionInfo.h"
+#include "online/social/ScriptedSocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "utils/Random15.h"
 #include "utils/ShellOutput.h"
@@ -40,17 +41,7 @@ public:
     size_t languageCount() override { return 2; }
 };
 
-std::vector<SocialShareInfo> g_queued;
-
-// Keeps what it was given and ends at once.
-class RecordingNetwork : public SocialHandler {
-public:
-    RecordingNetwork() : SocialHandler("facebook") {}
-    void execute() override {
-        g_queued.push_back(request());
-        finishRequest();
-    }
-};
+std::vector<SocialShareInfo>& g_queued = RecordingSocialNetwork::records();
 
 LogicReactionInfo reaction(std::initializer_list<std::string> sources, std::initializer_list<std::string> results) {
     return LogicReactionInfo(ReactionSource(sources), ReactionResult(results), {});
@@ -188,7 +179,7 @@ TEST_F(SocialShareTextsTest, TheStoriesAreJsonThatPythonReads) {
 }
 
 TEST_F(SocialShareTextsTest, TheBuildersQueueTheirRecordsForTheNetworksWithAHandler) {
-    FactoryRegistry::registerClass("facebook", &createFactoryObject<RecordingNetwork>);
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<RecordingSocialNetwork>);
     const LogicReactionInfo made = reaction({"Fire", "Water"}, {"Steam"});
     shareReaction("facebook", made);
     for (const char* network : {"twitter", "googleplus", "ms_share", "elsewhere"}) shareReaction(network, made);

@@ -19,7 +19,7 @@
 #include "screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
 #include "online/SocialShareTexts.h"
-#include "online/social/SocialHandler.h"
+#include "online/social/ScriptedSocialHandler.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityInConfig.h"
@@ -92,28 +92,17 @@ TEST_F(PortraitResultTest, ANewElementListedTwiceIsShownTwiceAndCountedOnce) {
     }
 }
 
-// Keeps the records the result screen queues and ends each at once.
-std::vector<SocialShareInfo> g_socialRecords;
-class RecordingNetwork : public SocialHandler {
-public:
-    RecordingNetwork() : SocialHandler("facebook") {}
-    void execute() override {
-        g_socialRecords.push_back(request());
-        finishRequest();
-    }
-};
-
 TEST_F(PortraitResultTest, EachNewElementQueuesItsStoryAndInAMainGameTheScore) {
     ASSERT_EQ(world.game().gameType(), "main");
     const FactoryCreator shipped = FactoryRegistry::creators()["facebook"];
-    FactoryRegistry::registerClass("facebook", &createFactoryObject<RecordingNetwork>);
-    g_socialRecords.clear();
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<RecordingSocialNetwork>);
+    RecordingSocialNetwork::records().clear();
     enterWith({{names[2], true}, {names[2], true}, {names[3], false}, {names[4], true}});
     FactoryRegistry::registerClass("facebook", shipped);
 
     const std::string opened = std::to_string(world.flow().countElements(std::string(), true).opened);
     std::vector<std::string> queued;
-    for (const SocialShareInfo& record : g_socialRecords)
+    for (const SocialShareInfo& record : RecordingSocialNetwork::records())
         queued.push_back(record.action + " " + (record.action == "score" ? record.value : record.text));
     EXPECT_EQ(queued, (std::vector<std::string>{"opengraph " + openGraphDiscoverStory(names[2]), "score " + opened,
                                                 "opengraph " + openGraphDiscoverStory(names[4]), "score " + opened}));

@@ -28,14 +28,15 @@ const size_t kMaxTokenLength = 4096;
 void sendNetworkEvent(const char* name) { sendEventByName(name, nullptr, EventParameter::fromText(kNetwork)); }
 
 // The work of a reply, on the main thread in the order the replies came.
-// Without the application's queue no frame loop runs, so it runs here.
+// Without the application (a reply arriving while the program ends) nothing
+// would ever run it there, and it must not run on the worker: it is dropped.
 void onMainThread(std::function<void()> task) {
     AppServices* services = appServices();
-    if (services) {
-        services->getMainThreadQueue().post(std::move(task));
-    } else {
-        task();
+    if (!services) {
+        logMessage(OF_NOTICE, "FaceBookHandler: a reply came after the program's end; dropped");
+        return;
     }
+    services->getMainThreadQueue().post(std::move(task));
 }
 
 std::string setting(const char* key) {
