@@ -49,6 +49,8 @@
 #include "ui/YMessageBox.h"
 #include "online/SaveConverter.h"
 #include "online/SaveConverterCommon.h"
+#include "online/SocialShareTexts.h"
+#include "online/social/SocialHandler.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -456,7 +458,8 @@ namespace {
 bool isSecretSetting(const std::string& key) {
     static const char* const secrets[] = {ConfigKey::config_secret_key, ConfigKey::social_net_FaceBookToken,
                                           ConfigKey::social_net_TwitterToken, ConfigKey::social_net_TwitterSecret,
-                                          ConfigKey::social_net_PushToken};
+                                          ConfigKey::social_net_PushToken,
+                                          ConfigKey::social_net_facebook_client_secret};
     for (const char* secret : secrets)
         if (key == secret) return true;
     return key.compare(0, std::char_traits<char>::length(ConfigKey::social_net_cloud_sas_prefix),
@@ -770,8 +773,25 @@ bool parseLaunchParams(const std::string& text, std::string& id, uint32_t& numbe
 
 Application* getApplication() { return g_application.load(std::memory_order_acquire); }
 
+namespace {
+
+// The social network's boxes: a text key and the caption of the one button.
+void showSocialBox(const std::string& textKey, const std::string& buttonKey) {
+    if (Application* application = getApplication())
+        application->showMessageBoxSimple(textKey, nullptr, 0, buttonKey, std::string());
+}
+
+}  // namespace
+
+void Application::postCompletionStory(const std::string& kind, const std::string& objectId) {
+    postOpenGraphComplete(kind, objectId);
+}
+
+void Application::postAchievementStory(const std::string& id) { postOpenGraphAchievement(id); }
+
 void setApplication(Application* application) {
     g_application.store(application, std::memory_order_release);
+    setSocialMessageBox(&showSocialBox);
     setAppServices(application);
     setMediaServices(application);
     setGameServices(application);

@@ -231,6 +231,9 @@ public:
     void playSound(const std::string& name) override;
     void preloadImage(const std::string& path) override;
     void purgeUnusedScreens() override;
+    // The model's social stories go to the social request queue.
+    void postCompletionStory(const std::string& kind, const std::string& objectId) override;
+    void postAchievementStory(const std::string& id) override;
 
     // The cache of message boxes by layout file, made with the application.
     // Its free boxes are deleted when the window loses focus.

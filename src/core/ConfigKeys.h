@@ -493,6 +493,10 @@ inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
 inline constexpr char share_image_host_url[] = "share_image_host_url";
 inline constexpr char maker_site_url[] = "maker_site_url";
 inline constexpr char social_app_page_url[] = "social_app_page_url";
+// The social network's Graph API (scheme and host, a port allowed) and the
+// game's client secret there; an empty secret sends no token exchange.
+inline constexpr char social_graph_url[] = "social_graph_url";
+inline constexpr char social_net_facebook_client_secret[] = "social_net_facebook_client_secret";
 // The desktop device's links: the connectivity probe (also its market and
 // gift link), the maker's games page, one page per sibling edition and the
 // all-games page; the Steam store's site for the rating page.

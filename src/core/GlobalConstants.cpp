@@ -9,6 +9,8 @@ void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::share_image_host_url, Endpoint::defaultShareImageHost);
     config.setDefaultString(ConfigKey::maker_site_url, Endpoint::defaultMakerSite);
     config.setDefaultString(ConfigKey::social_app_page_url, Endpoint::defaultSocialAppPage);
+    config.setDefaultString(ConfigKey::social_graph_url, Endpoint::defaultSocialGraph);
+    config.setDefaultString(ConfigKey::social_net_facebook_client_secret, "");
     config.setDefaultString(ConfigKey::connectivity_probe_url, Endpoint::defaultConnectivityProbe);
     config.setDefaultString(ConfigKey::maker_games_url, Endpoint::defaultMakerGames);
     config.setDefaultString(ConfigKey::edition_pm_url, Endpoint::defaultEditionPM);

@@ -59,6 +59,9 @@ namespace Endpoint {
 inline constexpr char defaultShareImageHost[] = "https://images.example.com";
 inline constexpr char defaultMakerSite[] = "https://www.example.com";
 inline constexpr char defaultSocialAppPage[] = "https://apps.social.example.com/pellix-morv";
+inline constexpr char defaultSocialGraph[] = "https://graph.social.example.com";
+// The story objects' page on the maker's site; the story's query follows "?".
+inline constexpr char openGraphObjectPath[] = "/release/assets/open_graph.php";
 inline constexpr char defaultConnectivityProbe[] = "https://www.example.com/";
 inline constexpr char defaultMakerGames[] = "https://www.example.com/games";
 inline constexpr char defaultEditionPM[] = "https://www.example.com/games/pellix-morv";

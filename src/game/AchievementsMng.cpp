@@ -238,6 +238,8 @@ void AchievementsMng::unlock(const std::string& id)
     achievement->done = true;
     sendEventByName(event_achievement, this, EventParameter::fromObject(achievement));
     addNotification(*achievement);
+    if (GameServices* services = gameServices())
+        services->postAchievementStory(id);
     if (isRearmingId(id)) {
         achievement->done = false;
         achievement->animationComplete = false;

@@ -643,6 +643,10 @@ uint8_t GameFlow::getLightPowerStep()
 
 void GameFlow::postOpenGraphComplete(const std::string& kind, const std::string& objectId)
 {
-    // No social-network queue exists in this build; the story is dropped.
-    logMessage(OF_VERBOSE, "no social queue for the \"%s\" story %s", kind.c_str(), objectId.c_str());
+    GameServices* services = gameServices();
+    if (!services) {
+        logMessage(OF_VERBOSE, "no social queue for the \"%s\" story %s", kind.c_str(), objectId.c_str());
+        return;
+    }
+    services->postCompletionStory(kind, objectId);
 }

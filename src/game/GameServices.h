@@ -44,6 +44,14 @@ public:
     virtual void preloadImage(const std::string& path) { (void)path; }
     // Deletes the screens nobody holds (not while a screen change runs).
     virtual void purgeUnusedScreens() {}
+    // Queues the social network's story of a completed game ("episode",
+    // "puzzle", "quest" and the episode's story id) or of an achievement.
+    virtual void postCompletionStory(const std::string& kind, const std::string& objectId)
+    {
+        (void)kind;
+        (void)objectId;
+    }
+    virtual void postAchievementStory(const std::string& id) { (void)id; }
 };
 
 // The installed services, null when none are. The pointer does not own them.

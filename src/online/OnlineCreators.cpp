@@ -1,3 +1,7 @@
 #include "core/FactoryOffers.h"
 
-void offerOnlineCreators(FactoryOffers& /*offers*/) {}
+#include "online/social/FaceBookHandler.h"
+
+void offerOnlineCreators(FactoryOffers& offers) {
+    offers.offer("facebook", &createFactoryObject<FaceBookHandler>);
+}

@@ -11,6 +11,7 @@
 #include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "online/MessageBoxShareReaction.h"
+#include "online/SocialShareTexts.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"
@@ -130,11 +131,17 @@ void LayoutReactionResult::fillResults(JsonDocument& message, Game* game) {
         m_shownResults.emplace_back(element, isNew);
         if (isNew && inserted) {
             game->addNewMark(name);
-            // The social "discover" story and the score post belong to a
-            // social client this build does not have.
+            postOpenGraphDiscover(name);
+            if (game->gameType() == "main") postDiscoveryScore();
             ++m_newCount;
         }
     }
+}
+
+void LayoutReactionResult::postDiscoveryScore() {
+    Application* application = getApplication();
+    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    if (flow) postScore(flow->countElements(std::string(), true).opened);
 }
 
 void LayoutReactionResult::showPromoForElement(Game::ElementInfo* element) {

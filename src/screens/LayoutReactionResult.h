@@ -56,6 +56,8 @@ public:
 protected:
     void fillResults(JsonDocument& message, Game* game);
     void showPromoForElement(Game::ElementInfo* element);
+    // The social network's score: the elements opened over the main chain.
+    void postDiscoveryScore();
     void showTitle();
     void showNewMarks();
     void playResultSounds(bool anyNew);

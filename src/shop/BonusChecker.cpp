@@ -271,7 +271,8 @@ bool BonusChecker::queueSocialCheck(const std::string& network, const std::strin
     request.link = device ? device->getSocialLink(memberText(entry.description.get(), "uri")) : std::string();
     request.tag = key;
     MainThreadQueue* queue = mainThread();
-    handler->setRequest(request, [this, queue, alive = m_life.token()](const SocialShareInfo& answered, int error) {
+    handler->setRequest(request, [this, queue, alive = m_life.token()](const SocialShareInfo& answered, int error,
+                                                                        const std::string&) {
         if (!queue) return;
         queue->post([this, alive, answered, error] {
             if (alive.isAlive()) onSocialCheckDone(answered, error);
@@ -303,7 +304,7 @@ void BonusChecker::runHandlerCheck(const std::string& key, Entry& entry) {
 }
 
 void BonusChecker::onSocialCheckDone(const SocialShareInfo& request, int error) {
-    if (error != 0 || request.answer != "true") return;
+    if (error != 0 || request.value != "true") return;
     grantBonus(request.tag, nullptr);
 }
 

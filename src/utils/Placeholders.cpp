@@ -1,7 +1,8 @@
 #include "utils/Placeholders.h"
 
 #include <cstring>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "utils/ofLog.h"
 #include "utils/NumberScan.h"
@@ -18,8 +19,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string formatPlaceholders(const std::string& format, const std::vector<std::string>& args) {
-    // Number -> first place it occurs; later repeats of a number stay in the text.
-    std::map<uint32_t, Placeholder> found;
+    // Every place of every number, left to right. The text is scanned once, so
+    // an argument that itself holds "{N}" is never filled again.
+    std::vector<std::pair<Placeholder, uint32_t>> found;
     uint32_t largest = 0;
     size_t scan = 0;
     while (true) {
@@ -31,7 +33,7 @@ std::string formatPlaceholders(const std::string& format, const std::vector<std:
         const char* end = nullptr;
         uint32_t number = scanULong32(inner.c_str(), &end, 10);
         if (end == inner.c_str() + inner.size() && number > largest) largest = number;
-        found.emplace(number, Placeholder{open, close - open + 1});
+        found.emplace_back(Placeholder{open, close - open + 1}, number);
         scan = close;
     }
     if (largest > args.size())
@@ -39,17 +41,18 @@ std::string formatPlaceholders(const std::string& format, const std::vector<std:
                    largest, args.size());
     size_t usable = largest < args.size() ? largest : args.size();
 
-    // Replace from the back of the text, so positions found above stay right
-    // whatever order the placeholders are numbered in.
-    std::map<size_t, std::pair<Placeholder, uint32_t>> byPosition;
-    for (const auto& entry : found)
-        if (entry.first >= 1 && entry.first <= usable)
-            byPosition.emplace(entry.second.position, std::make_pair(entry.second, entry.first));
-    std::string out = format;
-    for (auto it = byPosition.rbegin(); it != byPosition.rend(); ++it) {
-        const Placeholder& place = it->second.first;
-        out.replace(place.position, place.length, args[it->second.second - 1]);
+    std::string out;
+    out.reserve(format.size());
+    size_t copied = 0;
+    for (const auto& entry : found) {
+        const uint32_t number = entry.second;
+        if (number < 1 || number > usable) continue;
+        const Placeholder& place = entry.first;
+        out.append(format, copied, place.position - copied);
+        out += args[number - 1];
+        copied = place.position + place.length;
     }
+    out.append(format, copied, std::string::npos);
     return out;
 }
 

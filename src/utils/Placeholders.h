@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// Numbered placeholders "{1}", "{2}", ...: "{N}" becomes args[N-1]. A number
-// repeated in the format is replaced at its first place only; "{0}", numbers
-// beyond args.size() and non-numeric braces stay as they are.
+// Numbered placeholders "{1}", "{2}", ...: every "{N}" becomes args[N-1],
+// wherever it stands, in one pass from left to right (what an argument brings
+// is not filled again); "{0}", numbers beyond args.size() and non-numeric
+// braces stay as they are.
 std::string formatPlaceholders(const std::string& format, const std::vector<std::string>& args);
 
 // printf-style texts ("%s", "%d", "%i", "%u", with optional flags, width and

@@ -52,3 +52,15 @@ std::string joinCharacterSet(const std::set<std::string>& set) {
     for (const std::string& character : set) out += character;
     return out;
 }
+
+std::string utf8Prefix(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = 0;
+    while (end < text.size()) {
+        int length = 0;
+        utf8Decode(text.data() + end, text.size() - end, length);
+        if (length <= 0 || end + static_cast<size_t>(length) > maxBytes) break;
+        end += static_cast<size_t>(length);
+    }
+    return text.substr(0, end);
+}

@@ -33,3 +33,7 @@ void utf8CharacterSet(std::set<std::string>& set, const std::string& text);
 
 // The set's characters in byte-wise ascending order, concatenated.
 std::string joinCharacterSet(const std::set<std::string>& set);
+
+// The longest start of text that fits maxBytes and does not end inside a
+// character (as utf8Decode walks them).
+std::string utf8Prefix(const std::string& text, size_t maxBytes);

@@ -47,6 +47,7 @@
 #include "game/Conditions.h"
 #include "game/Game.h"
 #include "online/PMSaveConverter.h"
+#include "online/social/FaceBookHandler.h"
 #include "app/ShellCreators.h"
 #include "widgets/HintDialog.h"
 #include "widgets/HintItem.h"
@@ -246,7 +247,7 @@ const std::vector<Row>& rows() {
         {kPush, "remote_notification_news", pending},
         {kPush, "remote_notification_b", pending},
         {kPush, "remote_notification_bonus", pending},
-        {kSocial, "facebook", pending},
+        {kSocial, "facebook", &typeid(FaceBookHandler)},
         {kWidgets, "AlphabetLine", pending},
         {kWidgets, "AlphabetWidget", &typeid(AlphabetWidget)},
         {kWidgets, "Quote", &typeid(QuoteWidget)},

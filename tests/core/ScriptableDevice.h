@@ -10,6 +10,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Device.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -96,7 +97,14 @@ public:
     }
     int getInitialGameType() override { return number("getInitialGameType"); }
     int getGameType() override { return number("getGameType"); }
-    void loginSocialNetwork(SocialHandler*) override { calls.push_back("loginSocialNetwork"); }
+    // How the platform's login answers once recorded: the test's function
+    // (which stores a token and calls the handler's onConnected, or calls its
+    // disconnect); without one the login waits for the test.
+    std::function<void(SocialHandler*)> loginAnswer;
+    void loginSocialNetwork(SocialHandler* handler) override {
+        calls.push_back("loginSocialNetwork");
+        if (loginAnswer) loginAnswer(handler);
+    }
     void spareSocialLoginA(SocialHandler*) override { calls.push_back("spareSocialLoginA"); }
     void spareSocialLoginB(SocialHandler*) override { calls.push_back("spareSocialLoginB"); }
     void rateGame() override { calls.push_back("rateGame"); }

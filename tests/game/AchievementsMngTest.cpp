@@ -187,6 +187,7 @@ TEST_F(AchievementsMngTest, UnlockAnnouncesOnceAddsItsNotificationAndSaves)
     achievements.unlock("nobody");
 
     EXPECT_EQ(log.entries, std::vector<std::string>{"alpha|ALPHA|done"});
+    EXPECT_EQ(screens.stories, std::vector<std::string>{"achievement alpha"});
     ASSERT_EQ(notifications().size(), 1u);
     const NotificationInfo& notice = *notifications().front();
     EXPECT_EQ(notice.msg, "ALPHA");

@@ -97,6 +97,13 @@ TEST(GameFlow, SetCurrentGameStartsAGameOnlyWhenItChanges)
     EXPECT_EQ(flow.getNextLayout(), "Landscape");
 }
 
+TEST(GameFlow, CompletionStoriesGoToTheProgramsSocialQueue)
+{
+    FlowWorld world;
+    world.flow().postOpenGraphComplete("puzzle", "p_3");
+    EXPECT_EQ(world.screens.stories, std::vector<std::string>{"complete puzzle/p_3"});
+}
+
 TEST(GameFlow, ResolvesTheEpisodeToStartWith)
 {
     FlowWorld world;

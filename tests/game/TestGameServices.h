@@ -38,6 +38,11 @@ public:
     void playSound(const std::string& name) override { sounds.push_back(name); }
     void preloadImage(const std::string& path) override { preloads.push_back(path); }
     void purgeUnusedScreens() override { ++screenPurges; }
+    void postCompletionStory(const std::string& kind, const std::string& objectId) override
+    {
+        stories.push_back("complete " + kind + "/" + objectId);
+    }
+    void postAchievementStory(const std::string& id) override { stories.push_back("achievement " + id); }
 
     // Takes the oldest box off and hands its answer the button; false when
     // no box waits.
@@ -63,4 +68,6 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::string> preloads;
     int screenPurges = 0;
+    // The social stories asked for, in order.
+    std::vector<std::string> stories;
 };

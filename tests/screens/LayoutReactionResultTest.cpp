@@ -18,6 +18,8 @@
 #include "screens/LayoutReaction.h"
 #include "screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
+#include "online/SocialShareTexts.h"
+#include "online/social/ScriptedSocialHandler.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityInConfig.h"
@@ -88,6 +90,22 @@ TEST_F(PortraitResultTest, ANewElementListedTwiceIsShownTwiceAndCountedOnce) {
         for (Widget* widget : row.element->getChildren()) particles += dynamic_cast<ParticleWidget*>(widget) ? 1 : 0;
         EXPECT_EQ(particles, 1);
     }
+}
+
+TEST_F(PortraitResultTest, EachNewElementQueuesItsStoryAndInAMainGameTheScore) {
+    ASSERT_EQ(world.game().gameType(), "main");
+    const FactoryCreator shipped = FactoryRegistry::creators()["facebook"];
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<RecordingSocialNetwork>);
+    RecordingSocialNetwork::records().clear();
+    enterWith({{names[2], true}, {names[2], true}, {names[3], false}, {names[4], true}});
+    FactoryRegistry::registerClass("facebook", shipped);
+
+    const std::string opened = std::to_string(world.flow().countElements(std::string(), true).opened);
+    std::vector<std::string> queued;
+    for (const SocialShareInfo& record : RecordingSocialNetwork::records())
+        queued.push_back(record.action + " " + (record.action == "score" ? record.value : record.text));
+    EXPECT_EQ(queued, (std::vector<std::string>{"opengraph " + openGraphDiscoverStory(names[2]), "score " + opened,
+                                                "opengraph " + openGraphDiscoverStory(names[4]), "score " + opened}));
 }
 
 TEST_F(PortraitResultTest, KnownResultsThankTheGameInAboutOneReactionInFive) {

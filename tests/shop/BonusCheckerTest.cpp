@@ -62,12 +62,12 @@ public:
     ScriptedNetwork() : SocialHandler("facebook") {}
     bool isConnected() override { return g_script.connected; }
     void execute() override {
-        request().answer = g_script.socialAnswer;
+        request().value = g_script.socialAnswer;
         g_script.socialRequests.push_back(request());
         const SocialShareInfo answered = request();
-        const SocialCompletion done = completion();
+        const SocialRequestCallback done = completion();
         finishRequest();
-        if (done) done(answered, 0);
+        if (done) done(answered, 0, std::string());
     }
 };
 

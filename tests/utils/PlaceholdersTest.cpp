@@ -12,7 +12,8 @@ TEST(Placeholders, NumberedPlaceholdersTakeTheirArgument) {
     };
     const Case cases[] = {
         {"{1}:{2}", {"05", "09"}, "05:09"},
-        {"{1}{1}", {"x"}, "x{1}"},
+        {"{1}{1}", {"x"}, "xx"},
+        {"{2} and {1}, then {2}", {"a", "b"}, "b and a, then b"},
         {"a{b}c", {}, "a{b}c"},
         {"{1}d {2}h {3}m {4}s", {"1", "2", "3", "4"}, "1d 2h 3m 4s"},
         {"{0} {1}", {"a"}, "{0} a"},
@@ -25,6 +26,7 @@ TEST(Placeholders, NumberedPlaceholdersTakeTheirArgument) {
         {"{1}", {"a", "unused"}, "a"},
         {"{1}{{2}}", {"a", "b"}, "a{{2}}"},  // "{{2}" is not a number
         {"{1}", {"{2}"}, "{2}"},             // replaced text is not scanned again
+        {"{1}{2}{1}", {"{1}", "{2}{1}"}, "{1}{2}{1}{1}"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatPlaceholders(c.format, c.args), c.expected) << c.format;
 }

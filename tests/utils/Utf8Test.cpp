@@ -103,3 +103,23 @@ TEST(Utf8, AgreesWithPythonsCodecOnRandomValidText) {
     ASSERT_EQ(expected.size(), 4000u);
     EXPECT_EQ(decoded, expected);
 }
+
+TEST(Utf8, APrefixEndsOnACharacterBoundary) {
+    const std::string rain = "\xd0\x94\xd0\xbe\xd0\xb6\xd0\xb4\xd1\x8c";  // five two-byte letters
+    const struct {
+        std::string text;
+        size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 2, "ab"},
+        {rain, 10, rain},
+        {rain, 9, rain.substr(0, 8)},
+        {rain, 1, ""},
+        {"a\xe2\x82\xac", 3, "a"},               // the euro sign's three bytes do not fit
+        {"ab\xe2\x82", 3, "ab"},                // a cut sequence is one broken character
+        {"\xf0\x9f\x99\x82x", 4, "\xf0\x9f\x99\x82"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8Prefix(c.text, c.limit), c.expected) << c.limit;
+}

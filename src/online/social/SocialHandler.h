@@ -3,8 +3,7 @@
 // from the moment it is pushed and runs one at a time; the request ends
 // exactly once, through SocialRequestQueue::onRequestFinished, which deletes
 // the handler. Handlers of real networks derive from this one and are
-// registered with the object factory under the network's name; this build
-// registers none, so every network answers as not connected.
+// registered with the object factory under the network's name.
 
 #include "core/FactoryObject.h"
 #include "core/LivenessToken.h"
@@ -15,23 +14,40 @@
 // One request to a network, as the caller fills it and the handler answers
 // it. Fields a request does not need stay empty.
 struct SocialShareInfo {
+    // Every field empty.
+    SocialShareInfo() = default;
+    // A logout of the network.
+    explicit SocialShareInfo(std::string network);
+    // A share of the text.
+    SocialShareInfo(std::string network, std::string text);
+    SocialShareInfo(std::string network, std::string text, std::string picture, std::string link);
+
+    // The network's factory key: "facebook", "twitter", "googleplus", "ms_share".
     std::string network;
-    // The request's parameter (the text of a post).
+    // The message of a share; a story's JSON; the page id of a like check.
     std::string text;
     std::string picture;
+    // The link of a share; the public page name of a like check.
     std::string link;
-    // What to do: "share", "check_like", "check_follow", ...
+    // "share", "connect", "disconnect", "opengraph", "score", "check_like", ...
     std::string action;
-    // Filled by the handler: the network's answer.
-    std::string answer;
-    // The caller's own mark, read back in its completion.
+    // A score as decimal text; the handler's "true" or "false" of a like check.
+    std::string value;
+    // The caller's own mark, handed back untouched.
     std::string tag;
 };
 
-// Told once when a request has been answered, with the record (answer
-// filled) and an error code, 0 on success. It may be called on the HTTP
-// worker; callers that touch the game hand the work to the main thread.
-using SocialCompletion = std::function<void(const SocialShareInfo& request, int error)>;
+// Told when a request has been answered: the record, 0 for success or 1 for
+// failure, and a message. Handlers call it on the main thread.
+using SocialRequestCallback =
+    std::function<void(const SocialShareInfo& request, int status, const std::string& message)>;
+
+// Shows a message box of a text key with one button caption key; installed
+// by the application (the network layer knows no widget).
+using SocialMessageBox = void (*)(const std::string& textKey, const std::string& buttonKey);
+void setSocialMessageBox(SocialMessageBox show);
+// Through the installed box; logged and dropped without one.
+void showSocialMessageBox(const std::string& textKey, const std::string& buttonKey);
 
 class SocialHandler : public im::FactoryObject {
 public:
@@ -40,25 +56,35 @@ public:
 
     // "facebook", "twitter", ...
     const std::string& getNetwork() const { return m_network; }
-    // Whether the player is logged in to the network. No network is.
-    virtual bool isConnected() { return false; }
+
     // The request this handler runs when its turn comes, and who hears its
     // answer (none is allowed).
-    void setRequest(const SocialShareInfo& request, SocialCompletion completion);
+    void setRequest(const SocialShareInfo& request, SocialRequestCallback callback);
     SocialShareInfo& request() { return m_request; }
-    const SocialCompletion& completion() const { return m_completion; }
+    const SocialRequestCallback& completion() const { return m_callback; }
 
-    // Starts the request; the queue calls it outside its lock. A handler that
-    // has nothing to do ends its request at once, as this one does.
+    // Starts the request; the queue calls it outside its lock. "share" and
+    // "connect" go to their operations; anything else ends the request.
     virtual void execute();
+    virtual void share() { finishRequest(); }
+    virtual void connect() { finishRequest(); }
+    // Forgets the player's account; the given callback replaces the stored
+    // one. Does not end the request.
+    virtual void logout(SocialRequestCallback callback) { (void)callback; }
     // The platform's login obtained what the network needs.
     virtual void onConnected() {}
-    // The platform's login failed or was given up. A network's handler may
-    // end its request here; the platform ends it afterwards only when this
-    // handler still exists.
-    virtual void disconnect() {}
+    // The platform's login failed or was given up: ends the request. The
+    // platform ends it afterwards only when this handler still exists.
+    virtual void disconnect() { finishRequest(); }
+    // Whether the player is logged in to the network.
+    virtual bool isConnected() { return false; }
+    // The player's id on the network; empty when unknown.
+    virtual std::string userId() { return std::string(); }
+    // Tells the callback, when there is one, of a failure with the message.
+    void finish(const std::string& message);
 
     // Ends the request: the queue deletes this handler and starts the next.
+    // Nothing of the handler may be touched after it.
     void finishRequest();
 
     // Says whether this handler still exists. Taken on any thread (the
@@ -69,10 +95,14 @@ public:
     SocialHandler(const SocialHandler&) = delete;
     SocialHandler& operator=(const SocialHandler&) = delete;
 
+protected:
+    // Tells the callback, when there is one.
+    void tell(int status, const std::string& message);
+
 private:
     std::string m_network;
     SocialShareInfo m_request;
-    SocialCompletion m_completion;
+    SocialRequestCallback m_callback;
     LivenessFlag m_life;
 };
 
@@ -82,3 +112,6 @@ SocialHandler* findSocialHandler(const std::string& network);
 // Whether the network's handler reports the player logged in; false without
 // a handler.
 bool isSocialNetworkConnected(const std::string& network);
+// The player's id that a fresh handler of the network reports; empty without
+// a handler.
+std::string getSocialHandlerString(const std::string& network);

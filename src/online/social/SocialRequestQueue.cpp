@@ -1,6 +1,5 @@
 #include "online/social/SocialRequestQueue.h"
 
-#include "core/Device.h"
 #include "utils/ofLog.h"
 #include "online/social/SocialHandler.h"
 
@@ -52,27 +51,19 @@ void SocialRequestQueue::onRequestFinished(SocialHandler* handler) {
     if (start) start->execute();
 }
 
-namespace {
+void SocialRequestQueue::request(const SocialShareInfo& record, SocialRequestCallback callback) {
+    std::unique_ptr<SocialHandler> handler(findSocialHandler(record.network));
+    // A network without a handler in this build: nobody is told.
+    if (!handler) return;
+    handler->setRequest(record, std::move(callback));
+    push(std::move(handler));
+}
 
-class SocialConnectHandler : public SocialHandler {
-public:
-    using SocialHandler::SocialHandler;
-    void execute() override {
-        Device* device = getDevice();
-        if (!device) {
-            finishRequest();
-            return;
-        }
-        device->loginSocialNetwork(this);
-    }
-    void onConnected() override { finishRequest(); }
-    void disconnect() override { finishRequest(); }
-};
-
-}  // namespace
-
-void SocialRequestQueue::connect(const std::string& network) {
-    push(std::make_unique<SocialConnectHandler>(network));
+void SocialRequestQueue::connect(const std::string& network, SocialRequestCallback callback) {
+    SocialShareInfo record;
+    record.network = network;
+    record.action = "connect";
+    request(record, std::move(callback));
 }
 
 SocialHandler* SocialRequestQueue::current() const {

@@ -7,13 +7,12 @@
 // end it at once or push further work.
 
 #include "core/Singleton.h"
+#include "online/social/SocialHandler.h"
 
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-
-class SocialHandler;
 
 class SocialRequestQueue : public Singleton<SocialRequestQueue> {
 public:
@@ -25,10 +24,13 @@ public:
     // queue does not hold is left alone with a log line: it was never given
     // to the queue, or its request has already ended.
     void onRequestFinished(SocialHandler* handler);
-    // Queues a login to the network ("facebook", "twitter"): when its turn
-    // comes the device shows the login, and the request ends when the login
-    // succeeds or is given up.
-    void connect(const std::string& network);
+    // Queues the record with a new handler of its network, which tells the
+    // callback (none is allowed). A network without a handler queues nothing
+    // and tells nobody.
+    void request(const SocialShareInfo& record, SocialRequestCallback callback = nullptr);
+    // Queues a login to the network: a record of the network with the action
+    // "connect".
+    void connect(const std::string& network, SocialRequestCallback callback = nullptr);
 
     // The running request's handler; null while the queue is idle.
     SocialHandler* current() const;

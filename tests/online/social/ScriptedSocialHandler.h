@@ -69,6 +69,21 @@ private:
     Ends m_ends;
 };
 
+// The network's stand-in for the builders' tests: keeps every record it is
+// given, in order, and ends each request at once. Main thread only.
+class RecordingSocialNetwork : public SocialHandler {
+public:
+    static std::vector<SocialShareInfo>& records() {
+        static std::vector<SocialShareInfo> all;
+        return all;
+    }
+    RecordingSocialNetwork() : SocialHandler("facebook") {}
+    void execute() override {
+        records().push_back(request());
+        finishRequest();
+    }
+};
+
 inline std::unique_ptr<ScriptedSocialHandler> scriptedHandler(
     const std::string& name, SocialJournal& journal,
     ScriptedSocialHandler::Ends ends = ScriptedSocialHandler::Ends::Never) {

@@ -2,11 +2,16 @@
 // the device's three login operations ends the request as failed, through the
 // handler's disconnect and then the social request queue, always on the main
 // thread; a login asked from another thread is handed over and fails when the
-// main thread drains its queue. The queue moves on to the next request.
+// main thread drains its queue. The queue moves on to the next request. The
+// network's own handler, whose login fails inside its start, ends its request
+// once and touches nothing of itself afterwards.
 
 #include "platform/win/WinDevice.h"
 
 #include "kit/CapturedStdout.h"
+#include "core/ConfigKeys.h"
+#include "core/FactoryRegistry.h"
+#include "online/social/FaceBookHandler.h"
 #include "online/social/ScriptedSocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "platform/win/PlatformWorld.h"
@@ -103,6 +108,27 @@ TEST_F(DesktopLogin, AHandOverWhoseRequestEndedMeanwhileDoesNothing) {
     EXPECT_EQ(journal.entries(), (Entries{"execute a", "deleted a", "execute b"}));
     EXPECT_EQ(log, "");
     ASSERT_NE(queue->current(), nullptr);
+}
+
+TEST_F(DesktopLogin, TheNetworksHandlerHearsItsFailedLoginOnceAndTheQueueMovesOn) {
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<FaceBookHandler>);
+    app->getConfig()->setString(ConfigKey::social_net_FaceBookToken, "");
+    for (const char* action : {"connect", "share"}) {
+        SCOPED_TRACE(action);
+        std::vector<std::string> told;
+        SocialShareInfo record("facebook", "hello");
+        record.action = action;
+        std::string log = capturedStdout([&] {
+            queue->request(record, [&](const SocialShareInfo& request, int status, const std::string& message) {
+                told.push_back(request.action + " " + std::to_string(status) + " " + message);
+            });
+        });
+        EXPECT_EQ(told, Entries{"disconnect 0 disconnected"});
+        EXPECT_EQ(queue->current(), nullptr);
+        EXPECT_NE(log.find("the facebook login needs a web browser inside the game"), std::string::npos) << log;
+        EXPECT_EQ(log.find("does not hold"), std::string::npos) << log;
+        EXPECT_FALSE(isSocialNetworkConnected("facebook"));
+    }
 }
 
 TEST_F(DesktopLogin, ANullHandlerIsIgnored) {
