@@ -237,9 +237,14 @@ TEST(Conditions, ReactionPropertyComparesSumsOverEveryGame)
     }
 }
 
-TEST(Conditions, EveryConditionOfTheShippedEpisodesIsKnown)
+// The model builds every condition of the shipped episodes whose class it
+// offers; conditions of the screens above it (tutorials) are checked with the
+// program's whole key table in the application's tests.
+TEST(Conditions, EveryModelConditionOfTheShippedEpisodesIsBuilt)
 {
     enterGameFactoryKeys();
+    FactoryOffers model;
+    offerGameCreators(model);
     installDevice(std::make_unique<LocalFilesDevice>());
     GameList list;
     list.load(std::string(PK_DATA_DIR) + "/data/pellix_morv.xml");
@@ -248,12 +253,14 @@ TEST(Conditions, EveryConditionOfTheShippedEpisodesIsKnown)
         LogicEpisode* episode = list.findPackage(name);
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(episode->filePath.c_str())) << episode->filePath;
-        size_t written = 0;
+        size_t modelOwn = 0;
         const TiXmlElement* actions = document.RootElement()->FirstChildElement("Actions");
         for (const TiXmlElement* condition = actions ? actions->FirstChildElement("Condition") : nullptr; condition;
-             condition = condition->NextSiblingElement("Condition"))
-            ++written;
-        EXPECT_EQ(episode->actions.size(), written) << name;
+             condition = condition->NextSiblingElement("Condition")) {
+            const char* key = condition->Attribute("class");
+            modelOwn += key && model.find(key) ? 1 : 0;
+        }
+        EXPECT_EQ(episode->actions.size(), modelOwn) << name;
     }
     installDevice(nullptr);
 }
