@@ -1,0 +1,101 @@
+// What the tests of the built game share: the game binary, its window on a
+// private display, screenshots retried until the frame shows, the letterbox
+// check, log counts and the clicks of the main menu and the play menu.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameDisplay.h"
+#include "GameProcess.h"
+#include "PlayLog.h"
+#include "utils/ShellOutput.h"
+
+namespace {
+
+using namespace playlog;
+
+const std::string kGame = gameBinary();
+
+#define REQUIRE_GAME()                                                                                   \
+    if (!gameBuilt()) GTEST_SKIP() << "the game is not built (configure with -DPK_BUILD_GAME=ON)";     \
+    if (shellOutput("for t in xdotool import Xvfb; do command -v $t; done | wc -l") != "3")                                    \
+    GTEST_SKIP() << "xdotool, ImageMagick's import or Xvfb is missing: run scripts/install-deps.sh"
+
+std::string gameWindow(const PrivateDisplay& display) {
+    return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
+}
+
+// The log line of a frame comes before its buffers are swapped, and a loaded
+// machine may take a while to show it: captures are repeated until the point
+// of the design shows something other than black.
+std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
+    const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        on(display, "import -window root '" + path + "'");
+        const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
+        if (texel[0] + texel[1] + texel[2] > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return path;
+}
+
+// Each channel within the tolerance of the reference texel.
+void expectNear(const std::vector<int>& seen, const std::vector<int>& reference, const std::string& where) {
+    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(reference.size(), 4u);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], reference[c], 8) << where << ", channel " << c;
+}
+
+// A 1024x768 design on the 1366x768 screen: 171 black pixels on each side
+// (two pixels of slack where the window meets the screen's edge), the
+// design between; the picture is drawn at `scale` design units a pixel.
+void expectLetterbox(const std::string& shot, const std::string& designPicture, int designX, int designY,
+                     int scale) {
+    for (int x : {0, 100, 168, 1197, 1280, 1365})
+        expectNear(pictureTexel(shot, x, 384), {0, 0, 0, -1}, "bar at " + std::to_string(x));
+    expectNear(pictureTexel(shot, 171 + designX, designY), pictureTexel(designPicture, designX / scale, designY / scale),
+               "design point " + std::to_string(designX) + "," + std::to_string(designY));
+}
+
+const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_1.png";
+const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
+const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
+const std::string kButtonPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/button.png";
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+
+// How often the console has shown the text, once it has shown it that many
+// times; false after the time, or when the game ended first.
+bool waitForCount(GameProcess& game, const std::string& text, size_t times, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (count(game.log(), text) >= times) return true;
+        if (game.finished(0)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return count(game.log(), text) >= times;
+}
+
+// Frames from the layouts: the main menu's play button (main_menu.xml: 412,
+// 330, 200 x 64); the play menu's "back" (play_menu.xml: 24, 680, 200 x 64)
+// and its pane "right" at 320, 96, where the main game's sub-screen
+// (main_game_menu.xml) puts its picture (680 x 440, its own 340 x 220 drawn
+// twice as large) and its play button (240, 472, 200 x 64).
+void clickMainMenuPlay(const PrivateDisplay& display) { click(display, "683 362"); }
+void clickPlayMenuBack(const PrivateDisplay& display) { click(display, "295 712"); }
+void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"); }
+const char kMainGameShown[] = "play menu: \"MainGameMenu\" shown on the right";
+const std::string kMainGamePicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/main_game.png";
+
+}  // namespace
