@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (CSV, XML, slot machine rules, planet files) with clang's libFuzzer and runs each for
-# a bounded number of inputs. Exits non-zero when a target fails to build or finds a crash.
+# Builds the fuzz targets with clang's libFuzzer and runs each for a bounded
+# number of inputs, several at once. Exits non-zero when a target fails to
+# build or finds a crash.
 # New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
 # Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
 #   build-fuzz/CsvFuzz build-fuzz/CsvFuzz.crashes/crash-...
@@ -8,53 +9,117 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 OUT="$ROOT/build-fuzz"
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
-# A fixed seed and number of runs make a run repeatable, so the test command
-# passes or fails the same way each time; the time is only an upper bound.
-# Set FUZZ_SEED and FUZZ_RUNS to explore further by hand.
-FUZZ_SEED="${FUZZ_SEED:-1}"
-FUZZ_RUNS="${FUZZ_RUNS:-300000}"
-CXX="${FUZZ_CXX:-clang++}"
-FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -fno-sanitize=vptr -I"$ROOT/src" -I"$ROOT/fuzz")
-read -r -a LINK_FLAGS <<<"$(pkg-config --cflags --libs tinyxml)"
 
-# The code under test and what it calls, kept in an archive so that only the
-# objects a target needs are linked into it.
-SOURCES=(
-  src/utils/CSVParser.cpp src/utils/ResourceReader.cpp src/utils/XmlHelpers.cpp src/utils/StringUtils.cpp
-  src/utils/NumberScan.cpp src/utils/Placeholders.cpp src/utils/Random15.cpp src/utils/Utf8.cpp
-  src/utils/ofLog.cpp src/utils/ofUtils.cpp src/media/Localization.cpp src/media/Alphabet.cpp
-  src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp src/core/DurationText.cpp
-  src/utils/RandomMT.cpp src/core/AppServices.cpp src/core/BackgroundWriter.cpp src/core/EventManager.cpp
-  src/core/EventListener.cpp src/core/Event.cpp src/modes/slot/SMRules.cpp src/modes/slot/SMLog.cpp
-  src/modes/planet/PlanetFiles.cpp
+# The targets, one a line: the name of fuzz/<name>.cpp and its seed folder
+# fuzz/seeds/<name>/, then how many inputs a run tries. The counts are chosen
+# so that every target ends within about a minute on a loaded machine (the
+# slow ones build a widget tree or a game for every input) and the whole
+# stage within a few minutes.
+TARGETS=(
+  "CsvFuzz 300000"
+  "XmlFuzz 300000"
+  "SlotFuzz 300000"
+  "PlanetFilesFuzz 300000"
+  "Utf8Fuzz 300000"
+  "TextMarkupFuzz 200000"
+  "AtlasDescriptionFuzz 200000"
+  "SkeletonJsonFuzz 100000"
+  "SkeletonAtlasFuzz 200000"
+  "ParticleFileFuzz 60000"
+  "LocalizationFuzz 100000"
+  "SettingsFuzz 100000"
+  "RegistryFuzz 30000"
+  "SaveArchiveFuzz 100000"
+  "GameSaveFuzz 20000"
+  "LayoutFuzz 20000"
+  "FrameAnimationFuzz 20000"
 )
 
-mkdir -p "$OUT/obj"
-objects=()
-for src in "${SOURCES[@]}"; do
-  obj="$OUT/obj/$(echo "$src" | tr '/' '_').o"
-  # -fsanitize=fuzzer-no-link: instrument without a second main.
-  "$CXX" "${FLAGS[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" \
-    -c "$src" -o "$obj"
-  objects+=("$obj")
+# A fixed seed and number of runs make a run repeatable, so the test command
+# passes or fails the same way each time; the time is only an upper bound.
+# Set FUZZ_SEED and FUZZ_RUNS (the same count for every target) to explore
+# further by hand, FUZZ_JOBS for how many targets run at once.
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-150}"
+FUZZ_SEED="${FUZZ_SEED:-1}"
+FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
+CXX="${FUZZ_CXX:-clang++}"
+COMPILER=("$CXX")
+if command -v ccache >/dev/null 2>&1; then COMPILER=(ccache "$CXX"); fi
+# Line tables are enough for the stack of a crash and compile much faster
+# than full debugging information.
+FLAGS=(-std=c++17 -gline-tables-only -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+       -fno-sanitize-recover=undefined -fno-sanitize=vptr -I"$ROOT/src" -I"$ROOT/fuzz" -I"$ROOT/tests"
+       -DPK_DATA_DIR="\"$ROOT/data\"" -DPK_TESTS_DIR="\"$ROOT/tests\"")
+read -r -a INCLUDE_FLAGS <<<"$(pkg-config --cflags tinyxml minizip freetype2)"
+read -r -a LINK_FLAGS <<<"$(pkg-config --libs tinyxml minizip freetype2 zlib glew gl glu egl openal vorbisfile sndfile)"
+LINK_FLAGS+=(-lglut -lfreeimage -lPocoNetSSL -lPocoNet -lPocoCrypto -lPocoFoundation -levent -levent_pthreads -lpthread -ldl)
+
+# The code under test and what it calls, kept in an archive so that only the
+# objects a target needs are linked into it: whole folders, then single files
+# of the folders above them, one a line.
+SOURCE_FOLDERS=(
+  src/utils
+  src/utils/json
+  src/core
+  src/kit
+  src/media
+  src/skeleton
+  src/game
+  src/ui
+  src/animation
+)
+SOURCE_FILES=(
+  src/modes/slot/SMRules.cpp
+  src/modes/slot/SMLog.cpp
+  src/modes/planet/PlanetFiles.cpp
+  src/platform/win/CRegistry.cpp
+)
+sources=("${SOURCE_FILES[@]}")
+for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done
+
+# Only what changed is compiled again (fuzz/objects.mk follows the headers).
+mkdir -p "$OUT"
+# -fsanitize=fuzzer-no-link: instrument without a second main.
+# The flags reach the compiler through make's shell, so each is quoted.
+OBJECT_FLAGS=("${FLAGS[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" "${INCLUDE_FLAGS[@]}")
+make -s -j "$FUZZ_JOBS" -f fuzz/objects.mk OUT="$OUT" CXX="${COMPILER[*]}" FLAGS="$(printf '%q ' "${OBJECT_FLAGS[@]}")" \
+  SOURCES="${sources[*]}"
+
+# Builds and runs one target; writes its verdict (0 for a clean run) to
+# build-fuzz/<target>.verdict.
+run_target() {
+  local target="$1" runs="$2"
+  local log="$OUT/$target.log"
+  echo 1 >"$OUT/$target.verdict"
+  if ! "$CXX" "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" \
+      -o "$OUT/$target" >"$log" 2>&1; then
+    echo "fuzz: $target does not build" >>"$log"
+    return
+  fi
+  mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
+  if "$OUT/$target" -seed="$FUZZ_SEED" -runs="$runs" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
+      -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
+      "$OUT/$target.corpus" "fuzz/seeds/$target" >"$log" 2>&1; then
+    echo 0 >"$OUT/$target.verdict"
+  fi
+}
+
+for entry in "${TARGETS[@]}"; do
+  read -r target runs <<<"$entry"
+  while [ "$(jobs -rp | wc -l)" -ge "$FUZZ_JOBS" ]; do wait -n || true; done
+  run_target "$target" "${FUZZ_RUNS:-$runs}" &
 done
-rm -f "$OUT/libfuzzed.a"
-ar rcs "$OUT/libfuzzed.a" "${objects[@]}"
+wait
 
 status=0
-for target in CsvFuzz XmlFuzz SlotFuzz PlanetFilesFuzz; do
-  "$CXX" "${FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" -o "$OUT/$target"
-  mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
-  if ! "$OUT/$target" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$OUT/$target.corpus" "fuzz/seeds/$target" \
-      >"$OUT/$target.log" 2>&1; then
+for entry in "${TARGETS[@]}"; do
+  read -r target runs <<<"$entry"
+  if [ "$(cat "$OUT/$target.verdict")" != 0 ]; then
     echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
     tail -n 40 "$OUT/$target.log"
     status=1
   else
-    echo "fuzz: $target ran $FUZZ_RUNS inputs (seed $FUZZ_SEED) without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
+    echo "fuzz: $target ran ${FUZZ_RUNS:-$runs} inputs (seed $FUZZ_SEED) without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
   fi
 done
 exit $status
