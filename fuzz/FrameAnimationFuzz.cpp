@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree->plant("anim/fuzz_animation.xml", std::string(reinterpret_cast<const char*>(data), size));
 
     TiXmlDocument document;
-    document.Parse("<SWFAnim ani=\"fuzz_animation.xml\"><Event id=\"fuzz_half\" percent=\"50\" once=\"0\">{}</Event>"
+    document.Parse("<SWFAnim ani=\"fuzz_animation.xml\"><Event id=\"fuzz_half\" percent=\"0.5\" once=\"0\">{}</Event>"
                    "</SWFAnim>");
     {
         SWFAnim player;

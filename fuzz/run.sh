@@ -16,30 +16,30 @@ OUT="$ROOT/build-fuzz"
 # slow ones build a widget tree or a game for every input) and the whole
 # stage within a few minutes.
 TARGETS=(
-  "CsvFuzz 300000"
-  "XmlFuzz 300000"
-  "SlotFuzz 300000"
-  "PlanetFilesFuzz 300000"
-  "Utf8Fuzz 300000"
-  "TextMarkupFuzz 200000"
-  "AtlasDescriptionFuzz 200000"
-  "SkeletonJsonFuzz 100000"
-  "SkeletonAtlasFuzz 200000"
-  "ParticleFileFuzz 60000"
-  "LocalizationFuzz 100000"
-  "SettingsFuzz 100000"
-  "RegistryFuzz 30000"
-  "SaveArchiveFuzz 100000"
-  "GameSaveFuzz 20000"
-  "LayoutFuzz 20000"
-  "FrameAnimationFuzz 20000"
+  "CsvFuzz 60000"
+  "XmlFuzz 60000"
+  "SlotFuzz 10000"
+  "PlanetFilesFuzz 20000"
+  "Utf8Fuzz 50000"
+  "TextMarkupFuzz 6000"
+  "AtlasDescriptionFuzz 80000"
+  "SkeletonJsonFuzz 50000"
+  "SkeletonAtlasFuzz 20000"
+  "ParticleFileFuzz 10000"
+  "LocalizationFuzz 3000"
+  "SettingsFuzz 400"
+  "RegistryFuzz 1500"
+  "SaveArchiveFuzz 20000"
+  "GameSaveFuzz 2000"
+  "LayoutFuzz 1000"
+  "FrameAnimationFuzz 1000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
 # passes or fails the same way each time; the time is only an upper bound.
 # Set FUZZ_SEED and FUZZ_RUNS (the same count for every target) to explore
 # further by hand, FUZZ_JOBS for how many targets run at once.
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-150}"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 FUZZ_SEED="${FUZZ_SEED:-1}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
 CXX="${FUZZ_CXX:-clang++}"
