@@ -160,6 +160,9 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::createFromText(const std::string& 
     if (error.empty() && atlas->m_pages.empty()) error = "no pages";
     if (!error.empty()) {
         skeletonLog("skeleton atlas \"" + name + "\": line " + std::to_string(lineNumber) + ": " + error);
+        // The pages read so far were never handed to the texture hook, so the
+        // disposal hook must not see them when the atlas goes.
+        atlas->m_pages.clear();
         return nullptr;
     }
 

@@ -167,6 +167,7 @@ TEST(SkeletonAtlas, RefusesBrokenAtlasesWithOneLogLineAndNoTexture) {
     SkeletonHookScope scope;
     recorded() = Recorded();
     scope.hooks().createTexture = [](AtlasPage&, const std::string& path) { recorded().created.push_back(path); };
+    scope.hooks().disposeTexture = [](AtlasPage& page) { recorded().disposed.push_back(page.rendererObject); };
     scope.install();
     struct Case {
         const char* text;
@@ -191,7 +192,10 @@ TEST(SkeletonAtlas, RefusesBrokenAtlasesWithOneLogLineAndNoTexture) {
         EXPECT_NE(scope.log()[0].find("broken.atlas"), std::string::npos) << scope.log()[0];
         EXPECT_NE(scope.log()[0].find(c.why), std::string::npos) << scope.log()[0];
     }
+    // Pages read before the fault were never made into textures, so none
+    // is given back either.
     EXPECT_TRUE(recorded().created.empty());
+    EXPECT_TRUE(recorded().disposed.empty());
 
     capturedSkeletonLog().clear();
     EXPECT_EQ(SkeletonAtlas::createFromFile("/nonexistent/mascot.atlas"), nullptr);
