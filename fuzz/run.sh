@@ -12,27 +12,27 @@ OUT="$ROOT/build-fuzz"
 
 # The targets, one a line: the name of fuzz/<name>.cpp and its seed folder
 # fuzz/seeds/<name>/, then how many inputs a run tries. The counts are chosen
-# so that every target ends within about a minute on a loaded machine (the
-# slow ones build a widget tree or a game for every input) and the whole
-# stage within a few minutes.
+# so that every target ends well within its minute with six others running
+# on a loaded 8-core machine (the slow ones build a widget tree or a game, or
+# write a file, for every input), and the whole stage within a few minutes.
 TARGETS=(
-  "CsvFuzz 60000"
-  "XmlFuzz 60000"
-  "SlotFuzz 10000"
-  "PlanetFilesFuzz 20000"
-  "Utf8Fuzz 50000"
-  "TextMarkupFuzz 6000"
-  "AtlasDescriptionFuzz 80000"
-  "SkeletonJsonFuzz 50000"
+  "CsvFuzz 20000"
+  "XmlFuzz 25000"
+  "SlotFuzz 5000"
+  "PlanetFilesFuzz 6000"
+  "Utf8Fuzz 10000"
+  "TextMarkupFuzz 3000"
+  "AtlasDescriptionFuzz 40000"
+  "SkeletonJsonFuzz 30000"
   "SkeletonAtlasFuzz 20000"
   "ParticleFileFuzz 10000"
   "LocalizationFuzz 3000"
   "SettingsFuzz 400"
   "RegistryFuzz 1500"
-  "SaveArchiveFuzz 20000"
-  "GameSaveFuzz 2000"
-  "LayoutFuzz 1000"
-  "FrameAnimationFuzz 1000"
+  "SaveArchiveFuzz 40000"
+  "GameSaveFuzz 5000"
+  "LayoutFuzz 5000"
+  "FrameAnimationFuzz 10000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
