@@ -5,16 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "FuzzDevice.h"
 #include "utils/CSVParser.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkTable(const CSVParser& parser)
 {

@@ -11,18 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "core/MemoryDevice.h"
 #include "media/Localization.h"
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

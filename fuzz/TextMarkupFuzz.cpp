@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/ScalingFont.h"
@@ -15,12 +16,6 @@
 #include "media/TextLayout.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkMarks(const std::string& plain, const std::vector<TextMark>& marks)
 {

@@ -7,17 +7,8 @@
 #include <set>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "utils/Utf8.h"
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
