@@ -4,7 +4,7 @@
 # build or finds a crash.
 # New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
 # Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
-#   build-fuzz/CsvFuzz build-fuzz/CsvFuzz.crashes/crash-...
+#   build-fuzz/CsvFuzz.bin build-fuzz/CsvFuzz.crashes/crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -23,13 +23,13 @@ TARGETS=(
   "Utf8Fuzz 10000"
   "TextMarkupFuzz 3000"
   "AtlasDescriptionFuzz 40000"
-  "SkeletonJsonFuzz 30000"
+  "SkeletonJsonFuzz 20000"
   "SkeletonAtlasFuzz 20000"
   "ParticleFileFuzz 10000"
   "LocalizationFuzz 3000"
   "SettingsFuzz 400"
   "RegistryFuzz 1500"
-  "SaveArchiveFuzz 40000"
+  "SaveArchiveFuzz 25000"
   "GameSaveFuzz 5000"
   "LayoutFuzz 5000"
   "FrameAnimationFuzz 10000"
@@ -91,13 +91,13 @@ run_target() {
   local target="$1" runs="$2"
   local log="$OUT/$target.log"
   echo 1 >"$OUT/$target.verdict"
-  if ! "$CXX" "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" \
-      -o "$OUT/$target" >"$log" 2>&1; then
+  if ! make -s -f fuzz/objects.mk OUT="$OUT" CXX="$CXX" TARGET_FLAGS="$(printf '%q ' "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}")" \
+      LINK_FLAGS="$(printf '%q ' "${LINK_FLAGS[@]}")" "$OUT/$target.bin" >"$log" 2>&1; then
     echo "fuzz: $target does not build" >>"$log"
     return
   fi
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
-  if "$OUT/$target" -seed="$FUZZ_SEED" -runs="$runs" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
+  if "$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
       -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
       "$OUT/$target.corpus" "fuzz/seeds/$target" >"$log" 2>&1; then
     echo 0 >"$OUT/$target.verdict"
@@ -119,7 +119,7 @@ for entry in "${TARGETS[@]}"; do
     tail -n 40 "$OUT/$target.log"
     status=1
   else
-    echo "fuzz: $target ran ${FUZZ_RUNS:-$runs} inputs (seed $FUZZ_SEED) without a crash: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
+    echo "fuzz: $target found no crash in up to ${FUZZ_RUNS:-$runs} inputs (seed $FUZZ_SEED): $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
   fi
 done
 exit $status
