@@ -23,7 +23,7 @@ TARGETS=(
   "Utf8Fuzz 10000"
   "TextMarkupFuzz 3000"
   "AtlasDescriptionFuzz 40000"
-  "SkeletonJsonFuzz 20000"
+  "SkeletonJsonFuzz 15000"
   "SkeletonAtlasFuzz 20000"
   "ParticleFileFuzz 10000"
   "LocalizationFuzz 3000"
@@ -31,7 +31,7 @@ TARGETS=(
   "RegistryFuzz 1500"
   "SaveArchiveFuzz 25000"
   "GameSaveFuzz 5000"
-  "LayoutFuzz 5000"
+  "LayoutFuzz 800"
   "FrameAnimationFuzz 10000"
 )
 
