@@ -1,6 +1,8 @@
 #pragma once
-// The fuzz targets read no files: a null device stands in for the platform
-// layer, so neither the platform nor the application is built into them.
+// For the fuzz targets whose readers take a text and ask no device: a null
+// device stands in for the platform layer, so that neither the platform nor
+// the application is built into them. Targets whose readers go through the
+// device install a test device instead and link the real one.
 
 #include <memory>
 
