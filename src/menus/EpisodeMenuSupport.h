@@ -1,0 +1,29 @@
+#pragma once
+// What the episode menus (puzzles, quests, the main game's tree and the
+// mini-games) share: the games, their yes/no questions and starting an
+// episode through the application's "play_episode". Main thread only.
+
+#include <cstdint>
+#include <string>
+
+class Dialog;
+class DialogDelegate;
+class Game;
+class GameFlow;
+
+namespace episode_menu {
+
+// The application's flow controller; null without an application.
+GameFlow* flow();
+// The game of the games list, or null with one log line naming the screen
+// and the command that asked for it.
+Game* findEpisode(const std::string& name, const char* screen, const char* command);
+bool isCompleted(const std::string& name);
+// A standard question: "MESSAGEBOX_YES" on the left, "MESSAGEBOX_NO" on the right.
+void askYesNo(DialogDelegate* delegate, int32_t tag, const std::string& textKey);
+// Whether the dialog is a message box closed with its left button.
+bool answeredYes(Dialog* dialog);
+// The application's "play_episode" with [episode, transition, "1"].
+void playEpisode(const std::string& episode, const std::string& transition);
+
+}  // namespace episode_menu
