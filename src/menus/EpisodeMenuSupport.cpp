@@ -29,6 +29,7 @@ bool isCompleted(const std::string& name) {
 }
 
 void askYesNo(DialogDelegate* delegate, int32_t tag, const std::string& textKey) {
+    logMessage(OF_NOTICE, "episode menu asks \"%s\"", textKey.c_str());
     if (Application* application = getApplication())
         application->showMessageBox(delegate, tag, textKey, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }
@@ -36,6 +37,13 @@ void askYesNo(DialogDelegate* delegate, int32_t tag, const std::string& textKey)
 bool answeredYes(Dialog* dialog) {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     return box && box->result == YMessageBox::kLeft;
+}
+
+void restartEpisode(const std::string& episode) {
+    GameFlow* games = flow();
+    if (!games) return;
+    logMessage(OF_NOTICE, "episode menu: \"%s\" starts anew", episode.c_str());
+    games->restartGame(episode);
 }
 
 void playEpisode(const std::string& episode, const std::string& transition) {

@@ -23,6 +23,8 @@ bool isCompleted(const std::string& name);
 void askYesNo(DialogDelegate* delegate, int32_t tag, const std::string& textKey);
 // Whether the dialog is a message box closed with its left button.
 bool answeredYes(Dialog* dialog);
+// The game and what its "reset" links lead to start anew (one log line).
+void restartEpisode(const std::string& episode);
 // The application's "play_episode" with [episode, transition, "1"].
 void playEpisode(const std::string& episode, const std::string& transition);
 

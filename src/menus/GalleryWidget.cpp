@@ -12,6 +12,7 @@
 #include "kit/ofGraphics.h"
 #include "utils/Random15.h"
 #include "utils/XmlHelpers.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 
 namespace {
@@ -166,6 +167,7 @@ void GalleryWidget::update(double& elapsedMs) {
         m_wheelImpulse = m_wheelImpulse / (m_friction * t * 0.01f + 1.0f);
         m_offset += m_wheelImpulse * t * 0.05f;
         layoutItems();
+        noteCurrentIndex();
         return;
     }
     if (!m_touching) {
@@ -183,6 +185,14 @@ void GalleryWidget::update(double& elapsedMs) {
         }
     }
     layoutItems();
+    noteCurrentIndex();
+}
+
+void GalleryWidget::noteCurrentIndex() {
+    const int current = currentIndex();
+    if (current == m_noted) return;
+    m_noted = current;
+    logMessage(OF_NOTICE, "gallery \"%s\" stands at item %d", getPath().c_str(), current);
 }
 
 float GalleryWidget::approach(float x, bool useSpeed) {

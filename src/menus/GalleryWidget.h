@@ -96,6 +96,8 @@ protected:
     float approach(float x, bool useSpeed);
     void snapToNearest();
     std::string selectedKey() const;
+    // Logs the current item when it changed since the last frame.
+    void noteCurrentIndex();
 
     std::vector<Widget*> m_items;
     std::vector<std::pair<Widget*, float>> m_visibleItems;
@@ -118,4 +120,5 @@ protected:
     float m_wheelMultiplier = 1.0f;
     float m_wheelImpulse = 0.0f;
     bool m_disableClip = false;
+    int m_noted = -2;
 };

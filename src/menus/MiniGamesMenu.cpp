@@ -90,7 +90,7 @@ void MiniGamesMenu::dialogDidClose(Dialog* dialog, int32_t tag) {
     dispatchCommand(getCommandHandlers(), Command("hide", {}, "reset_anim"));
     dispatchCommand(getCommandHandlers(), Command("show", {}, "leader_anim"));
     if (episode_menu::answeredYes(dialog)) {
-        if (GameFlow* games = episode_menu::flow()) games->restartGame(toLower(m_pendingGame));
+        episode_menu::restartEpisode(toLower(m_pendingGame));
         handleCommand("play", {m_pendingGame});
     }
     m_pendingGame.clear();

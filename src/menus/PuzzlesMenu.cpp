@@ -69,7 +69,7 @@ bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::
 void PuzzlesMenu::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (!answeredYes(dialog)) return;
     if (tag == kResetTag) {
-        if (GameFlow* games = flow()) games->restartGame(m_pendingEpisode);
+        restartEpisode(m_pendingEpisode);
         handleCommand("play_episode", {m_pendingEpisode});
     } else if (tag == kCompletedTag) {
         startPuzzle(m_pendingEpisode, std::string());

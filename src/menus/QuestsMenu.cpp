@@ -50,7 +50,7 @@ bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::s
 void QuestsMenu::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (!answeredYes(dialog)) return;
     if (tag == kResetTag) {
-        if (GameFlow* games = flow()) games->restartGame(m_pendingEpisode);
+        restartEpisode(m_pendingEpisode);
         handleCommand("play_episode", {m_pendingEpisode});
     } else if (tag == kCompletedTag) {
         playEpisode(m_pendingEpisode, std::string());

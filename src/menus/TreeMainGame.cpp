@@ -65,10 +65,10 @@ void TreeMainGame::resetMainGame() {
     if (!games) return;
     if (m_pendingEpisode == kMainGame) {
         for (Game* game : games->getGames())
-            if (game->episode() && game->gameType() == "main") games->restartGame(game->episode()->name);
+            if (game->episode() && game->gameType() == "main") restartEpisode(game->episode()->name);
         m_pendingEpisode = kFirstMainEpisode;
     }
-    games->restartGame(m_pendingEpisode);
+    restartEpisode(m_pendingEpisode);
     games->setCurrentGame(m_pendingEpisode);
     handleCommand("play_episode", {m_pendingEpisode});
 }
