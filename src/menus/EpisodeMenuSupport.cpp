@@ -1,6 +1,7 @@
 #include "menus/EpisodeMenuSupport.h"
 
 #include "app/Application.h"
+#include "core/Command.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "ui/YMessageBox.h"
@@ -52,3 +53,15 @@ void playEpisode(const std::string& episode, const std::string& transition) {
 }
 
 }  // namespace episode_menu
+
+void EpisodeMenu::toggleResetButtons() { dispatchCommand(getCommandHandlers(), Command("toggle", {}, "reset")); }
+
+void EpisodeMenu::ask(const std::string& episode, int32_t tag, const std::string& textKey) {
+    m_pendingEpisode = episode;
+    episode_menu::askYesNo(this, tag, textKey);
+}
+
+void EpisodeMenu::restartAndPlay() {
+    episode_menu::restartEpisode(m_pendingEpisode);
+    handleCommand("play_episode", {m_pendingEpisode});
+}

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ui/DialogDelegate.h"
+#include "ui/Layout.h"
 
 class Dialog;
 class DialogDelegate;
@@ -29,3 +33,22 @@ void restartEpisode(const std::string& episode);
 void playEpisode(const std::string& episode, const std::string& transition);
 
 }  // namespace episode_menu
+
+// The base of the puzzles, quests and main-game menus: the episode a
+// question is about, kept until the next question, and the steps their
+// commands share.
+class EpisodeMenu : public Layout, public DialogDelegate {
+public:
+    const std::string& pendingEpisode() const { return m_pendingEpisode; }
+
+protected:
+    // "show_reset": "toggle" to the animator registered as "reset".
+    static void toggleResetButtons();
+    // Remembers the episode and asks the question about it.
+    void ask(const std::string& episode, int32_t tag, const std::string& textKey);
+    // A reset answered YES: the episode starts anew, then the screen's own
+    // "play_episode" runs for it.
+    void restartAndPlay();
+
+    std::string m_pendingEpisode;
+};

@@ -40,14 +40,13 @@ void PuzzlesMenu::startPuzzle(const std::string& episode, const std::string& tra
 
 bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "show_reset") {
-        dispatchCommand(getCommandHandlers(), Command("toggle", {}, "reset"));
+        toggleResetButtons();
         return true;
     }
     if (name == "reset") {
         if (params.empty()) return false;
         if (!findEpisode(params[0], kScreen, "reset")) return true;
-        m_pendingEpisode = params[0];
-        askYesNo(this, kResetTag, "PUZ_MSG_RESET_CONFIRM");
+        ask(params[0], kResetTag, "PUZ_MSG_RESET_CONFIRM");
         return true;
     }
     if (name == "play_episode") {
@@ -55,8 +54,7 @@ bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::
         Game* game = findEpisode(params[0], kScreen, "play_episode");
         if (!game) return true;
         if (game->isCompleted()) {
-            m_pendingEpisode = params[0];
-            askYesNo(this, kCompletedTag, "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE");
+            ask(params[0], kCompletedTag, "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE");
             return true;
         }
         startPuzzle(params[0], params.size() > 1 ? params[1] : std::string());
@@ -68,10 +66,8 @@ bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::
 
 void PuzzlesMenu::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (!answeredYes(dialog)) return;
-    if (tag == kResetTag) {
-        restartEpisode(m_pendingEpisode);
-        handleCommand("play_episode", {m_pendingEpisode});
-    } else if (tag == kCompletedTag) {
+    if (tag == kResetTag)
+        restartAndPlay();
+    else if (tag == kCompletedTag)
         startPuzzle(m_pendingEpisode, std::string());
-    }
 }

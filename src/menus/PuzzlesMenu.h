@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/DialogDelegate.h"
-#include "ui/Layout.h"
+#include "menus/EpisodeMenuSupport.h"
 
-class PuzzlesMenu : public Layout, public DialogDelegate {
+class PuzzlesMenu : public EpisodeMenu {
 public:
     static constexpr int kResetTag = 1;
     static constexpr int kCompletedTag = 2;
@@ -24,10 +23,7 @@ public:
 
     // Marks each row by whether its puzzle is completed.
     void refresh();
-    const std::string& pendingEpisode() const { return m_pendingEpisode; }
 
 private:
     void startPuzzle(const std::string& episode, const std::string& transition);
-
-    std::string m_pendingEpisode;
 };

@@ -19,14 +19,13 @@ void QuestsMenu::enter() {
 
 bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "show_reset") {
-        dispatchCommand(getCommandHandlers(), Command("toggle", {}, "reset"));
+        toggleResetButtons();
         return true;
     }
     if (name == "reset") {
         if (params.empty()) return false;
         if (!findEpisode(params[0], kScreen, "reset")) return true;
-        m_pendingEpisode = params[0];
-        askYesNo(this, kResetTag, params.size() > 1 ? params[1] : std::string("MESSAGEBOX_RESET_CONFIRM_QUEST"));
+        ask(params[0], kResetTag, params.size() > 1 ? params[1] : std::string("MESSAGEBOX_RESET_CONFIRM_QUEST"));
         return true;
     }
     if (name == "play_episode") {
@@ -34,10 +33,9 @@ bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::s
         Game* game = findEpisode(params[0], kScreen, "play_episode");
         if (!game) return false;
         if (game->isCompleted()) {
-            m_pendingEpisode = params[0];
-            askYesNo(this, kCompletedTag,
-                     game->gameType() == "puzzle" ? "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE"
-                                                  : "QUEST_GAME_CLICKED_COMPLETED_EPISODE");
+            ask(params[0], kCompletedTag,
+                game->gameType() == "puzzle" ? "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE"
+                                             : "QUEST_GAME_CLICKED_COMPLETED_EPISODE");
             return false;
         }
         playEpisode(params[0], params.size() > 1 ? params[1] : std::string());
@@ -49,10 +47,8 @@ bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::s
 
 void QuestsMenu::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (!answeredYes(dialog)) return;
-    if (tag == kResetTag) {
-        restartEpisode(m_pendingEpisode);
-        handleCommand("play_episode", {m_pendingEpisode});
-    } else if (tag == kCompletedTag) {
+    if (tag == kResetTag)
+        restartAndPlay();
+    else if (tag == kCompletedTag)
         playEpisode(m_pendingEpisode, std::string());
-    }
 }

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/DialogDelegate.h"
-#include "ui/Layout.h"
+#include "menus/EpisodeMenuSupport.h"
 
-class QuestsMenu : public Layout, public DialogDelegate {
+class QuestsMenu : public EpisodeMenu {
 public:
     static constexpr int kResetTag = 0;
     static constexpr int kCompletedTag = 2;
@@ -19,9 +18,4 @@ public:
     void enter() override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
-
-    const std::string& pendingEpisode() const { return m_pendingEpisode; }
-
-private:
-    std::string m_pendingEpisode;
 };

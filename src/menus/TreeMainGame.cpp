@@ -32,20 +32,18 @@ void TreeMainGame::startEpisode(const std::string& episode, const std::string& t
 
 bool TreeMainGame::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "show_reset") {
-        dispatchCommand(getCommandHandlers(), Command("toggle", {}, "reset"));
+        toggleResetButtons();
         return true;
     }
     if (name == "reset") {
         if (params.empty()) return true;
         if (params[0] != kMainGame && !findEpisode(params[0], kScreen, "reset")) return true;
-        m_pendingEpisode = params[0];
-        askYesNo(this, kResetTag, "MESSAGEBOX_RESET_CONFIRM");
+        ask(params[0], kResetTag, "MESSAGEBOX_RESET_CONFIRM");
         return true;
     }
     if (name != "play_episode" || params.empty()) return false;
     if (isCompleted(params[0])) {
-        m_pendingEpisode = params[0];
-        askYesNo(this, kCompletedTag, "TREE_MAIN_GAME_CLICKED_COMPLETED_EPISODE");
+        ask(params[0], kCompletedTag, "TREE_MAIN_GAME_CLICKED_COMPLETED_EPISODE");
         return false;
     }
     GameFlow* games = flow();

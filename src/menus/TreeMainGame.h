@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/DialogDelegate.h"
-#include "ui/Layout.h"
+#include "menus/EpisodeMenuSupport.h"
 #include "ui/YButton.h"
 
-class TreeMainGame : public Layout, public DialogDelegate, public YButtonDelegate {
+class TreeMainGame : public EpisodeMenu, public YButtonDelegate {
 public:
     static constexpr int kResetTag = 1;
     static constexpr int kCompletedTag = 2;
@@ -27,11 +26,7 @@ public:
     // An episode that exists but cannot be opened yet; nothing here.
     virtual void onEpisodeUnavailable(const std::string& episode) { (void)episode; }
 
-    const std::string& pendingEpisode() const { return m_pendingEpisode; }
-
 private:
     void startEpisode(const std::string& episode, const std::string& transition);
     void resetMainGame();
-
-    std::string m_pendingEpisode;
 };

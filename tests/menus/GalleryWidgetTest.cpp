@@ -20,6 +20,8 @@
 #include "menus/EpisodeMenuWorld.h"
 #include "menus/GalleryControl.h"
 #include "menus/MainMenuGallery.h"
+#include "kit/RecordingGraphicsBackend.h"
+#include "media/ImageManager.h"
 #include "ui/YButton.h"
 
 namespace {
@@ -394,4 +396,38 @@ TEST_F(GalleryWidgetTest, AStarMovesWithItsDepthAndIsShownNearTheGallery) {
         bool shown;
     } cases[] = {{-33.0f, false}, {-32.0f, true}, {432.0f, true}, {432.5f, false}};
     for (const auto& c : cases) EXPECT_EQ(sky->isStarShown(c.x), c.shown) << c.x;
+}
+
+// A star is drawn only with its picture: after a background load, which
+// only queues the pictures, nothing is drawn; once the screen has entered
+// and holds them, every star shown is one textured quad.
+TEST_F(GalleryWidgetTest, AStarWaitsForItsPicture) {
+    if (!world.app().getImageManager()) world.app().createImageManager();
+    world.app().getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+    Layout& stars = *world.screen("Stars");
+    // The screen's file first, then the gallery's pictures in the background.
+    PreloadQueue queue;
+    stars.preload(queue, true);
+    auto* sky = dynamic_cast<MainMenuGallery*>(stars.findChild("sky", false));
+    ASSERT_NE(sky, nullptr);
+    sky->preload(queue, true);
+    sky->makeStars();
+    EXPECT_TRUE(sky->starImages().empty());
+    auto quads = [&] {
+        world.backend->clearCommands();
+        sky->drawSelf();
+        size_t n = 0;
+        for (const GraphicsCommand& command : world.backend->commands())
+            if (command.kind == GraphicsCommandKind::Quad && command.texture != 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(quads(), 0u);
+    stars.enter();
+    ASSERT_EQ(sky->starImages().size(), 6u);
+    size_t shown = 0;
+    for (const MainMenuGallery::Star& star : sky->stars()) shown += sky->isStarShown(sky->starPoint(star).x) ? 1 : 0;
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(quads(), shown);
+    stars.leave();
+    EXPECT_TRUE(sky->starImages().empty());
 }
