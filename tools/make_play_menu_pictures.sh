@@ -30,3 +30,48 @@ im=(convert -define png:exclude-chunks=date,time)
     -fill '#f2c14e' -draw 'circle 250,150 250,126' \
     -fill '#fff7d6' -draw 'circle 70,96 70,99' -draw 'circle 120,120 120,122' -draw 'circle 300,90 300,93' \
     -alpha set PNG32:"$out/main_game.png"
+
+# The main menu's gallery: three 200x150 pictures, one per way to play (the
+# main game's green hill, the quests' winding road, the puzzles' lock), on
+# plum cards with a pale rim.
+card=(-size 200x150 xc:none -fill '#3b2350' -stroke '#e8dcf2' -strokewidth 3 -draw 'roundrectangle 2,2 197,147 16,16')
+"${im[@]}" "${card[@]}" -stroke none -fill '#2f7d4a' -draw 'ellipse 100,150 90,60 180,360' \
+    -fill '#f2c14e' -draw 'circle 140,60 140,44' PNG32:"$out/gallery_main.png"
+"${im[@]}" "${card[@]}" -stroke '#f2c14e' -strokewidth 8 -fill none \
+    -draw 'bezier 30,130 90,20 110,140 170,30' PNG32:"$out/gallery_quests.png"
+"${im[@]}" "${card[@]}" -stroke '#c9d3e6' -strokewidth 8 -fill none -draw 'arc 70,30 130,90 180,360' \
+    -stroke none -fill '#c9d3e6' -draw 'roundrectangle 55,60 145,130 8,8' \
+    -fill '#3b2350' -draw 'circle 100,92 100,82' PNG32:"$out/gallery_puzzles.png"
+
+# Six 16x16 stars behind the gallery: soft white dots and four- and
+# five-pointed sparks, tinted by the gallery as it draws them.
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'circle 8,8 8,3' -blur 0x1.5 PNG32:"$out/star_01.png"
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'circle 8,8 8,5' PNG32:"$out/star_02.png"
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'polygon 8,0 10,6 16,8 10,10 8,16 6,10 0,8 6,6' PNG32:"$out/star_03.png"
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6' PNG32:"$out/star_04.png"
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'polygon 8,2 9,7 14,8 9,9 8,14 7,9 2,8 7,7' -blur 0x0.6 PNG32:"$out/star_05.png"
+"${im[@]}" -size 16x16 xc:none -fill white -draw 'circle 8,8 8,6' -fill 'rgba(255,255,255,0.4)' -draw 'circle 8,8 8,1' PNG32:"$out/star_06.png"
+
+# The gallery's page dots (14x14, lit gold or dim) and its arrows (40x40).
+"${im[@]}" -size 14x14 xc:none -fill '#f2c14e' -draw 'circle 7,7 7,1' PNG32:"$out/dot_on.png"
+"${im[@]}" -size 14x14 xc:none -fill 'rgba(232,220,242,0.45)' -draw 'circle 7,7 7,2' PNG32:"$out/dot_off.png"
+"${im[@]}" -size 40x40 xc:none -fill '#e8dcf2' -draw 'polygon 28,6 10,20 28,34' PNG32:"$out/arrow_prev.png"
+"${im[@]}" -size 40x40 xc:none -fill '#e8dcf2' -draw 'polygon 12,6 30,20 12,34' PNG32:"$out/arrow_next.png"
+
+# 680x440 pictures of the quests' and the puzzles' panes, drawn at twice
+# their size like the main game's: a dusk road, and a vault of locks.
+"${im[@]}" -size 340x220 xc:'#2a2350' -stroke '#f2c14e' -strokewidth 10 -fill none \
+    -draw 'bezier 40,220 140,60 200,200 320,40' -alpha set PNG32:"$out/quests.png"
+"${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#c9d3e6' -draw 'roundrectangle 130,80 210,160 8,8' \
+    -fill '#1d2a3a' -draw 'circle 170,118 170,106' -alpha set PNG32:"$out/puzzles.png"
+
+# A small reset button's face (48x48): a round arrow on red.
+"${im[@]}" -size 48x48 xc:none -fill '#a23b3b' -stroke '#f5dede' -strokewidth 2 -draw 'circle 24,24 24,3' \
+    -fill none -stroke white -strokewidth 4 -draw 'arc 12,12 36,36 40,320' PNG32:"$out/reset.png"
+
+# 1100x170 backdrop of the main menu's gallery, wider than the screen so
+# that it can drift with the gallery: a band fading out at its top and
+# bottom, with three soft glows.
+"${im[@]}" -size 1100x170 xc:none -fill 'rgba(36,26,74,0.55)' -draw 'rectangle 0,20 1099,149' \
+    -fill 'rgba(170,240,220,0.12)' -draw 'circle 220,85 220,150' -draw 'circle 820,85 820,140' \
+    -fill 'rgba(255,220,170,0.10)' -draw 'circle 520,85 520,155' -blur 0x16 PNG32:"$out/gallery_backdrop.png"

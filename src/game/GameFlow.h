@@ -92,6 +92,8 @@ public:
     void restartGame(const std::string& name);
     // Names of the games that are unlocked or unlocked by the games list.
     std::set<std::string> collectGames();
+    // The game's own unlocked flag, or the games list's mark.
+    static bool isUnlocked(Game* game);
     // Sets "new" to "0" in every game of the type that shows it and sends
     // "e_change_flag_new" when one changed.
     void clearNewFlag(const std::string& gameType);
@@ -200,7 +202,6 @@ private:
     void advanceLightDisplay(double elapsedMs);
     // The union of opened and visible names over the given games.
     ElementCount countTypeElements(const std::string& type);
-    static bool isUnlocked(Game* game);
     // The quest-failed box (tag 1) closed: the quest restarts and the
     // episode menu shows.
     void questFailedBoxClosed();

@@ -1,10 +1,18 @@
 #include "core/FactoryOffers.h"
 
 #include "menus/AlphabetWidget.h"
+#include "menus/GalleryControl.h"
+#include "menus/GalleryWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/MainMenuGallery.h"
+#include "menus/MiniGamesMenu.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
+#include "menus/PuzzlesMenu.h"
+#include "menus/QuestsMenu.h"
+#include "menus/ResetBtnAnimator.h"
+#include "menus/TreeMainGame.h"
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
 
@@ -16,4 +24,12 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
     offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
     offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
+    offers.offer("GalleryWidget", &createFactoryObject<GalleryWidget>);
+    offers.offer("MainMenuGallery", &createFactoryObject<MainMenuGallery>);
+    offers.offer("GalleryControl", &createFactoryObject<GalleryControl>);
+    offers.offer("ResetBtnAnim", &createFactoryObject<ResetBtnAnimator>);
+    offers.offer("MiniGamesMenu", &createFactoryObject<MiniGamesMenu>);
+    offers.offer("PuzzlesMenu", &createFactoryObject<PuzzlesMenu>);
+    offers.offer("QuestsMenu", &createFactoryObject<QuestsMenu>);
+    offers.offer("TreeMainGame", &createFactoryObject<TreeMainGame>);
 }

@@ -507,6 +507,14 @@ void Widget::setButtonDelegate(YButtonDelegate* delegate, bool recursive) {
     }
 }
 
+bool Widget::collectButtons(std::vector<YButton*>& buttons, bool recursive) {
+    for (Widget* child : m_children) {
+        if (auto* button = dynamic_cast<YButton*>(child)) buttons.push_back(button);
+        if (recursive) child->collectButtons(buttons, true);
+    }
+    return !buttons.empty();
+}
+
 // --- Screens ---
 
 bool Widget::setXmlFile(const std::string& path) {

@@ -30,6 +30,7 @@
 
 class TiXmlElement;
 class Widget;
+class YButton;
 class YButtonDelegate;
 
 // A non-owning pointer to a widget that turns null once the widget has been
@@ -267,6 +268,10 @@ public:
     // Gives the delegate to every button among the children and, with
     // recursive, to every button below them.
     virtual void setButtonDelegate(YButtonDelegate* delegate, bool recursive);
+    // Appends every YButton among the direct children, in child order, and
+    // with recursive the buttons below each child too (a button's own
+    // buttons included). Whether the list holds any button afterwards.
+    bool collectButtons(std::vector<YButton*>& buttons, bool recursive);
 
     // --- Screens: layout file, resources and life cycle ---
 

@@ -31,9 +31,9 @@ void PromoButtonSelector::loadFromXml(const std::string& basePath, const TiXmlEl
     YButton::loadFromXml(basePath, element);
     if (m_collected) return;
     m_collected = true;
-    for (Widget* child : getChildren()) {
-        auto* button = dynamic_cast<YButton*>(child);
-        if (!button) continue;
+    std::vector<YButton*> buttons;
+    collectButtons(buttons, false);
+    for (YButton* button : buttons) {
         button->setVisible(false);
         m_buttons.push_back(button);
         m_endTimeKeys.push_back(endTimeKey(button->getName()));

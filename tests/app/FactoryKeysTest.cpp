@@ -61,6 +61,14 @@
 #include "menus/LayoutMainMenu.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
+#include "menus/GalleryControl.h"
+#include "menus/GalleryWidget.h"
+#include "menus/MainMenuGallery.h"
+#include "menus/MiniGamesMenu.h"
+#include "menus/PuzzlesMenu.h"
+#include "menus/QuestsMenu.h"
+#include "menus/ResetBtnAnimator.h"
+#include "menus/TreeMainGame.h"
 #include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
@@ -222,8 +230,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "SaleInAppWidget", pending},
         {kWidgets, "MessageBoxFortune", pending},
         {kWidgets, "Fortune", pending},
-        {kWidgets, "MainMenuGallery", pending},
-        {kWidgets, "GalleryWidget", pending},
+        {kWidgets, "MainMenuGallery", &typeid(MainMenuGallery)},
+        {kWidgets, "GalleryWidget", &typeid(GalleryWidget)},
         {kWidgets, "EpisodePromoWidget", pending},
         {kWidgets, "MainMenuPromoWidget", pending},
         {kWidgets, "ReactionResultPromoWidget", pending},
@@ -291,7 +299,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "GroupLandscapeWidgetElements", &typeid(GroupLandscapeWidgetElements)},
         {kWidgets, "GroupLandscapeWidgetGroups", &typeid(GroupLandscapeWidgetGroups)},
         {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
-        {kWidgets, "ResetBtnAnim", pending},
+        {kWidgets, "ResetBtnAnim", &typeid(ResetBtnAnimator)},
         {kWidgets, "ResetControl", &typeid(ResetControl)},
         {kWidgets, "PuzzleUndoWidget", pending},
         {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
@@ -355,7 +363,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Target", &typeid(YTarget)},
         {kWidgets, "Anim", &typeid(YAnim)},
         {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
-        {kWidgets, "GalleryControl", pending},
+        {kWidgets, "GalleryControl", &typeid(GalleryControl)},
         {kWidgets, "ChestButton", pending},
         {kWidgets, "ShowNoAds", pending},
         {kWidgets, "Grid", &typeid(GridWidget)},
@@ -380,10 +388,10 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
         {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
         {kLayouts, "LayoutEncyclopedia", pending},
-        {kLayouts, "TreeMainGame", pending},
-        {kLayouts, "QuestsMenu", pending},
-        {kLayouts, "MiniGamesMenu", pending},
-        {kLayouts, "PuzzlesMenu", pending},
+        {kLayouts, "TreeMainGame", &typeid(TreeMainGame)},
+        {kLayouts, "QuestsMenu", &typeid(QuestsMenu)},
+        {kLayouts, "MiniGamesMenu", &typeid(MiniGamesMenu)},
+        {kLayouts, "PuzzlesMenu", &typeid(PuzzlesMenu)},
         {kLayouts, "Teaser", pending},
         {kLayouts, "PinCode", pending},
         {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},

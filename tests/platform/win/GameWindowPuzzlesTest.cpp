@@ -1,0 +1,172 @@
+// A puzzle won in the built game, on a display of its own: a player whose
+// "puzzle_safecracker" is unlocked and one reaction short of its target goes
+// from the main menu through the play menu's puzzles entry to the puzzle,
+// drops the last pair, goes on past the result screen and finds the win box
+// with the puzzle's icon. After a restart, a second visit of the solved
+// puzzle shows no box. The player's save is made beforehand by the game's own
+// model, headless, over the shipped data. Screenshots are kept in the build
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameWindowSession.h"
+#include "app/FlowWorld.h"
+#include "core/BackgroundWriter.h"
+#include "game/GameFlow.h"
+#include "game/ReactionInfo.h"
+#include "kit/DeleteWindow.h"
+
+namespace {
+
+const char kPuzzle[] = "puzzle_safecracker";
+const char kSaveName[] = "puzzle_safecracker_save.xml";
+const std::string kWinIcon = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/win_puzzle_safecracker.png";
+
+// Plays the puzzle's winning way but its last reaction in the game's model
+// over the shipped data, and leaves the save in the player's data folder.
+bool makeSaveOneReactionShort(const std::string& dataFolder) {
+    FlowWorld world(4, PK_DATA_DIR);
+    GameFlow& flow = world.flow();
+    flow.init();
+    flow.unlockGame(kPuzzle, true);
+    flow.setCurrentGame(kPuzzle);
+    if (flow.getCurrentGameName() != kPuzzle) return false;
+    const struct {
+        const char* first;
+        const char* second;
+        const char* result;
+    } steps[] = {{"safe", "stethoscope", "click"},
+                 {"safe", "stethoscope", "click"},
+                 {"click", "click", "combination"},
+                 {"combination", "gloves", "clean_hands"}};
+    for (const auto& step : steps) flow.performReaction(ReactionSource{step.first, step.second}, ReactionResult{step.result});
+    Game* game = flow.getCurrentGame();
+    if (!game || !game->isElementOpened("clean_hands") || game->isCompleted()) return false;
+    game->save();
+    world.app->getWriter().flush();
+    std::error_code error;
+    std::filesystem::copy_file(world.path(kSaveName), dataFolder + "/" + kSaveName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+// play_menu.xml's puzzles entry (24, 280, 260 x 72); puzzles_menu.xml in the
+// pane at 320, 96: the first row at 20, 80 with its play button at 400 (160 x
+// 48).
+void openThePuzzle(const PrivateDisplay& display, GameProcess& game) {
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    click(display, "325 316");
+    ASSERT_TRUE(game.waitForLine("play menu: \"PuzzlesMenu\" shown on the right", 30000)) << game.log();
+    click(display, std::to_string(171 + 320 + 20 + 400 + 80) + " " + std::to_string(96 + 80 + 24));
+}
+
+// msg_box_puzzle_win.xml: the box at 212, 134 with its "icon" at 236, 74
+// (128 x 128), the picture drawn to fill it.
+const int kIconX = 212 + 236 + 64, kIconY = 134 + 74 + 64;
+bool showsWinIcon(const PrivateDisplay& display, const std::string& name) {
+    const std::string shot = screenshot(display, name, kIconX, kIconY);
+    const std::vector<int> seen = pictureTexel(shot, 171 + kIconX, kIconY);
+    const std::vector<int> icon = pictureTexel(kWinIcon, 64, 64);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(seen[c] - icon[c]) > 12) return false;
+    return true;
+}
+
+void dragCentres(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
+    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
+    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
+    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
+                        std::to_string(y0 + (y1 - y0) * step / 10));
+    on(display, "xdotool mouseup 1");
+}
+
+}  // namespace
+
+TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    // A first run makes the player's sandbox; the save goes in while no game runs.
+    GameProcess setup(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
+    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
+    ASSERT_TRUE(setup.finished(15000)) << setup.log();
+    ASSERT_TRUE(makeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
+
+    GameProcess game(kGame, display.name(), "", setup.home(), true);
+    ASSERT_TRUE(game.started());
+    openThePuzzle(display, game);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(game.waitForLine("screen change to \"Puzzle\" finished", 30000)) << game.log();
+
+    // The last pair: "clean_hands" of the group "Safecracking" on the left
+    // onto "safe" of "Finance" on the right.
+    size_t mark = 0;
+    Arranged left, right;
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count("Safecracking") && r.groups.count("Finance");
+                             },
+                             left, right))
+        << game.log();
+    const std::vector<int> leftGroup = left.groups["Safecracking"], rightGroup = right.groups["Finance"];
+    mark = game.log().size();
+    click(display, centre(leftGroup));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.count("clean_hands") > 0; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGroup));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.count("clean_hands") && r.elements.count("safe");
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    screenshot(display, "game_window_puzzle_last_pair.png", 100, 200);
+    dragCentres(display, left.elements["clean_hands"], right.elements["safe"]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    click(display, "953 692");  // the result screen's continue (652, 660, 260 x 64)
+
+    bool won = false;
+    for (int attempt = 0; attempt < 60 && !won; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        won = showsWinIcon(display, "game_window_puzzle_won.png");
+    }
+    ASSERT_TRUE(won) << "no win box with the puzzle's icon\n" << game.log();
+    const std::string window = gameWindow(display);
+    on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+
+    // Again: the solved puzzle asks before it opens (its YES at 80, 276 of the
+    // standard box at 212, 199), and shows no second box.
+    GameProcess again(kGame, display.name(), "", setup.home(), true);
+    ASSERT_TRUE(again.started());
+    openThePuzzle(display, again);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(again.waitForLine("episode menu asks \"PUZZLE_GAME_CLICKED_COMPLETED_EPISODE\"", 30000)) << again.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    click(display, std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32));
+    ASSERT_TRUE(again.waitForLine("screen change to \"Puzzle\" finished", 30000)) << again.log();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_FALSE(showsWinIcon(display, "game_window_puzzle_visited_again.png")) << again.log();
+    const std::string restarted = gameWindow(display);
+    on(display, "xdotool windowfocus --sync " + restarted + " key Alt_L+F4");
+    ASSERT_TRUE(again.finished(15000)) << again.log();
+    EXPECT_EQ(again.exitStatus(), 0) << again.log();
+    EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+    EXPECT_EQ(again.log().find("ERROR"), std::string::npos) << again.log();
+}
