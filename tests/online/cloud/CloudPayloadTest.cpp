@@ -8,6 +8,7 @@
 #include "app/FlowWorld.h"
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
+#include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "online/social/FaceBookHandler.h"
 
@@ -155,6 +156,22 @@ TEST_F(CloudWorld, PackingTakesTheProgressFilesOfTheListedFolderOnly) {
     const std::string settings = unzipped(debug, "-p");
     EXPECT_NE(settings.find("options_sound 1"), std::string::npos);
     EXPECT_EQ(settings.find("ABCDEFGHIJKLMNOP"), std::string::npos);
+}
+
+TEST_F(CloudWorld, ARestoreLeavesThisDevicesQueueAndCachesAlone) {
+    write("statistics.xml", "<Statistics>unsent here</Statistics>");
+    write("main_save.xml", "<Save>old</Save>");
+    std::unique_ptr<MemoryZip> zip = MemoryZip::create();
+    for (const char* name : {"statistics.xml", "main_save.xml", "feature.xml"}) {
+        const std::string text = std::string("<from other=\"") + name + "\"/>";
+        ASSERT_TRUE(zip->addEntry(name, text.data(), text.size()));
+    }
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> archive = zip->finish(size);
+    ASSERT_TRUE(world.app->restoreSaveArchive(archive.get(), size));
+    EXPECT_EQ(readFileText(world.path("main_save.xml")), "<from other=\"main_save.xml\"/>");
+    EXPECT_EQ(readFileText(world.path("statistics.xml")), "<Statistics>unsent here</Statistics>");
+    EXPECT_FALSE(std::filesystem::exists(world.path("feature.xml")));
 }
 
 TEST_F(CloudWorld, ThePayloadIsCutIntoNumberedSlices) {
