@@ -5,17 +5,12 @@
 
 #include "online/cloud/CloudPayload.h"
 
-#include "app/Application.h"
-#include "../tests/core/ScriptableDevice.h"
+#include "BenchApplication.h"
 #include "../tests/core/FileText.h"
-#include "platform/win/WinDevice.h"
 #include "utils/Base64.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,17 +40,9 @@ std::string episodeSave(uint32_t& seed) {
     return out + "\t</Reactions>\n</Save>\n";
 }
 
-class SaveFolder {
+class SaveFolder : public BenchApplication {
 public:
     SaveFolder() {
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        char pattern[] = "/tmp/pk_bench_cloud_XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
-        app = std::make_unique<Application>();
-        app->setResourceFolder(PK_DATA_DIR);
-        app->setDataFolder(folder);
-        setApplication(app.get());
-        app->initConfig();
         uint32_t seed = 7;
         for (int i = 0; i < 60; ++i) {
             const std::string text = episodeSave(seed);
@@ -64,13 +51,6 @@ public:
         }
         names = listCloudSaveFolder();
     }
-    ~SaveFolder() {
-        setApplication(nullptr);
-        app.reset();
-        installDevice(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
     std::string entity() {
         const std::string properties = makeSaveEntityProperties("7", "1234567", CloudProgress{120, 10, 4},
                                                                 makeSaveProperties(packCloudSave(names, false)));
@@ -78,8 +58,6 @@ public:
                              properties);
     }
 
-    std::string folder;
-    std::unique_ptr<Application> app;
     std::vector<std::string> names;
     size_t bytes = 0;
 };
