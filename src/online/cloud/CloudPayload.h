@@ -137,4 +137,6 @@ std::string joinSaveProperties(const TiXmlElement* properties, const TiXmlElemen
 // For a copy: stores the time under "config_cloud_save_last_checked" and
 // writes the decoded payload as kDownloadedSaveFile into the player's folder
 // (atomically, through the device). False when it could not be written.
+// On the main thread: an answer read on the HTTP worker is handed over
+// through the main-thread queue first.
 bool storeDownloadedSave(const CloudEntity& entity);
