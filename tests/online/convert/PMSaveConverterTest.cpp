@@ -10,15 +10,30 @@
 
 namespace {
 
+const char kKey[] = "PellixKavrinSaveConverter";
+
 class SeasonalConversion : public ::testing::Test {
 protected:
+    // Another test of the folder may have its own converter under the key;
+    // it gets it back.
     void SetUp() override {
-        FactoryRegistry::registerClass("PellixKavrinSaveConverter", &createFactoryObject<PMSaveConverter>);
+        auto found = FactoryRegistry::creators().find(kKey);
+        m_before = found == FactoryRegistry::creators().end() ? nullptr : found->second;
+        FactoryRegistry::registerClass(kKey, &createFactoryObject<PMSaveConverter>);
+    }
+    void TearDown() override {
+        if (m_before)
+            FactoryRegistry::registerClass(kKey, m_before);
+        else
+            FactoryRegistry::creators().erase(kKey);
     }
     void complete(OldEditionWorld& world, const char* name) {
         world.game(name).setCompleted(true);
         world.game(name).save();
     }
+
+private:
+    FactoryCreator m_before = nullptr;
 };
 
 TEST_F(SeasonalConversion, CompletedEpisodesGetTheSeasonalElementsAndGamesOnce) {
