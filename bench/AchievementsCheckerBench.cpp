@@ -19,7 +19,7 @@
 #include "game/Conditions.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverterCommon.h"
 #include "platform/win/WinDevice.h"
 #include "ui/FactoryKeys.h"
 

@@ -2,13 +2,10 @@
 // frame gives queued steps) and packing and restoring a save folder of 41
 // files, the size of the store client's save list.
 
-#include "app/Application.h"
-
-#include "../tests/core/ScriptableDevice.h"
+#include "BenchApplication.h"
 #include "core/BackgroundWriter.h"
 #include "core/ConfigKeys.h"
 #include "core/Config.h"
-#include "platform/win/WinDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,28 +17,11 @@
 
 namespace {
 
-class ShippedTexts {
+class ShippedTexts : public BenchApplication {
 public:
     explicit ShippedTexts(const std::string& language) {
-        installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
-        char pattern[] = "/tmp/pk_bench_texts_XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
-        app = std::make_unique<Application>();
-        app->setResourceFolder(PK_DATA_DIR);
-        app->setDataFolder(folder);
-        setApplication(app.get());
-        app->initConfig();
         app->getConfig()->setString(ConfigKey::options_language, language);
     }
-    ~ShippedTexts() {
-        setApplication(nullptr);
-        app.reset();
-        installDevice(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-    std::unique_ptr<Application> app;
 };
 
 // A new localisation each round, so every round reads the string tables.

@@ -33,6 +33,7 @@ TARGETS=(
   "GameSaveFuzz 5000"
   "LayoutFuzz 800"
   "FrameAnimationFuzz 10000"
+  "CloudEntityFuzz 20000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
@@ -73,6 +74,7 @@ SOURCE_FILES=(
   src/modes/slot/SMLog.cpp
   src/modes/planet/PlanetFiles.cpp
   src/platform/win/CRegistry.cpp
+  src/online/cloud/CloudEntityReader.cpp
 )
 sources=("${SOURCE_FILES[@]}")
 for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done

@@ -4,7 +4,7 @@
 #include "app/AchievementsCheckerPellixKavrin.h"
 #include "app/PKCloudSyncProgressLabel.h"
 #include "app/PellixKavrin.h"
-#include "online/PMSaveConverter.h"
+#include "online/convert/PMSaveConverter.h"
 #include "screens/GroupLandscapeGameWidget.h"
 
 void offerAppCreators(FactoryOffers& offers) {

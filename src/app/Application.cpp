@@ -26,7 +26,7 @@
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
 #include "game/AchievementsMng.h"
-#include "online/CloudManager.h"
+#include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
 #include "promo/FullscreenPromoOperator.h"
@@ -47,8 +47,10 @@
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
-#include "online/SaveConverter.h"
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverter.h"
+#include "online/convert/SaveConverterCommon.h"
+#include "online/convert/SaveConverterPC14xTo2x.h"
+#include "online/convert/SaveConverterPM16xTo2x.h"
 #include "online/SocialShareTexts.h"
 #include "online/social/SocialHandler.h"
 #include "utils/NumberScan.h"
@@ -436,12 +438,15 @@ std::vector<Dialog*> Application::openDialogs() {
 
 void Application::loadSounds() {
     m_soundLoader.load(resourcePath("sounds/sounds.xml"), m_resourceFolder);
-    if (m_config) {
-        m_soundLoader.soundsEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_sound));
-        m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
-    }
     m_musicManager.load(resourcePath("sounds/music.xml"), m_resourceFolder);
-    if (m_config) m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
+    applySoundOptions();
+}
+
+void Application::applySoundOptions() {
+    if (!m_config) return;
+    m_soundLoader.soundsEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_sound));
+    m_soundLoader.voicesEnabled = isWholeNonZero(m_config->getString(ConfigKey::options_voice));
+    m_musicManager.setOption(isWholeNonZero(m_config->getString(ConfigKey::options_music)));
 }
 
 // --- Game server ---
@@ -612,6 +617,17 @@ void Application::checkPinReset() {
 }
 
 void Application::convertSaves(bool afterRestore) {
+    // An older edition's settings kept aside at load become current ones
+    // first, so the save-version pass sees the games they unlocked.
+    Device* device = getDevice();
+    const std::string gameId = device ? device->getGameID() : std::string();
+    if (gameId == "PellixMorv") {
+        SaveConverterPM16xTo2x converter;
+        applyOldConfig(m_config.get(), converter);
+    } else if (gameId == "PellixCastr") {
+        SaveConverterPC14xTo2x converter;
+        applyOldConfig(m_config.get(), converter);
+    }
     runCommonSaveConverter(afterRestore);
     if (!m_config) return;
     const std::string kidsSafe = m_config->getString(ConfigKey::options_kids_safe);
@@ -628,6 +644,17 @@ namespace {
 bool endsWith(const std::string& text, const char* tail) {
     const size_t length = std::char_traits<char>::length(tail);
     return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// Files of the save folder that belong to this device, not to the player's
+// progress: the unsent statistics, and the banner and promotion caches. A
+// copy from another device must never replace them.
+bool isDeviceLocalFile(const std::string& name) {
+    static const char* const local[] = {"statistics.xml", "feature.xml", "promo_manager_settings.json",
+                                        "fullscreen_promo_playlist.xml"};
+    for (const char* file : local)
+        if (name == file) return true;
+    return false;
 }
 
 // The kinds of player's files an archive carries.
@@ -659,7 +686,7 @@ std::unique_ptr<unsigned char[]> Application::packSaveArchive(const std::vector<
     // Saves still waiting in the writer belong in the archive.
     m_writer->flush();
     for (const std::string& name : fileNames) {
-        if (!isArchivedSaveName(name, includeText)) continue;
+        if (!isArchivedSaveName(name, includeText) || isDeviceLocalFile(name)) continue;
         std::string bytes;
         if (!device || !device->readDocument(dataPath(name), bytes)) continue;
         // The archive goes to the cloud; the settings' secrets stay here.
@@ -699,6 +726,10 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
         if (refusal) {
             logMessage(OF_ERROR, "save archive refused, nothing restored: entry \"%s\" %s", name.c_str(), refusal);
             return false;
+        }
+        if (isDeviceLocalFile(name)) {
+            logMessage(OF_NOTICE, "save archive: \"%s\" belongs to the device that packed it; left out", name.c_str());
+            continue;
         }
         total += size;
         files.push_back({dataPath(name), std::string(reinterpret_cast<const char*>(bytes.get()), size)});

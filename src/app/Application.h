@@ -406,6 +406,9 @@ public:
     // A higher "server_pincode_reset" than "local_pincode_reset" clears the
     // PIN and catches the local counter up, so one reset is applied once.
     void checkPinReset();
+    // The sound, voice and music switches follow "options_sound",
+    // "options_voice" and "options_music".
+    void applySoundOptions();
     // Brings the player's saves up to date through the edition's save
     // converter (its restore step too when afterRestore is set); without a
     // PIN, the kids-safe lock goes off.
@@ -415,7 +418,9 @@ public:
 
     // The player's files of the list as one zip archive, entry names exactly
     // as listed: ".xml" and ".json" files, ".txt" files only with
-    // includeText, nothing else and no name under 5 characters. Files that
+    // includeText, nothing else and no name under 5 characters. This
+    // device's statistics queue and banner and promotion caches stay out,
+    // and a restore leaves them as they are. Files that
     // cannot be read are left out. Null (size 0) without outSize or when the
     // archive cannot be made.
     std::unique_ptr<unsigned char[]> packSaveArchive(const std::vector<std::string>& fileNames, uint32_t* outSize,

@@ -18,7 +18,7 @@
 #include "media/ImageManager.h"
 #include "media/Localization.h"
 #include "media/ScreenScaler.h"
-#include "online/CloudManager.h"
+#include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
 #include "promo/FullscreenPromoOperator.h"

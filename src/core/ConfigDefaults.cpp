@@ -366,6 +366,7 @@ const TextDefault kTextDefaults[] = {
     {K::social_net_googleplus_account, "https://plus.example.com/pellixgames"},
     // Cloud saves.
     {K::social_net_cloud_account, "pellixsaves"},
+    {K::social_net_cloud_table_endpoint, ""},
     // Shared with the game server, which repeats the signature digest with it.
     {K::config_secret_key, "q7RmV2xKc9LpT4wZ"},
     // Game server: shipped empty, so nothing is sent until a build or the

@@ -306,6 +306,9 @@ PK_CONFIG_KEY(social_net_cloud_blink)
 PK_CONFIG_KEY(social_net_steam_cloud_enabled)
 PK_CONFIG_KEY(social_net_cloud_enabled)
 PK_CONFIG_KEY(social_net_cloud_account)
+// Scheme and domain suffix of the table service ("https://table.example.net"); the
+// account name, when set, goes before the suffix. Empty: nothing is sent.
+PK_CONFIG_KEY(social_net_cloud_table_endpoint)
 inline constexpr char social_net_cloud_sas_prefix[] = "social_net_cloud_sas_";
 
 // The 16-character key of the settings cipher, which is also the salt of the

@@ -6,7 +6,7 @@
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
 #include "utils/ShellOutput.h"
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverterCommon.h"
 
 #include <gtest/gtest.h>
 

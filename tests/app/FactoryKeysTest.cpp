@@ -46,7 +46,7 @@
 #include "core/FactoryRegistry.h"
 #include "game/Conditions.h"
 #include "game/Game.h"
-#include "online/PMSaveConverter.h"
+#include "online/convert/PMSaveConverter.h"
 #include "online/social/FaceBookHandler.h"
 #include "app/ShellCreators.h"
 #include "widgets/HintDialog.h"

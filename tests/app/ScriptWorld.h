@@ -13,7 +13,7 @@
 #include "game/Conditions.h"
 #include "app/FlowWorld.h"
 #include "game/NotificationMng.h"
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverterCommon.h"
 #include "shop/CommodityManager.h"
 #include "ui/FactoryKeys.h"
 

@@ -1,6 +1,7 @@
 #include "platform/win/SteamDevice.h"
 
 #include "core/ConfigKeys.h"
+#include "online/cloud/CloudPayload.h"
 #include "utils/StringTriple.h"
 #include "kit/CapturedStdout.h"
 #include "platform/steam/OfflineSteamClient.h"
@@ -231,6 +232,26 @@ TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
     text = "kept";
     EXPECT_FALSE(device->readCloudSave(text));
     EXPECT_EQ(text, "kept");
+}
+
+TEST_F(SteamWorld, TheCloudFileHoldsTheUploadsPropertiesAndReadsBackAsACopy) {
+    const std::string payload(kCloudSaveSliceLength + 5, 'Q');
+    const std::string properties = makeSaveEntityProperties("", "a<b", CloudProgress{15, 2, -1},
+                                                            makeSaveProperties(payload));
+    ASSERT_TRUE(device->writeCloudSave(properties));
+    std::string stored;
+    ASSERT_TRUE(steam->fileRead("savedata.dat", stored, steam->getFileSize("savedata.dat")) > 0);
+    EXPECT_NE(stored.find("<m:properties>" + properties + "</m:properties>"), std::string::npos);
+    EXPECT_NE(stored.find("<d:RowKey>a&lt;b</d:RowKey>"), std::string::npos);
+
+    std::string text;
+    ASSERT_TRUE(device->readCloudSave(text));
+    const CloudEntity entity = readCloudEntity(text);
+    ASSERT_EQ(entity.outcome, CloudEntityOutcome::Copy);
+    EXPECT_EQ(entity.progress.main, 15);
+    EXPECT_EQ(entity.progress.quests, 2);
+    EXPECT_EQ(entity.progress.puzzles, -1);
+    EXPECT_EQ(entity.payload, payload);
 }
 
 TEST_F(SteamWorld, RatingOpensTheStoresRecommendationPageOfThisApplication) {

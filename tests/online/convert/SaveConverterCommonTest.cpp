@@ -1,6 +1,6 @@
 // The save-version steps over the shipped episodes, saves in a temporary folder.
 
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverterCommon.h"
 
 #include <gtest/gtest.h>
 

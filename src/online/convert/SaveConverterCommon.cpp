@@ -1,4 +1,4 @@
-#include "online/SaveConverterCommon.h"
+#include "online/convert/SaveConverterCommon.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "online/CloudManager.h"
+#include "online/cloud/CloudManager.h"
 
 CloudManager::CloudManager() = default;
 

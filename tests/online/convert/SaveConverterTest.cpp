@@ -1,4 +1,4 @@
-#include "online/SaveConverter.h"
+#include "online/convert/SaveConverter.h"
 
 #include "core/Config.h"
 #include "core/ScriptableDevice.h"

@@ -1,0 +1,67 @@
+#include "online/cloud/CloudPayload.h"
+
+#include "utils/NumberScan.h"
+#include "utils/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+// The reader of downloaded entities stands apart from the requests and the
+// packing: it is fed whatever a peer or the Steam cloud hands back.
+
+namespace {
+
+// The leading decimal digits as strtoul reads them; -1 without text.
+int32_t countText(const TiXmlElement* element) {
+    const char* text = element ? element->GetText() : nullptr;
+    if (!text) return -1;
+    const char* end = nullptr;
+    return static_cast<int32_t>(scanULong32(text, &end, 10));
+}
+
+const TiXmlElement* firstChildElement(const TiXmlNode* node, const char* name) {
+    return node ? node->FirstChildElement(name) : nullptr;
+}
+
+}  // namespace
+
+std::string joinSaveProperties(const TiXmlElement* properties, const TiXmlElement* save) {
+    std::string joined;
+    const char* first = save ? save->GetText() : nullptr;
+    if (first) joined = first;
+    if (!properties) return joined;
+    for (int slice = 1;; ++slice) {
+        const std::string name = "d:save" + std::to_string(slice);
+        const TiXmlElement* piece = properties->FirstChildElement(name.c_str());
+        const char* text = piece ? piece->GetText() : nullptr;
+        if (!text) break;
+        joined += text;
+    }
+    return joined;
+}
+
+CloudEntity readCloudEntity(const std::string& text) {
+    CloudEntity entity;
+    TiXmlDocument document;
+    xmlParseText(&document, text);
+    const TiXmlElement* properties =
+        firstChildElement(firstChildElement(document.RootElement(), "content"), "m:properties");
+    if (!properties) return entity;
+    const TiXmlElement* progress = properties->FirstChildElement("d:progress");
+    if (!progress || !progress->GetText()) return entity;
+    entity.progress.main = countText(progress);
+    entity.progress.quests = countText(properties->FirstChildElement("d:quests"));
+    entity.progress.puzzles = countText(properties->FirstChildElement("d:puzzles"));
+    const TiXmlElement* save = properties->FirstChildElement("d:save");
+    if (!save) {
+        entity.outcome = CloudEntityOutcome::NoCopy;
+        return entity;
+    }
+    entity.payload = joinSaveProperties(properties, save);
+    if (entity.progress.main == 0 || entity.payload.empty()) {
+        entity.payload.clear();
+        return entity;
+    }
+    entity.outcome = CloudEntityOutcome::Copy;
+    return entity;
+}
+
