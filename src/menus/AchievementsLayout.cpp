@@ -42,6 +42,16 @@ T* anyChild(Widget* parent, const std::string& name) {
     return parent ? dynamic_cast<T*>(parent->findChild(name, true)) : nullptr;
 }
 
+// The box's own animation of that name: shown boxes have not entered yet,
+// so their controllers are not registered as handlers when the box is
+// filled; a handler registered under the name elsewhere plays otherwise.
+void playBoxAnimation(Widget* box, const std::string& name) {
+    if (auto* own = dynamic_cast<CommandHandler*>(box->findChild(name, true)))
+        own->handleCommand("play", {});
+    else
+        dispatchCommand(getCommandHandlers(), Command("play", {}, name));
+}
+
 bool hasSocialSupport() {
     Device* device = getDevice();
     return device && device->hasAnySocialNetworkSupport();
@@ -172,7 +182,10 @@ void AchievementsLayout::buttonClicked(YButton* button) {
     Achievement* a = achievements ? achievements->findAchievement(button->getName().substr(1)) : nullptr;
     Application* application = getApplication();
     if (!a || !application) return;
-    if (!m_box) m_box = std::make_unique<YMessageBox>(kBoxLayout);
+    if (!m_box) {
+        m_box = std::make_unique<YMessageBox>(kBoxLayout);
+        m_box->loadPendingXml();
+    }
     const int32_t tag = tagOf(a);
     if (hasSocialSupport() && a->done)
         application->fillMessageBox(m_box.get(), this, tag, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
@@ -192,11 +205,11 @@ void AchievementsLayout::dialogDidShow(Dialog* dialog, int32_t tag) {
         for (Widget* child : selector->getChildren())
             hasChecks = hasChecks || (dynamic_cast<SocialCheck*>(child) && child->isVisible());
     if (hasSocialSupport() && a->done && hasChecks) {
-        dispatchCommand(getCommandHandlers(), Command("play", {}, "move_back"));
+        playBoxAnimation(box, "move_back");
         if (Widget* sharing = box->findChild("sharing", true)) sharing->setVisible(true);
         box->setTexts(std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     } else {
-        dispatchCommand(getCommandHandlers(), Command("play", {}, "move_icon"));
+        playBoxAnimation(box, "move_icon");
         if (Widget* sharing = box->findChild("sharing", false)) sharing->setVisible(false);
         box->setTexts(std::string(), "DISMISS", std::string());
     }
