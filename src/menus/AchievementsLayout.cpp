@@ -21,6 +21,7 @@
 #include "ui/YMessageBox.h"
 #include "utils/Placeholders.h"
 #include "utils/Utf8.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -133,8 +134,11 @@ void AchievementsLayout::fillList() {
             if (auto* picture = directChild<YImage>(row, "icon")) picture->setTexture(icon.second);
         }
     }
-    const std::string format = Localization::textFor(kProgressKey);
-    if (m_percentLabel) m_percentLabel->setText(false, progressLine(format, m_countColor, won, total));
+    const std::string line = progressLine(Localization::textFor(kProgressKey), m_countColor, won, total);
+    if (m_percentLabel) m_percentLabel->setText(false, line);
+    size_t locked = 0;
+    for (const auto& entry : m_icons) locked += entry.second.first == kLockPicture ? 1 : 0;
+    logMessage(OF_VERBOSE, "Achievements: %zu rows, %zu locked; %s", m_icons.size(), locked, line.c_str());
     if (Widget* reset = findChild("reset", false)) reset->setVisible(won > 0);
 }
 

@@ -19,6 +19,7 @@
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"
 #include "utils/XmlHelpers.h"
+#include "utils/ofLog.h"
 #include "widgets/ElementImage.h"
 
 namespace {
@@ -259,6 +260,8 @@ void AlphabetWidget::refresh() {
     removeAllItems();
     rebuild();
     fitToChildren(false);
+    // For tests that drive the window: what the index holds now.
+    logMessage(OF_VERBOSE, "Alphabet index: %zu elements", images.size());
     sendEventByName(kRebuildEvent, this);
 }
 
@@ -330,6 +333,7 @@ void AlphabetWidget::buttonClicked(YButton* button) {
         if (child->getXmlFile() != headerFile || dynamic_cast<AlphabetLine*>(child)) continue;
         if (++seen < k) continue;
         scrollToChild(child);
+        logMessage(OF_VERBOSE, "Alphabet index: glides to group %lu", k);
         Application* application = getApplication();
         if (application && application->getSoundLoader().soundsEnabled)
             application->getSoundLoader().playSound(kSlideSound + std::to_string(rand15() % 2));

@@ -18,6 +18,7 @@
 #include "ui/ScrollView.h"
 #include "ui/YMessageBox.h"
 #include "utils/Placeholders.h"
+#include "utils/ofLog.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 
@@ -188,6 +189,8 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     page->enter();
     page->getContent()->setPosition(0.0f, 0.0f);
     page->glideBy(kPageGlide);
+    logMessage(OF_VERBOSE, "Encyclopedia page: %s with %zu quotes", record->name.c_str(),
+               page->getContent()->getChildren().size() - 1);
 }
 
 void LayoutEncyclopedia::buttonClicked(YButton* button) {
