@@ -127,10 +127,7 @@ Game::ElementRefMap AlphabetWidget::collectElements() {
     GameFlow* flow = application ? application->getGameFlow() : nullptr;
     if (!flow) return {};
     if (Game* game = flow->getGame(flow->getCurrentGameName())) return game->openedElements();
-    Game::ElementRefMap all;
-    for (const auto& entry : flow->openedElements().mainElements())
-        all.emplace(entry.first, const_cast<Game::ElementInfo*>(&entry.second));
-    return all;
+    return flow->openedElements().visibleMainElements();
 }
 
 bool AlphabetWidget::lexical() const {

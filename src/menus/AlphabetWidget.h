@@ -56,7 +56,8 @@ public:
     // Headers, rows and index labels made anew from the element source.
     virtual void rebuild();
     // elementSource's map when set; else the current game's opened elements;
-    // without a current game, the elements opened in any game.
+    // without a current game, the elements opened in any main game that the
+    // kids-safe setting lets show.
     virtual Game::ElementRefMap collectElements();
 
     // Empties the content, rebuilds, fits the view and sends

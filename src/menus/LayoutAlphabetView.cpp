@@ -4,7 +4,6 @@
 #include "media/Localization.h"
 #include "menus/AlphabetWidget.h"
 #include "ui/Layout.h"
-#include "utils/ofLog.h"
 
 namespace {
 
