@@ -128,3 +128,9 @@ music menu_theme 3 0.5 "0 4 7 12 7 4 0 r 2 5 9 12 9 5 2 r 0 4 7 12 14 12 7 4 5 9
 music game_theme_1 5 0.4 "0 2 4 7 9 7 4 2 0 4 7 12 7 4 2 r 5 4 2 0 -3 0 2 4 7 4 2 0 -5 r 0 r" "0 -3 5 7"
 # Game 2: A minor, lighter and slower.
 music game_theme_2 0 0.45 "12 10 7 5 3 5 7 r 0 3 5 7 10 7 5 3 0 r 12 10 7 3 5 r 0 r 3 5 0 r" "0 -4 -2 0"
+
+# The alphabetical index: a light tap on a letter button, and two soft
+# slides (one up, one down, picked at random) while the list glides to it.
+effect select_alphabetical_tab 0.05 sine 1500-1100 fade h 0.002 0.05 0.035 vol 0.45
+effect encyclopedia_sorting_slide_0 0.3 pinknoise sine 400-1200 fade q 0.03 0.3 0.2 lowpass 3000 vol 0.3
+effect encyclopedia_sorting_slide_1 0.3 pinknoise sine 1200-400 fade q 0.03 0.3 0.2 lowpass 3000 vol 0.3

@@ -23,26 +23,6 @@ namespace {
 
 const char kFacebook[] = "facebook";
 
-std::string setting(const char* key) {
-    Config* config = appConfig();
-    return config ? config->getString(key) : std::string();
-}
-
-std::string withoutTrailingSlash(std::string address) {
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    return address;
-}
-
-std::string shortGameId() {
-    Device* device = getDevice();
-    return device ? device->getShortGameID() : std::string();
-}
-
-std::string languageFolder() {
-    TextSource* texts = textSource();
-    return toLower(texts ? texts->textLanguage() : std::string("EN"));
-}
-
 std::string displayText(const std::string& name) { return stripBreakMarks(lookupText(name)); }
 
 std::string blanksToUnderscores(std::string name) {
@@ -68,7 +48,7 @@ std::string makeLongText(const LogicReactionInfo& reaction) {
 }
 
 std::string objectPage(const std::string& query) {
-    return withoutTrailingSlash(setting(ConfigKey::maker_site_url)) + Endpoint::openGraphObjectPath + "?" + query;
+    return shareAddress(ConfigKey::maker_site_url) + Endpoint::openGraphObjectPath + "?" + query;
 }
 
 std::string story(const std::string& action, const std::string& member, const std::string& query) {
@@ -87,23 +67,6 @@ void queueStory(const std::string& text) {
 }
 
 }  // namespace
-
-std::string makeShareLink() {
-    Device* device = getDevice();
-    std::string link = withoutTrailingSlash(setting(ConfigKey::social_app_page_url)) + "?post_type=";
-    if (!device) return link;
-    return link + device->getShortGameID() + "_" + toLower(device->getPlatform()) + "_" +
-           toLower(getGameTypeName(*device));
-}
-
-std::string elementImagePath(const std::string& element) {
-    std::string file;
-    file.reserve(element.size());
-    for (char c : element)
-        file += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return withoutTrailingSlash(setting(ConfigKey::share_image_host_url)) + "/" + shortGameId() +
-           Endpoint::elementImagesPath + languageFolder() + "/" + file + ".png";
-}
 
 std::string pickFeaturedResult(const LogicReactionInfo& reaction) {
     const std::vector<std::string>& names = reaction.result.names();

@@ -9,6 +9,7 @@
 // "%s" (or the short text's three) are filled from argument vectors, so what
 // an element's name holds stays text, and every text is bounded.
 
+#include "online/social/ShareLinks.h"
 #include "online/social/SocialHandler.h"
 
 #include <cstddef>
@@ -21,10 +22,6 @@ class LogicReactionInfo;
 // The longest share text, in bytes.
 constexpr size_t kMaxShareTextBytes = 511;
 
-// The game's page on the network with the post type of this build.
-std::string makeShareLink();
-// The picture address of an element ("Rain Cloud" → ".../rain_cloud.png").
-std::string elementImagePath(const std::string& element);
 // The first flagged result, else the first result; empty without results.
 std::string pickFeaturedResult(const LogicReactionInfo& reaction);
 // The inputs' display texts, then the results' joined with ", ".

@@ -110,7 +110,12 @@ void BaseGroupLandscapeGameWidget::bindSide(int side) {
 }
 
 YButton* BaseGroupLandscapeGameWidget::searchButton(int side) {
-    return dynamic_cast<YButton*>(findChild("search_button_" + sideName(side), false));
+    const std::string name = "search_button_" + sideName(side);
+    if (auto* own = dynamic_cast<YButton*>(findChild(name, false))) return own;
+    // The shipped screen keeps them in its toolbar, beside the game widget.
+    Widget* screen = this;
+    while (screen->getParent()) screen = screen->getParent();
+    return screen == this ? nullptr : dynamic_cast<YButton*>(screen->findChild(name, true));
 }
 
 YButton* BaseGroupLandscapeGameWidget::bindSearchButton(int side) {
@@ -620,7 +625,7 @@ void BaseGroupLandscapeGameWidget::elementTouchMoved(BaseElementImage*, const of
     for (int side : {0, 1}) {
         if (candidate) break;
         if (AlphabetWidget* alphabet = searchAlphabet(side))
-            std::tie(candidate, ratio) = AlphabetWidget::elementUnder(m_dragImage, alphabet);
+            candidate = alphabet->findOverlappedImage(m_dragImage, &ratio);
     }
     if (!candidate) ratio = 0.0f;
     if (candidate != m_dropTarget.get() || !(ratio > kTargetRatio)) clearDropTarget();
@@ -666,7 +671,7 @@ void BaseGroupLandscapeGameWidget::tapped(BaseElementImage* source) {
     int hitSide = -1;
     for (int side : {0, 1}) {
         AlphabetWidget* alphabet = searchAlphabet(side);
-        if (alphabet && AlphabetWidget::elementUnder(m_dragImage, alphabet).first) {
+        if (alphabet && alphabet->findOverlappedImage(m_dragImage)) {
             hitSide = side;
             break;
         }

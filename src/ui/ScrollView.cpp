@@ -559,3 +559,11 @@ void ScrollView::scrollToChild(Widget* child) {
     if (m_vertical) m_vy = K * (content.y + at.y - static_cast<float>(m_yOffset));
     if (m_horizontal) m_vx = K * (content.x + at.x);
 }
+
+void ScrollView::glideBy(float distance) {
+    if (m_dragging) return;
+    if (m_horizontal)
+        m_vx = K * distance;
+    else
+        m_vy = K * distance;
+}

@@ -111,6 +111,11 @@ public:
     // the view's top (to its left edge horizontally). Ignored while dragging
     // and for anything that is not a child of the content.
     void scrollToChild(Widget* child);
+    // Gives the content the speed that carries it the distance along the
+    // scrolling axis (horizontally when the view scrolls so, else
+    // vertically); a negative distance moves it down or right. Ignored
+    // while dragging.
+    void glideBy(float distance);
 
     // --- State, for owners and tests ---
 

@@ -56,8 +56,11 @@
 #include "widgets/StaticHintItem.h"
 #include "media/ShaderMotionBlur.h"
 #include "media/ShaderOGL.h"
+#include "menus/AchievementsLayout.h"
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "menus/LayoutEncyclopedia.h"
+#include "menus/SocialCheck.h"
 #include "menus/LayoutMainMenu.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
@@ -256,7 +259,7 @@ const std::vector<Row>& rows() {
         {kPush, "remote_notification_b", pending},
         {kPush, "remote_notification_bonus", pending},
         {kSocial, "facebook", &typeid(FaceBookHandler)},
-        {kWidgets, "AlphabetLine", pending},
+        {kWidgets, "AlphabetLine", &typeid(AlphabetLine)},
         {kWidgets, "AlphabetWidget", &typeid(AlphabetWidget)},
         {kWidgets, "Quote", &typeid(QuoteWidget)},
         {kWidgets, "Animation", &typeid(AnimatedImage)},
@@ -340,8 +343,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "SWFAnim", &typeid(SWFAnim)},
         {kWidgets, "SkeletonWidget", &typeid(SkeletonWidget)},
         {kWidgets, "VersionWidget", &typeid(VersionWidget)},
-        {kWidgets, "SocialCheck", pending},
-        {kWidgets, "SocialSelector", pending},
+        {kWidgets, "SocialCheck", &typeid(SocialCheck)},
+        {kWidgets, "SocialSelector", &typeid(SocialSelector)},
         {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
         {kWidgets, "RewardCommodity", pending},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
@@ -387,7 +390,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutLanguage", pending},
         {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
         {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
-        {kLayouts, "LayoutEncyclopedia", pending},
+        {kLayouts, "LayoutEncyclopedia", &typeid(LayoutEncyclopedia)},
         {kLayouts, "TreeMainGame", &typeid(TreeMainGame)},
         {kLayouts, "QuestsMenu", &typeid(QuestsMenu)},
         {kLayouts, "MiniGamesMenu", &typeid(MiniGamesMenu)},
@@ -400,9 +403,9 @@ const std::vector<Row>& rows() {
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
         {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
-        {kLayouts, "LayoutAchievements", pending},
+        {kLayouts, "LayoutAchievements", &typeid(AchievementsLayout)},
         {kLayouts, "UniverseGameLayout", pending},
-        {kLayouts, "LayoutAlphabetViewPortrait", pending},
+        {kLayouts, "LayoutAlphabetViewPortrait", &typeid(LayoutAlphabetViewPortrait)},
 
         {kEffectors, "move_up", &typeid(EffectorWidgetMoveBottom)},
         {kEffectors, "move_left", &typeid(EffectorWidgetMoveLeft)},

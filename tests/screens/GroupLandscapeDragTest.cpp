@@ -243,14 +243,17 @@ TEST_F(LandscapeDrag, ASearchResultTappedOpensItsGroupAtOnceAndIsSelectedWhenIdl
     ASSERT_NE(page, nullptr);
     AlphabetWidget* index = page->alphabet();
     ASSERT_NE(index, nullptr);
-    auto* result = new ElementImage(world.game().visibleElements().at("gust"), "r_gust");
-    result->setFrame(ofRectangle(40, 20, 100, 120));
-    result->setOwned(true);
-    index->addChild(result);
+    Game::ElementInfo* gust = world.game().visibleElements().at("gust");
+    index->elementSource = [gust]() { return Game::ElementRefMap{{"gust", gust}}; };
     widget->switchPage(0, "search_panel", "crossfade2");
     runUntilIdle(*widget);
     ASSERT_EQ(left->getCurrentPageName(), "search_panel");
-    EXPECT_EQ(result->getDelegate(), widget.get()) << "the page hands its index to the game widget";
+    EXPECT_EQ(index->touchDelegate, widget.get()) << "the page hands its index to the game widget";
+    index->refresh();
+    ASSERT_EQ(index->getImages().size(), 1u);
+    BaseElementImage* result = index->getImages().front();
+    EXPECT_EQ(result->getDelegate(), index) << "the index passes its icons' touches on";
+    result->setFrame(ofRectangle(40, 20, 100, 120));
 
     // Dragged onto the right pane's element, a result combines like any other.
     lift(result);

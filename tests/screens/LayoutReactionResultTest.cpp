@@ -151,11 +151,11 @@ TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
     EXPECT_EQ(particles.texts.size(), 1u);
 }
 
-TEST_F(PortraitResultTest, TheShippedShareAndReadMoreStayHiddenWhileTheirTargetsAreNotShipped) {
-    // Neither the share box's layout nor a links table ships yet.
+TEST_F(PortraitResultTest, TheShippedShareStaysHiddenWhileItsBoxIsNotShippedAndReadMoreShowsWithTheLinks) {
+    // The share box's layout does not ship yet; the links table does.
     enterWith({{names[2], true}});
     EXPECT_FALSE(shown("share_container"));
-    EXPECT_FALSE(shown("wiki"));
+    EXPECT_TRUE(shown("wiki"));
     EXPECT_TRUE(shown("back"));
     screen.leave();
 }
