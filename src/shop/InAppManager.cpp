@@ -1,7 +1,5 @@
 #include "shop/InAppManager.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +19,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"
+#include "shop/PurchaseStore.h"
 #include "media/Localization.h"
 #include "utils/ofLog.h"
 #include "utils/json/JsonDocument.h"
@@ -94,13 +93,6 @@ void sendJson(const char* eventName, const std::string& json) {
 
 std::string idTicketJson(const std::string& storeId, const std::string& ticket) {
     return "{\"id\": " + JsonWriter::quoted(storeId) + ", \"ticket\": " + JsonWriter::quoted(ticket) + "}";
-}
-
-// The leading decimal number of the text, as the C library's atoi reads it.
-int readStatus(const char* text) {
-    if (!text) return 0;
-    long value = std::strtol(text, nullptr, 10);
-    return value < 0 || value > 4 ? 0 : static_cast<int>(value);
 }
 
 void showMessage(const std::string& textKey) {
@@ -196,43 +188,15 @@ void InAppManager::start() {
 }
 
 std::string InAppManager::purchaseKey(const std::string& storeId, const std::string& receipt) {
-    return receipt.empty() ? "_" + storeId : receipt;
+    return purchaseKeyOf(storeId, receipt);
 }
 
 bool InAppManager::parsePurchases(const std::string& text, std::map<std::string, InAppPurchase>& purchases) {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
-    const TiXmlElement* root = document.FirstChildElement();
-    if (!root) return false;
-    for (const TiXmlElement* element = root->FirstChildElement("Purchase"); element;
-         element = element->NextSiblingElement("Purchase")) {
-        const char* name = element->Attribute("name");
-        if (!name) continue;
-        const char* receipt = element->Attribute("receipt");
-        InAppPurchase purchase(name, receipt ? receipt : "", readStatus(element->Attribute("status")));
-        purchases.emplace(purchaseKey(purchase.name, purchase.receipt), purchase);
-    }
-    return true;
+    return parsePurchaseStore(text, purchases);
 }
 
 std::string InAppManager::purchasesText(const std::map<std::string, InAppPurchase>& purchases) {
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("Purchases");
-    document.LinkEndChild(root);
-    for (const auto& entry : purchases) {
-        const InAppPurchase& purchase = entry.second;
-        auto* element = new TiXmlElement("Purchase");
-        element->SetAttribute("name", purchase.name);
-        element->SetAttribute("receipt", purchase.receipt);
-        // The finish is with the store only while the game runs.
-        element->SetAttribute("status", purchase.status == 3 ? 2 : purchase.status);
-        root->LinkEndChild(element);
-    }
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.CStr();
+    return purchaseStoreText(purchases);
 }
 
 void InAppManager::loadPurchases() {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -222,6 +225,82 @@ TEST_F(InAppFlowWorld, ProductLookups) {
 
     const std::pair<const char*, uint64_t> prices[] = {{"4.99 USD", 499}, {"1 234,50", 123450}, {"USD", 0}};
     for (const auto& p : prices) EXPECT_EQ(InAppManager::priceDigits(p.first), p.second) << p.first;
+}
+
+// Writes documents as the test device does and ends the process, as a crash
+// would, right after the given number of writes.
+class CrashingDevice : public PictureDevice {
+public:
+    explicit CrashingDevice(int writesBeforeCrash) : m_left(writesBeforeCrash) {}
+    bool writeDocument(const std::string& path, const std::string& text) override {
+        const bool written = PictureDevice::writeDocument(path, text);
+        if (--m_left == 0) _exit(0);
+        return written;
+    }
+
+private:
+    int m_left;
+};
+
+// A purchase of 200 mana whose process dies after each write in turn (0:
+// the store's order is recorded and nothing else); a restart on the same
+// folder always ends exactly 200 mana richer.
+TEST(InAppCrashRestart, EndsExactly200ManaRicherWhereverTheProcessDied) {
+    for (int writes = 0; writes <= 8; ++writes) {
+        SCOPED_TRACE(writes);
+        RewardWorld world;
+        auto* device = static_cast<PictureDevice*>(getDevice());
+        device->flags["isInAppEnabled"] = true;
+        device->flags["buyInApp"] = true;
+        device->completedOrders = {{"mana200", "T-crash"}};
+        const std::string store = world.app().dataPath("purchases.xml");
+        ASSERT_TRUE(world.config().saveAndWait());
+        const uint32_t before = world.good("mana").count();
+        flushSavedDocuments();
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Nothing of the parent's threads lives here: writes go at once.
+            setBackgroundWriter(nullptr);
+            auto crashing = std::make_unique<CrashingDevice>(writes);
+            crashing->flags = device->flags;
+            crashing->completedOrders.clear();
+            PictureDevice* live = crashing.get();
+            installDevice(std::move(crashing));
+            auto made = std::make_unique<InAppManager>();
+            made->setStorePath(store);
+            InAppManager& manager = *made;
+            world.app().setInAppManager(std::move(made));
+            manager.start();
+            manager.buy("mana200");
+            // The store completes the order and records it, then reports it.
+            live->completedOrders = {{"mana200", "T-crash"}};
+            if (writes == 0) _exit(0);
+            live->purchaseAnswer("mana200", "T-crash", true, "Ok");
+            for (int i = 0; i < 4; ++i) manager.update(16.0);
+            if (live->finishAnswer) live->finishAnswer("mana200", "T-crash", true, "");
+            for (int i = 0; i < 4; ++i) manager.update(16.0);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+
+        // The restart: the settings and goods as the disk holds them.
+        world.config().reload();
+        auto made = std::make_unique<InAppManager>();
+        made->setStorePath(store);
+        InAppManager& manager = *made;
+        world.app().setInAppManager(std::move(made));
+        manager.start();
+        for (int i = 0; i < 4; ++i) manager.update(16.0);
+        EXPECT_EQ(world.good("mana").count(), before + 200);
+        auto record = manager.purchases().find("T-crash");
+        ASSERT_NE(record, manager.purchases().end());
+        EXPECT_GE(record->second.status, 2);
+        world.app().setInAppManager(nullptr);
+    }
 }
 
 } // namespace

@@ -5,12 +5,18 @@
 #include "core/EventManager.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
+#include "core/WorldRecorders.h"
 #include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
 #include "menus/BuyInAppWaitScreen.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamDevice.h"
+#include "platform/win/WinPMApp.h"
+#include "shop/BonusChecker.h"
+#include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
+#include "shop/InAppManager.h"
 #include "ui/YMessageBox.h"
 #include "core/FileText.h"
 
@@ -569,6 +575,67 @@ TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePl
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.product, "mana450");
     EXPECT_EQ(result.error, "connection_error");
+}
+
+// The shop's "buy_energy" through the Steam device, the process's Steamworks
+// manager and the payment stand-in to the granted mana and the finished
+// purchase, with the events in their order; the same answer twice grants once.
+TEST_F(SteamPurchaseWorld, ABuyCommandEndsIn200ManaOnceAndAFinishedPurchase) {
+    startStandIn();
+    useStandIn("/shop");
+    script("/shop/start", 200, opened("tx-shop-0123456789"));
+    script("/shop/end", 200, R"({"result": "ok"})");
+    config().setString(ConfigKey::steam_inapp_enable, "1");
+    app->loadCommodities();
+    BonusChecker::createInstance();
+    SteamworksManager& steam = *SteamworksManager::instance();
+    ASSERT_TRUE(steam.init(nullptr));
+    steam.setHttpClient(http.get());
+    steam.setProductFinder(WinPMApp::productFinder(app.get()));
+    auto made = std::make_unique<InAppManager>();
+    made->setStorePath(app->dataPath("purchases.xml"));
+    InAppManager& inApps = *made;
+    app->setInAppManager(std::move(made));
+    inApps.start();
+    app->runMainThreadTasks();
+    EventRecorder events{"event_inapp_buy", "event_inapp_bought", "event_inapp_given", "e_update_inapp_widget",
+                         "event_inapp_error"};
+    Commodity& mana = *app->getCommodityManager()->findCommodity("mana");
+    const uint32_t before = mana.count();
+
+    app->handleCommand("buy_energy", {"inapp1"});
+    EXPECT_NE(dynamic_cast<BuyInAppWaitScreen*>(currentWaitScreen.get()), nullptr);
+    ASSERT_TRUE(runUntil([&] { return steam.isAwaitingAuthorization(); }));
+    EXPECT_EQ(requests("/shop")[0]["query"].text,
+              std::string("steamid=") + kSteamId + "&language=ru&price=199&description=mana");
+    authorize(true);
+    app->getScheduler().update(110.0);
+    ASSERT_TRUE(runUntil([&] { return steam.purchaseState() == SteamworksManager::kEndConfirmed; }));
+    app->getScheduler().update(110.0);
+    EXPECT_EQ(currentWaitScreen, nullptr);
+    EXPECT_EQ(readFileText(dataFolder + "/steam_orders.txt"), "mana200\ttx-shop-0123456789\n");
+    EXPECT_EQ(inApps.purchases().at("tx-shop-0123456789").status, 1);
+    EXPECT_EQ(mana.count(), before);
+
+    inApps.update(16.0);
+    EXPECT_EQ(mana.count(), before + 200);
+    inApps.update(16.0);
+    EXPECT_EQ(inApps.purchases().at("tx-shop-0123456789").status, 4);
+    EXPECT_NE(readFileText(dataFolder + "/purchases.xml").find("status=\"4\""), std::string::npos);
+    EXPECT_EQ(events.names, (std::vector<std::string>{"event_inapp_buy", "event_inapp_bought", "event_inapp_given",
+                                                       "e_update_inapp_widget"}));
+
+    // The store reporting the same purchase again grants nothing more.
+    inApps.onPurchaseResult("mana200", "tx-shop-0123456789", true, "Ok");
+    inApps.retrievePurchases();
+    for (int i = 0; i < 3; ++i) inApps.update(16.0);
+    EXPECT_EQ(mana.count(), before + 200);
+
+    steam.shutdown();
+    steam.setHttpClient(nullptr);
+    steam.setProductFinder(nullptr);
+    app->setInAppManager(nullptr);
+    BonusChecker::deleteInstance();
 }
 
 TEST_F(SteamPurchaseWorld, AnswersWithoutAPurchaseChangeNothing) {
