@@ -258,7 +258,10 @@ bool InAppManager::processPurchases() {
 
 InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& purchase) {
     if (isGranted(key)) {
-        // Granted before the status could be written: moves on, once.
+        // Granted before the status could be written: moves on without a
+        // second grant, once the grant and its mark are surely on disk.
+        Config* store = config();
+        if (store && store->isDirty() && !store->saveAndWait()) return Step::Stop;
         purchase.status = 2;
         return Step::Changed;
     }

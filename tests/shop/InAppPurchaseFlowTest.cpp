@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +141,30 @@ TEST_F(InAppFlowWorld, ARestartGrantsOnlyConfirmedUnmarkedPurchasesAndKeepsTheRe
                               "mana450|paid|2\n"
                               "mana1000|seven|0\n"
                               "mana30000|x|1\n");
+}
+
+TEST_F(InAppFlowWorld, AGrantWhoseSettingsCannotBeWrittenFinishesNothingAndIsNotGivenTwice) {
+    InAppManager& manager = start();
+    device().completedOrders.insert({"mana200", "T-disk"});
+    const uint32_t before = mana();
+    // A folder where the settings file goes: no write of it can land.
+    const std::string settings = world.app().dataPath("config.txt");
+    flushSavedDocuments();
+    std::filesystem::remove(settings);
+    std::filesystem::create_directories(settings + "/held");
+
+    ASSERT_TRUE(manager.buy("mana200"));
+    device().purchaseAnswer("mana200", "T-disk", true, "Ok");
+    frames(manager);
+    EXPECT_EQ(mana(), before + 200) << "given, and kept in memory with its mark";
+    EXPECT_EQ(status(manager, "T-disk"), 1);
+    EXPECT_FALSE(device().finishAnswer) << "nothing is finished before the grant is on disk";
+
+    std::filesystem::remove_all(settings);
+    for (int i = 0; i < 3; ++i) manager.update(1000.0);
+    EXPECT_EQ(mana(), before + 200) << "the marked purchase moves on without a second grant";
+    EXPECT_EQ(status(manager, "T-disk"), 3);
+    EXPECT_TRUE(device().finishAnswer);
 }
 
 TEST_F(InAppFlowWorld, TheFileKeepsKeyOrderAndABrokenOneIsKeptAsideAndRebuilt) {
