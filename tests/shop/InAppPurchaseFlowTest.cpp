@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "core/BackgroundWriter.h"
+#include "core/ConfigKeys.h"
 #include "media/PictureDevice.h"
 #include "shop/RewardWorld.h"
 
@@ -103,6 +104,19 @@ TEST_F(InAppFlowWorld, APurchaseIsRecordedGrantedOnceAndFinished) {
     frames(manager);
     EXPECT_EQ(mana(), before + 200);
     EXPECT_EQ(events.names, std::vector<std::string>{"event_inapp_buy"});
+}
+
+TEST_F(InAppFlowWorld, UnlimitedManaIsMarkedAnnouncedAndNeverFinished) {
+    InAppManager& manager = start();
+    EventRecorder manaWidget{"update_mana_widget"};
+    device().completedOrders.insert({"mana_unlimited", "U-1"});
+    ASSERT_TRUE(manager.buy("mana_unlimited"));
+    device().purchaseAnswer("mana_unlimited", "U-1", true, "Ok");
+    frames(manager);
+    EXPECT_TRUE(world.config().getBool(ConfigKey::mana_unlimited_purchased));
+    EXPECT_EQ(manaWidget.names, std::vector<std::string>{"update_mana_widget"});
+    EXPECT_EQ(status(manager, "U-1"), 2) << "not consumable: stays granted";
+    EXPECT_FALSE(device().finishAnswer);
 }
 
 TEST_F(InAppFlowWorld, ARestartGrantsOnlyConfirmedUnmarkedPurchasesAndKeepsTheRest) {
