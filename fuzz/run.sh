@@ -34,6 +34,7 @@ TARGETS=(
   "LayoutFuzz 800"
   "FrameAnimationFuzz 10000"
   "CloudEntityFuzz 20000"
+  "PurchasesFuzz 20000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
@@ -75,6 +76,7 @@ SOURCE_FILES=(
   src/modes/planet/PlanetFiles.cpp
   src/platform/win/CRegistry.cpp
   src/online/cloud/CloudEntityReader.cpp
+  src/shop/PurchaseStore.cpp
 )
 sources=("${SOURCE_FILES[@]}")
 for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done

@@ -182,6 +182,7 @@ void Application::update(double& elapsedMs) {
     m_commodityManager.updateAll();
     // Due timers call their listeners here, on the main thread.
     m_scheduler.update(elapsedMs);
+    if (m_inAppManager) m_inAppManager->update(elapsedMs);
     advanceSettingsDownload(elapsedMs);
     // Saving clears the changed flag together with its snapshot and sets it
     // again when the write fails; clearing it here as well would lose a change

@@ -200,6 +200,10 @@ public:
     InAppManager* getInAppManager() const { return m_inAppManager.get(); }
     // Replaces the in-app manager (dropping an earlier one).
     void setInAppManager(std::unique_ptr<InAppManager> manager);
+    // The purchase wait screen: shown unless it shows already; hidden only
+    // when it is the one showing.
+    void showPurchaseWaitScreen();
+    void hidePurchaseWaitScreen();
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // The edition's game object ("current_game"); null until loading makes it.

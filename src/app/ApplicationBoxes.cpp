@@ -125,15 +125,8 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (!box) return;
     if (tag == kRestorePurchasesTag) {
         if (box->result != YMessageBox::kLeft || !m_inAppManager) return;
-        Device* device = getDevice();
-        if (!device) return;
-        // The store answers on its own time; what it reports lands in this
-        // list, which lives until its answer has come.
-        auto purchases = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
-        auto lock = std::make_shared<Mutex>();
-        device->retrievePurchases(*purchases, *lock, [purchases, lock](int code) {
-            logMessage(OF_NOTICE, "the store reported %zu earlier purchases (code %d)", purchases->size(), code);
-        });
+        // What the store reports is granted like any purchase, once.
+        m_inAppManager->retrievePurchases();
         return;
     }
     if (tag == kExitTag) {

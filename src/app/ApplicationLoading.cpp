@@ -265,7 +265,11 @@ void Application::createAutoAction() {
     m_timedSale = std::make_unique<AutoAction>();
 }
 
-void Application::createInAppManager() { m_inAppManager = std::make_unique<InAppManager>(); }
+void Application::createInAppManager() {
+    m_inAppManager = std::make_unique<InAppManager>();
+    m_inAppManager->setStorePath(dataPath(InAppManager::kStoreFile));
+    m_inAppManager->start();
+}
 
 void Application::loadNotifications() {
     Device* device = getDevice();

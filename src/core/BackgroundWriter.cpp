@@ -80,6 +80,9 @@ void BackgroundWriter::enqueue(Request request) {
             // the queue stays in hand-over order and no file waits for ever.
             for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
                 if (it->path == request.path) {
+                    // Whoever waits for the older snapshot learns how the
+                    // newer one, which replaces it on disk, fared.
+                    if (it->outcome && !request.outcome) request.outcome = it->outcome;
                     m_discarded.push_back(std::move(*it));
                     m_queue.erase(it);
                     break;
@@ -91,6 +94,15 @@ void BackgroundWriter::enqueue(Request request) {
         }
     }
     perform(request, false);
+}
+
+bool BackgroundWriter::writeAndWait(const std::string& path, std::string text) {
+    auto outcome = std::make_shared<std::atomic<int>>(0);
+    Request request{path, std::move(text), Serialiser(), FailureReport()};
+    request.outcome = outcome;
+    enqueue(std::move(request));
+    flush(path);
+    return outcome->load() == 1;
 }
 
 void BackgroundWriter::flush() {
@@ -158,6 +170,7 @@ void BackgroundWriter::perform(Request& request, bool postReport) {
         observer = m_observer;
     }
     if (observer) observer(request.path, request.text, written);
+    if (request.outcome) request.outcome->store(written ? 1 : 2);
     if (written || !request.onFailure) return;
     if (postReport && m_post)
         m_post(std::move(request.onFailure));
@@ -185,6 +198,11 @@ void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialis
     }
     std::string text;
     if (!writeSnapshot(path, text, serialise) && onFailure) onFailure();
+}
+
+bool saveDocumentAndWait(const std::string& path, std::string text) {
+    if (BackgroundWriter* writer = getBackgroundWriter()) return writer->writeAndWait(path, std::move(text));
+    return writeSnapshot(path, text, BackgroundWriter::Serialiser());
 }
 
 bool readSavedDocument(const std::string& path, std::string& text) {

@@ -54,6 +54,10 @@ public:
     void write(const std::string& path, std::string text, FailureReport onFailure = {});
     void write(const std::string& path, Serialiser serialise, FailureReport onFailure = {});
 
+    // Hands over one file and waits until it has been written: whether it
+    // landed. For files whose write must be known before the caller goes on.
+    bool writeAndWait(const std::string& path, std::string text);
+
     // Waits until everything handed over before the call is written.
     void flush();
     // Waits until the file has no write waiting or running.
@@ -67,6 +71,8 @@ private:
         std::string text;
         Serialiser serialise;
         FailureReport onFailure;
+        // Set to 1 when written, 2 when not; a waiting caller reads it.
+        std::shared_ptr<std::atomic<int>> outcome;
     };
 
     void enqueue(Request request);
@@ -102,6 +108,9 @@ void setBackgroundWriter(BackgroundWriter* writer);
 void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure = {});
 void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialise,
                   BackgroundWriter::FailureReport onFailure = {});
+// Writes a player's file through the installed writer (or at once) and
+// waits for it: whether it landed.
+bool saveDocumentAndWait(const std::string& path, std::string text);
 // Reads a player's file through the device once a write of it still waiting
 // in the installed writer has landed.
 bool readSavedDocument(const std::string& path, std::string& text);

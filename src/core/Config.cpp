@@ -184,25 +184,27 @@ void Config::parseLine(const std::string& line) {
     m_values[line.substr(first, keyEnd - first)] = line.substr(valueStart, last - valueStart);
 }
 
+void Config::takeSnapshot(std::string& text, std::string& path) {
+    ScopedLock lock(m_lock);
+    size_t size = 0;
+    for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
+    text.reserve(size);
+    for (const auto& entry : m_values) {
+        text += entry.first;
+        text += ' ';
+        text += entry.second;
+        text += '\n';
+    }
+    // Cleared with the snapshot under the lock, so a change made by another
+    // thread after this point sets the flag again and is saved next time.
+    m_dirty = false;
+    path = userFilePath();
+}
+
 bool Config::save() {
     std::string text;
     std::string path;
-    {
-        ScopedLock lock(m_lock);
-        size_t size = 0;
-        for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
-        text.reserve(size);
-        for (const auto& entry : m_values) {
-            text += entry.first;
-            text += ' ';
-            text += entry.second;
-            text += '\n';
-        }
-        // Cleared with the snapshot under the lock, so a change made by another
-        // thread after this point sets the flag again and is saved next time.
-        m_dirty = false;
-        path = userFilePath();
-    }
+    takeSnapshot(text, path);
     bool failed = path.empty();
     if (failed) {
         m_dirty = true;
@@ -222,6 +224,22 @@ bool Config::save() {
         if (m_external) m_external->onConfigSaved();
     }
     return !failed;
+}
+
+bool Config::saveAndWait() {
+    std::string text;
+    std::string path;
+    takeSnapshot(text, path);
+    const bool written = !path.empty() && saveDocumentAndWait(path, std::move(text));
+    if (!written) {
+        m_dirty = true;
+        logMessage(OF_ERROR, "Config: the settings could not be written now; they stay in memory");
+    }
+    {
+        ScopedLock lock(m_lock);
+        if (m_external) m_external->onConfigSaved();
+    }
+    return written;
 }
 
 void Config::reload() {

@@ -62,6 +62,10 @@ public:
     // together with the snapshot and set again when the write fails; false
     // when that failure is known at once.
     bool save();
+    // The same, waiting until the file is written: true only when it landed
+    // (the changed flag is set again when not). For settings that must be on
+    // disk before the caller goes on.
+    bool saveAndWait();
     // Empties the stored values, loads both files again and asks the server.
     void reload() override;
 
@@ -112,6 +116,9 @@ public:
     Config& operator=(const Config&) = delete;
 
 private:
+    // The stored values as the settings file's text and the file's path;
+    // clears the changed flag with it.
+    void takeSnapshot(std::string& text, std::string& path);
     // A store parsed from a text only: nothing to reload, so not registered.
     struct Detached {};
     explicit Config(Detached);

@@ -60,6 +60,8 @@ ProductInfo& Device::getProductInfo(ProductInfo& info, const std::string&) {
 
 void Device::purchaseDelivered(const InAppPurchase&, const std::string&) {}
 
+bool Device::hasCompletedOrder(const std::string&, const std::string&) { return false; }
+
 int Device::getAppearanceVersionType() { return getGameType(); }
 
 std::string Device::readLinks(const std::string& key) {

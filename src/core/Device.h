@@ -139,6 +139,10 @@ public:
     virtual void finishPurchase(const InAppPurchase& purchase, const std::string& receipt,
                                 PurchaseCallback callback) = 0;
     virtual void purchaseDelivered(const InAppPurchase& purchase, const std::string& receipt);
+    // Whether this device itself completed and recorded the store's order of
+    // the product with the ticket, so that it may be granted. A device that
+    // keeps no record of its orders answers false.
+    virtual bool hasCompletedOrder(const std::string& productId, const std::string& ticket);
     virtual int getInitialGameType() = 0;
     virtual int getGameType() = 0;
     virtual int getAppearanceVersionType();

@@ -118,6 +118,7 @@ inline constexpr char event_go_to_the_bank[] = "event_go_to_the_bank";
 inline constexpr char blink_mana[] = "blink_mana";
 inline constexpr char mana_subtracted[] = "mana_subtracted";
 inline constexpr char update_mana_widget[] = "update_mana_widget";
+inline constexpr char e_update_inapp_widget[] = "e_update_inapp_widget";
 inline constexpr char e_added_gold[] = "e_added_gold";
 inline constexpr char event_mana_reward_received[] = "event_mana_reward_received";
 inline constexpr char event_mana_bonus_received[] = "event_mana_bonus_received";

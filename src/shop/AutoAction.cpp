@@ -3,3 +3,5 @@
 AutoAction::AutoAction() = default;
 
 AutoAction::~AutoAction() = default;
+
+bool AutoAction::findAction(const std::string&, int64_t&) { return false; }

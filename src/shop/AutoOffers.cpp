@@ -8,7 +8,7 @@ bool AutoOffers::hasRunningOfferTimer() const {
 
 int64_t AutoOffers::secondsLeft() const { return 0; }
 
-int64_t inAppBonusTimeLeft() {
-    // The in-app offers carry no timed bonus until the shop reads them.
-    return 0;
-}
+// No offer runs until the shop reads its catalogue of timed offers.
+int AutoOffers::runningBonusType(const std::string&) const { return -1; }
+
+bool AutoOffers::onBuyRequest(const std::string&) { return false; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,9 +80,10 @@ public:
         if (done) done();
     }
     int isPriceListRetrived() override { return number("isPriceListRetrived"); }
-    void retrievePurchases(std::vector<std::pair<std::string, std::string>>&, Mutex&,
+    void retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex&,
                            std::function<void(int)> done) override {
         calls.push_back("retrievePurchases");
+        for (const auto& order : completedOrders) purchases.push_back(order);
         if (done) done(1);
     }
     bool hasSystemBank() override { return flag("hasSystemBank"); }
@@ -90,11 +92,21 @@ public:
     bool hasNonConsumableInApps() override { return flag("hasNonConsumableInApps"); }
     bool buyInApp(const std::string&, PurchaseCallback callback) override {
         calls.push_back("buyInApp");
+        purchaseAnswer = callback;
         return static_cast<bool>(callback) && flag("buyInApp");
     }
-    void finishPurchase(const InAppPurchase&, const std::string&, PurchaseCallback) override {
+    void finishPurchase(const InAppPurchase&, const std::string&, PurchaseCallback callback) override {
         calls.push_back("finishPurchase");
+        finishAnswer = callback;
     }
+    // The orders the store confirms as (product id, ticket).
+    std::set<std::pair<std::string, std::string>> completedOrders;
+    bool hasCompletedOrder(const std::string& productId, const std::string& ticket) override {
+        return completedOrders.count({productId, ticket}) > 0;
+    }
+    // The callbacks of the last purchase and the last finish asked for.
+    PurchaseCallback purchaseAnswer;
+    PurchaseCallback finishAnswer;
     int getInitialGameType() override { return number("getInitialGameType"); }
     int getGameType() override { return number("getGameType"); }
     // How the platform's login answers once recorded: the test's function

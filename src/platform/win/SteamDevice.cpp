@@ -1,6 +1,9 @@
 #include "platform/win/SteamDevice.h"
 
+#include "app/Application.h"
+#include "core/BackgroundWriter.h"
 #include "core/ConfigKeys.h"
+#include "core/InAppPurchase.h"
 #include "utils/StringTriple.h"
 #include "kit/ofAppRunner.h"
 #include "utils/ofLog.h"
@@ -52,9 +55,14 @@ std::string decodedBytes(const std::string& encoded) {
 
 } // namespace
 
-SteamDevice::SteamDevice() = default;
+SteamDevice::SteamDevice() {
+    SteamworksManager::instance()->setOrderRecorder(
+        [this](const std::string& productId, const std::string& ticket) { return recordOrder(productId, ticket); });
+}
 
-SteamDevice::~SteamDevice() = default;
+SteamDevice::~SteamDevice() {
+    if (SteamworksManager::isAlive()) SteamworksManager::instance()->setOrderRecorder(nullptr);
+}
 
 void SteamDevice::exitApp() {
     stopPurchaseThreads();
@@ -100,14 +108,77 @@ void SteamDevice::requestPrices(std::vector<StringTriple>& products, Mutex&, std
 
 int SteamDevice::isPriceListRetrived() { return m_priceListSet ? 0 : 2; }
 
-void SteamDevice::retrievePurchases(std::vector<std::pair<std::string, std::string>>&, Mutex&,
+void SteamDevice::retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex& lock,
                                     std::function<void(int)> done) {
-    logMessage(OF_ERROR, "%s shouldn't be called", "SteamDevice::retrievePurchases");
+    {
+        ScopedLock guard(lock);
+        for (const auto& order : orders()) purchases.push_back(order);
+    }
     if (done) done(1);
 }
 
 bool SteamDevice::buyInApp(const std::string& productId, PurchaseCallback callback) {
-    SteamworksManager::instance()->buy(productId, std::move(callback));
+    return SteamworksManager::instance()->buy(productId, std::move(callback));
+}
+
+bool SteamDevice::hasCompletedOrder(const std::string& productId, const std::string& ticket) {
+    for (const auto& order : orders())
+        if (order.first == productId && order.second == ticket) return true;
+    return false;
+}
+
+std::string SteamDevice::orderRecordPath() const {
+    Application* application = getApplication();
+    return application ? application->dataPath(kOrderRecord) : std::string();
+}
+
+std::vector<std::pair<std::string, std::string>>& SteamDevice::orders() {
+    if (m_ordersRead) return m_orders;
+    const std::string path = orderRecordPath();
+    if (path.empty()) return m_orders;
+    m_ordersRead = true;
+    std::string text;
+    if (!WinDevice::readDocument(path, text)) return m_orders;
+    // One order a line: the product id, a tab, the ticket.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && tab > 0)
+            m_orders.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        else if (!line.empty())
+            logMessage(OF_ERROR, "SteamDevice: a line of %s is no order; skipped", kOrderRecord);
+        start = end + 1;
+    }
+    return m_orders;
+}
+
+bool SteamDevice::recordOrder(const std::string& productId, const std::string& ticket) {
+    const auto unsafe = [](const std::string& text) {
+        for (unsigned char c : text)
+            if (c < 0x20) return true;
+        return false;
+    };
+    const std::string path = orderRecordPath();
+    if (path.empty() || productId.empty() || unsafe(productId) || unsafe(ticket)) {
+        logMessage(OF_ERROR, "SteamDevice: the order of %s (%s) cannot be recorded", productId.c_str(),
+                   ticketForLog(ticket).c_str());
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>>& list = orders();
+    if (hasCompletedOrder(productId, ticket)) return true;
+    std::string text;
+    for (const auto& order : list) text += order.first + "\t" + order.second + "\n";
+    text += productId + "\t" + ticket + "\n";
+    // Written here and now, not queued: the order must be on disk before
+    // the purchase is reported.
+    flushSavedDocuments();
+    if (!WinDevice::writeDocument(path, text)) return false;
+    list.emplace_back(productId, ticket);
+    logMessage(OF_NOTICE, "SteamDevice: recorded the order of %s (%s)", productId.c_str(),
+               ticketForLog(ticket).c_str());
     return true;
 }
 

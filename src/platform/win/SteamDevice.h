@@ -9,6 +9,8 @@
 #include "platform/win/WinDevice.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class SteamDevice : public WinDevice {
 public:
@@ -37,10 +39,21 @@ public:
     void requestPrices(std::vector<StringTriple>& products, Mutex& lock, std::function<void()> done) override;
     // 0 once "steam_prices" was applied, 2 before.
     int isPriceListRetrived() override;
+    // Every order this device completed, from its order record; success.
     void retrievePurchases(std::vector<std::pair<std::string, std::string>>& purchases, Mutex& lock,
                            std::function<void(int)> done) override;
-    // Hands the purchase to the Steamworks manager; true.
+    // Hands the purchase to the Steamworks manager; false while another one
+    // is under way there.
     bool buyInApp(const std::string& productId, PurchaseCallback callback) override;
+    // Whether the order record holds the product with that ticket.
+    bool hasCompletedOrder(const std::string& productId, const std::string& ticket) override;
+    // Adds a completed order to the record in the player's folder, written
+    // at once (temporary file and rename) before anyone is told; false, and
+    // nothing added, when it could not be written or the ticket could not
+    // be kept in it.
+    bool recordOrder(const std::string& productId, const std::string& ticket);
+    // The record's file in the player's folder.
+    static constexpr const char* kOrderRecord = "steam_orders.txt";
     int getGameType() override;
     // The store's recommendation page of this application ("steam_store_url"
     // + "/recommended/recommendgame/" + the application id).
@@ -61,5 +74,11 @@ public:
     static bool isEncodedSave(const std::string& path);
 
 private:
+    // The record's orders, read from its file on first use.
+    std::vector<std::pair<std::string, std::string>>& orders();
+    std::string orderRecordPath() const;
+
     bool m_priceListSet = false;
+    bool m_ordersRead = false;
+    std::vector<std::pair<std::string, std::string>> m_orders;
 };

@@ -179,9 +179,22 @@ void SteamworksManager::shutdown() {
     m_userStats = nullptr;
 }
 
-void SteamworksManager::onTimer(double&) {
+void SteamworksManager::onTimer(double& elapsed) {
     if (m_client) m_client->runCallbacks();
     if (m_purchaseState == kEndConfirmed) completePurchase();
+    if (m_purchasing && m_awaitingAuthorization && m_callback) {
+        m_authorizationWaitedMs += elapsed;
+        if (m_authorizationWaitedMs >= kAuthorizationWaitMs) {
+            // This platform has no overlay that could still be answering: the
+            // player is let go, and the open order is kept for a late answer.
+            logMessage(OF_WARNING, "SteamworksManager: no answer from the overlay for %s; the order stays open",
+                       m_productId.c_str());
+            closePurchaseWaitScreen();
+            PurchaseCallback callback = std::move(m_callback);
+            m_callback = nullptr;
+            if (callback) callback(m_productId, std::string(), false, kConnectionError);
+        }
+    }
 }
 
 bool SteamworksManager::onEvent(Event* event) {
@@ -206,43 +219,49 @@ std::string SteamworksManager::priceDigits(const std::string& priceText) {
     return digits.empty() ? "0" : digits;
 }
 
-void SteamworksManager::buy(const std::string& productId, PurchaseCallback callback) {
+bool SteamworksManager::buy(const std::string& productId, PurchaseCallback callback) {
+    if (m_purchasing && m_callback) {
+        // Replacing it would leave its callback untold and its order unowned.
+        logMessage(OF_WARNING, "SteamworksManager: %s is still being bought; %s is not", m_productId.c_str(),
+                   productId.c_str());
+        return false;
+    }
     showPurchaseWaitScreen();
     m_purchaseState = kPurchaseReady;
     m_callback = std::move(callback);
-    m_productId = kProduct;
+    m_productId = productId;
+    m_authorizationWaitedMs = 0;
     m_transactionId.clear();
     m_orderId.clear();
     m_orderNumber = 0;
     m_awaitingAuthorization = false;
     m_purchasing = true;
     ++m_purchaseSerial;
-    if (productId != kProduct)
-        logMessage(OF_NOTICE, "SteamworksManager: %s is sold as %s", productId.c_str(), kProduct);
 
-    std::optional<std::string> price = m_findProduct ? m_findProduct(kProduct) : std::nullopt;
+    std::optional<std::string> price = m_findProduct ? m_findProduct(productId) : std::nullopt;
     if (!price) {
         // Nothing would ever answer this purchase: it ends now, so the wait
         // screen does not stay up for good.
-        logMessage(OF_ERROR, "SteamworksManager: %s is not in the product list", kProduct);
+        logMessage(OF_ERROR, "SteamworksManager: %s is not in the product list", productId.c_str());
         failPurchase(kProductNotFound);
-        return;
+        return true;
     }
     if (!m_scheduler) {
         // Without the pump Steam's approval would never be heard.
         logMessage(OF_ERROR, "SteamworksManager: Steam is not running; no purchase");
         failPurchase(kConnectionError);
-        return;
+        return true;
     }
     // Both ends are checked before the server opens an order that could
     // never be closed.
     if (!isPaymentAddress(ConfigKey::steam_payment_start_url) || !isPaymentAddress(ConfigKey::steam_payment_end_url)) {
         failPurchase(kConnectionError);
-        return;
+        return true;
     }
     std::string query = "?steamid=" + m_steamIdText + "&language=ru&price=" + priceDigits(*price) +
                         "&description=" + urlEncode("mana");
     if (!queuePayment(ConfigKey::steam_payment_start_url, query, Stage::Start)) failPurchase(kConnectionError);
+    return true;
 }
 
 bool SteamworksManager::isPaymentAddress(const char* endpointKey) {
@@ -366,8 +385,16 @@ void SteamworksManager::completePurchase() {
     closePurchaseWaitScreen();
     m_purchaseState = kPurchaseFinished;
     if (!m_purchasing) return;
-    std::string transaction = m_transactionId;
+    // The order's own number stands in for a ticket the server left out, so
+    // no two orders share one.
+    std::string transaction = m_transactionId.empty() ? m_orderId : m_transactionId;
     std::string product = m_productId;
+    if (m_recordOrder && !m_recordOrder(product, transaction)) {
+        logMessage(OF_ERROR, "SteamworksManager: the completed order of %s could not be recorded",
+                   product.c_str());
+        failPurchase(kConnectionError);
+        return;
+    }
     if (PurchaseCallback callback = takeCallback()) callback(product, transaction, true, "Ok");
 }
 

@@ -37,8 +37,9 @@ class SteamworksManager : public EventListener, public TimerListener, public Sin
 public:
     // Purchase states.
     enum { kPurchaseReady = 1, kEndRequested = 2, kEndConfirmed = 3, kPurchaseFinished = 4 };
-    // The one product Steam sells, whatever the caller asked for.
-    static constexpr const char* kProduct = "mana200";
+    // How long the player may take to answer in the overlay before the
+    // wait screen goes; the order stays open until a new purchase starts.
+    static constexpr double kAuthorizationWaitMs = 120000.0;
     // Failure texts of the purchase callback besides the server's own.
     static constexpr const char* kUserCancelled = "inapp_user_cancelled";
     static constexpr const char* kConnectionError = "connection_error";
@@ -47,6 +48,9 @@ public:
     // The price text of a product of the store's list; nothing when the list
     // has no such product.
     using ProductFinder = std::function<std::optional<std::string>(const std::string& productId)>;
+    // Keeps a completed order (product id, ticket) where it survives a
+    // crash; false when it could not.
+    using OrderRecorder = std::function<bool(const std::string& productId, const std::string& ticket)>;
 
     SteamworksManager();
     // Leaves the event bus, the scheduler it was started on and the client's
@@ -73,14 +77,18 @@ public:
     // took it (a taken one is consumed). Every other event: false.
     bool onEvent(Event* event) override;
 
-    // Starts a purchase of kProduct (the product id passed is not used) and
-    // shows the wait screen. The callback gets (kProduct, transaction id,
-    // success, error text) exactly once, on the main thread: at once when
-    // the product is not in the store's list or a payment endpoint is not
-    // an http or https address; otherwise when the purchase has run. A new
-    // purchase replaces one still under way, whose callback is then never
-    // called.
-    void buy(const std::string& productId, PurchaseCallback callback);
+    // Starts a purchase of the product at its price in the store's list and
+    // shows the wait screen; false, and nothing started, while another
+    // purchase is under way. The callback gets (product id, ticket, success,
+    // error text) exactly once, on the main thread: at once when the product
+    // is not in the store's list or a payment endpoint is not an http or
+    // https address; otherwise when the purchase has run, or with
+    // kConnectionError when the player has not answered in the overlay for
+    // kAuthorizationWaitMs. An order answered after that still completes and
+    // is recorded, and is told to nobody; the next purchase drops it.
+    // A completed order is recorded before success is told; a record that
+    // cannot be written fails the purchase.
+    bool buy(const std::string& productId, PurchaseCallback callback);
     // Steam's answer from the overlay (the pump delivers it). It counts only
     // while the purchase waits for it and only for this application and the
     // purchase's order: an approval sends the end request, a refusal fails
@@ -90,6 +98,7 @@ public:
     // Who answers for the store's product list (the in-app manager); none
     // means every purchase fails with kProductNotFound.
     void setProductFinder(ProductFinder finder) { m_findProduct = std::move(finder); }
+    void setOrderRecorder(OrderRecorder recorder) { m_recordOrder = std::move(recorder); }
     // The HTTP client the payment requests are queued on; the process-wide
     // one unless set. It must outlive the requests queued on it.
     void setHttpClient(ofxHttpUtils* http) { m_http = http; }
@@ -152,6 +161,9 @@ private:
     bool m_waitScreenShown = false;
 
     ProductFinder m_findProduct;
+    OrderRecorder m_recordOrder;
+    // Milliseconds the player has been asked in the overlay.
+    double m_authorizationWaitedMs = 0;
     ofxHttpUtils* m_http = nullptr;
     std::shared_ptr<ReplyLink> m_link;
 };

@@ -1,5 +1,7 @@
 #include "platform/win/WinDevice.h"
 
+#include "core/InAppPurchase.h"
+
 #include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "media/DesktopMedia.h"
@@ -334,8 +336,8 @@ void WinDevice::stopPurchaseThreads() {
     purchases.clear();
 }
 
-void WinDevice::finishPurchase(const InAppPurchase&, const std::string& receipt, PurchaseCallback callback) {
-    if (callback) callback(std::string(), receipt, true, std::string());
+void WinDevice::finishPurchase(const InAppPurchase& purchase, const std::string& receipt, PurchaseCallback callback) {
+    if (callback) callback(purchase.name, receipt, true, std::string());
 }
 
 int WinDevice::getInitialGameType() { return m_secondGameType; }

@@ -54,13 +54,13 @@ std::string decodedByCoreutils(const std::string& file) {
 
 TEST_F(SteamWorld, PurchasesFindTheStoresProductsInTheApplicationsInAppManager) {
     SteamworksManager::ProductFinder finder = WinPMApp::productFinder(app.get());
-    EXPECT_FALSE(finder(SteamworksManager::kProduct)) << "no in-app manager yet";
+    EXPECT_FALSE(finder("mana200")) << "no in-app manager yet";
     app->setInAppManager(std::make_unique<InAppManager>());
-    EXPECT_FALSE(finder(SteamworksManager::kProduct)) << "no product list yet";
-    app->getInAppManager()->setProducts({StringTriple(SteamworksManager::kProduct, "1.99 USD", "")});
-    EXPECT_EQ(finder(SteamworksManager::kProduct), std::optional<std::string>("1.99 USD"));
+    EXPECT_FALSE(finder("mana200")) << "no product list yet";
+    app->getInAppManager()->setProducts({StringTriple("mana200", "1.99 USD", "")});
+    EXPECT_EQ(finder("mana200"), std::optional<std::string>("1.99 USD"));
     EXPECT_FALSE(finder("mana50"));
-    EXPECT_FALSE(WinPMApp::productFinder(nullptr)(SteamworksManager::kProduct));
+    EXPECT_FALSE(WinPMApp::productFinder(nullptr)("mana200"));
 }
 
 TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
@@ -99,6 +99,7 @@ TEST_F(SteamWorld, PurchasesAreEnabledByAWholeNonZeroNumber) {
 }
 
 TEST_F(SteamWorld, PricesComeFromTheSettingAndALaterEntryWins) {
+    config().setString(ConfigKey::steam_prices, "");  // the shipped prices off
     std::vector<StringTriple> products = {{"mana200", "", ""}, {"mana450", "", ""}, {"noads", "", ""}};
     Mutex lock;
     int done = 0;
@@ -128,13 +129,37 @@ TEST_F(SteamWorld, ABrokenPriceSettingGivesTheDefaultPrice) {
     EXPECT_NE(log.find("steam_prices"), std::string::npos) << log;
 }
 
-TEST_F(SteamWorld, RetrievingPurchasesLogsThatItShouldNotBeCalled) {
+TEST_F(SteamWorld, CompletedOrdersAreRecordedAndAnswerRestoresAndChecks) {
+    std::string log = capturedStdout([&] {
+        EXPECT_TRUE(device->recordOrder("mana200", "ticket-0123456789"));
+        EXPECT_TRUE(device->recordOrder("mana450", "t2"));
+        EXPECT_TRUE(device->recordOrder("mana200", "ticket-0123456789")) << "recorded once";
+        // A ticket that would break its line is refused, nothing is written.
+        EXPECT_FALSE(device->recordOrder("mana200", "a\nmana30000\tforged"));
+        EXPECT_FALSE(device->recordOrder("", "t3"));
+    });
+    EXPECT_EQ(log.find("0123456789"), std::string::npos) << "a ticket is logged cut short: " << log;
+    EXPECT_EQ(readFileText(path(SteamDevice::kOrderRecord)), "mana200\tticket-0123456789\nmana450\tt2\n");
+
+    const struct {
+        const char* product;
+        const char* ticket;
+        bool completed;
+    } cases[] = {{"mana200", "ticket-0123456789", true}, {"mana450", "t2", true}, {"mana450", "ticket-0123456789", false},
+                 {"mana30000", "x", false}, {"mana200", "", false}};
+    SteamDevice fresh;  // reads the record from disk
+    for (const auto& c : cases) {
+        EXPECT_EQ(device->hasCompletedOrder(c.product, c.ticket), c.completed) << c.product << " " << c.ticket;
+        EXPECT_EQ(fresh.hasCompletedOrder(c.product, c.ticket), c.completed) << c.product << " " << c.ticket;
+    }
+
     std::vector<std::pair<std::string, std::string>> purchases;
     Mutex lock;
     int code = 0;
-    std::string log = capturedStdout([&] { device->retrievePurchases(purchases, lock, [&](int c) { code = c; }); });
+    fresh.retrievePurchases(purchases, lock, [&](int c) { code = c; });
     EXPECT_EQ(code, 1);
-    EXPECT_NE(log.find("SteamDevice::retrievePurchases shouldn't be called"), std::string::npos) << log;
+    EXPECT_EQ(purchases, (std::vector<std::pair<std::string, std::string>>{{"mana200", "ticket-0123456789"},
+                                                                            {"mana450", "t2"}}));
 }
 
 TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
@@ -145,7 +170,7 @@ TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
                                                 bool success, const std::string& error) {
         told = {product, transaction, success ? "success" : "failure", error};
     }));
-    EXPECT_EQ(told, (std::vector<std::string>{"mana200", "", "failure", "product_not_found"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"mana450", "", "failure", "product_not_found"}));
     EXPECT_FALSE(SteamworksManager::instance()->showsWaitScreen());
 }
 

@@ -5,12 +5,18 @@
 #include "core/EventManager.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
+#include "core/WorldRecorders.h"
 #include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
 #include "menus/BuyInAppWaitScreen.h"
 #include "platform/steam/OfflineSteamClient.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/SteamDevice.h"
+#include "platform/win/WinPMApp.h"
+#include "shop/BonusChecker.h"
+#include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
+#include "shop/InAppManager.h"
 #include "ui/YMessageBox.h"
 #include "core/FileText.h"
 
@@ -217,7 +223,7 @@ struct PurchaseResult {
 };
 
 // A started manager with the payment stand-in, its own HTTP client and a
-// product list holding "mana200" at "1.99 EUR".
+// product list holding "mana200" at "1.99 EUR" and "mana450" at "3.49 EUR".
 class SteamPurchaseWorld : public SteamworksWorld {
 protected:
     static constexpr uint32_t kAppId = 480;
@@ -232,6 +238,7 @@ protected:
         manager->setHttpClient(http.get());
         manager->setProductFinder([this](const std::string& id) -> std::optional<std::string> {
             if (id == "mana200" && productListed) return std::string("1.99 EUR");
+            if (id == "mana450" && productListed) return std::string("3.49 EUR");
             return std::nullopt;
         });
     }
@@ -344,7 +351,7 @@ TEST_F(SteamPurchaseWorld, APurchaseRunsThroughTheServerAndTheOverlayAndComplete
         std::vector<httptest::Json> sent = requests("/pay");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]["path"].text, "/pay/start");
-        EXPECT_EQ(sent[0]["query"].text, std::string("steamid=") + kSteamId + "&language=ru&price=199&description=mana");
+        EXPECT_EQ(sent[0]["query"].text, std::string("steamid=") + kSteamId + "&language=ru&price=349&description=mana");
 
         // Answers of another application or order, and nothing at all, change nothing.
         authorize(true, kAppId + 1);
@@ -362,7 +369,7 @@ TEST_F(SteamPurchaseWorld, APurchaseRunsThroughTheServerAndTheOverlayAndComplete
         EXPECT_EQ(result.calls, 0);  // the server's "ok" only marks it
         tick();
         EXPECT_EQ(result.calls, 1);
-        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.product, "mana450");
         EXPECT_EQ(result.transaction, "tx-7");
         EXPECT_TRUE(result.success);
         EXPECT_EQ(result.error, "Ok");
@@ -441,7 +448,7 @@ TEST_F(SteamPurchaseWorld, EveryFailureClosesTheWaitScreenAndTellsTheMainThreadO
             tick();
         }
         ASSERT_TRUE(runUntil([&] { return result.calls > 0; }));
-        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.product, "mana450");
         EXPECT_EQ(result.transaction, c.transaction);
         EXPECT_FALSE(result.success);
         EXPECT_EQ(result.error, c.error);
@@ -484,7 +491,7 @@ TEST_F(SteamPurchaseWorld, APurchaseThatCannotBeSentFailsAtOnce) {
         std::string end;
         const char* error;
     } cases[] = {
-        {"no mana200 in the list", false, standIn->url("/a/start"), standIn->url("/a/end"), "product_not_found"},
+        {"not in the list", false, standIn->url("/a/start"), standIn->url("/a/end"), "product_not_found"},
         {"endpoints not set", true, "", "", "connection_error"},
         {"start endpoint not set", true, "", standIn->url("/b/end"), "connection_error"},
         {"end endpoint not set", true, standIn->url("/c/start"), "", "connection_error"},
@@ -498,7 +505,7 @@ TEST_F(SteamPurchaseWorld, APurchaseThatCannotBeSentFailsAtOnce) {
         result = PurchaseResult();
         buy();
         EXPECT_EQ(result.calls, 1);
-        EXPECT_EQ(result.product, "mana200");
+        EXPECT_EQ(result.product, "mana450");
         EXPECT_EQ(result.transaction, "");
         EXPECT_FALSE(result.success);
         EXPECT_EQ(result.error, c.error);
@@ -517,6 +524,118 @@ TEST_F(SteamPurchaseWorld, WithoutTheSteamPumpAPurchaseFailsAtOnce) {
     EXPECT_EQ(result.calls, 1);
     EXPECT_EQ(result.error, "connection_error");
     EXPECT_EQ(currentWaitScreen, nullptr);
+}
+
+TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePlayerGoWithTheOrderOpen) {
+    startStandIn();
+    useStandIn("/late");
+    script("/late/start", 200, opened("tx-late"));
+    script("/late/end", 200, R"({"result": "ok"})");
+    std::vector<std::pair<std::string, std::string>> recorded;
+    bool recordLands = true;
+    manager->setOrderRecorder([&](const std::string& product, const std::string& ticket) {
+        if (recordLands) recorded.emplace_back(product, ticket);
+        return recordLands;
+    });
+
+    buy("mana200");
+    ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
+    bool secondTold = false;
+    EXPECT_FALSE(manager->buy("mana450", [&](const std::string&, const std::string&, bool, const std::string&) {
+        secondTold = true;
+    })) << "the first one's answer would be lost";
+
+    // 0.11 s a tick: a little over two minutes.
+    for (int i = 0; i < 1200 && result.calls == 0; ++i) tick();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, "connection_error");
+    EXPECT_EQ(currentWaitScreen, nullptr);
+    EXPECT_TRUE(manager->isAwaitingAuthorization()) << "the order stays open";
+
+    // The late approval completes the order and records it; nobody is told.
+    authorize(true);
+    tick();
+    ASSERT_TRUE(runUntil([&] { return manager->purchaseState() == SteamworksManager::kEndConfirmed; }));
+    tick();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(recorded, (std::vector<std::pair<std::string, std::string>>{{"mana200", "tx-late"}}));
+    EXPECT_FALSE(secondTold);
+
+    // A record that cannot be written fails the purchase it belongs to.
+    recordLands = false;
+    result = PurchaseResult();
+    buy("mana450");
+    ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
+    authorize(true);
+    tick();
+    ASSERT_TRUE(runUntil([&] { return manager->purchaseState() == SteamworksManager::kEndConfirmed; }));
+    tick();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.product, "mana450");
+    EXPECT_EQ(result.error, "connection_error");
+}
+
+// The shop's "buy_energy" through the Steam device, the process's Steamworks
+// manager and the payment stand-in to the granted mana and the finished
+// purchase, with the events in their order; the same answer twice grants once.
+TEST_F(SteamPurchaseWorld, ABuyCommandEndsIn200ManaOnceAndAFinishedPurchase) {
+    startStandIn();
+    useStandIn("/shop");
+    script("/shop/start", 200, opened("tx-shop-0123456789"));
+    script("/shop/end", 200, R"({"result": "ok"})");
+    config().setString(ConfigKey::steam_inapp_enable, "1");
+    app->loadCommodities();
+    BonusChecker::createInstance();
+    SteamworksManager& steam = *SteamworksManager::instance();
+    ASSERT_TRUE(steam.init(nullptr));
+    steam.setHttpClient(http.get());
+    steam.setProductFinder(WinPMApp::productFinder(app.get()));
+    auto made = std::make_unique<InAppManager>();
+    made->setStorePath(app->dataPath("purchases.xml"));
+    InAppManager& inApps = *made;
+    app->setInAppManager(std::move(made));
+    inApps.start();
+    app->runMainThreadTasks();
+    EventRecorder events{"event_inapp_buy", "event_inapp_bought", "event_inapp_given", "e_update_inapp_widget",
+                         "event_inapp_error"};
+    Commodity& mana = *app->getCommodityManager()->findCommodity("mana");
+    const uint32_t before = mana.count();
+
+    app->handleCommand("buy_energy", {"inapp1"});
+    EXPECT_NE(dynamic_cast<BuyInAppWaitScreen*>(currentWaitScreen.get()), nullptr);
+    ASSERT_TRUE(runUntil([&] { return steam.isAwaitingAuthorization(); }));
+    EXPECT_EQ(requests("/shop")[0]["query"].text,
+              std::string("steamid=") + kSteamId + "&language=ru&price=199&description=mana");
+    authorize(true);
+    app->getScheduler().update(110.0);
+    ASSERT_TRUE(runUntil([&] { return steam.purchaseState() == SteamworksManager::kEndConfirmed; }));
+    app->getScheduler().update(110.0);
+    EXPECT_EQ(currentWaitScreen, nullptr);
+    EXPECT_EQ(readFileText(dataFolder + "/steam_orders.txt"), "mana200\ttx-shop-0123456789\n");
+    EXPECT_EQ(inApps.purchases().at("tx-shop-0123456789").status, 1);
+    EXPECT_EQ(mana.count(), before);
+
+    inApps.update(16.0);
+    EXPECT_EQ(mana.count(), before + 200);
+    inApps.update(16.0);
+    EXPECT_EQ(inApps.purchases().at("tx-shop-0123456789").status, 4);
+    EXPECT_NE(readFileText(dataFolder + "/purchases.xml").find("status=\"4\""), std::string::npos);
+    EXPECT_EQ(events.names, (std::vector<std::string>{"event_inapp_buy", "event_inapp_bought", "event_inapp_given",
+                                                       "e_update_inapp_widget"}));
+
+    // The store reporting the same purchase again grants nothing more.
+    inApps.onPurchaseResult("mana200", "tx-shop-0123456789", true, "Ok");
+    inApps.retrievePurchases();
+    for (int i = 0; i < 3; ++i) inApps.update(16.0);
+    EXPECT_EQ(mana.count(), before + 200);
+
+    steam.shutdown();
+    steam.setHttpClient(nullptr);
+    steam.setProductFinder(nullptr);
+    app->setInAppManager(nullptr);
+    BonusChecker::deleteInstance();
 }
 
 TEST_F(SteamPurchaseWorld, AnswersWithoutAPurchaseChangeNothing) {
