@@ -7,6 +7,7 @@
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "shop/LayoutShop.h"
+#include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -25,4 +26,6 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("PriceTag", &createFactoryObject<PriceTag>);
     offers.offer("AdditionalControll", &createFactoryObject<AdditionalControll>);
     offers.offer("LayoutShop", &createFactoryObject<LayoutShop>);
+    offers.offer("MessageBoxFortune", &createFactoryObject<MessageBoxFortune>);
+    offers.offer("Fortune", &createFactoryObject<MessageBoxFortune>);
 }
