@@ -3,6 +3,7 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/LayoutPinCode.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "menus/TutorialArrow.h"
@@ -13,6 +14,7 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("LayoutAlphabetView", &createFactoryObject<LayoutAlphabetView>);
     offers.offer("LayoutMainMenu", &createFactoryObject<LayoutMainMenu>);
     offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
+    offers.offer("PinCode", &createFactoryObject<LayoutPinCode>);
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
     offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
     offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
