@@ -1,6 +1,7 @@
 #include "core/FactoryOffers.h"
 
 #include "shop/AdditionalControll.h"
+#include "shop/Chest.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
@@ -28,4 +29,5 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("LayoutShop", &createFactoryObject<LayoutShop>);
     offers.offer("MessageBoxFortune", &createFactoryObject<MessageBoxFortune>);
     offers.offer("Fortune", &createFactoryObject<MessageBoxFortune>);
+    offers.offer("ChestButton", &createFactoryObject<ChestButton>);
 }
