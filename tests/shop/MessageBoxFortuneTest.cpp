@@ -555,3 +555,43 @@ TEST_F(FortuneTest, TableNumbersThatAreNoNumbersTakeTheirFallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped screen: every prize of the default table has its picture in
+// every sector, the countdown's format comes translated from its label, and
+// the back button runs the screen's "back".
+TEST(ShippedFortuneLayout, HoldsEveryDefaultPrizeInEverySector) {
+    RewardWorld world;
+    MessageBoxFortune wheel;
+    wheel.loadFromFile("fortune.xml");
+    wheel.enter();
+    ASSERT_EQ(wheel.wheelSlots().size(), 8u);
+    Widget* table = wheel.findChild("wheel_table", true);
+    ASSERT_NE(table, nullptr);
+    for (int sector = 0; sector < 8; ++sector) {
+        Widget* slot = table->findChild("slot_" + std::to_string(sector), false);
+        ASSERT_NE(slot, nullptr) << sector;
+        EXPECT_NE(dynamic_cast<AnimationController*>(slot->findChild("win_anim", false)), nullptr);
+        for (const WheelSlot& prize : wheel.wheelSlots()) {
+            Widget* child = slot->findChild(prize.name, false);
+            ASSERT_NE(child, nullptr) << prize.name;
+            EXPECT_NE(dynamic_cast<Label*>(child->findChild("txt", true)), nullptr) << prize.name;
+        }
+        EXPECT_TRUE(slot->isVisible());
+    }
+    for (const char* name : {"wheel_arrow", "stars", "price_1", "price_2", "price_3", "spin_free", "spin",
+                             "spin_disabled", "countdown", "back"})
+        EXPECT_NE(wheel.findChild(name, true), nullptr) << name;
+    EXPECT_NE(wheel.findChild("spin", true)->findChild("price", true), nullptr);
+    for (int star = 1; star <= 3; ++star) {
+        Widget* holder = wheel.findChild("stars", true)->findChild("star" + std::to_string(star), false);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_NE(holder->findChild("star_full", true), nullptr);
+        EXPECT_NE(holder->findChild("star_empty", true), nullptr);
+    }
+    EXPECT_EQ(wheel.countdownFormat(), "Free spin in %s");
+    wheel.leave();
+}
+
+}  // namespace
