@@ -334,6 +334,7 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
         startSpin();
         action = "spin_free";
     }
+    logMessage(OF_NOTICE, "fortune: \"%s\" clicked: %s", name.c_str(), action.c_str());
     sendEventByName(event_fortune_spin, nullptr, EventParameter::fromText(action));
 }
 
@@ -391,6 +392,8 @@ void MessageBoxFortune::startSpin() {
     m_targetAngle += jitter;
     m_elapsedMs = 0.0;
     m_durationMs = std::sqrt(std::fabs(m_startAngle - m_targetAngle)) * 1000.0 + 100.0;
+    logMessage(OF_NOTICE, "fortune: spin toward \"%s\" in sector %d, %.0f ms", m_wheelSlots[m_drawnIndex].name.c_str(),
+               m_sectorOfSlot[m_drawnIndex], m_durationMs);
 }
 
 void MessageBoxFortune::spinStep(float stepMs) {
@@ -401,6 +404,7 @@ void MessageBoxFortune::spinStep(float stepMs) {
         if (m_durationMs <= m_elapsedMs) {
             m_angle = m_targetAngle;
             m_stopped = true;
+            logMessage(OF_NOTICE, "fortune: the wheel stopped in sector %d", m_sectorOfSlot[m_drawnIndex]);
             playWinAnimation();
         }
         setRotation(m_wheel.get(), static_cast<float>(-m_angle * 180.0 / kPi));
@@ -529,6 +533,7 @@ void MessageBoxFortune::grantPrize() {
     if (application) application->playSound("wof_win");
 
     const WheelSlot slot = m_wheelSlots[m_drawnIndex];
+    logMessage(OF_NOTICE, "fortune: prize \"%s\" %d", slot.name.c_str(), slot.quantity);
     CommodityManager* manager = goods();
     BonusChecker* checker = BonusChecker::instance();
     std::string eventText;
