@@ -59,6 +59,7 @@
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/LayoutPinCode.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "modes/planet/PlanetWidget.h"
@@ -91,7 +92,9 @@
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/Chest.h"
 #include "shop/LayoutShop.h"
+#include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"
@@ -220,8 +223,8 @@ const std::vector<Row>& rows() {
 
         {kWidgets, "HintItem", &typeid(HintItem)},
         {kWidgets, "SaleInAppWidget", pending},
-        {kWidgets, "MessageBoxFortune", pending},
-        {kWidgets, "Fortune", pending},
+        {kWidgets, "MessageBoxFortune", &typeid(MessageBoxFortune)},
+        {kWidgets, "Fortune", &typeid(MessageBoxFortune)},
         {kWidgets, "MainMenuGallery", pending},
         {kWidgets, "GalleryWidget", pending},
         {kWidgets, "EpisodePromoWidget", pending},
@@ -356,7 +359,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Anim", &typeid(YAnim)},
         {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
         {kWidgets, "GalleryControl", pending},
-        {kWidgets, "ChestButton", pending},
+        {kWidgets, "ChestButton", &typeid(ChestButton)},
         {kWidgets, "ShowNoAds", pending},
         {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", &typeid(ParallaxController)},
@@ -385,7 +388,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "MiniGamesMenu", pending},
         {kLayouts, "PuzzlesMenu", pending},
         {kLayouts, "Teaser", pending},
-        {kLayouts, "PinCode", pending},
+        {kLayouts, "PinCode", &typeid(LayoutPinCode)},
         {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},
         {kLayouts, "UndoLayout", pending},
         {kLayouts, "PuzzlePortraitLayout", &typeid(PuzzlePortraitLayout)},
