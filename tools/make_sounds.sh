@@ -84,6 +84,15 @@ voice voice_slot_machine_loss -2 -10
 # A hint recharged: two soft rising bell notes, a fifth apart.
 chime hint_recharged 7 14
 
+# The wheel of fortune: a long ratchet of clicks slowing down while the wheel
+# turns, and a bright arpeggio when the prize comes.
+effect wof_turn 8 square 40-6 fade h 0.01 8 1.5 highpass 900 vol 0.3
+chime wof_win 0 7 12 19
+# The kids-mode PIN screen: a soft two-note rise when kids mode goes on, a low
+# double buzz when a code does not match.
+chime children_mode_on 5 12
+effect no 0.3 square 150 square 142 fade h 0.005 0.3 0.1 remix - tremolo 14 60 vol 0.35
+
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.
 music() {

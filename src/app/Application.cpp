@@ -34,6 +34,7 @@
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
 #include "shop/BonusChecker.h"
+#include "menus/LayoutPinCode.h"
 #include "menus/WaitScreen.h"
 #include "shop/InAppManager.h"
 #include "ui/Dialog.h"
@@ -631,6 +632,8 @@ void Application::convertSaves(bool afterRestore) {
     }
     runCommonSaveConverter(afterRestore);
     if (!m_config) return;
+    // The kids-mode code is never kept in the clear.
+    if (LayoutPinCode::convertLegacyCode(*m_config)) m_config->save();
     const std::string kidsSafe = m_config->getString(ConfigKey::options_kids_safe);
     if (m_config->getString(ConfigKey::options_pin_code) == "-1" && isWholeNonZero(kidsSafe)) {
         m_config->setBool(ConfigKey::options_kids_safe, false);

@@ -206,7 +206,6 @@ const BoolDefault kBoolDefaults[] = {
     {K::options_sound, true},
     {K::options_voice, true},
     {K::options_music, true},
-    {K::options_pin_code, true},
     {K::options_notifications, true},
     {K::options_vibration, true},
     {K::options_kids_safe, false},

@@ -7,6 +7,7 @@
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/LayoutPinCode.h"
 #include "menus/MainMenuGallery.h"
 #include "menus/MiniGamesMenu.h"
 #include "menus/PlayMenu.h"
@@ -28,6 +29,7 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("LayoutEncyclopedia", &createFactoryObject<LayoutEncyclopedia>);
     offers.offer("LayoutMainMenu", &createFactoryObject<LayoutMainMenu>);
     offers.offer("PlayMenu", &createFactoryObject<PlayMenu>);
+    offers.offer("PinCode", &createFactoryObject<LayoutPinCode>);
     offers.offer("PlayMenuLandscape", &createFactoryObject<PlayMenuLandscape>);
     offers.offer("SocialCheck", &createFactoryObject<SocialCheck>);
     offers.offer("SocialSelector", &createFactoryObject<SocialSelector>);

@@ -1,12 +1,14 @@
 #include "core/FactoryOffers.h"
 
 #include "shop/AdditionalControll.h"
+#include "shop/Chest.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
 #include "shop/LayoutShop.h"
+#include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -25,4 +27,7 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("PriceTag", &createFactoryObject<PriceTag>);
     offers.offer("AdditionalControll", &createFactoryObject<AdditionalControll>);
     offers.offer("LayoutShop", &createFactoryObject<LayoutShop>);
+    offers.offer("MessageBoxFortune", &createFactoryObject<MessageBoxFortune>);
+    offers.offer("Fortune", &createFactoryObject<MessageBoxFortune>);
+    offers.offer("ChestButton", &createFactoryObject<ChestButton>);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "utils/DigestBlocks.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -107,14 +108,7 @@ void md5Final(Md5Context& context) {
 
 std::string md5HexDigest(const Md5Context& context) {
     if (!context.finalized) return std::string();
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (uint8_t byte : context.digest) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-    }
-    return out;
+    return bytesToHex(context.digest, sizeof context.digest);
 }
 
 void md5Digest(Md5Context& context, const std::string& text) {

@@ -305,3 +305,15 @@ std::string unescapeLineBreaks(const std::string& text)
     }
     return out;
 }
+
+std::string bytesToHex(const void* bytes, size_t length) {
+    static const char kDigits[] = "0123456789abcdef";
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    std::string hex;
+    hex.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        hex += kDigits[at[i] >> 4];
+        hex += kDigits[at[i] & 0x0F];
+    }
+    return hex;
+}

@@ -5,6 +5,7 @@
 // UTF-8 bytes; only ASCII letters, digits and the six C white-space characters
 // mean anything special.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,3 +90,5 @@ std::string resolveRelativePath(const std::string& baseFile, const std::string& 
 // beginning with "/" is joined onto the resource root instead.
 std::string resolveResourcePath(const std::string& resourceRoot, const std::string& baseFile,
                                 const std::string& path);
+// Lower-case hexadecimal of the bytes, two digits each.
+std::string bytesToHex(const void* bytes, size_t length);

@@ -62,6 +62,7 @@
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/SocialCheck.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/LayoutPinCode.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "menus/GalleryControl.h"
@@ -102,7 +103,9 @@
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/Chest.h"
 #include "shop/LayoutShop.h"
+#include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"
@@ -231,8 +234,8 @@ const std::vector<Row>& rows() {
 
         {kWidgets, "HintItem", &typeid(HintItem)},
         {kWidgets, "SaleInAppWidget", pending},
-        {kWidgets, "MessageBoxFortune", pending},
-        {kWidgets, "Fortune", pending},
+        {kWidgets, "MessageBoxFortune", &typeid(MessageBoxFortune)},
+        {kWidgets, "Fortune", &typeid(MessageBoxFortune)},
         {kWidgets, "MainMenuGallery", &typeid(MainMenuGallery)},
         {kWidgets, "GalleryWidget", &typeid(GalleryWidget)},
         {kWidgets, "EpisodePromoWidget", pending},
@@ -367,7 +370,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Anim", &typeid(YAnim)},
         {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
         {kWidgets, "GalleryControl", &typeid(GalleryControl)},
-        {kWidgets, "ChestButton", pending},
+        {kWidgets, "ChestButton", &typeid(ChestButton)},
         {kWidgets, "ShowNoAds", pending},
         {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", &typeid(ParallaxController)},
@@ -396,7 +399,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "MiniGamesMenu", &typeid(MiniGamesMenu)},
         {kLayouts, "PuzzlesMenu", &typeid(PuzzlesMenu)},
         {kLayouts, "Teaser", pending},
-        {kLayouts, "PinCode", pending},
+        {kLayouts, "PinCode", &typeid(LayoutPinCode)},
         {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},
         {kLayouts, "UndoLayout", pending},
         {kLayouts, "PuzzlePortraitLayout", &typeid(PuzzlePortraitLayout)},

@@ -89,6 +89,11 @@ public:
     bool hasSystemBank() override { return flag("hasSystemBank"); }
     void showSystemBank() override { calls.push_back("showSystemBank"); }
     bool hasInAppSupport() override { return flag("hasInAppSupport"); }
+    // The device's own answer unless a test scripts one.
+    bool hasVideoAvail() override {
+        auto it = flags.find("hasVideoAvail");
+        return it == flags.end() ? Base::hasVideoAvail() : it->second;
+    }
     bool hasNonConsumableInApps() override { return flag("hasNonConsumableInApps"); }
     bool buyInApp(const std::string&, PurchaseCallback callback) override {
         calls.push_back("buyInApp");

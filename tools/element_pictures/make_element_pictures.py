@@ -416,6 +416,22 @@ def attr(value):
             .replace("<", "&lt;").replace(">", "&gt;"))
 
 
+# The pictures of the kids-mode PIN screen's digits 0 to 9, which the screen
+# asks for by these ids.
+EXTRA_PICTURES = [
+    ("Human", "\U0001F9D1"),
+    ("Air", "\U0001F4A8"),
+    ("Earth", "\U0001F30D"),
+    ("Fire", "\U0001F525"),
+    ("Life", "\U0001F331"),
+    ("Metal", "\U0001F529"),
+    ("Tree", "\U0001F333"),
+    ("Water", "\U0001F4A7"),
+    ("Fish", "\U0001F41F"),
+    ("Book", "\U0001F4D6"),
+]
+
+
 def make_elements(out_root, world, emoji, shipped, quest, glyphs):
     folder = os.path.join(out_root, IMAGE_SET, "elements")
     os.makedirs(folder, exist_ok=True)
@@ -427,6 +443,13 @@ def make_elements(out_root, world, emoji, shipped, quest, glyphs):
     for eid in missing:
         print(f"warning: '{eid}' ships but is not in elements.txt", file=sys.stderr)
         order.append((eid, shipped[eid], eid))
+
+    # Pictures asked for by id that are no element of our world, after the
+    # elements so that no element's cell moves.
+    for eid, picture in EXTRA_PICTURES:
+        if eid not in known and eid not in shipped:
+            order.append((eid, None, eid))
+            emoji.setdefault(eid, picture)
 
     fallbacks = []
     per_atlas = ATLAS_COLUMNS * ATLAS_ROWS

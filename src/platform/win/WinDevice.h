@@ -91,6 +91,9 @@ public:
     bool hasSystemBank() override;
     void showSystemBank() override;
     bool hasInAppSupport() override;
+    // No video-advertisement service exists on this desktop, so nothing that
+    // waits for an advertisement (the chest) is offered.
+    bool hasVideoAvail() override { return false; }
     bool hasNonConsumableInApps() override;
     // The emulated store of developer builds (PK_DEVELOPER_BUILD): 200 ms
     // later a yes/no box on the main thread grants or cancels the purchase.

@@ -16,14 +16,14 @@
 namespace {
 
 // Window pixels of the layouts' frames on the 1366 x 768 screen (the design
-// starts at x = 171): play_menu.xml's "books" group at 24, 440 with the
-// encyclopedia (260 x 64) and, 76 lower, the achievements; the
+// starts at x = 171): play_menu.xml's "books" group at 24, 364 with the
+// encyclopedia (260 x 64) and, 72 lower, the achievements; the
 // encyclopedia's search page at 12, 0 with its letter button "2" (56 x 60
 // at 4, 88) and the index at 68, 16, whose first row sits under a 44 high
 // header with icons 96 x 120; the screens' "back" at 24, 704 (200 x 56);
 // the landscape toolbar's "search_button_left" at 364, 712 (80 x 52).
-void clickEncyclopediaEntry(const PrivateDisplay& display) { click(display, "325 472"); }
-void clickAchievementsEntry(const PrivateDisplay& display) { click(display, "325 548"); }
+void clickEncyclopediaEntry(const PrivateDisplay& display) { click(display, "325 396"); }
+void clickAchievementsEntry(const PrivateDisplay& display) { click(display, "325 468"); }
 void clickSecondLetter(const PrivateDisplay& display) { click(display, "215 118"); }
 void clickFirstIndexIcon(const PrivateDisplay& display) { click(display, "299 120"); }
 void clickScreenBack(const PrivateDisplay& display) { click(display, "295 732"); }

@@ -565,7 +565,7 @@ TEST_F(DesktopWorld, AnswersCapabilitiesAsADesktopWithoutAStore) {
     } cases[] = {
         {"canSendMail", device->canSendMail(), true},
         {"canSendHTMLMail", device->canSendHTMLMail(), false},
-        {"hasVideoAvail", device->hasVideoAvail(), true},
+        {"hasVideoAvail", device->hasVideoAvail(), false},
         {"hasNativeWaitIndicator", device->hasNativeWaitIndicator(), false},
         {"skipWaitScreens", device->skipWaitScreens(), false},
         {"isInAppEnabled", device->isInAppEnabled(), true},

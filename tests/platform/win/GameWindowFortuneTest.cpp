@@ -1,0 +1,121 @@
+// The wheel of fortune in the built game, as a player reaches it: main menu,
+// play menu, "Wheel of fortune". A free spin stops with the pointer over the
+// drawn sector (its colour read back from the screen) and the prize comes in
+// the reward box a second later; a paid spin left with Esc while the wheel
+// turns still pays its prize before the play menu shows again. The table
+// holds goods only, so every prize has a reward box.
+
+#include "GameWindowSession.h"
+
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+const char kGoodsOnlyTable[] =
+    "fortune_wheel_slots {\"mana\": {\"quantity\": 30, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"mana\": {\"quantity\": 100, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"gray\": {\"quantity\": 12, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"hint1\": {\"quantity\": 5, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"hint2\": {\"quantity\": 5, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"hint3\": {\"quantity\": 5, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"dotted\": {\"quantity\": 12, \"appear_prob\": 100, \"choose_prob\": 100}, "
+    "\"mana\": {\"quantity\": 1000, \"appear_prob\": 100, \"choose_prob\": 100}}\n"
+    "fortune_spin_price 5\n";
+
+// Frames from the layouts: the play menu's "fortune" (play_menu.xml: 24, 520,
+// 200 x 64); the wheel's spin buttons (fortune.xml: 670, 470, 260 x 72, one
+// over the other). The wheel (80, 150, 480 x 480) turns about 320, 390; the
+// pointer hangs ten degrees left of the top, so the point 90 units from the
+// centre in that direction lies in the sector under it.
+void clickPlayMenuFortune(const PrivateDisplay& display) { click(display, "295 552"); }
+void clickSpin(const PrivateDisplay& display) { click(display, "971 506"); }
+// The reward box's "middle" (message_box_shop_bonus.xml: 212 + 200, 144 + 388, 200 x 64).
+void clickRewardBoxOk(const PrivateDisplay& display) { click(display, "683 564"); }
+
+void closeFortuneGame(const PrivateDisplay& display, GameProcess& game) {
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(game.finished(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
+constexpr int kUnderPointerX = 304;
+constexpr int kUnderPointerY = 301;
+
+// Milliseconds of the day of a console line's time stamp.
+long stampOf(const std::string& log, const std::string& text) {
+    const size_t at = log.find(text);
+    if (at == std::string::npos) return -1;
+    const size_t start = log.rfind('\n', at);
+    const std::string line = log.substr(start == std::string::npos ? 0 : start + 1, at - start);
+    std::smatch time;
+    if (!std::regex_search(line, time, std::regex("(\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d\\d\\d)"))) return -1;
+    return ((std::stol(time[1]) * 60 + std::stol(time[2])) * 60 + std::stol(time[3])) * 1000 + std::stol(time[4]);
+}
+
+// The sector the last spin was drawn toward, from "spin toward ... in sector N".
+int drawnSector(const std::string& log) {
+    const size_t at = log.rfind("in sector ");
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + 10);
+}
+
+}  // namespace
+
+TEST(GameWindowFortune, AFreeSpinStopsInItsSectorAndAPaidOneLeftWithEscStillPays) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true, kGoodsOnlyTable);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickPlayMenuFortune(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Fortune\" finished", 30000)) << game.log();
+    const std::string wheel = screenshot(display, "game_window_fortune.png", 800, 506);
+    expectNear(pictureTexel(wheel, 100, 384), {0, 0, 0, -1}, "the letterbox bar");
+
+    // The first visit offers the free spin.
+    clickSpin(display);
+    ASSERT_TRUE(game.waitForLine("fortune: \"spin_free\" clicked: spin_free", 30000)) << game.log();
+    ASSERT_TRUE(game.waitForLine("fortune: the wheel stopped in sector", 120000)) << game.log();
+    const int sector = drawnSector(game.log());
+    ASSERT_GE(sector, 0) << game.log();
+    const std::string stopped = screenshot(display, "game_window_fortune_stopped.png", kUnderPointerX, kUnderPointerY);
+    // Even sectors are blue, odd ones white; the reward box's dimmer may
+    // already darken both, but not turn one into the other.
+    const std::vector<int> under = pictureTexel(stopped, 171 + kUnderPointerX, kUnderPointerY);
+    ASSERT_EQ(under.size(), 4u);
+    const bool blue = under[2] - under[0] > 50;
+    EXPECT_EQ(blue, sector % 2 == 0) << "sector " << sector << " under the pointer shows " << under[0] << ","
+                                     << under[1] << "," << under[2];
+
+    ASSERT_TRUE(game.waitForLine("fortune: prize ", 30000)) << game.log();
+    const long stop = stampOf(game.log(), "fortune: the wheel stopped");
+    const long prize = stampOf(game.log(), "fortune: prize ");
+    ASSERT_GE(stop, 0);
+    EXPECT_GE(prize - stop, 950) << "the prize comes a second after the stop";
+    ASSERT_TRUE(waitForCount(game, "reward box: pos_1", 1, 30000)) << game.log();
+    screenshot(display, "game_window_fortune_prize.png", 512, 384);
+
+    // The reward box's button closes it; then a paid spin (clicked until the
+    // box has gone and the click reaches the wheel), and Esc while it turns.
+    clickRewardBoxOk(display);
+    for (int attempt = 0; attempt < 60 && count(game.log(), "clicked: spin_buy") == 0; ++attempt) {
+        clickSpin(display);
+        waitForCount(game, "clicked: spin_buy", 1, 500);
+    }
+    ASSERT_EQ(count(game.log(), "clicked: spin_buy"), 1u) << game.log();
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    ASSERT_TRUE(waitForCount(game, "fortune: spin toward", 2, 30000)) << game.log();
+    on(display, "xdotool key Escape");
+    ASSERT_TRUE(waitForCount(game, "screen change to \"PlayMenu\" finished", 2, 60000)) << game.log();
+    EXPECT_EQ(count(game.log(), "fortune: prize "), 2u) << game.log();
+    EXPECT_EQ(count(game.log(), "fortune: the wheel stopped"), 1u) << "left before the second stop";
+    EXPECT_TRUE(waitForCount(game, "reward box: pos_1", 2, 30000)) << game.log();
+    closeFortuneGame(display, game);
+    EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+}
