@@ -1,9 +1,316 @@
 #include "promo/StatisticsManager.h"
 
-StatisticsManager::StatisticsManager() = default;
+#include "core/AppServices.h"
+#include "core/BackgroundWriter.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/Device.h"
+#include "core/DeviceQueries.h"
+#include "core/Networking.h"
+#include "promo/StatisticsEventListener.h"
+#include "promo/StatisticsFreeEventListener.h"
+#include "utils/StringUtils.h"
+#include "utils/ofLog.h"
 
-StatisticsManager::~StatisticsManager() = default;
+#include <tinyxml.h>
 
-// Nothing is queued until the statistics are sent; a closing window keeps the
-// queue saved from then on.
-void StatisticsManager::onApplicationClose() { m_saveAfterEachAnswer = true; }
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr char kCloseStatistic[] = "STAT_APPLICATION_CLOSE";
+
+std::string queuePath() {
+    AppServices* services = appServices();
+    return services ? services->dataPath(StatisticsManager::kQueueFile) : std::string();
+}
+
+std::string gameTypeParameter(Device& device) {
+    const int current = device.getGameType();
+    const int initial = device.getInitialGameType();
+    if (initial == current) return gameTypeToString(current);
+    return gameTypeToString(initial) + "_" + gameTypeToString(current);
+}
+
+uint32_t settingUInt(Config* config, const char* key) { return config ? config->getUInt(key) : 0; }
+
+void appendTextElement(TiXmlElement& parent, const char* name, const std::string& text) {
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text));
+    parent.InsertEndChild(child);
+}
+
+std::vector<std::string> childTexts(const TiXmlElement* list, const char* name) {
+    std::vector<std::string> texts;
+    if (!list) return texts;
+    for (const TiXmlElement* item = list->FirstChildElement(name); item; item = item->NextSiblingElement(name)) {
+        const char* text = item->GetText();
+        texts.push_back(text ? text : "");
+    }
+    return texts;
+}
+
+} // namespace
+
+// The HTTP client may answer after the manager is gone (its queue is stopped
+// after the application's objects), so the listener it is given is a relay
+// that is kept to the end of the process and forgets the manager when it goes.
+struct StatisticsManager::Relay : public ofxHttpEventListener {
+    Mutex lock;
+    StatisticsManager* target = nullptr;
+
+    void newResponse(ofxHttpResponse& response) override {
+        ScopedLock guard(lock);
+        if (target) target->newResponse(response);
+    }
+    void newError(ofxHttpResponse& response) override {
+        ScopedLock guard(lock);
+        if (target) target->newError(response);
+    }
+
+    static Relay* make(StatisticsManager* target) {
+        // One per manager made; the game makes one.
+        static std::mutex* relaysLock = new std::mutex();
+        static auto* relays = new std::vector<std::unique_ptr<Relay>>();
+        auto relay = std::make_unique<Relay>();
+        relay->target = target;
+        std::lock_guard<std::mutex> guard(*relaysLock);
+        relays->push_back(std::move(relay));
+        return relays->back().get();
+    }
+};
+
+StatisticsManager::StatisticsManager(Networking* networking, std::unique_ptr<StatisticsHost> host)
+    : m_networking(networking), m_host(std::move(host)), m_relay(Relay::make(this)) {
+    loadQueue();
+}
+
+StatisticsManager::~StatisticsManager() {
+    // Events raised from now on must not reach a queue that is gone.
+    if (StatisticsEventListener::isAlive()) StatisticsEventListener::instance()->release(this);
+    if (StatisticsFreeEventListener::isAlive()) StatisticsFreeEventListener::instance()->release(this);
+    ScopedLock guard(m_relay->lock);
+    m_relay->target = nullptr;
+}
+
+// --- Queueing ---
+
+std::string StatisticsManager::commonParams() {
+    Device* device = getDevice();
+    Config* config = appConfig();
+    auto deviceText = [device](std::string (Device::*get)()) {
+        return device ? urlEncode((device->*get)()) : std::string();
+    };
+
+    std::string query;
+    query.reserve(320);
+    query += "&udid=" + deviceText(&Device::getUDID);
+    query += "&version=" + deviceText(&Device::getVersion);
+    query += "&platform=" + deviceText(&Device::getPlatform);
+    query += "&store=" + deviceText(&Device::getStore);
+    query += "&game_type=" + (device ? urlEncode(gameTypeParameter(*device)) : std::string());
+    query += "&game_id=" + (device ? urlEncode(device->getGameID() + device->getGameIDSuffix()) : std::string());
+    std::string language;
+    if (m_host && m_host->currentLanguage(language)) query += "&lang=" + urlEncode(language);
+    query += "&timestamp=" + uintToString(static_cast<uint32_t>(appNow()));
+    query += "&timezone=" + deviceText(&Device::getTimezone);
+    query += "&mana=" + uintToString(settingUInt(config, ConfigKey::initgame_params_mana));
+    query += "&mana_buy=" + uintToString(settingUInt(config, ConfigKey::initgame_params_mana_buy));
+    query += "&elements=" + uintToString(m_host ? m_host->openedElementCount() : 0);
+    query += "&episode=" + urlEncode(m_host ? m_host->currentGameName() : std::string());
+    query += "&session=" + uintToString(settingUInt(config, ConfigKey::social_net_session_number));
+    const std::string extra = device ? device->getExtraStatParams() : std::string();
+    if (!extra.empty()) query += "&" + extra;
+    return query;
+}
+
+void StatisticsManager::sendEvent(const std::string& event, const std::string& amount) {
+    queueRequest(event, amount, HttpForm());
+}
+
+void StatisticsManager::queueRequest(const std::string& event, const std::string& amount, HttpForm form) {
+    form.action = "?cmd=stat" + commonParams() + "&event=" + urlEncode(event) + "&amount=" + urlEncode(amount);
+    if (form.method == 0) form.method = OFX_HTTP_GET;
+    append(std::move(form), true);
+}
+
+void StatisticsManager::append(HttpForm form, bool capped) {
+    form.listener = m_relay;
+    bool save = false;
+    {
+        ScopedLock guard(m_lock);
+        if (capped && m_queue.size() >= kMaxQueued) m_queue.pop_front();
+        m_queue.push_back(Entry{std::move(form), m_nextSequence++});
+        save = m_saveOnChange;
+    }
+    if (save) saveQueue();
+}
+
+// --- Sending ---
+
+void StatisticsManager::countDown(double elapsedMs) {
+    double delay = m_delay.load();
+    while (!m_delay.compare_exchange_weak(delay, delay - elapsedMs)) {
+    }
+}
+
+void StatisticsManager::update(double elapsedMs) {
+    countDown(elapsedMs);
+    if (!m_lock.tryLock()) return;
+    if (m_inFlight == 0 && m_delay.load() <= 0.0 && !m_queue.empty()) {
+        const Entry& front = m_queue.front();
+        m_inFlight = front.sequence;
+        // A request that could not be handed over (no settings, no address)
+        // is tried again like one that failed.
+        if (!m_networking || !m_networking->send(front.form)) {
+            m_inFlight = 0;
+            setDelay(kDelayAfterFailure);
+        }
+    }
+    m_lock.unlock();
+}
+
+void StatisticsManager::answered(bool success) {
+    bool save = false;
+    {
+        ScopedLock guard(m_lock);
+        if (m_inFlight == 0) return;
+        if (success) {
+            auto sent = std::find_if(m_queue.begin(), m_queue.end(),
+                                     [this](const Entry& entry) { return entry.sequence == m_inFlight; });
+            if (sent != m_queue.end()) m_queue.erase(sent);
+        }
+        setDelay(success ? kDelayAfterSuccess : kDelayAfterFailure);
+        m_inFlight = 0;
+        save = m_saveOnChange;
+    }
+    if (save) saveQueue();
+}
+
+void StatisticsManager::newResponse(ofxHttpResponse& response) { answered(response.status == 200); }
+
+void StatisticsManager::newError(ofxHttpResponse& response) {
+    (void)response;
+    answered(false);
+}
+
+// --- Focus ---
+
+void StatisticsManager::onApplicationClose() {
+    {
+        ScopedLock guard(m_lock);
+        m_saveOnChange = true;
+    }
+    const std::string goods = m_host ? m_host->goodsJson() : std::string("{}");
+    sendEvent(kCloseStatistic, urlEncode(goods));
+    saveQueue();
+}
+
+void StatisticsManager::stopSaving() {
+    ScopedLock guard(m_lock);
+    m_saveOnChange = false;
+}
+
+// --- The queue file ---
+
+std::string StatisticsManager::queueText(const std::vector<HttpForm>& forms) {
+    TiXmlDocument document;
+    TiXmlElement root("Queue");
+    for (const HttpForm& form : forms) {
+        // The form's name is not kept by this program's forms; it is written
+        // empty so the file keeps its shape.
+        TiXmlElement element("Form");
+        element.SetAttribute("name", "");
+        element.SetAttribute("method", form.method);
+        TiXmlElement ids("IDs");
+        for (const std::string& id : form.formIds) appendTextElement(ids, "ID", id);
+        element.InsertEndChild(ids);
+        TiXmlElement values("Values");
+        for (const std::string& value : form.formValues) appendTextElement(values, "Val", value);
+        element.InsertEndChild(values);
+        appendTextElement(element, "Action", form.action);
+        root.InsertEndChild(element);
+    }
+    document.InsertEndChild(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+bool StatisticsManager::parseQueueText(const std::string& text, std::vector<HttpForm>& forms) {
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error()) return false;
+    const TiXmlElement* root = document.FirstChildElement();
+    if (!root) return false;
+    for (const TiXmlElement* element = root->FirstChildElement("Form"); element;
+         element = element->NextSiblingElement("Form")) {
+        HttpForm form;
+        int method = 0;
+        if (element->QueryIntAttribute("method", &method) == TIXML_SUCCESS) form.method = method;
+        const TiXmlElement* action = element->FirstChildElement("Action");
+        const char* actionText = action ? action->GetText() : nullptr;
+        form.action = actionText ? actionText : "";
+        form.formIds = childTexts(element->FirstChildElement("IDs"), "ID");
+        form.formValues = childTexts(element->FirstChildElement("Values"), "Val");
+        // The two lists are parallel: a field without its partner is dropped.
+        const size_t fields = std::min(form.formIds.size(), form.formValues.size());
+        form.formIds.resize(fields);
+        form.formValues.resize(fields);
+        forms.push_back(std::move(form));
+    }
+    return true;
+}
+
+void StatisticsManager::saveQueue() {
+    const std::string path = queuePath();
+    if (path.empty()) return;
+    std::vector<HttpForm> forms;
+    uint64_t snapshot = 0;
+    {
+        ScopedLock guard(m_lock);
+        forms.reserve(m_queue.size());
+        for (const Entry& entry : m_queue) forms.push_back(entry.form);
+        snapshot = ++m_snapshots;
+    }
+    std::string text = queueText(forms);
+    std::lock_guard<std::mutex> guard(m_saveLock);
+    if (snapshot < m_savedSnapshot) return;
+    m_savedSnapshot = snapshot;
+    saveDocument(path, std::move(text));
+}
+
+void StatisticsManager::loadQueue() {
+    const std::string path = queuePath();
+    std::string text;
+    if (path.empty() || !readSavedDocument(path, text) || text.empty()) return;
+    std::vector<HttpForm> forms;
+    if (!parseQueueText(text, forms)) {
+        logMessage(OF_WARNING, "statistics: \"%s\" is no queue file; starting with an empty queue (kept as %s.broken)",
+                   path.c_str(), kQueueFile);
+        saveDocument(path + ".broken", std::move(text));
+        return;
+    }
+    for (HttpForm& form : forms) append(std::move(form), false);
+}
+
+// --- Reading the state ---
+
+std::vector<HttpForm> StatisticsManager::queuedForms() {
+    ScopedLock guard(m_lock);
+    std::vector<HttpForm> forms;
+    for (const Entry& entry : m_queue) forms.push_back(entry.form);
+    return forms;
+}
+
+bool StatisticsManager::isInFlight() {
+    ScopedLock guard(m_lock);
+    return m_inFlight != 0;
+}
+
+bool StatisticsManager::savesOnChange() {
+    ScopedLock guard(m_lock);
+    return m_saveOnChange;
+}
