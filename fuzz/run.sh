@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (CSV, XML, slot machine rules, planet files) with clang's libFuzzer and runs each for
+# Builds the fuzz targets (CSV, XML, slot machine rules, planet files, statistics queue) with clang's libFuzzer and runs each for
 # a bounded number of inputs. Exits non-zero when a target fails to build or finds a crash.
 # New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
 # Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
@@ -28,7 +28,7 @@ SOURCES=(
   src/core/Command.cpp src/core/StringStringProperty.cpp src/core/PropertyContainer.cpp src/core/TextSource.cpp src/core/DurationText.cpp
   src/utils/RandomMT.cpp src/core/AppServices.cpp src/core/BackgroundWriter.cpp src/core/EventManager.cpp
   src/core/EventListener.cpp src/core/Event.cpp src/modes/slot/SMRules.cpp src/modes/slot/SMLog.cpp
-  src/modes/planet/PlanetFiles.cpp
+  src/modes/planet/PlanetFiles.cpp src/promo/StatisticsQueueFile.cpp
 )
 
 mkdir -p "$OUT/obj"
@@ -44,7 +44,7 @@ rm -f "$OUT/libfuzzed.a"
 ar rcs "$OUT/libfuzzed.a" "${objects[@]}"
 
 status=0
-for target in CsvFuzz XmlFuzz SlotFuzz PlanetFilesFuzz; do
+for target in CsvFuzz XmlFuzz SlotFuzz PlanetFilesFuzz StatisticsQueueFuzz; do
   "$CXX" "${FLAGS[@]}" "fuzz/$target.cpp" "$OUT/libfuzzed.a" "${LINK_FLAGS[@]}" -o "$OUT/$target"
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
   if ! "$OUT/$target" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \

@@ -9,10 +9,9 @@
 #include "core/Networking.h"
 #include "promo/StatisticsEventListener.h"
 #include "promo/StatisticsFreeEventListener.h"
+#include "promo/StatisticsQueueFile.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <utility>
@@ -34,22 +33,6 @@ std::string gameTypeParameter(Device& device) {
 }
 
 uint32_t settingUInt(Config* config, const char* key) { return config ? config->getUInt(key) : 0; }
-
-void appendTextElement(TiXmlElement& parent, const char* name, const std::string& text) {
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text));
-    parent.InsertEndChild(child);
-}
-
-std::vector<std::string> childTexts(const TiXmlElement* list, const char* name) {
-    std::vector<std::string> texts;
-    if (!list) return texts;
-    for (const TiXmlElement* item = list->FirstChildElement(name); item; item = item->NextSiblingElement(name)) {
-        const char* text = item->GetText();
-        texts.push_back(text ? text : "");
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -214,56 +197,6 @@ void StatisticsManager::stopSaving() {
 
 // --- The queue file ---
 
-std::string StatisticsManager::queueText(const std::vector<HttpForm>& forms) {
-    TiXmlDocument document;
-    TiXmlElement root("Queue");
-    for (const HttpForm& form : forms) {
-        // The form's name is not kept by this program's forms; it is written
-        // empty so the file keeps its shape.
-        TiXmlElement element("Form");
-        element.SetAttribute("name", "");
-        element.SetAttribute("method", form.method);
-        TiXmlElement ids("IDs");
-        for (const std::string& id : form.formIds) appendTextElement(ids, "ID", id);
-        element.InsertEndChild(ids);
-        TiXmlElement values("Values");
-        for (const std::string& value : form.formValues) appendTextElement(values, "Val", value);
-        element.InsertEndChild(values);
-        appendTextElement(element, "Action", form.action);
-        root.InsertEndChild(element);
-    }
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
-}
-
-bool StatisticsManager::parseQueueText(const std::string& text, std::vector<HttpForm>& forms) {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
-    const TiXmlElement* root = document.FirstChildElement();
-    if (!root) return false;
-    for (const TiXmlElement* element = root->FirstChildElement("Form"); element;
-         element = element->NextSiblingElement("Form")) {
-        HttpForm form;
-        int method = 0;
-        if (element->QueryIntAttribute("method", &method) == TIXML_SUCCESS) form.method = method;
-        const TiXmlElement* action = element->FirstChildElement("Action");
-        const char* actionText = action ? action->GetText() : nullptr;
-        form.action = actionText ? actionText : "";
-        form.formIds = childTexts(element->FirstChildElement("IDs"), "ID");
-        form.formValues = childTexts(element->FirstChildElement("Values"), "Val");
-        // The two lists are parallel: a field without its partner is dropped.
-        const size_t fields = std::min(form.formIds.size(), form.formValues.size());
-        form.formIds.resize(fields);
-        form.formValues.resize(fields);
-        forms.push_back(std::move(form));
-    }
-    return true;
-}
-
 void StatisticsManager::saveQueue() {
     const std::string path = queuePath();
     if (path.empty()) return;
@@ -275,7 +208,7 @@ void StatisticsManager::saveQueue() {
         for (const Entry& entry : m_queue) forms.push_back(entry.form);
         snapshot = ++m_snapshots;
     }
-    std::string text = queueText(forms);
+    std::string text = statisticsQueueText(forms);
     std::lock_guard<std::mutex> guard(m_saveLock);
     if (snapshot < m_savedSnapshot) return;
     m_savedSnapshot = snapshot;
@@ -287,7 +220,7 @@ void StatisticsManager::loadQueue() {
     std::string text;
     if (path.empty() || !readSavedDocument(path, text) || text.empty()) return;
     std::vector<HttpForm> forms;
-    if (!parseQueueText(text, forms)) {
+    if (!parseStatisticsQueue(text, forms)) {
         logMessage(OF_WARNING, "statistics: \"%s\" is no queue file; starting with an empty queue (kept as %s.broken)",
                    path.c_str(), kQueueFile);
         saveDocument(path + ".broken", std::move(text));

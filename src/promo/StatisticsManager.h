@@ -71,11 +71,6 @@ public:
     std::string commonParams();
     StatisticsHost* host() const { return m_host.get(); }
 
-    // The file's text for these forms, and the forms of a file's text (false
-    // when it is no XML document).
-    static std::string queueText(const std::vector<HttpForm>& forms);
-    static bool parseQueueText(const std::string& text, std::vector<HttpForm>& forms);
-
     // For tests and benchmarks: what is queued, front first, and the state
     // the answers leave.
     std::vector<HttpForm> queuedForms();

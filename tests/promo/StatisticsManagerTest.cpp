@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/BackgroundWriter.h"
+#include "promo/StatisticsQueueFile.h"
 #include "core/Device.h"
 #include "core/GameServerSession.h"
 #include "core/LocalFilesDevice.h"
@@ -342,7 +343,7 @@ TEST_F(StatisticsQueueTest, LoadingTheFileAppliesNoCap) {
         forms[i].method = 1;
         forms[i].action = "?cmd=stat&event=STAT_" + std::to_string(i) + "&amount=";
     }
-    std::ofstream(queueFile()) << StatisticsManager::queueText(forms);
+    std::ofstream(queueFile()) << statisticsQueueText(forms);
     StatisticsManager& manager = makeManager();
     const std::vector<HttpForm> loaded = manager.queuedForms();
     ASSERT_EQ(loaded.size(), 150u);
