@@ -6,6 +6,7 @@
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
+#include "core/HttpListenerGate.h"
 #include "core/Networking.h"
 #include "promo/StatisticsEventListener.h"
 #include "promo/StatisticsFreeEventListener.h"
@@ -36,36 +37,8 @@ uint32_t settingUInt(Config* config, const char* key) { return config ? config->
 
 } // namespace
 
-// The HTTP client may answer after the manager is gone (its queue is stopped
-// after the application's objects), so the listener it is given is a relay
-// that is kept to the end of the process and forgets the manager when it goes.
-struct StatisticsManager::Relay : public ofxHttpEventListener {
-    Mutex lock;
-    StatisticsManager* target = nullptr;
-
-    void newResponse(ofxHttpResponse& response) override {
-        ScopedLock guard(lock);
-        if (target) target->newResponse(response);
-    }
-    void newError(ofxHttpResponse& response) override {
-        ScopedLock guard(lock);
-        if (target) target->newError(response);
-    }
-
-    static Relay* make(StatisticsManager* target) {
-        // One per manager made; the game makes one.
-        static std::mutex* relaysLock = new std::mutex();
-        static auto* relays = new std::vector<std::unique_ptr<Relay>>();
-        auto relay = std::make_unique<Relay>();
-        relay->target = target;
-        std::lock_guard<std::mutex> guard(*relaysLock);
-        relays->push_back(std::move(relay));
-        return relays->back().get();
-    }
-};
-
 StatisticsManager::StatisticsManager(Networking* networking, std::unique_ptr<StatisticsHost> host)
-    : m_networking(networking), m_host(std::move(host)), m_relay(Relay::make(this)) {
+    : m_networking(networking), m_host(std::move(host)), m_gate(HttpListenerGate::make(this)) {
     loadQueue();
 }
 
@@ -73,8 +46,7 @@ StatisticsManager::~StatisticsManager() {
     // Events raised from now on must not reach a queue that is gone.
     if (StatisticsEventListener::isAlive()) StatisticsEventListener::instance()->release(this);
     if (StatisticsFreeEventListener::isAlive()) StatisticsFreeEventListener::instance()->release(this);
-    ScopedLock guard(m_relay->lock);
-    m_relay->target = nullptr;
+    m_gate->close();
 }
 
 // --- Queueing ---
@@ -119,7 +91,7 @@ void StatisticsManager::queueRequest(const std::string& event, const std::string
 }
 
 void StatisticsManager::append(HttpForm form, bool capped) {
-    form.listener = m_relay;
+    form.listener = m_gate;
     bool save = false;
     {
         ScopedLock guard(m_lock);

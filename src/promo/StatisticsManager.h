@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class HttpListenerGate;
 class Networking;
 
 class StatisticsManager : public ofxHttpEventListener {
@@ -80,7 +81,6 @@ public:
     Mutex& queueLock() { return m_lock; }
 
 private:
-    struct Relay;
     struct Entry {
         HttpForm form;
         uint64_t sequence = 0;
@@ -94,8 +94,8 @@ private:
     Networking* m_networking;
     std::unique_ptr<StatisticsHost> m_host;
     // Stands in for the manager as the HTTP listener of its requests and
-    // outlives it.
-    Relay* m_relay;
+    // outlives it: the HTTP client may answer after the manager is gone.
+    HttpListenerGate* m_gate;
 
     Mutex m_lock;
     std::deque<Entry> m_queue;
