@@ -35,6 +35,7 @@ TARGETS=(
   "FrameAnimationFuzz 10000"
   "CloudEntityFuzz 20000"
   "PurchasesFuzz 20000"
+  "StatisticsQueueFuzz 20000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
@@ -77,6 +78,7 @@ SOURCE_FILES=(
   src/platform/win/CRegistry.cpp
   src/online/cloud/CloudEntityReader.cpp
   src/shop/PurchaseStore.cpp
+  src/promo/StatisticsQueueFile.cpp
 )
 sources=("${SOURCE_FILES[@]}")
 for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done

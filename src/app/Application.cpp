@@ -143,6 +143,9 @@ Application::~Application() {
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
+    // Before the client it sends through and what its answers read; events
+    // raised from here on find no queue.
+    m_statistics.reset();
     m_networking.reset();
     m_timedSale.reset();
     m_layoutManager.reset();
@@ -164,7 +167,6 @@ Application::~Application() {
     // cache may be handed their references.
     ParticleSystem::clearCache();
     m_imageManager.reset();
-    m_statistics.reset();
 }
 
 void Application::update(double& elapsedMs) {
@@ -185,6 +187,7 @@ void Application::update(double& elapsedMs) {
     m_scheduler.update(elapsedMs);
     if (m_inAppManager) m_inAppManager->update(elapsedMs);
     advanceSettingsDownload(elapsedMs);
+    if (m_statistics) m_statistics->update(elapsedMs);
     // Saving clears the changed flag together with its snapshot and sets it
     // again when the write fails; clearing it here as well would lose a change
     // made while the file was being written.

@@ -125,6 +125,8 @@ void Application::onFocusLost() {
         m_config->save();
         activationCounted = false;
     }
+    // The queue's file is handed over first, so it lands with the rest.
+    if (m_statistics) m_statistics->onApplicationClose();
     // A window that loses focus may be closed or killed next: the settings
     // and every save handed over must be on disk before that.
     m_writer->flush();
@@ -137,7 +139,6 @@ void Application::onFocusLost() {
     sendEventByName(event_application_close, this);
     focusState = 0;
     m_soundLoader.unloadAll();
-    if (m_statistics) m_statistics->onApplicationClose();
 }
 
 void Application::onFocusGained() {

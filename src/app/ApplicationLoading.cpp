@@ -1,10 +1,12 @@
 #include "app/ApplicationLoading.h"
 
+#include "app/AppStatisticsHost.h"
 #include "app/Application.h"
 #include "app/ResolutionChoice.h"
 #include "core/CommonDownloadManager.h"
 #include "core/Config.h"
 #include "core/Device.h"
+#include "core/DeviceQueries.h"
 #include "core/DownloadManager.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -24,6 +26,8 @@
 #include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
 #include "promo/GameAnalytics.h"
+#include "promo/StatisticsEventListener.h"
+#include "promo/StatisticsFreeEventListener.h"
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
@@ -246,7 +250,13 @@ void Application::createNotificationMng() {
 }
 
 void Application::createStatistics() {
-    m_statistics = std::make_unique<StatisticsManager>();
+    // The queue loads what the last run left in its file.
+    m_statistics = std::make_unique<StatisticsManager>(m_networking.get(), makeStatisticsHost(*this));
+    m_statistics->start();
+    StatisticsEventListener::instance()->init(m_statistics.get());
+    Device* device = getDevice();
+    if (device && device->getGameType() == GAME_TYPE_FREE)
+        StatisticsFreeEventListener::instance()->init(m_statistics.get());
     m_analytics = std::make_unique<GameAnalytics>();
 }
 

@@ -1,49 +1,15 @@
 #include "core/CommonDownloadManager.h"
 
 #include "core/Device.h"
+#include "core/HttpListenerGate.h"
 #include "core/HttpTransport.h"
 #include "core/ofxHttpUtils.h"
 #include "utils/ofLog.h"
 
 #include <utility>
 
-// Forwards the HTTP client's calls while its manager lives. Its lock is held
-// for the whole forwarded call, so the manager's destructor waits for a reply
-// in progress; that is also why a delegate must never delete the manager.
-class CommonDownloadManager::Gate : public ofxHttpEventListener {
-public:
-    explicit Gate(CommonDownloadManager* target) : m_target(target) {}
-
-    void newResponse(ofxHttpResponse& response) override {
-        ScopedLock lock(m_lock);
-        if (m_target) m_target->newResponse(response);
-    }
-    void newError(ofxHttpResponse& response) override {
-        ScopedLock lock(m_lock);
-        if (m_target) m_target->newError(response);
-    }
-    void close() {
-        ScopedLock lock(m_lock);
-        m_target = nullptr;
-    }
-
-    // Gates are never freed: the client may name one in a request queued
-    // long before. A few bytes per manager ever made, reachable from here.
-    static Gate* make(CommonDownloadManager* target) {
-        static Mutex s_lock;
-        static auto* s_gates = new std::vector<Gate*>();
-        ScopedLock lock(s_lock);
-        s_gates->push_back(new Gate(target));
-        return s_gates->back();
-    }
-
-private:
-    Mutex m_lock;
-    CommonDownloadManager* m_target;
-};
-
 CommonDownloadManager::CommonDownloadManager(ofxHttpUtils* http)
-    : m_http(http ? http : &ofxHttpUtils::instance()), m_gate(Gate::make(this)) {}
+    : m_http(http ? http : &ofxHttpUtils::instance()), m_gate(HttpListenerGate::make(this)) {}
 
 CommonDownloadManager::~CommonDownloadManager() {
     m_gate->close();

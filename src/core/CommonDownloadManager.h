@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class HttpListenerGate;
 class ofxHttpUtils;
 
 class CommonDownloadManager : public DownloadManager, public ofxHttpEventListener {
@@ -41,7 +42,6 @@ public:
     CommonDownloadManager& operator=(const CommonDownloadManager&) = delete;
 
 private:
-    class Gate;
 
     // The address a reply answers: the client sends queued requests one at a
     // time in order, so replies come in the order of m_sent. A failed
@@ -54,7 +54,7 @@ private:
     // The listener the HTTP client holds: it lives for the whole process, so
     // a reply arriving after this manager is gone finds nobody instead of
     // freed memory.
-    Gate* m_gate;
+    HttpListenerGate* m_gate;
     Mutex m_lock;  // guards m_tasks and m_sent
     std::vector<std::unique_ptr<DownloadTask>> m_tasks;
     std::deque<std::string> m_sent;  // addresses queued and not yet answered

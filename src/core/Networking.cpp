@@ -195,17 +195,18 @@ void Networking::requestReward() {
     queue(ConfigKey::game_server_stats_url, kRewardCommand, baseQuery(), m_relay);
 }
 
-void Networking::send(const HttpForm& form) {
+bool Networking::send(const HttpForm& form) {
     Config* config = applicationConfig();
     if (!config) {
         logMessage(OF_WARNING, "statistics request not sent: no settings store");
-        return;
+        return false;
     }
     const std::string address = endpoint(*config, ConfigKey::game_server_stats_url);
-    if (address.empty()) return;
+    if (address.empty()) return false;
     HttpForm copy = form;
     copy.action = address + form.action + sign(form.action);
     m_http.addForm(copy);
+    return true;
 }
 
 void Networking::newResponse(ofxHttpResponse& response) {

@@ -99,7 +99,8 @@ public:
     void requestReward();
     // Queues a copy of the form whose action (a prefix and parameters) is
     // put after the statistics endpoint and signed; method and listener stay.
-    void send(const HttpForm& form);
+    // False when nothing was queued (no settings store, no address).
+    bool send(const HttpForm& form);
 
     // HTTP worker: sorts the reply by its address and hands it over.
     void newResponse(ofxHttpResponse& response) override;

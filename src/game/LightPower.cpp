@@ -150,7 +150,7 @@ void setLightPower(uint32_t value)
         writeUInt(ConfigKey::light_timer, 0);
     else if (timeBase == 0 || old == maximum)
         writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(currentTime()));
-    sendEventByName(pentagram_power_changed, nullptr);
+    sendEventByName(pentagram_power_changed, nullptr, EventParameter::fromNumber(value));
 }
 
 int64_t loadDivineGlowConfig()

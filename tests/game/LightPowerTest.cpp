@@ -79,6 +79,10 @@ TEST(LightPower, SetLightPowerClampsAndKeepsTheTimeBase)
     setLightPower(50); // the running clock is kept
     EXPECT_EQ(lightTimer(world), kNow);
     EXPECT_EQ(events.names.size(), 3u);
+    // Each change carries the new power as a number.
+    std::vector<double> powers;
+    for (const EventParameter& parameter : events.parameters) powers.push_back(parameter.asNumber().value_or(-1));
+    EXPECT_EQ(powers, (std::vector<double>{100, 60, 50}));
 
     // An emptied light is announced before the change itself.
     EventRecorder emptied{event_light_power_emptied, pentagram_power_changed};
