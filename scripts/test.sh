@@ -63,7 +63,7 @@ configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_S
 # output is shown once the AddressSanitizer runs are done.
 mkdir -p build-tsan
 (
-  renice -n 19 -p "$BASHPID" >/dev/null
+  renice -n 19 -p "$BASHPID" >/dev/null || true
   configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF "${SANITIZER_TREE[@]}"
 ) >build-tsan/build.log 2>&1 &
 TSAN_BUILD_PID=$!
