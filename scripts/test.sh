@@ -6,6 +6,12 @@
 # display. The AddressSanitizer build also compiles the game and the
 # benchmarks, so everything is built once without a third, optimised build
 # (scripts/run-game.sh makes that one; benchmarks are timed from it by hand).
+#
+# A cold run has to stay well inside CI's limit, so the sanitizer trees link
+# the test files of a folder into one program, the fuzz targets (one core each) run beside the
+# AddressSanitizer build, and the ThreadSanitizer tree is built at low
+# priority while the AddressSanitizer suite runs (window tests run alone and
+# leave most cores idle).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -41,16 +47,44 @@ run_ctest() {
 
 status=0
 
-if [ -x fuzz/run.sh ]; then bash fuzz/run.sh || status=1; fi
+FUZZ_PID=
+if [ -x fuzz/run.sh ]; then
+  mkdir -p build-fuzz
+  bash fuzz/run.sh >build-fuzz/run.log 2>&1 &
+  FUZZ_PID=$!
+fi
 
 # No debug information anywhere and no optimisation under AddressSanitizer:
 # compiling is what takes the time of a run on a small machine.
-configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON
+SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON)
+configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
+
+# The ThreadSanitizer tree builds meanwhile, below the tests' priority; its
+# output is shown once the AddressSanitizer runs are done.
+mkdir -p build-tsan
+(
+  renice -n 19 -p "$BASHPID" >/dev/null || true
+  configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF "${SANITIZER_TREE[@]}"
+) >build-tsan/build.log 2>&1 &
+TSAN_BUILD_PID=$!
+
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' || status=1
 
+if [ -n "$FUZZ_PID" ]; then
+  wait "$FUZZ_PID" || status=1
+  cat build-fuzz/run.log
+fi
+
 # Only races inside the GL driver and OpenAL's mixer are suppressed. This run
 # comes last so that its summary line closes the output.
-configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF
-TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" run_ctest build-tsan || status=1
+tsan_built=0
+wait "$TSAN_BUILD_PID" && tsan_built=1
+cat build-tsan/build.log
+if [ "$tsan_built" = 1 ]; then
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" run_ctest build-tsan || status=1
+else
+  echo "the ThreadSanitizer tree did not build"
+  status=1
+fi
 exit $status

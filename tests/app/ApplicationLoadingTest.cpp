@@ -44,6 +44,7 @@
 #include "core/Command.h"
 #include "ui/LayoutManager.h"
 #include "widgets/GroupImagesManager.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ protected:
             ASSERT_EQ(app.getConfig()->getString(key).rfind("http://127.0.0.1:", 0), 0u) << key;
     }
     static bool pumpUntil(Application& app, const std::function<bool()>& done, int* frames = nullptr) {
-        const auto limit = std::chrono::steady_clock::now() + 60s;
+        const auto limit = waiting::deadline(60s);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             double ms = 16.0;
@@ -358,7 +359,7 @@ TEST_F(LoadingTest, ShuttingDownDuringLoadingEndsTheLoader) {
         Recorder recorder(*app);
         app->startLoader();
         // No frame runs: the loader waits at its first hand-over.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = waiting::deadline(std::chrono::seconds(20));
         while (recorder.named(event_application_progress_loading).size() < 2 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);

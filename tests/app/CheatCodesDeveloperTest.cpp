@@ -17,6 +17,7 @@
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(CheatCodesDeveloper, TheAdvancedSwitchTogglesShowsItsStateAndAsksForSetti
         return httptest::Json::parse(
             HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/log"), {}, "", 5s, 5s).body);
     };
-    auto limit = std::chrono::steady_clock::now() + 20s;
+    auto limit = waiting::deadline(20s);
     size_t configRequests = 0;
     while (configRequests < 2 && std::chrono::steady_clock::now() < limit) {
         app.runMainThreadTasks();

@@ -6,6 +6,7 @@
 #include "core/ofxHttpUtils.h"
 #include "core/LocalFilesDevice.h"
 #include "core/FileText.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ public:
 
     bool waitFor(size_t count) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, 20s, [&] { return m_calls.size() >= count; });
+        return m_changed.wait_for(lock, waiting::scaled(20s), [&] { return m_calls.size() >= count; });
     }
     std::vector<DelegateCall> calls() {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -1,4 +1,5 @@
 #include "core/EventManager.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST(EventManager, ConcurrentSendsAndRemovalsNeverReachRemovedListeners) {
     // something.
     listeners[0]->removed = false;
     bus->addListener("busy_a", listeners[0].get());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = waiting::deadline(std::chrono::seconds(30));
     while (listeners[0]->calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     bus->removeListener(listeners[0].get());

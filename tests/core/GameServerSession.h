@@ -19,6 +19,7 @@
 #include "core/Networking.h"
 #include "core/ScriptableDevice.h"
 #include "core/ofxHttpUtils.h"
+#include "../utils/Waiting.h"
 
 class GameServerSession {
 protected:
@@ -59,7 +60,7 @@ protected:
 
     // Runs the main thread's tasks until the condition holds; false after 20 s.
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto limit = waiting::deadline(std::chrono::seconds(20));
         for (;;) {
             runMainThreadTasks();
             if (done()) return true;

@@ -6,6 +6,7 @@
 // the server's JSON echo.
 
 #include "core/ofxHttpTypes.h"
+#include "../utils/Waiting.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -154,7 +155,7 @@ public:
 
     bool waitFor(size_t count, std::chrono::seconds limit = std::chrono::seconds(20)) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, limit, [&] { return m_calls.size() >= count; });
+        return m_changed.wait_for(lock, waiting::scaled(limit), [&] { return m_calls.size() >= count; });
     }
     std::vector<Call> calls() {
         std::lock_guard<std::mutex> lock(m_lock);

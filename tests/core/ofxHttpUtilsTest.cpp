@@ -2,6 +2,8 @@
 
 #include "HttpTestServer.h"
 #include "core/FileText.h"
+#include "core/HttpTransport.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -418,7 +420,13 @@ TEST(ofxHttpUtilsThread, StopDropsWhatIsLeftAndJoins) {
         // A queued request under way is finished; what waits behind it is not.
         ofxHttpUtils client(shortTimeouts());
         client.addUrl(server.url("/slow?delay=0.3"), &inFlight);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(waiting::waitUntil(
+            [&] {
+                return HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/started"), {}, "", 5s, 5s).body ==
+                       "1";
+            },
+            10s, 10ms))
+            << "the queued request never reached the server";
         client.addUrl(server.url("/later"), &dropped);
         client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/", {}, "", &dropped);
         client.stop();

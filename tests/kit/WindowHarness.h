@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../utils/ShellOutput.h"
+#include "../utils/Waiting.h"
 
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -95,22 +96,19 @@ inline std::string uniqueTitle(const char* what) {
     return std::string("pk-window-test-") + what + "-" + std::to_string(getpid());
 }
 
+// The limit is a plain build's; it is scaled to this build.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
+    return waiting::waitUntil(condition, std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(10));
 }
 
 // For a driver thread: the X id of the window titled title once it has drawn
 // three frames. When it never does or cannot be found, quit is set so the
 // session ends, and the id is "". The first frames of a sanitizer build on a
-// busy machine can take many seconds, so the limit is generous: it costs
-// nothing when the window is quick.
+// busy machine can take many seconds, so the limit is generous (and scaled to
+// the build, as a window session's own limit is): it costs nothing when the
+// window is quick.
 inline std::string drawnWindowId(const std::atomic<int>& draws, std::atomic<bool>& quit, const std::string& title) {
-    if (!waitFor([&] { return draws >= 3; }, 30000)) {
+    if (!waitFor([&] { return draws >= 3; }, 20000)) {
         quit = true;
         return std::string();
     }

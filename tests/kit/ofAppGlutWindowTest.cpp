@@ -76,7 +76,7 @@ public:
         int n = m_rec->updates++;
         if (onUpdate) onUpdate(n);
         // A test that goes wrong must not hang the suite.
-        if (m_rec->quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20)) {
+        if (m_rec->quit || std::chrono::steady_clock::now() - m_start > waiting::scaled(std::chrono::seconds(20))) {
             ofExitMainLoop();
         }
     }

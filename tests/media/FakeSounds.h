@@ -5,6 +5,7 @@
 // test wait for what a thread is about to do.
 
 #include "media/SoundFactory.h"
+#include "../utils/Waiting.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -35,7 +36,7 @@ public:
     // Waits up to five seconds for the condition, checked under the lock.
     bool waitUntil(const std::function<bool()>& condition) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), condition);
+        return m_changed.wait_for(lock, waiting::scaled(std::chrono::seconds(5)), condition);
     }
     template <class T>
     T read(const std::function<T()>& reader) {

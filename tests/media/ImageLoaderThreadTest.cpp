@@ -18,6 +18,7 @@
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "media/StdoutHold.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
 
     bool waitForState(const std::string& path, int state) const {
         const std::string key = ImageManager::cacheKey(manager->imagePath(path, 0));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = waiting::deadline(std::chrono::seconds(10));
         while (std::chrono::steady_clock::now() < deadline) {
             std::optional<ImageManager::EntryStatus> status = manager->entryStatus(key);
             if (status && status->state == state) return true;

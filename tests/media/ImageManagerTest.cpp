@@ -24,6 +24,7 @@
 #include "media/QuadRequests.h"
 #include "media/StdoutHold.h"
 #include "media/PictureDevice.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
     std::optional<Status> entry(const std::string& path, int set) const { return manager->entryStatus(key(path, set)); }
     // Waits (a few seconds at most) until the entry reaches the state.
     bool waitForState(const std::string& path, int set, int state) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = waiting::deadline(std::chrono::seconds(10));
         while (std::chrono::steady_clock::now() < deadline) {
             std::optional<Status> status = entry(path, set);
             if (status && status->state == state) return true;

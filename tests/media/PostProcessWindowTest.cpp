@@ -56,7 +56,7 @@ public:
         ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     }
     void update() override {
-        if (m_done || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20)) ofExitMainLoop();
+        if (m_done || std::chrono::steady_clock::now() - m_start > waiting::scaled(std::chrono::seconds(20))) ofExitMainLoop();
     }
     void draw() override {
         // What Application::draw does around the screens.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include "../utils/Waiting.h"
 
 class StdoutHold {
 public:
@@ -59,6 +60,6 @@ private:
     std::condition_variable m_changed;
     bool m_held = false;
     bool m_released = false;
-    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::chrono::steady_clock::time_point m_deadline = waiting::deadline(std::chrono::seconds(5));
     std::thread m_thread;
 };

@@ -72,7 +72,7 @@ public:
         // A session that goes wrong must not hang the suite; a sanitizer
         // build on a loaded machine may still take long for its frames.
         if (!m_shop || m_frame >= kWarmUp + 3 ||
-            std::chrono::steady_clock::now() - m_start > std::chrono::seconds(180)) {
+            std::chrono::steady_clock::now() - m_start > waiting::scaled(std::chrono::seconds(60))) {
             ofExitMainLoop();
             return;
         }

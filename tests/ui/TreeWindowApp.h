@@ -75,7 +75,7 @@ public:
         double elapsed = 16.0;
         m_root.update(elapsed);
         // A session that goes wrong must not hang the suite.
-        if (m_session.quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(20))
+        if (m_session.quit || std::chrono::steady_clock::now() - m_start > waiting::scaled(std::chrono::seconds(20)))
             ofExitMainLoop();
     }
     void draw() override {

@@ -89,7 +89,7 @@ public:
     void update() override {
         double elapsed = 16.0;
         m_screen.update(elapsed);
-        if (s.quit || std::chrono::steady_clock::now() - m_start > std::chrono::seconds(60)) ofExitMainLoop();
+        if (s.quit || std::chrono::steady_clock::now() - m_start > waiting::scaled(std::chrono::seconds(20))) ofExitMainLoop();
     }
     void draw() override {
         ofPushMatrix();

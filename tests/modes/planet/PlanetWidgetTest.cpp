@@ -17,6 +17,7 @@
 #include "modes/planet/PlanetScene.h"
 #include "utils/AffineTransform.h"
 #include "utils/Geometry.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -129,11 +130,9 @@ TEST(PlanetWidget, APreloadQueuesEveryPictureOnTheLoaderAndEnterMakesTheTextures
     PreloadQueue queue;
     scene.planet->preload(queue, true);
     // Decoded by the loader thread, without a texture.
-    for (int wait = 0; wait < 400 && images.getLoader()->pendingCount() > 0; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waiting::waitUntil([&] { return images.getLoader()->pendingCount() == 0; }, std::chrono::seconds(10));
     for (const std::string& picture : pictures) {
-        for (int wait = 0; wait < 400 && state(picture) != ImageManager::kDecoded; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiting::waitUntil([&] { return state(picture) == ImageManager::kDecoded; }, std::chrono::seconds(10));
         EXPECT_EQ(state(picture), ImageManager::kDecoded) << picture;
     }
     scene.planet->enter();

@@ -16,6 +16,7 @@
 #include "core/TestServices.h"
 #include "online/social/SocialRequestQueue.h"
 #include "utils/StringUtils.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ protected:
 
     // Runs the main thread's tasks until the condition holds.
     bool until(const std::function<bool()>& condition) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = waiting::deadline(std::chrono::seconds(30));
         while (std::chrono::steady_clock::now() < limit) {
             services.runMainThreadTasks();
             if (condition()) return true;

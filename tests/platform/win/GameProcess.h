@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "utils/Base64.h"
+#include "../../utils/Waiting.h"
 
 class GameProcess {
 public:
@@ -93,10 +94,10 @@ public:
         text << in.rdbuf();
         return text.str();
     }
-    // Waits for a console line holding the text; false after the time, or
-    // when the game ended first.
+    // Waits for a console line holding the text; false after the time (a
+    // plain build's, scaled to this build), or when the game ended first.
     bool waitForLine(const std::string& text, int milliseconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
         while (std::chrono::steady_clock::now() < end) {
             if (log().find(text) != std::string::npos) return true;
             if (finished(0)) return log().find(text) != std::string::npos;
@@ -108,10 +109,11 @@ public:
     double elapsedMs() const {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
     }
-    // Waits for the game to end; true when it did within the time.
+    // Waits for the game to end; true when it did within the time (a plain
+    // build's, scaled to this build).
     bool finished(int milliseconds) {
         if (m_exited) return true;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
         do {
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {

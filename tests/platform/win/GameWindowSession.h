@@ -15,6 +15,7 @@
 #include "GameProcess.h"
 #include "PlayLog.h"
 #include "utils/ShellOutput.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string gameWindow(const PrivateDisplay& display) {
 // of the design shows something other than black.
 std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
     const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
         on(display, "import -window root '" + path + "'");
         const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
         if (texel[0] + texel[1] + texel[2] > 0) break;
@@ -76,9 +77,10 @@ size_t count(const std::string& text, const std::string& what) {
 
 
 // How often the console has shown the text, once it has shown it that many
-// times; false after the time, or when the game ended first.
+// times; false after the time (a plain build's, scaled to this build), or
+// when the game ended first.
 bool waitForCount(GameProcess& game, const std::string& text, size_t times, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
     while (std::chrono::steady_clock::now() < end) {
         if (count(game.log(), text) >= times) return true;
         if (game.finished(0)) break;

@@ -179,13 +179,18 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
     screenshot(display, "game_loop_reaction.png", 512, 300);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
-    // The result opens with a white flash and slides its group picture in.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::string result = screenshot(display, "game_loop_result.png", 400, 700);
-    // The new element's card stands out from the result screen's background
-    // beside it (a box may dim both).
-    const std::vector<int> card = pictureTexel(result, 171 + 512 - 140, 260);
-    const std::vector<int> beside = pictureTexel(result, 171 + 100, 500);
+    // The result opens with a white flash and slides its group picture in;
+    // then the new element's card stands out from the result screen's
+    // background beside it (a box may dim both).
+    std::vector<int> card, beside;
+    const auto shown = waiting::deadline(std::chrono::seconds(20));
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const std::string result = screenshot(display, "game_loop_result.png", 400, 700);
+        card = pictureTexel(result, 171 + 512 - 140, 260);
+        beside = pictureTexel(result, 171 + 100, 500);
+    } while (std::chrono::steady_clock::now() < shown &&
+             card[0] + card[1] + card[2] <= beside[0] + beside[1] + beside[2] + 90);
     EXPECT_GT(card[0] + card[1] + card[2], beside[0] + beside[1] + beside[2] + 90)
         << "no result card where the result screen shows it";
 
@@ -265,7 +270,7 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     const std::vector<int> expected = pictureTexel(tile.sheet, tile.x + 24, tile.y + 24);
     std::vector<int> seen;
     std::string result;
-    const auto landing = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto landing = waiting::deadline(std::chrono::seconds(20));
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         result = screenshot(display, "landscape_loop_result.png", 400, 700);
@@ -355,7 +360,7 @@ TEST(GameWindow, ExitAsksInABoxAndItsYesEndsTheGame) {
 
     click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(420 + 32));
     bool boxShown = false;
-    for (int attempt = 0; attempt < 40 && !boxShown; ++attempt) {
+    for (int attempt = 0; attempt < 40 * waiting::kScale && !boxShown; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         boxShown = showsButtonAt(display, "game_window_exit_box.png", 212 + 80, 199 + 276);
     }
@@ -393,7 +398,7 @@ TEST(GameWindow, TheUpdateButtonShowsWithAnAddressAndHandsItToTheOpener) {
 
     click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(510 + 32));
     std::string given;
-    for (int attempt = 0; attempt < 100 && given.empty(); ++attempt) {
+    for (int attempt = 0; attempt < 100 * waiting::kScale && given.empty(); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::ifstream in(opened);
         std::getline(in, given);
@@ -433,7 +438,7 @@ TEST(GameWindow, TheServersManaRewardShowsInTheRewardBoxAndIsGivenOnce) {
 
     const int boxX = 212, boxY = 144;
     bool shown = false;
-    for (int attempt = 0; attempt < 40 && !shown; ++attempt) {
+    for (int attempt = 0; attempt < 40 * waiting::kScale && !shown; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         shown = showsButtonAt(display, "game_window_reward_box.png", boxX + 200, boxY + 388);
     }
@@ -447,7 +452,7 @@ TEST(GameWindow, TheServersManaRewardShowsInTheRewardBoxAndIsGivenOnce) {
 
     click(display, std::to_string(171 + boxX + 200 + 100) + " " + std::to_string(boxY + 388 + 32));
     bool closed = false;
-    for (int attempt = 0; attempt < 40 && !closed; ++attempt) {
+    for (int attempt = 0; attempt < 40 * waiting::kScale && !closed; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         closed = !showsButtonAt(display, "game_window_reward_box_closed.png", boxX + 200, boxY + 388);
     }
@@ -496,7 +501,7 @@ bool lightningMiddle(GameProcess& game, const std::string& screen, int& x, int& 
 bool showsLightning(const PrivateDisplay& display, GameProcess& game, const std::string& screen,
                     const std::string& shotName) {
     const std::vector<int> reference = pictureTexel(kLightningPicture, 16, 24);
-    for (int attempt = 0; attempt < 120; ++attempt) {
+    for (int attempt = 0; attempt < 120 * waiting::kScale; ++attempt) {
         int x = 0, y = 0;
         if (lightningMiddle(game, screen, x, y)) {
             const std::string shot = screenshot(display, shotName, x, y);
@@ -568,7 +573,7 @@ std::vector<Arrow> arrowsSince(const std::string& log, size_t from) {
 
 // Waits until an arrow with the text has been placed after `from`.
 bool waitForArrow(GameProcess& game, size_t from, const std::string& text, Arrow& found) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = waiting::deadline(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < end) {
         for (const Arrow& arrow : arrowsSince(game.log(), from))
             if (arrow.text == text) found = arrow;
@@ -650,7 +655,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     ASSERT_TRUE(waitForArrow(game, mark, "TUTORIAL_TAP_ELEMENT", arrow)) << game.log().substr(mark);
     // The last arrow placed so far points at the first element, on the left.
     std::vector<int> leftHouse = left.elements[house];
-    const auto onLeft = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto onLeft = waiting::deadline(std::chrono::seconds(30));
     while (!inside(arrow, leftHouse) && std::chrono::steady_clock::now() < onLeft) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         waitForArrow(game, mark, "TUTORIAL_TAP_ELEMENT", arrow);
@@ -665,7 +670,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     click(display, centre(leftHouse));
     const std::vector<int> rightHouse = right.elements[house];
     bool onRight = false;
-    const auto moved = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto moved = waiting::deadline(std::chrono::seconds(60));
     while (!onRight && std::chrono::steady_clock::now() < moved) {
         for (const Arrow& placed : arrowsSince(game.log(), mark))
             if (placed.text == "TUTORIAL_TAP_ELEMENT" && inside(placed, rightHouse)) onRight = true;
@@ -681,7 +686,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     // The result screen's button answers once the screen has come in:
     // pressed until the group screen is back.
     mark = game.log().size();
-    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto back = waiting::deadline(std::chrono::seconds(60));
     while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
            std::chrono::steady_clock::now() < back) {
         clickResultBack(display);
@@ -698,7 +703,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
 
     click(display, centre(leftGrid.groups[basics]));
     ASSERT_TRUE(game.waitForLine("tutorial y_tutorial complete", 60000)) << game.log().substr(mark);
-    const auto stored = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto stored = waiting::deadline(std::chrono::seconds(60));
     while (playerSettings(game.home()).find("tutorial_complete 1") == std::string::npos &&
            std::chrono::steady_clock::now() < stored)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -750,7 +755,7 @@ void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::
     drag(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
     mark = game.log().size();
-    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto back = waiting::deadline(std::chrono::seconds(60));
     while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
            std::chrono::steady_clock::now() < back) {
         clickResultBack(display);

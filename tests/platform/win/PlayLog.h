@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "../../utils/Waiting.h"
+
 #include "GameProcess.h"
 
 namespace playlog {
@@ -62,7 +64,7 @@ inline Arranged paneArrangedSince(const std::string& log, size_t from, const std
 // `from` that the condition accepts.
 inline bool waitForArrangement(GameProcess& game, size_t from, const std::function<bool(const Arranged&)>& accept,
                                Arranged& arranged) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = waiting::deadline(std::chrono::seconds(30));
     while (std::chrono::steady_clock::now() < end) {
         arranged = arrangedSince(game.log(), from);
         if (accept(arranged)) return true;
@@ -75,7 +77,7 @@ inline bool waitForArrangement(GameProcess& game, size_t from, const std::functi
 inline bool waitForPanes(GameProcess& game, size_t from,
                          const std::function<bool(const Arranged& left, const Arranged& right)>& accept,
                          Arranged& left, Arranged& right) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = waiting::deadline(std::chrono::seconds(30));
     while (std::chrono::steady_clock::now() < end) {
         const std::string log = game.log();
         left = paneArrangedSince(log, from, "left");

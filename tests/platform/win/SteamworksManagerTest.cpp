@@ -19,6 +19,7 @@
 #include "shop/InAppManager.h"
 #include "ui/YMessageBox.h"
 #include "core/FileText.h"
+#include "utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ protected:
     // when it never does.
     template <class Condition>
     bool runUntil(Condition condition) {
-        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto limit = waiting::deadline(std::chrono::seconds(30));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
