@@ -1,7 +1,8 @@
 // One real crossfade, heard as a sound card would play it: OpenAL's "wave"
 // driver writes the mix to a file in real time while the music manager runs
 // frame by frame, then sox band-passes each tone out of the file and measures
-// it. List A plays 440 Hz, list B 660 Hz; the switch fades over 500 ms.
+// it on the file's own timeline. List A plays 440 Hz, list B 660 Hz; the
+// switch fades over 500 ms.
 // OpenAL reads its driver choice once per process, when the first device
 // opens; nothing in this program opens one before the test's set-up.
 
@@ -83,38 +84,54 @@ TEST_F(MusicManagerWaveTest, EachToneFollowsItsRampThroughARealCrossfade) {
         music.load(m_lists->file, m_sounds.dir());
         Clock::time_point start = Clock::now();
         music.playList("A");
-        runFrames(music, start, 0.5);
+        runFrames(music, start, 0.8);
         switchAt = secondsSince(start);
         music.playList("B");
         runFrames(music, start, switchAt + 1.0);
     }
     ofSoundShutdown();  // the driver finishes the file
 
+    // The file keeps its own time: the driver starts writing after the
+    // frames' clock and, on a loaded machine, mixes late or in bursts, so a
+    // gain set at a frame lands wherever the mixer stood. Everything is
+    // measured on the file's timeline, from where the two tones cross
+    // (half-way through the fade), found afresh with levels taken well
+    // outside the fade until it settles.
     const double window = 0.04;
-    const double lowFull = bandLevel("400-480", switchAt - 0.3, 0.2);
-    const double highFull = bandLevel("620-700", switchAt + 0.75, 0.2);
-    ASSERT_GT(lowFull, 0.05);
-    ASSERT_GT(highFull, 0.05);
+    double lowFull = bandLevel("400-480", switchAt - 0.6, 0.2);
+    double highFull = bandLevel("620-700", switchAt + 0.6, 0.2);
+    double crossing = switchAt + 0.25;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_GT(lowFull, 0.05) << pass;
+        ASSERT_GT(highFull, 0.05) << pass;
+        auto lowOverHigh = [&](double from) {
+            return bandLevel("400-480", from, window) / lowFull - bandLevel("620-700", from, window) / highFull;
+        };
+        double before = crossing - 0.5, after = crossing + 0.5;
+        for (int i = 0; i < 10; ++i) {
+            const double middle = (before + after) / 2;
+            (lowOverHigh(middle) > 0 ? before : after) = middle;
+        }
+        crossing = (before + after) / 2 + window / 2;
+        lowFull = bandLevel("400-480", crossing - 0.55, 0.2);
+        highFull = bandLevel("620-700", crossing + 0.35, 0.2);
+    }
+    EXPECT_NEAR(crossing - 0.25, switchAt, 0.3) << "the file's switch lies far from the frames' one";
     EXPECT_NEAR(highFull / lowFull, 0.5 / 0.8, 0.05);
-    // The driver starts writing a little after the frames' clock, by however
-    // long the machine kept it waiting: the file's switch is found where the
-    // two tones cross, half-way through the fade, and the ramp is measured
-    // from there.
-    auto lowOverHigh = [&](double from) {
-        return bandLevel("400-480", from, window) / lowFull - bandLevel("620-700", from, window) / highFull;
-    };
-    double before = switchAt - 0.1, after = switchAt + 0.6;
-    for (int i = 0; i < 10; ++i) {
-        const double middle = (before + after) / 2;
-        (lowOverHigh(middle) > 0 ? before : after) = middle;
+    // Across the fade each tone takes what the other gives up (the two gains
+    // always add up to one), the old one falling and the new one rising.
+    double lastLow = 2.0, lastHigh = -1.0;
+    for (double t : {-0.15, -0.05, 0.0, 0.05, 0.15}) {
+        const double low = bandLevel("400-480", crossing + t - window / 2, window) / lowFull;
+        const double high = bandLevel("620-700", crossing + t - window / 2, window) / highFull;
+        EXPECT_NEAR(low + high, 1.0, 0.15) << t;
+        EXPECT_NEAR(high, 0.5 + t / 0.5, 0.15) << "the fade takes half a second, at " << t;
+        EXPECT_LT(low, lastLow + 0.05) << t;
+        EXPECT_GT(high, lastHigh - 0.05) << t;
+        lastLow = low;
+        lastHigh = high;
     }
-    const double fileSwitch = (before + after) / 2 + window / 2 - 0.25;
-    EXPECT_NEAR(fileSwitch, switchAt, 0.2) << "the file's switch lies far from the frames' one";
-    for (double t : {0.1, 0.2, 0.25, 0.3, 0.4}) {
-        double centre = t + window / 2;
-        EXPECT_NEAR(bandLevel("400-480", fileSwitch + t, window) / lowFull, 1.0 - centre / 0.5, 0.12) << t;
-        EXPECT_NEAR(bandLevel("620-700", fileSwitch + t, window) / highFull, centre / 0.5, 0.12) << t;
-    }
-    EXPECT_LT(bandLevel("400-480", switchAt + 0.75, 0.2) / lowFull, 0.02);
-    EXPECT_LT(bandLevel("620-700", switchAt - 0.3, 0.2) / highFull, 0.02);
+    // Before the fade only the old tone sounds, after it only the new one.
+    EXPECT_LT(bandLevel("400-480", crossing + 0.35, 0.2) / lowFull, 0.02);
+    EXPECT_LT(bandLevel("620-700", crossing - 0.55, 0.2) / highFull, 0.02);
 }
