@@ -41,8 +41,8 @@ TEST(ShellSymbolSources, OffersSayWhetherATimedOfferRuns) {
     }
 }
 
-// Over the shipped data: a result screen's share and "read more" buttons
-// stay hidden until the box they open ships and the texts carry links.
+// Over the shipped data: a result screen's share button stays hidden until
+// the box it opens ships; "read more" shows, as the texts carry article links.
 TEST(ShellSymbolSources, ButtonTargetsAreAskedOfTheShippedLayoutsAndTexts) {
     installDevice(std::make_unique<PictureDevice>());
     {
@@ -60,7 +60,7 @@ TEST(ShellSymbolSources, ButtonTargetsAreAskedOfTheShippedLayoutsAndTexts) {
             {"$layout.message_box/message_box_share_reaction.xml", "false"},
             {"$layout.no_such_screen.xml", "false"},
             {"$layout", ""},
-            {"$links.any", "false"},
+            {"$links.any", "true"},
             {"$links.other", ""},
         };
         for (const auto& w : words) EXPECT_EQ(resolver.resolve(w.first), w.second) << w.first;

@@ -2,6 +2,7 @@
 
 #include "online/convert/SaveConverterPM16xTo2x.h"
 
+#include "menus/LayoutPinCode.h"
 #include "online/convert/OldEditionWorld.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,17 @@ TEST(FirstEditionConversion, TakesOverSettingsEpisodesElementsAndMiniGamesOnce) 
     Config& config = world.config();
     EXPECT_EQ(config.getRawUserText(), "");
     const char* const settings[][2] = {{"options_sound", "0"},    {"options_voice", "1"},
-                                       {"options_music", "0"},    {"options_pin_code", "1234"},
+                                       {"options_music", "0"},
                                        {"options_kids_safe", "1"}, {"tap_points", "5"}};
     for (const auto& setting : settings) EXPECT_EQ(config.getString(setting[0]), setting[1]) << setting[0];
     EXPECT_NE(config.getString("options_language"), "de") << "the second edition's row only";
     EXPECT_NE(config.getString("initgame_params_hint1"), "9");
     EXPECT_FALSE(world.app->getSoundLoader().soundsEnabled);
     EXPECT_TRUE(world.app->getSoundLoader().voicesEnabled);
-    EXPECT_NE(readFileText(world.path("config.txt")).find("options_pin_code 1234"), std::string::npos)
+    // The old code is taken over, kept only as its hash, and saved at once.
+    const std::string pin = config.getString("options_pin_code");
+    EXPECT_TRUE(LayoutPinCode::matchesCode(pin, "1234")) << pin;
+    EXPECT_NE(readFileText(world.path("config.txt")).find("options_pin_code " + pin), std::string::npos)
         << "saved at once";
 
     // Episodes: the bonus episode between the first two main ones is skipped
