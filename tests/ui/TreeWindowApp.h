@@ -105,6 +105,14 @@ private:
 };
 
 // Runs the app in a 1366x768 window until its loop ends.
+// The main menu's gallery (its backdrop band, cards, stars and page dots)
+// moves and twinkles over the ribbon and the lower background; tests of the
+// still pictures beneath hide it. The gallery has window tests of its own.
+inline void hideMainMenuGallery(Widget& menu) {
+    for (const char* name : {"gallery_backdrop", "gallery", "gallery_dots"})
+        if (Widget* part = menu.findChild(name, false)) part->setVisible(false);
+}
+
 inline void runInWindow(std::unique_ptr<ofBaseApp> app) {
     ofAppGlutWindow window;
     ofResetGraphicsState();

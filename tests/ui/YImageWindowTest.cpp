@@ -40,6 +40,7 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
         EXPECT_EQ(environment.reads("main_menu/corner.xml"), 1) << "included twice per screen, read once";
         EXPECT_EQ(screen.getChildren().size(), again.getChildren().size());
         EXPECT_NE(dynamic_cast<YImageScale9*>(screen.findChild("title_panel", false)), nullptr);
+        hideMainMenuGallery(screen);
 
         Session session;
         session.quitAfterShot = true;

@@ -61,6 +61,7 @@ TEST(MessageBoxWindow, ABoxIsDrawnOverTheDimmedMainMenu) {
             services.fonts = std::move(fonts);
             // Entered as the current screen, so the queue opens dialogs over it.
             services.switcher.switchNow("MainMenu");
+            hideMainMenuGallery(*screen);
             box->setTexts("ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
             box->setPrice("100");
             services.dialogs.enqueue(box, &services, nullptr, 0);
