@@ -1,7 +1,7 @@
 // The wheel of fortune in the built game, as a player reaches it: main menu,
 // play menu, "Wheel of fortune". A free spin stops with the pointer over the
 // drawn sector (its colour read back from the screen) and the prize comes in
-// the reward box a second later; a paid spin left with Esc while the wheel
+// the reward box after the stop; a paid spin left with Esc while the wheel
 // turns still pays its prize before the play menu shows again. The table
 // holds goods only, so every prize has a reward box.
 
@@ -96,7 +96,11 @@ TEST(GameWindowFortune, AFreeSpinStopsInItsSectorAndAPaidOneLeftWithEscStillPays
     const long stop = stampOf(game.log(), "fortune: the wheel stopped");
     const long prize = stampOf(game.log(), "fortune: prize ");
     ASSERT_GE(stop, 0);
-    EXPECT_GE(prize - stop, 950) << "the prize comes a second after the stop";
+    // The wheel's time advances by fixed steps each frame, a second of it in
+    // sixty frames, so how long that takes on the wall clock follows the frame
+    // rate (uncapped here); the second itself is checked frame by frame in the
+    // shop's tests. Here the prize comes only after the stop.
+    EXPECT_GT(prize, stop) << "the prize comes after the stop";
     ASSERT_TRUE(waitForCount(game, "reward box: pos_1", 1, 30000)) << game.log();
     screenshot(display, "game_window_fortune_prize.png", 512, 384);
 
