@@ -288,7 +288,7 @@ TEST_F(SteamPurchaseWindowWorld, TheWaitScreenAndTheRewardBoxAreDrawnAndTheManaG
             EXPECT_NEAR(got.g, c.rgb[1], 4) << c.what;
             EXPECT_NEAR(got.b, c.rgb[2], 4) << c.what;
         }
-        // Outside the box the shop is dimmed, not the panel's colour.
+        // Outside the box the shop shows, not the panel.
         const Rgb outside = designPixel(frames.rewardShot, frames.width, frames.height, 100, 384);
         EXPECT_FALSE(std::abs(outside.r - panel[0]) <= 4 && std::abs(outside.g - panel[1]) <= 4 &&
                      std::abs(outside.b - panel[2]) <= 4)
