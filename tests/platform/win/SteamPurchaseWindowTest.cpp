@@ -182,11 +182,14 @@ protected:
 TEST_F(SteamPurchaseWindowWorld, TheWaitScreenAndTheRewardBoxAreDrawnAndTheManaGivenOnce) {
     REQUIRE_DISPLAY();
     if (shellOutput("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+    // The window runs in a forked child, and no thread may be running at
+    // the fork: the application's writer stops here (writes handed to it
+    // later land at once) and the child writes through a writer of its own.
+    ASSERT_NE(getBackgroundWriter(), nullptr);
+    getBackgroundWriter()->stop();
     inChildProcess([&]() {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
-        // The application's writer thread stayed in the parent: this
-        // process writes the player's files through a writer of its own.
         BackgroundWriter writer(
             [this](std::function<void()> task) { app->getMainThreadQueue().post(std::move(task)); });
         writer.start();
