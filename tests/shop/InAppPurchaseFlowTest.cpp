@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,41 @@ TEST_F(InAppFlowWorld, APurchaseIsRecordedGrantedOnceAndFinished) {
     frames(manager);
     EXPECT_EQ(mana(), before + 200);
     EXPECT_EQ(events.names, std::vector<std::string>{"event_inapp_buy"});
+}
+
+// The store refusing a consumable as owned holds a purchase of it that may
+// never have been given: it is restored and granted, once, before it is
+// finished.
+TEST_F(InAppFlowWorld, AConsumableAnsweredAsOwnedIsRestoredAndGrantedOnceBeforeItIsFinished) {
+    InAppManager& manager = start();
+    device().completedOrders.insert({"mana200", "T-owned"});
+    const uint32_t before = mana();
+    device().calls.clear();
+
+    ASSERT_TRUE(manager.buy("mana200"));
+    device().purchaseAnswer("mana200", "", false, "already_owned");
+    EXPECT_FALSE(manager.isPurchaseInFlight());
+    EXPECT_EQ(std::count(device().calls.begin(), device().calls.end(), "retrievePurchases"), 1);
+    EXPECT_EQ(status(manager, "T-owned"), 1) << "restored from the store";
+    EXPECT_EQ(mana(), before);
+    EXPECT_TRUE(std::find(events.names.begin(), events.names.end(), "event_inapp_error") == events.names.end());
+
+    frames(manager, 1);
+    EXPECT_EQ(mana(), before + 200);
+    EXPECT_EQ(status(manager, "T-owned"), 2);
+    EXPECT_FALSE(device().finishAnswer) << "granted before it is finished";
+    frames(manager, 1);
+    EXPECT_EQ(status(manager, "T-owned"), 3);
+    ASSERT_TRUE(device().finishAnswer);
+    device().finishAnswer("mana200", "T-owned", true, "");
+    EXPECT_EQ(readByPython(), "mana200|T-owned|4\n");
+
+    // Owned again: the restore finds it known and gives nothing more.
+    ASSERT_TRUE(manager.buy("mana200"));
+    device().purchaseAnswer("mana200", "", false, "already_owned");
+    frames(manager);
+    EXPECT_EQ(mana(), before + 200);
+    EXPECT_EQ(status(manager, "T-owned"), 4);
 }
 
 TEST_F(InAppFlowWorld, UnlimitedManaIsMarkedAnnouncedAndNeverFinished) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ApplicationEnvironment.h"
+#include "app/ApplicationWindowSetUp.h"
 #include "core/EventManager.h"
 #include "kit/WindowHarness.h"
 #include "kit/ofFontCharacterSet.h"
@@ -46,18 +47,7 @@ public:
         : m_app(app), m_title(title), m_frames(frames) {}
 
     void setup() override {
-        ofSetWindowTitle(m_title);
-        ofGetWindowPtr()->setWindowPosition(0, 0);
-        ofBackground(0, 0, 0);
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(static_cast<uint32_t>(ofGetWidth()), static_cast<uint32_t>(ofGetHeight()));
-        auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
-        auto glyphs = std::make_shared<ofFontCharacterSet>("");
-        const std::string bold = std::string(PK_DATA_DIR) + "/fonts/DejaVuSans-Bold.ttf";
-        fonts->createFont("small", bold, 18.0f, 22, false, glyphs);
-        fonts->createFont("verysmall", bold, 14.0f, 17, false, glyphs);
-        fonts->createFont("medium", bold, 20.0f, 26, false, glyphs);
-        m_app.setFontManager(std::move(fonts));
+        setUpApplicationWindow(m_app, m_title);
         m_shop = dynamic_cast<LayoutShop*>(m_app.acquireLayout("Shop"));
         if (m_shop) m_shop->enter();
         m_start = std::chrono::steady_clock::now();
