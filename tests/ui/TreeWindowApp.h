@@ -109,7 +109,7 @@ private:
 // moves and twinkles over the ribbon and the lower background; tests of the
 // still pictures beneath hide it. The gallery has window tests of its own.
 inline void hideMainMenuGallery(Widget& menu) {
-    for (const char* name : {"gallery_backdrop", "gallery", "gallery_dots"})
+    for (const char* name : {"backdrop_band", "gallery", "gallery_dots"})
         if (Widget* part = menu.findChild(name, false)) part->setVisible(false);
 }
 
