@@ -52,7 +52,8 @@ foreach(_pk_suite IN LISTS _pk_suites)
   # with a GL context beside one that does not): the second is told apart by
   # its program.
   set(_pk_test "${_pk_suite}")
-  if(_pk_test IN_LIST PK_SUITES_ADDED)
+  list(FIND PK_SUITES_ADDED "${_pk_test}" _pk_found)
+  if(NOT _pk_found EQUAL -1)
     get_filename_component(_pk_name "${PK_SUITES_PROGRAM}" NAME)
     set(_pk_test "${_pk_suite}@${_pk_name}")
   endif()
