@@ -8,7 +8,7 @@
 
 namespace {
 
-float lerp(float a, float b, float x) { return a + (b - a) * x; }
+float scaleLerp(float a, float b, float x) { return a + (b - a) * x; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void ActionScale::resolveMode(const ofPoint& current) {
 }
 
 ofPoint ActionScale::scaleAt(float progress) const {
-    return ofPoint(lerp(m_runFrom.x, m_runTo.x, progress), lerp(m_runFrom.y, m_runTo.y, progress), 0.0f);
+    return ofPoint(scaleLerp(m_runFrom.x, m_runTo.x, progress), scaleLerp(m_runFrom.y, m_runTo.y, progress), 0.0f);
 }
 
 void ActionScale::apply(float progress) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kImagePi = 3.14159265358979323846f;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void EffectorImageRotateSin::update(double& elapsedMs) {
     if (centre.x >= 0.0f && centre.y >= 0.0f) transform.setAnchor(ofPoint(centre.x, centre.y, 0.0f));
     if (!m_baseAngle) m_baseAngle = transform.getRotation();
     const auto seconds = static_cast<float>(activeTime() / 1000.0);
-    float swing = std::sin(speed * kPi * seconds) * amp;
+    float swing = std::sin(speed * kImagePi * seconds) * amp;
     normalizeAngle(swing);
     writeRotation(widget, *m_baseAngle + swing);
 }
@@ -78,5 +78,5 @@ void EffectorImageScaleSin::update(double& elapsedMs) {
     Widget* widget = m_widget.get();
     if (!widget) return;
     const auto seconds = static_cast<float>(activeTime() / 1000.0);
-    widget->setScale(std::sin(speed * kPi * seconds) * amp + 1.0f);
+    widget->setScale(std::sin(speed * kImagePi * seconds) * amp + 1.0f);
 }

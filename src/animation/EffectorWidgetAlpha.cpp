@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kAlphaPi = 3.14159265358979323846;
 
 float clampUnit(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
@@ -45,7 +45,7 @@ bool EffectorWidgetAlpha::load(const TiXmlElement* element) {
 
 void EffectorWidgetAlphaAmp::apply(float progress) {
     Widget* target = getTarget();
-    const float dip = std::sin(static_cast<float>(progress * kPi)) * amp;
+    const float dip = std::sin(static_cast<float>(progress * kAlphaPi)) * amp;
     if (target) target->setAlpha(clampUnit(from - dip));
     if (!endReached()) return;
     if (target) target->setAlpha(to);

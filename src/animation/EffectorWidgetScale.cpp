@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kScalePi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ bool EffectorWidgetScale::load(const TiXmlElement* element) {
 
 void EffectorWidgetScaleAmp::apply(float progress) {
     Widget* target = getTarget();
-    const float v = from - std::sin(static_cast<float>(progress * kPi)) * amp;
+    const float v = from - std::sin(static_cast<float>(progress * kScalePi)) * amp;
     if (target) target->setScale(v >= 0.0f ? std::min(v, 1.0f) : 0.0f);
     if (!endReached()) return;
     if (target) target->setScale(to);

@@ -19,7 +19,7 @@ GameFlow* gameFlow()
     return currentGameFlow();
 }
 
-Game* currentGame()
+Game* conditionsGame()
 {
     GameFlow* flow = gameFlow();
     return flow ? flow->getCurrentGame() : nullptr;
@@ -56,7 +56,7 @@ void ElementListCondition::load(const TiXmlElement* element)
 
 bool CheckElements::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     for (const std::string& name : m_elements) {
@@ -68,7 +68,7 @@ bool CheckElements::check()
 
 std::string CheckElements::progressText()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return std::string();
     uint32_t opened = 0;
@@ -85,7 +85,7 @@ std::string CheckElements::progressText()
 
 bool CheckReaction::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     ReactionSource source;
@@ -96,7 +96,7 @@ bool CheckReaction::check()
 
 bool AnyElement::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     for (const std::string& name : m_elements) {
@@ -108,7 +108,7 @@ bool AnyElement::check()
 
 bool AnyElementReaction::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     for (const std::string& name : m_elements) {
@@ -127,7 +127,7 @@ void CountElements::load(const TiXmlElement* element)
 
 bool CountElements::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game || m_count <= 0)
         return false;
     return game->openedElements().size() >= static_cast<size_t>(m_count);
@@ -135,13 +135,13 @@ bool CountElements::check()
 
 std::string CountElements::progressText()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     return game ? std::to_string(game->openedElements().size()) : std::string();
 }
 
 bool AllElements::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     return game->openedElements().size() == game->visibleElements().size();
@@ -168,7 +168,7 @@ std::pair<uint32_t, uint32_t> questCounts(Game& game)
 
 bool QuestElements::check()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return false;
     auto counts = questCounts(*game);
@@ -177,7 +177,7 @@ bool QuestElements::check()
 
 std::string QuestElements::progressText()
 {
-    Game* game = currentGame();
+    Game* game = conditionsGame();
     if (!game)
         return std::string();
     auto counts = questCounts(*game);

@@ -23,7 +23,7 @@ namespace {
 const char kShowLocation[] = "showLocation";
 const char kFirstShowPlanet[] = "firstShowPlanet";
 
-Config* config()
+Config* flowConfig()
 {
     return appConfig();
 }
@@ -31,7 +31,7 @@ Config* config()
 // A whole unsigned decimal number that is not 0; anything else is off.
 bool settingIsOn(const char* key)
 {
-    Config* store = config();
+    Config* store = flowConfig();
     if (!store)
         return false;
     bool whole = false;
@@ -39,7 +39,7 @@ bool settingIsOn(const char* key)
     return whole && value != 0;
 }
 
-Goods* goods()
+Goods* flowGoods()
 {
     AppServices* services = appServices();
     return services ? services->getGoods() : nullptr;
@@ -52,7 +52,7 @@ std::string hintGoodName(int level)
 
 bool markActive(const char* key, const char* boughtKey)
 {
-    Config* store = config();
+    Config* store = flowConfig();
     if (!store)
         return false;
     const int64_t now = appNow();
@@ -238,7 +238,7 @@ std::string GameFlow::resolveStartGameName()
         if (!name.empty())
             return name;
     }
-    if (Config* store = config()) {
+    if (Config* store = flowConfig()) {
         std::string name = store->getString(ConfigKey::initgame_params_episode_name);
         if (!name.empty())
             return name;
@@ -501,7 +501,7 @@ LogicReactionInfo& GameFlow::findHintInCurrentGame(LogicReactionInfo& record)
 
 void GameFlow::useHint(int level)
 {
-    Goods* stock = goods();
+    Goods* stock = flowGoods();
     const std::string name = hintGoodName(level);
     if (stock && stock->hasGood(name)) {
         if (level != 1)
@@ -518,7 +518,7 @@ void GameFlow::useHint(int level)
 
 uint32_t getHintCount(int level)
 {
-    Goods* stock = goods();
+    Goods* stock = flowGoods();
     return stock ? stock->countGood(hintGoodName(level)) : 0;
 }
 
@@ -544,7 +544,7 @@ uint8_t GameFlow::elementLightCost(const std::string& name)
 {
     if (name.empty())
         return 0;
-    Config* store = config();
+    Config* store = flowConfig();
     if (!store)
         return 0;
     const bool regular = getLightType() == 1;

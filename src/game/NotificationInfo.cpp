@@ -12,7 +12,7 @@
 
 namespace {
 
-int64_t currentTime()
+int64_t notificationNow()
 {
     return appNow();
 }
@@ -31,19 +31,19 @@ void addTextChild(TiXmlElement* element, const char* name, const std::string& te
 
 NotificationInfo::NotificationInfo()
 {
-    setTime(currentTime());
+    setTime(notificationNow());
 }
 
 NotificationInfo::NotificationInfo(const std::string& msg, const std::string& icon) : msg(msg), icon(icon)
 {
-    setTime(currentTime());
+    setTime(notificationNow());
 }
 
 NotificationInfo::NotificationInfo(const std::string& msg, const std::string& icon, const std::string& clickCmd,
                                    const std::string& clickParam)
     : msg(msg), icon(icon), clickCmd(clickCmd), clickParam(clickParam)
 {
-    setTime(currentTime());
+    setTime(notificationNow());
     layoutKey = layoutsDictionaryReverseLookup(clickParam);
 }
 
@@ -91,7 +91,7 @@ bool NotificationInfo::load(const TiXmlElement* element)
     clickCmd = childText(element, "ClickCmd");
     clickHandler = childText(element, "ClickHandler");
     shown = xmlGetTextInt(element->FirstChildElement("Shown"), 0) != 0;
-    int32_t now = static_cast<int32_t>(static_cast<uint32_t>(currentTime()));
+    int32_t now = static_cast<int32_t>(static_cast<uint32_t>(notificationNow()));
     setTime(static_cast<int64_t>(xmlGetTextInt(element->FirstChildElement("Time"), now)));
 
     std::string param = childText(element, "ClickParam");

@@ -12,7 +12,7 @@
 namespace {
 
 const char kColumnPrefix[] = "button_";
-const char kEntryPrefix[] = "item_";
+const char kLandscapeEntryPrefix[] = "item_";
 const char kPane[] = "right";
 const char kRightMessage[] = "PLAY_MENU_RIGHT";
 const char kSelectedState[] = "selected";
@@ -50,7 +50,7 @@ void PlayMenuLandscape::enter() {
         child->setVisible(false);
         for (Widget* item : child->getChildren()) {
             auto* button = dynamic_cast<YButton*>(item);
-            if (button && startsWith(button->getName(), kEntryPrefix)) m_itemButtons.emplace_back(button);
+            if (button && startsWith(button->getName(), kLandscapeEntryPrefix)) m_itemButtons.emplace_back(button);
         }
     }
     EventManager::instance()->addListener(event_play_menu_left_page_loaded, this);
@@ -122,7 +122,7 @@ void PlayMenuLandscape::layoutChangeStarted(ChangeWidgetController* controller, 
         unregisterCommandHandler(getCommandHandlers(), kSubLayoutHandler, nullptr);
     m_currentSubLayout = name;
     m_subLayoutShown = screen != nullptr;
-    markEntry(screen ? screen->getValue("btn_selected", kEntryPrefix + name) : kEntryPrefix + name);
+    markEntry(screen ? screen->getValue("btn_selected", kLandscapeEntryPrefix + name) : kLandscapeEntryPrefix + name);
 }
 
 void PlayMenuLandscape::markEntry(const std::string& name) {

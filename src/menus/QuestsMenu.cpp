@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kScreen[] = "quests menu";
+const char kQuestsScreen[] = "quests menu";
 
 }  // namespace
 
@@ -24,13 +24,13 @@ bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::s
     }
     if (name == "reset") {
         if (params.empty()) return false;
-        if (!findEpisode(params[0], kScreen, "reset")) return true;
+        if (!findEpisode(params[0], kQuestsScreen, "reset")) return true;
         ask(params[0], kResetTag, params.size() > 1 ? params[1] : std::string("MESSAGEBOX_RESET_CONFIRM_QUEST"));
         return true;
     }
     if (name == "play_episode") {
         if (params.empty()) return false;
-        Game* game = findEpisode(params[0], kScreen, "play_episode");
+        Game* game = findEpisode(params[0], kQuestsScreen, "play_episode");
         if (!game) return false;
         if (game->isCompleted()) {
             ask(params[0], kCompletedTag,

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kScreen[] = "main game menu";
+const char kMainGameScreen[] = "main game menu";
 // The whole main game, resolved to the episode to play now.
 const char kMainGame[] = "main_game";
 const char kFirstMainEpisode[] = "main_game_1";
@@ -37,7 +37,7 @@ bool TreeMainGame::handleCommand(const std::string& name, const std::vector<std:
     }
     if (name == "reset") {
         if (params.empty()) return true;
-        if (params[0] != kMainGame && !findEpisode(params[0], kScreen, "reset")) return true;
+        if (params[0] != kMainGame && !findEpisode(params[0], kMainGameScreen, "reset")) return true;
         ask(params[0], kResetTag, "MESSAGEBOX_RESET_CONFIRM");
         return true;
     }
@@ -49,7 +49,7 @@ bool TreeMainGame::handleCommand(const std::string& name, const std::vector<std:
     GameFlow* games = flow();
     if (!games) return false;
     const std::string episode = params[0] == kMainGame ? games->resolveStartGameName() : params[0];
-    Game* game = findEpisode(episode, kScreen, "play_episode");
+    Game* game = findEpisode(episode, kMainGameScreen, "play_episode");
     if (!game) return false;
     if (game->canBeOpened())
         startEpisode(episode, params.size() > 1 ? params[1] : std::string());

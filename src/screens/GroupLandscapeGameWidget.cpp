@@ -40,7 +40,7 @@ const char kLogPage[] = "log_panel";
 const char kPageTransition[] = "crossfade2";
 const char kSelectionEffect[] = "selection";
 
-void* asSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
+void* gameWidgetSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
 
 Game* currentGame() {
     Application* application = getApplication();
@@ -180,7 +180,7 @@ void BaseGroupLandscapeGameWidget::leave() {
 }
 
 void BaseGroupLandscapeGameWidget::reset() {
-    Event up(event_element_up, asSender(this), EventParameter::fromObject(m_dragImage));
+    Event up(event_element_up, gameWidgetSender(this), EventParameter::fromObject(m_dragImage));
     EventManager::instance()->sendEvent(&up);
     clearDropTarget();
     endDrag();
@@ -204,7 +204,7 @@ void BaseGroupLandscapeGameWidget::update(double& elapsedMs) {
     if (wasBusy && done) {
         static const std::vector<std::string> noParameters;
         dispatchCommand(getCommandHandlers(), Command(kLayoutChangedCommand, noParameters, kLandscapeHandler));
-        Event changed(event_group_layout_changed, asSender(this));
+        Event changed(event_group_layout_changed, gameWidgetSender(this));
         EventManager::instance()->sendEvent(&changed);
     }
 }
@@ -398,7 +398,7 @@ void BaseGroupLandscapeGameWidget::buttonClicked(YButton* button) {
     }
     const bool opening = !showsPage(controller, kSearchPage);
     switchPage(side, opening ? kSearchPage : "back", kPageTransition);
-    Event event(opening ? kSearchOpenEvent : kSearchCloseEvent, asSender(this), EventParameter::fromObject(&side));
+    Event event(opening ? kSearchOpenEvent : kSearchCloseEvent, gameWidgetSender(this), EventParameter::fromObject(&side));
     EventManager::instance()->sendEvent(&event);
 }
 
@@ -408,7 +408,7 @@ void BaseGroupLandscapeGameWidget::pageChanged(PaneControllerWidget* controller,
     payload.addChild("name", JSON_STRING).setString(page);
     payload.addChild("element", JSON_STRING).setString(m_pageElementName);
     m_pageElementName.clear();
-    Event event(kPageEvent, asSender(this), EventParameter::fromJson(payload));
+    Event event(kPageEvent, gameWidgetSender(this), EventParameter::fromJson(payload));
     EventManager::instance()->sendEvent(&event);
     endDrag();
 }
@@ -567,7 +567,7 @@ AlphabetWidget* BaseGroupLandscapeGameWidget::searchAlphabet(int side) const {
 }
 
 void BaseGroupLandscapeGameWidget::sendElementEvent(const char* name, BaseElementImage* image) {
-    Event event(name, asSender(this), EventParameter::fromObject(image));
+    Event event(name, gameWidgetSender(this), EventParameter::fromObject(image));
     EventManager::instance()->sendEvent(&event);
 }
 
@@ -603,7 +603,7 @@ void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage* image, co
     m_dragSource = image;
     image->setVisible(false);
     if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled("element_click");
-    YEvent interaction(e_user_interaction, asSender(this), "{}");
+    YEvent interaction(e_user_interaction, gameWidgetSender(this), "{}");
     EventManager::instance()->sendEvent(&interaction);
     sendElementEvent(event_element_down, m_dragImage);
 }

@@ -35,7 +35,7 @@ public:
     }
 };
 
-Game* currentGame() {
+Game* elementsGame() {
     Application* application = getApplication();
     GameFlow* flow = application ? application->getGameFlow() : nullptr;
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
@@ -66,7 +66,7 @@ void BaseGroupLandscapeWidgetElements::setGroup(const std::string& group) {
 void BaseGroupLandscapeWidgetElements::refreshElements() {
     m_group.elements.clear();
     if (m_group.name.empty()) return;
-    if (Game* game = currentGame()) game->listGroupElements(m_group.name, false, m_group.elements);
+    if (Game* game = elementsGame()) game->listGroupElements(m_group.name, false, m_group.elements);
     std::stable_sort(m_group.elements.begin(), m_group.elements.end(), elementOrderLess);
     layoutChildren();
     m_layoutDirty = false;

@@ -29,7 +29,7 @@ namespace {
 
 const char kGroupsInitial[] = "GROUPS_INITIAL";
 const char kTransitionFromPlanet[] = "msg_id_transition_from_planet";
-const char kOpenGroupEvent[] = "e_open_group";
+const char kGroupsOpenGroupEvent[] = "e_open_group";
 const char kNextEpisodeAfterEvent[] = "e_next_episode_after";
 const char kShowSceneEvent[] = "e_show_scene";
 const char kUiShowEvent[] = "e_ui_show";
@@ -44,7 +44,7 @@ const std::string& badgePathFor(int newEntries) {
     return kPaths[std::min(newEntries, 3) - 1];
 }
 
-Game* currentGame() {
+Game* groupsGame() {
     Application* application = getApplication();
     return application ? application->getGameFlow()->getCurrentGame() : nullptr;
 }
@@ -193,7 +193,7 @@ void LayoutGroups::enter() {
                                  ? m_backgroundPath
                                  : m_backgroundPath.substr(0, slash + 1) + "reaction_" + m_backgroundPath.substr(slash + 1);
     }
-    if (Game* game = currentGame()) {
+    if (Game* game = groupsGame()) {
         game->StringStringProperty::set("game_background", m_backgroundPath);
         game->StringStringProperty::set("reaction_game_background", reactionBackground);
     }
@@ -238,11 +238,11 @@ void LayoutGroups::enter() {
     if (application) application->getGameFlow()->showSwitchedToEpisodeMessage();
 
     EventManager* events = EventManager::instance();
-    events->addListener(kOpenGroupEvent, this);
+    events->addListener(kGroupsOpenGroupEvent, this);
     events->addListener(kNextEpisodeAfterEvent, this);
     events->addListener(event_kill_hint_dialog, this);
 
-    Game* game = currentGame();
+    Game* game = groupsGame();
     if (game && !game->hasEnoughLightForReaction())
         dispatchCommand(getCommandHandlers(), Command("msg_box", {"no_enough_light"}, std::string()));
 
@@ -343,14 +343,14 @@ void LayoutGroups::update(double& elapsedMs) {
 
 bool LayoutGroups::collectGroups(std::vector<std::string>& out) {
     out.clear();
-    Game* game = currentGame();
+    Game* game = groupsGame();
     if (!game) return false;
     for (const auto& entry : game->visibleGroupsOf()) out.push_back(entry.first);
     return true;
 }
 
 uint32_t LayoutGroups::countGroups() {
-    Game* game = currentGame();
+    Game* game = groupsGame();
     return game ? static_cast<uint32_t>(game->visibleGroupsOf().size()) : 0u;
 }
 
@@ -762,7 +762,7 @@ void LayoutGroups::layoutIntroGrid(GroupImageMap& map) {
 void LayoutGroups::fillPanel(GroupPanel& panel, Side side, float alpha, float scale) {
     panel.clearElements();
     const std::string& group = panel.groupImage().getGroupName();
-    Game* game = currentGame();
+    Game* game = groupsGame();
     m_groupElements.clear();
     if (game && !group.empty()) game->listGroupElements(group, true, m_groupElements);
 

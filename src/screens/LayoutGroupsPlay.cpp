@@ -25,7 +25,7 @@
 namespace {
 
 const char kSelectElement[] = "SELECT_ELEMENT";
-const char kHintElement[] = "HINT_ELEMENT";
+const char kPlayHintElement[] = "HINT_ELEMENT";
 const char kOpenGroupEvent[] = "e_open_group";
 const char kNextEpisodeAfterEvent[] = "e_next_episode_after";
 // The tag of the ghost purchase box; the failed pair's message box has 0.
@@ -521,7 +521,7 @@ bool LayoutGroups::applyHint(int level) {
                                      [&opened](const std::string& name) { return opened.count(name) == 0; });
         const std::string& picked =
             unopened != results.end() ? *unopened : results[static_cast<size_t>(rand15()) % results.size()];
-        application->messageQueue.addMessage(kHintElement, picked);
+        application->messageQueue.addMessage(kPlayHintElement, picked);
         application->getChangeWidgetController().requestChange("Hint1");
         sendEventByName("use_hint_1", this);
         return true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kHintElement[] = "HINT_ELEMENT";
+const char kHint1Element[] = "HINT_ELEMENT";
 const char kLastElementName[] = "lastElementName";
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kGlowStepDegrees = 0.72f;
@@ -33,7 +33,7 @@ void LayoutHint1::enter() {
     m_secondPhase = kHalfPi;
 
     Application* application = getApplication();
-    m_elementName = application ? application->messageQueue.popMessage(kHintElement) : std::string();
+    m_elementName = application ? application->messageQueue.popMessage(kHint1Element) : std::string();
     if (!m_elementName.empty())
         StringStringProperty::set(kLastElementName, m_elementName);
     else

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kReactionResult[] = "REACTION_RESULT";
+const char kResultReactionResult[] = "REACTION_RESULT";
 
 void showIfPresent(Widget* widget, bool visible) {
     if (widget) widget->setVisible(visible);
@@ -73,7 +73,7 @@ void LayoutReactionResult::enter() {
     }
     if (!groups || !elements) return;
 
-    const std::string text = application->messageQueue.popMessage(kReactionResult);
+    const std::string text = application->messageQueue.popMessage(kResultReactionResult);
     JsonDocument message(text.empty() ? std::string("{}") : text);
     JsonValue gameName = message.child("game");
     m_game = gameName.type() == JSON_STRING ? application->getGameFlow()->getGame(gameName.asString()) : nullptr;

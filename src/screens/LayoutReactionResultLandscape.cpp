@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kSeasonalBackground[] = "/interface/bkg_4_3_halloween.jpg";
+const char kLandscapeSeasonalBackground[] = "/interface/bkg_4_3_halloween.jpg";
 const char kSeasonalBackBackground[] = "/toolbar/button_toolbar_halloween.png";
 
 }  // namespace
@@ -54,7 +54,7 @@ void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, W
     m_seasonal = false;
     if (game && images && game->gameType() == "puzzle" && game->episode() && game->episode()->name == "pumpkin") {
         if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true)))
-            background->setTexture(images->acquireImage(kSeasonalBackground));
+            background->setTexture(images->acquireImage(kLandscapeSeasonalBackground));
         if (auto* back = dynamic_cast<YImage*>(findChild("backbkg", true)))
             back->setTexture(images->acquireImage(kSeasonalBackBackground));
         m_seasonal = true;
@@ -137,7 +137,7 @@ void LayoutReactionResultLandscape::leave() {
     Application* application = getApplication();
     ImageManager* images = application ? application->getImageManager() : nullptr;
     if (m_seasonal && images) {
-        images->releaseImage(kSeasonalBackground);
+        images->releaseImage(kLandscapeSeasonalBackground);
         images->releaseImage(kSeasonalBackBackground);
     }
     m_seasonal = false;

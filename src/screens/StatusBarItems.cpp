@@ -26,7 +26,7 @@ T* findTyped(Widget* root, const std::string& name) {
     return dynamic_cast<T*>(root->findChild(name, true));
 }
 
-void stopListening(EventListener* listener) {
+void statusStopListening(EventListener* listener) {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(listener);
 }
 
@@ -40,7 +40,7 @@ Game* currentGame() {
 
 // --- StatusBarItem ---
 
-StatusBarItem::~StatusBarItem() { stopListening(this); }
+StatusBarItem::~StatusBarItem() { statusStopListening(this); }
 
 void StatusBarItem::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     Widget::loadFromXml(basePath, element);
@@ -55,7 +55,7 @@ void StatusBarItem::enter() {
 }
 
 void StatusBarItem::leave() {
-    stopListening(this);
+    statusStopListening(this);
     Widget::leave();
 }
 
@@ -88,7 +88,7 @@ bool StatusBarItem::onEvent(Event* event) {
 
 // --- StatusBarActionBox ---
 
-StatusBarActionBox::~StatusBarActionBox() { stopListening(this); }
+StatusBarActionBox::~StatusBarActionBox() { statusStopListening(this); }
 
 int64_t StatusBarActionBox::offerSecondsLeft() const { return AutoOffers::instance()->secondsLeft(); }
 
@@ -111,7 +111,7 @@ void StatusBarActionBox::enter() {
 }
 
 void StatusBarActionBox::leave() {
-    stopListening(this);
+    statusStopListening(this);
     Widget::leave();
 }
 
@@ -190,7 +190,7 @@ void StatusBarGoal::fill() {
 
 // --- StatusBarQuestEndMsg ---
 
-StatusBarQuestEndMsg::~StatusBarQuestEndMsg() { stopListening(this); }
+StatusBarQuestEndMsg::~StatusBarQuestEndMsg() { statusStopListening(this); }
 
 void StatusBarQuestEndMsg::enter() {
     Widget::enter();
@@ -201,7 +201,7 @@ void StatusBarQuestEndMsg::enter() {
 }
 
 void StatusBarQuestEndMsg::leave() {
-    stopListening(this);
+    statusStopListening(this);
     Widget::leave();
 }
 

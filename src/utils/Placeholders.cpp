@@ -14,7 +14,7 @@ struct Placeholder {
     size_t length;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool placeholderDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -80,13 +80,13 @@ std::string formatPrintfPlaceholders(const std::string& format,
             ++p;
         }
         size_t width = 0;
-        while (p < format.size() && isDigit(format[p]) && width < 1000) width = width * 10 + size_t(format[p++] - '0');
+        while (p < format.size() && placeholderDigit(format[p]) && width < 1000) width = width * 10 + size_t(format[p++] - '0');
         bool hasPrecision = false;
         size_t precision = 0;
         if (p < format.size() && format[p] == '.') {
             hasPrecision = true;
             ++p;
-            while (p < format.size() && isDigit(format[p]) && precision < 100000)
+            while (p < format.size() && placeholderDigit(format[p]) && precision < 100000)
                 precision = precision * 10 + size_t(format[p++] - '0');
         }
         while (p < format.size() && std::strchr("hlLqjzt", format[p])) ++p;

@@ -18,7 +18,7 @@ const uint32_t kRound[64] = {
 
 inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-void transform(uint32_t state[8], const uint8_t block[64]) {
+void sha256Transform(uint32_t state[8], const uint8_t block[64]) {
     uint32_t w[64];
     for (int i = 0; i < 16; ++i) {
         w[i] = (uint32_t(block[4 * i]) << 24) | (uint32_t(block[4 * i + 1]) << 16) |
@@ -69,7 +69,7 @@ void sha256Update(Sha256Context& context, const void* bytes, size_t length) {
     size_t used = size_t((context.bitCount >> 3) & 63);
     context.bitCount += uint64_t(length) << 3;
     feedDigestBlocks(context.buffer, used, in, length,
-                     [&context](const uint8_t* block) { transform(context.state, block); });
+                     [&context](const uint8_t* block) { sha256Transform(context.state, block); });
 }
 
 Sha256Digest sha256Final(Sha256Context& context) {

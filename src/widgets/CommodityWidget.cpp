@@ -12,7 +12,7 @@
 
 namespace {
 
-ImageManager* images() {
+ImageManager* commodityImages() {
     Application* application = getApplication();
     return application ? application->getImageManager() : nullptr;
 }
@@ -51,7 +51,7 @@ void CommodityWidget::bind(Commodity* commodity, int32_t amount) {
 
 void CommodityWidget::releaseIcon() {
     if (m_heldIcon.empty()) return;
-    if (ImageManager* cache = images()) cache->releaseImage(m_heldIcon);
+    if (ImageManager* cache = commodityImages()) cache->releaseImage(m_heldIcon);
     m_heldIcon.clear();
 }
 
@@ -61,7 +61,7 @@ void CommodityWidget::refresh() {
         const std::string& icon = m_commodity->info().icon;
         if (icon != m_heldIcon) {
             releaseIcon();
-            ImageManager* cache = images();
+            ImageManager* cache = commodityImages();
             ScalingImage* picture = cache && !icon.empty() ? cache->acquireImage(icon) : nullptr;
             if (cache && !icon.empty()) m_heldIcon = icon;
             image->setTexture(picture);

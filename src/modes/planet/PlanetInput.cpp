@@ -8,9 +8,9 @@
 
 namespace {
 
-float length(const ofPoint& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float inputLength(const ofPoint& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-const float kDegreesPerRadian = 180.0f / static_cast<float>(M_PI);
+const float kInputDegreesPerRadian = 180.0f / static_cast<float>(M_PI);
 
 // The angle (degrees) and distance of the first two touches in id order;
 // false when there are fewer than two.
@@ -20,8 +20,8 @@ bool measurePair(const TouchMap& touches, float& angle, float& distance) {
     const ofPoint first = it->second;
     const ofPoint second = (++it)->second;
     const ofPoint d(second.x - first.x, second.y - first.y);
-    angle = std::atan2(d.y, d.x) * kDegreesPerRadian;
-    distance = length(d);
+    angle = std::atan2(d.y, d.x) * kInputDegreesPerRadian;
+    distance = inputLength(d);
     return true;
 }
 
@@ -57,7 +57,7 @@ void PlanetFlingTracker::release(const ofPoint& point, uint32_t now) {
     const uint32_t gap = now >= time ? now - time : time - now;
     const float seconds = gap == 0 ? 1.0f : static_cast<float>(gap) / 1000.0f;
     velocity = ofPoint(velocity.x + point.x - lastPoint.x, velocity.y + point.y - lastPoint.y);
-    const float magnitude = length(velocity);
+    const float magnitude = inputLength(velocity);
     if (magnitude < 4.0f) return;
     speed = std::min(2000.0f, magnitude / seconds);
     direction = ofPoint(velocity.x / magnitude, velocity.y / magnitude);
@@ -83,7 +83,7 @@ bool PlanetInput::isInTouchZone(const ofPoint& local) {
     const ofRectangle frame = planet->getFrame();
     const ofPoint centre(frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f);
     const float reach = frame.width * 0.5f * m_touchZone * planet->getTransform().getScale().x;
-    return length(ofPoint(local.x - centre.x, local.y - centre.y)) <= reach;
+    return inputLength(ofPoint(local.x - centre.x, local.y - centre.y)) <= reach;
 }
 
 void PlanetInput::update(double elapsedMs, bool locked, HeldButton held) {
@@ -139,7 +139,7 @@ bool PlanetInput::touchMoved(const ofPoint& point, const ofPoint& local, bool lo
     m_fling.move(point, now());
     const ofPoint delta(local.x - m_lastDrag.x, local.y - m_lastDrag.y);
     m_lastDrag = local;
-    if (length(delta) > 0.001f) m_control.mover().moveBy(delta, 0.0);
+    if (inputLength(delta) > 0.001f) m_control.mover().moveBy(delta, 0.0);
     return true;
 }
 
@@ -149,14 +149,14 @@ PlanetInput::Release PlanetInput::touchUp(const ofPoint& point, const ofPoint& l
         if (m_fingers < 2) twistFling();
     }
     const ofPoint moved(local.x - m_touchDown.x, local.y - m_touchDown.y);
-    if (static_cast<int>(length(moved)) < 3) {
+    if (static_cast<int>(inputLength(moved)) < 3) {
         m_dragging = false;
         return kTap;
     }
     Release release = kNotTaken;
     if (m_dragging && !locked) {
         const ofPoint fromLast(local.x - m_tap.lastRelease.x, local.y - m_tap.lastRelease.y);
-        if (m_tap.sinceRelease / 1000.0 <= m_tap.maxTime && length(fromLast) < m_tap.maxDistance) {
+        if (m_tap.sinceRelease / 1000.0 <= m_tap.maxTime && inputLength(fromLast) < m_tap.maxDistance) {
             m_control.mover().centre(kRecentreSeconds);
         } else {
             m_fling.release(point, now());

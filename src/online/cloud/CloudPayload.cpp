@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kFacebook[] = "facebook";
+const char kPayloadFacebook[] = "facebook";
 const char kBlanks[] = "                         ";  // 25, the most any line needs
 
 std::string blanks(size_t count) { return std::string(kBlanks, count); }
@@ -98,8 +98,8 @@ std::string makeSaveProperties(const std::string& payload) {
 void cloudKeysFromSocialId(std::string& rowKey, std::string& partitionKey) {
     rowKey.clear();
     partitionKey.clear();
-    if (!isSocialNetworkConnected(kFacebook)) return;
-    const std::string id = getSocialHandlerString(kFacebook);
+    if (!isSocialNetworkConnected(kPayloadFacebook)) return;
+    const std::string id = getSocialHandlerString(kPayloadFacebook);
     if (id.empty()) return;
     rowKey = id;
     partitionKey = id.substr(id.size() - 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kCopied[][2] = {
+const char* const kCopied16x[][2] = {
     {"sound", "options_sound"},       {"voice", "options_voice"},         {"music", "options_music"},
     {"pin_code", "options_pin_code"}, {"kids_safe", "options_kids_safe"}, {"tap_points", "tap_points"},
 };
@@ -28,7 +28,7 @@ void convertExtraHints(const Config& old) {
 
 bool SaveConverterPM16xTo2x::convert(Config& current, const Config& old) {
     if (!isOldPMSave(old)) return false;
-    for (const auto& pair : kCopied) copyOldSetting(current, old, pair[0], pair[1]);
+    for (const auto& pair : kCopied16x) copyOldSetting(current, old, pair[0], pair[1]);
     applyOldSoundOptions();
     convertExtraHints(old);
     const std::string episode = convertOldEpisodes(old);
