@@ -289,6 +289,9 @@ TEST_F(LoadingTest, LoadingAnnouncesItsProgressAndEndsOnTheMainMenu) {
     // The graphics steps wait for the main thread's frames.
     EXPECT_FALSE(app->isDone());
     EXPECT_FALSE(app->getGroupImagesManager()->isLoaded());
+    // The frame's budget is read off a clock that stands still here: a loaded
+    // machine or a sanitizer build must not push a step to the next frame.
+    app->setClock([] { return uint32_t(0); });
     double ms = 16.0;
     app->update(ms);
     EXPECT_TRUE(app->isDone()) << "five cheap steps fit one frame";
