@@ -308,23 +308,26 @@ void CloudManager::download() {
         m_handler.newResponse(answer);
         return;
     }
+    sendCloudStatistic(STAT_CLOUD_DOWNLOAD_START);
+    m_handler.setKind(GetCloudSaveHandler::kDownload);
+    CloudTableTarget target;
+    if (saveTableTarget(target)) sendCloudDownload(ofxHttpUtils::instance(), target, makeRelay());
+}
+
+bool CloudManager::saveTableTarget(CloudTableTarget& target) {
     std::string rowKey;
     std::string partitionKey;
     cloudKeysFromSocialId(rowKey, partitionKey);
     Device* device = getDevice();
     Config* config = appConfig();
-    CloudTableTarget target;
-    sendCloudStatistic(STAT_CLOUD_DOWNLOAD_START);
-    m_handler.setKind(GetCloudSaveHandler::kDownload);
-    if (!device || !config ||
-        !cloudTableTarget(*config, cloudSaveTable(device->getGameID()), partitionKey, rowKey, target)) {
-        // Nothing can be asked: the same as an answer that never came.
-        ofxHttpResponse none;
-        none.status = 418;
-        m_handler.newError(none);
-        return;
-    }
-    sendCloudDownload(ofxHttpUtils::instance(), target, makeRelay());
+    if (device && config &&
+        cloudTableTarget(*config, cloudSaveTable(device->getGameID()), partitionKey, rowKey, target))
+        return true;
+    // Nothing can be asked: the same as an answer that never came.
+    ofxHttpResponse none;
+    none.status = 418;
+    m_handler.newError(none);
+    return false;
 }
 
 ofxHttpEventListener* CloudManager::makeRelay() {
@@ -376,17 +379,8 @@ void CloudManager::upload(const std::vector<std::string>& names) {
         m_handler.newResponse(answer);
         return;
     }
-    Device* device = getDevice();
-    Config* config = appConfig();
     CloudTableTarget target;
-    if (!device || !config ||
-        !cloudTableTarget(*config, cloudSaveTable(device->getGameID()), partitionKey, rowKey, target)) {
-        ofxHttpResponse none;
-        none.status = 418;
-        m_handler.newError(none);
-        return;
-    }
-    sendCloudUpload(ofxHttpUtils::instance(), target, properties, makeRelay());
+    if (saveTableTarget(target)) sendCloudUpload(ofxHttpUtils::instance(), target, properties, makeRelay());
 }
 
 void CloudManager::uploadDebug(const std::vector<std::string>& names) {
@@ -423,12 +417,15 @@ void CloudManager::showCloudDialog(const CloudProgress& local, const CloudProgre
     if (!application) return;
     CloudSaveDialog* dialog = cloudSaveDialog();
     dialog->showSyncMessage(local, m_mode, cloud);
+    logMessage(OF_NOTICE, "cloud: dialog \"%s\" (%d, %d, %d)", dialog->getXmlFile().c_str(), cloud.main, cloud.quests,
+               cloud.puzzles);
     application->getDialogManager().enqueue(dialog, application, this, kTagDialog);
     dialog->setNeedsLayout();
 }
 
 void CloudManager::showBox(int32_t tag, const char* textKey, const char* first, const char* second) {
     if (m_handler.isAnswered()) return;
+    logMessage(OF_NOTICE, "cloud: box %d \"%s\"", static_cast<int>(tag), textKey);
     if (Application* application = getApplication()) application->showMessageBox(this, tag, textKey, first, second);
     m_handler.setAnswered(true);
 }
@@ -445,11 +442,14 @@ void CloudManager::showConnectInfo() {
 void CloudManager::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (tag == kTagDialog) {
         auto* cloudDialog = dynamic_cast<CloudSaveDialog*>(dialog);
-        if (cloudDialog) onDialogResult(cloudDialog->result, cloudDialog->hasNoCloudCopy());
+        if (!cloudDialog) return;
+        logMessage(OF_NOTICE, "cloud: dialog answered %d", cloudDialog->result);
+        onDialogResult(cloudDialog->result, cloudDialog->hasNoCloudCopy());
         return;
     }
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     const int result = box ? box->result : YMessageBox::kNone;
+    logMessage(OF_NOTICE, "cloud: box %d answered %d", static_cast<int>(tag), result);
     switch (tag) {
     case kTagConnectError:
     case kTagUploadError:

@@ -142,6 +142,9 @@ private:
     void onDialogResult(int result, bool noCloudCopy);
     void scheduleTimer(float seconds);
     void replaceLocalSave();
+    // The save table's entity of the player; false, answered as a request
+    // that never came back (418), when it cannot be addressed.
+    bool saveTableTarget(CloudTableTarget& target);
     // Hands an answer of the HTTP worker to the main thread.
     ofxHttpEventListener* makeRelay();
     void handleSocialEvent(const std::string& name, const std::string& network);

@@ -1,12 +1,7 @@
 #include "online/cloud/CloudSaveDialog.h"
 
-#include "animation/EffectorWidgetAlpha.h"
-#include "media/ImageManager.h"
-#include "media/MediaServices.h"
-#include "media/ScreenScaler.h"
 #include "online/ICloudSyncProgressLabel.h"
-#include "ui/Layout.h"
-#include "ui/UiServices.h"
+#include "ui/ScreenDimmer.h"
 
 const char* const CloudSaveDialog::kBackgroundPicture = "message_box/semiblack.png";
 
@@ -99,32 +94,13 @@ void CloudSaveDialog::forgetButtons() {
 }
 
 void CloudSaveDialog::showBackground() {
-    ImageManager* images = mediaImages();
-    if (images && !m_backgroundHeld) {
-        m_background.setTexture(images->acquireImage(kBackgroundPicture));
-        m_backgroundHeld = true;
-    }
-    const ScreenScaler& scaler = ScreenScaler::instance();
-    m_background.setFrame(scaler.toDesignRect(ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.windowWidth),
-                                                          static_cast<float>(scaler.windowHeight))));
-    m_background.setAlpha(0.0f);
-    m_fades.add(new EffectorWidgetAlpha(&m_background, 0.0f, kFadeInSeconds, 0.0f, 1.0f), true);
-    UiServices* ui = uiServices();
-    if (Layout* screen = ui ? ui->currentLayout() : nullptr) {
-        m_background.detachFromParent();
-        screen->addChild(&m_background, kBackgroundZ, true);
-    }
+    showScreenDimmer(m_background, m_fades, m_backgroundHeld, kBackgroundPicture, kBackgroundZ, kFadeInSeconds);
 }
 
 void CloudSaveDialog::hideBackground() {
     m_fades.clear();
-    if (m_backgroundHeld) {
-        if (ImageManager* images = mediaImages()) images->releaseImage(kBackgroundPicture);
-        m_backgroundHeld = false;
-    }
-    m_background.clearTexture();
     // The background is the dialog's own: the screen only borrowed it.
-    m_background.detachFromParent();
+    hideScreenDimmer(m_background, m_backgroundHeld, kBackgroundPicture);
 }
 
 void CloudSaveDialog::update(double& elapsedMs) {
@@ -137,19 +113,13 @@ void CloudSaveDialog::layoutChildren() {
     Widget::layoutChildren();
     for (YButton* button : {m_close, m_upload, m_download})
         if (button) button->setVisible(true);
-    if (Widget* black = findChild("black", true)) {
-        const ofPoint position = getPosition();
-        const ScreenScaler& scaler = ScreenScaler::instance();
-        black->setFrame(scaler.toDesignRect(ofRectangle(-2.0f * position.x, -2.0f * position.y,
-                                                        2.0f * static_cast<float>(scaler.designWidth),
-                                                        2.0f * static_cast<float>(scaler.designHeight))));
-    }
+    spreadBlackBacking(*this);
 }
 
 void CloudSaveDialog::dismiss() {
     if (dismissing) return;
     Dialog::dismiss();
-    m_fades.add(new EffectorWidgetAlpha(&m_background, 0.0f, kFadeOutSeconds, 1.0f, 0.0f), true);
+    fadeOutScreenDimmer(m_background, m_fades, kFadeOutSeconds);
 }
 
 void CloudSaveDialog::buttonClicked(YButton* button) {
