@@ -361,19 +361,24 @@ TEST_F(CloudFlow, AConnectWithoutAnIdWaitsForTheIdEvent) {
     cloud().onCloudButton(CloudManager::kModeTable);
     EXPECT_TRUE(cloud().isAwaitingLogin());
     EXPECT_EQ(config().getString(ConfigKey::social_net_FaceBookToken), "") << "logged out before the connect";
-    // The connect's login never ends by itself here; end it for the next test.
-    if (SocialHandler* running = SocialRequestQueue::instance()->current()) running->finishRequest();
     EXPECT_EQ(entries(), std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS"});
 
-    // A failed id: box 0, and YES presses again.
-    sendEventByName(event_social_net_id_received_fail, nullptr, EventParameter::fromText(kFacebookNetwork));
+    // The player closes the login: the failed id brings box 0, and the
+    // connect's own ending (a logout, told as done) the dialog as well.
+    SocialHandler* login = SocialRequestQueue::instance()->current();
+    ASSERT_NE(login, nullptr);
+    login->disconnect();
     EXPECT_FALSE(cloud().isAwaitingLogin());
-    ASSERT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_FACEBOOK_CONNECT_ERROR"});
+    ASSERT_EQ(shownNames(), (std::vector<std::string>{"box MESSAGEBOX_FACEBOOK_CONNECT_ERROR",
+                                                      "dialog message_box/message_box_cloud_sync_no_facebook.xml"}));
+    // YES on box 0 presses again at the next tick.
     answer(YMessageBox::kLeft);
+    answer(CloudSaveDialog::kClosed);
     config().setString(ConfigKey::social_net_FaceBookToken, "token");
     runTimers(0);
     EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_BUTTON_PRESS"}));
     ASSERT_TRUE(cloud().isAwaitingLogin());
+    // This login never ends by itself here; end it for the next test.
     if (SocialHandler* running = SocialRequestQueue::instance()->current()) running->finishRequest();
 
     // An id that arrives starts the download; another network's is not ours.
