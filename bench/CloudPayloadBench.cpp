@@ -1,9 +1,14 @@
 // The cloud copy of a save folder of 60 episode saves (about 1 MB of XML):
 // packing, Base64 and the entity one way, the entity reader and the decoding
-// the other. The counters say how large the upload is against the table
-// service's 1 MiB limit on one entity.
+// the other, and the replacement of the player's saves by a downloaded copy
+// (restore, converters, reload of every registered manager). The counters say
+// how large the upload is against the table service's 1 MiB limit on one
+// entity.
 
 #include "online/cloud/CloudPayload.h"
+
+#include "core/IReload.h"
+#include "online/cloud/CloudManager.h"
 
 #include "BenchApplication.h"
 #include "../tests/core/FileText.h"
@@ -87,5 +92,24 @@ void BM_ReadEntityAndDecode(benchmark::State& state) {
     state.counters["entity_bytes"] = static_cast<double>(document.size());
 }
 BENCHMARK(BM_ReadEntityAndDecode)->Unit(benchmark::kMillisecond);
+
+// What the cloud manager's timer runs once the player has confirmed a
+// download, over the shipped games list: the archive read back and checked,
+// every file written, the save converters and the reloads.
+void BM_RestoreConvertAndReload(benchmark::State& state) {
+    SaveFolder saves;
+    saves.app->getGameFlow()->init();
+    uint32_t size = 0;
+    std::unique_ptr<unsigned char[]> archive = saves.app->packSaveArchive(saves.names, &size, false);
+    writeFileText(saves.folder + "/" + kDownloadedSaveFile, std::string(reinterpret_cast<const char*>(archive.get()), size));
+    bool restored = true;
+    for (auto _ : state) {
+        restored = CloudManager::restoreDownloadedSave() && restored;
+        IReload::reloadAll();
+    }
+    if (!restored) state.SkipWithError("the downloaded archive was not restored");
+    state.counters["archive_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_RestoreConvertAndReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "animation/EffectorWidgetAlpha.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
 #include "media/MediaServices.h"
@@ -11,6 +10,7 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/PriceField.h"
+#include "ui/ScreenDimmer.h"
 #include "ui/UiServices.h"
 #include "ui/YMessageBoxManager.h"
 
@@ -158,32 +158,12 @@ void YMessageBox::enter() {
     findParts();
     setNeedsLayout();
 
-    ImageManager* images = mediaImages();
-    if (images && !m_dimmerAcquired) {
-        dimmer.setTexture(images->acquireImage(kDimmerPicture));
-        m_dimmerAcquired = true;
-    }
-    const ScreenScaler& scaler = ScreenScaler::instance();
-    dimmer.setFrame(scaler.toDesignRect(ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.windowWidth),
-                                                    static_cast<float>(scaler.windowHeight))));
-    dimmer.setAlpha(0.0f);
-    dimmerEffects.add(new EffectorWidgetAlpha(&dimmer, 0.0f, kDimInSeconds, 0.0f, 1.0f), true);
-
-    UiServices* ui = uiServices();
-    if (Layout* screen = ui ? ui->currentLayout() : nullptr) {
-        dimmer.detachFromParent();
-        screen->addChild(&dimmer, kDimmerZ, true);
-    }
+    showScreenDimmer(dimmer, dimmerEffects, m_dimmerAcquired, kDimmerPicture, kDimmerZ, kDimInSeconds);
     result = kNone;
 }
 
 void YMessageBox::leave() {
-    if (m_dimmerAcquired) {
-        if (ImageManager* images = mediaImages()) images->releaseImage(kDimmerPicture);
-        m_dimmerAcquired = false;
-    }
-    dimmer.clearTexture();
-    dimmer.detachFromParent();
+    hideScreenDimmer(dimmer, m_dimmerAcquired, kDimmerPicture);
     Dialog::leave();
     UiServices* ui = uiServices();
     if (ui && ui->isLoadingFinished() && boxManager) boxManager->giveBack(this);
@@ -200,7 +180,7 @@ bool YMessageBox::touchDown(const ofPoint& point) { return Dialog::touchDown(poi
 void YMessageBox::dismiss() {
     if (dismissing) return;
     Dialog::dismiss();
-    dimmerEffects.add(new EffectorWidgetAlpha(&dimmer, 0.0f, kDimOutSeconds, 1.0f, 0.0f), true);
+    fadeOutScreenDimmer(dimmer, dimmerEffects, kDimOutSeconds);
 }
 
 void YMessageBox::closeNow() {
@@ -272,11 +252,5 @@ void YMessageBox::layoutChildren() {
         if (priceTag) priceTag->setPosition((field.width - priceTag->getFrame().width) * 0.5f, y + m + gap);
     }
 
-    if (Widget* black = findChild("black", true)) {
-        const ofPoint position = getPosition();
-        const ScreenScaler& scaler = ScreenScaler::instance();
-        black->setFrame(scaler.toDesignRect(ofRectangle(-2.0f * position.x, -2.0f * position.y,
-                                                        2.0f * static_cast<float>(scaler.designWidth),
-                                                        2.0f * static_cast<float>(scaler.designHeight))));
-    }
+    spreadBlackBacking(*this);
 }

@@ -46,6 +46,7 @@
 #include "core/FactoryRegistry.h"
 #include "game/Conditions.h"
 #include "game/Game.h"
+#include "online/cloud/CloudSyncControl.h"
 #include "online/convert/PMSaveConverter.h"
 #include "online/social/FaceBookHandler.h"
 #include "app/ShellCreators.h"
@@ -279,7 +280,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "Widget", &typeid(Widget)},
         {kWidgets, "ClipWidget", &typeid(Widget)},
         {kWidgets, "RectWidget", &typeid(RectWidget)},
-        {kWidgets, "CloudSyncControl", pending},
+        {kWidgets, "CloudSyncControl", &typeid(CloudSyncControl)},
         {kWidgets, "EpisodeButton", pending},
         {kWidgets, "EpisodeControl", pending},
         {kWidgets, "FeaturedImage", pending},

@@ -209,7 +209,15 @@ bool SteamDevice::writeDocument(const std::string& path, const std::string& text
 
 bool SteamDevice::writeCloudSave(const std::string& properties) {
     SteamClient* client = steamClient();
-    return client && client->fileWrite(kCloudFile, kCloudPrefix + properties + kCloudSuffix);
+    if (!client) return false;
+    const std::string file = kCloudPrefix + properties + kCloudSuffix;
+    // A file that readCloudSave would refuse could never come back.
+    if (file.size() > kCloudFileLimit) {
+        logMessage(OF_ERROR, "SteamDevice: the cloud save would be %zu bytes, more than %zu; not written",
+                   file.size(), kCloudFileLimit);
+        return false;
+    }
+    return client->fileWrite(kCloudFile, file);
 }
 
 bool SteamDevice::readCloudSave(std::string& text) {
@@ -225,4 +233,19 @@ bool SteamDevice::readCloudSave(std::string& text) {
     if (client->fileRead(kCloudFile, data, size) != size) return false;
     text += data;
     return true;
+}
+
+bool SteamDeviceCloudAccess::isLoggedOn() {
+    SteamClient* client = steamClient();
+    return client && client->isLoggedOn();
+}
+
+bool SteamDeviceCloudAccess::readCloudSave(std::string& text) {
+    auto* device = dynamic_cast<SteamDevice*>(getDevice());
+    return device && device->readCloudSave(text);
+}
+
+bool SteamDeviceCloudAccess::writeCloudSave(const std::string& properties) {
+    auto* device = dynamic_cast<SteamDevice*>(getDevice());
+    return device && device->writeCloudSave(properties);
 }

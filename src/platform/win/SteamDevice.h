@@ -6,6 +6,7 @@
 // disk (and plain through the device), the cloud save is one Steam cloud
 // file, and leaving the game shuts the Steam client down.
 
+#include "online/cloud/SteamCloudAccess.h"
 #include "platform/win/WinDevice.h"
 
 #include <string>
@@ -63,7 +64,8 @@ public:
     bool writeDocument(const std::string& path, const std::string& text) override;
 
     // The cloud save: the properties in their envelope as "savedata.dat" of
-    // the Steam remote storage; the remote storage's answer.
+    // the Steam remote storage; the remote storage's answer. False, and
+    // nothing written, when the file would pass kCloudFileLimit.
     bool writeCloudSave(const std::string& properties);
     // Appends the whole file, envelope included; false when it is missing or
     // larger than kCloudFileLimit.
@@ -81,4 +83,13 @@ private:
     bool m_priceListSet = false;
     bool m_ordersRead = false;
     std::vector<std::pair<std::string, std::string>> m_orders;
+};
+
+// The cloud saves' view of the Steam client: the installed client's logon
+// and the installed SteamDevice's cloud file.
+class SteamDeviceCloudAccess : public SteamCloudAccess {
+public:
+    bool isLoggedOn() override;
+    bool readCloudSave(std::string& text) override;
+    bool writeCloudSave(const std::string& properties) override;
 };

@@ -91,6 +91,7 @@ void WinPMApp::setup() {
     SteamworksManager::instance()->setProductFinder(productFinder(m_application.get()));
     installSteamClient(std::make_unique<OfflineSteamClient>(
         OfflineSteamClient::achievementNamesOf(m_application->resourcePath("data/achievements.xml"))));
+    installSteamCloudAccess(std::make_unique<SteamDeviceCloudAccess>());
 
     m_lastFrameTime = static_cast<double>(ofGetSystemTime());
     installSoundFactory(std::make_unique<WinSoundFactory>());

@@ -259,6 +259,29 @@ TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
     EXPECT_EQ(text, "kept");
 }
 
+// A file the reader would refuse is never written: the upload fails instead
+// of leaving a copy that can never come back.
+TEST_F(SteamWorld, AnUploadThatWouldPassTheReadLimitIsRefused) {
+    const size_t envelope = std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?><data> <content> <m:properties>"
+                                        "</m:properties> </content> </data>").size();
+    const std::string fits(SteamDevice::kCloudFileLimit - envelope, 'p');
+    ASSERT_TRUE(device->writeCloudSave(fits));
+    EXPECT_EQ(steam->getFileSize("savedata.dat"), static_cast<int64_t>(SteamDevice::kCloudFileLimit));
+    EXPECT_FALSE(device->writeCloudSave(fits + "p"));
+    EXPECT_EQ(steam->getFileSize("savedata.dat"), static_cast<int64_t>(SteamDevice::kCloudFileLimit))
+        << "the copy before stays";
+
+    // The access the cloud saves are given answers through the device.
+    SteamDeviceCloudAccess access;
+    EXPECT_FALSE(access.isLoggedOn()) << "before the client starts";
+    ASSERT_TRUE(steam->init());
+    EXPECT_TRUE(access.isLoggedOn());
+    std::string text;
+    EXPECT_TRUE(access.readCloudSave(text));
+    EXPECT_EQ(text.size(), SteamDevice::kCloudFileLimit);
+    EXPECT_FALSE(access.writeCloudSave(fits + "p"));
+}
+
 TEST_F(SteamWorld, TheCloudFileHoldsTheUploadsPropertiesAndReadsBackAsACopy) {
     const std::string payload(kCloudSaveSliceLength + 5, 'Q');
     const std::string properties = makeSaveEntityProperties("", "a<b", CloudProgress{15, 2, -1},
