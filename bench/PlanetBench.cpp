@@ -15,7 +15,13 @@
 #include "game/Game.h"
 #include "game/GameList.h"
 #include "media/ScreenScaler.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "modes/PlanetMissionWidget.h"
 #include "modes/planet/ElementShower.h"
+#include "modes/planet/PlanetLayout.h"
+#include "modes/planet/PlanetMission.h"
+#include "modes/planet/PlanetMissionMng.h"
 #include "modes/planet/PlanetElement.h"
 #include "modes/planet/PlanetHost.h"
 #include "modes/planet/PlanetLogic.h"
@@ -23,6 +29,8 @@
 #include "modes/planet/PlanetWidget.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
+#include "ui/Label.h"
+#include "ui/YButton.h"
 
 #include <tinyxml.h>
 
@@ -165,5 +173,53 @@ void showerUpdate(benchmark::State& state) {
     state.counters["groups"] = static_cast<double>(shower.effectCount());
 }
 BENCHMARK(showerUpdate)->Unit(benchmark::kMicrosecond);
+
+// One frame of the planet screen during the first visit's intro: the planet
+// spins, elements near the reference angle are picked and flash up, and the
+// mission panel counts down four timed missions.
+void planetScreenIntroFrame(benchmark::State& state) {
+    InstalledPlanet planet(300);
+    PlanetMissionMng& missions = PlanetMissionMng::instance();
+    missions.reset();
+    PlanetLayout screen;
+    screen.setRegistryName("Planet");
+    PlanetWidget* widget = InstalledPlanet::readWidget().release();
+    widget->setName("Planet");
+    widget->setOwned(true);
+    screen.addChild(widget);
+    auto* panel = new PlanetMissionWidget();
+    panel->setOwned(true);
+    for (int n = 0; n < 4; ++n) {
+        auto* slot = new YButton();
+        slot->setName("slot_" + std::to_string(n));
+        slot->setOwned(true);
+        auto* timer = new Label();
+        timer->setName("timer");
+        timer->setOwned(true);
+        slot->addChild(timer);
+        panel->addChild(slot);
+    }
+    screen.addChild(panel);
+    int made = 0;
+    for (auto& entry : planet.logic().elements()) {
+        if (made == 4) break;
+        missions.addMission(entry.first);
+        missions.findMission(entry.first)->endTime = 1700000000 + 3600 * (made + 1);
+        ++made;
+    }
+    screen.enter();
+    sendEventByName(e_appear_anim_finish, nullptr);
+    for (auto _ : state) {
+        double elapsed = 16.0;
+        screen.update(elapsed);
+    }
+    state.counters["planet"] = static_cast<double>(planet.logic().elements().size());
+    state.counters["missions"] = static_cast<double>(missions.missions().size());
+    state.counters["effects"] = static_cast<double>(screen.shower().effectCount());
+    screen.leave();
+    screen.removeAllChildren();
+    missions.reset();
+}
+BENCHMARK(planetScreenIntroFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -280,6 +280,7 @@ public:
     // The name of the screen being shown (the new one from the moment a
     // change starts).
     const std::string& currentLayoutName() const override { return m_layoutSwitcher.getCurrentName(); }
+    std::deque<std::string>* backStack() override { return &m_layoutSwitcher.backStack; }
     // The live screen of that name; null without a registry or while that
     // screen is not held. Dialog queues wait while it is null.
     Layout* currentLayout() const override;

@@ -241,3 +241,22 @@ inline constexpr char show_achi[] = "show_achi";
 inline constexpr char e_shower_finish[] = "e_shower_finish";
 // An element appears on the planet; the parameter is its LogicElementInfo.
 inline constexpr char e_planet_cinema_show_element[] = "e_planet_cinema_show_element";
+// The planet screen's sequence: sent to its layout's animations, each with
+// the JSON parameter {"cmd":"play"}.
+inline constexpr char e_planet_init[] = "e_planet_init";
+inline constexpr char e_planet_show[] = "e_planet_show";
+inline constexpr char e_planet_show_intro[] = "e_planet_show_intro";
+// A tap on the planet: back to the screen before.
+inline constexpr char e_planet_back[] = "e_planet_back";
+// The cinema's controls go (no sender, no parameter).
+inline constexpr char e_cinema_hide[] = "e_cinema_hide";
+// Raised by the planet layout's data: a cinema command ({"cmd":"start"} ...),
+// the intro's end, the end of its picking, and the end of the appearance.
+inline constexpr char e_show_planet_cinema[] = "e_show_planet_cinema";
+inline constexpr char e_stop_show_intro[] = "e_stop_show_intro";
+inline constexpr char e_stop_twist_planet[] = "e_stop_twist_planet";
+inline constexpr char e_appear_anim_finish[] = "e_appear_anim_finish";
+// The interface of a screen shows or hides (the play screens and the
+// reaction result send them).
+inline constexpr char e_ui_show[] = "e_ui_show";
+inline constexpr char e_ui_hide[] = "e_ui_hide";

@@ -1,5 +1,8 @@
 #include "core/FactoryOffers.h"
 
+#include "modes/PlanetCinemaElement.h"
+#include "modes/PlanetMissionWidget.h"
+#include "modes/PlanetNewMissionBadge.h"
 #include "modes/planet/PlanetLayout.h"
 #include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
@@ -14,6 +17,9 @@
 void offerModesCreators(FactoryOffers& offers) {
     offers.offer("PlanetWidget", &createFactoryObject<PlanetWidget>);
     offers.offer("PlanetLayout", &createFactoryObject<PlanetLayout>);
+    offers.offer("PlanetMissionWidget", &createFactoryObject<PlanetMissionWidget>);
+    offers.offer("PlanetNewMissionBadge", &createFactoryObject<PlanetNewMissionBadge>);
+    offers.offer("PlanetCinemaElement", &createFactoryObject<PlanetCinemaElement>);
     offers.offer("LockWidget", &createFactoryObject<LockWidget>);
     offers.offer("LeverWidget", &createFactoryObject<LeverWidget>);
     offers.offer("SMMoneyWidget", &createFactoryObject<SMMoneyWidget>);

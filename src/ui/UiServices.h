@@ -4,6 +4,7 @@
 // whether loading has finished. The application implements it and installs
 // itself while it is the current one; without it no screen is current.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     virtual bool isLoadingFinished() const = 0;
     // The design-space point of the last touch, move or hover.
     virtual ofPoint pointerPosition() const = 0;
+    // The main screen switcher's back stack (oldest first); null without one.
+    virtual std::deque<std::string>* backStack() { return nullptr; }
 };
 
 // The installed services, null when none are. The pointer does not own them.

@@ -88,6 +88,9 @@
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
 #include "modes/planet/PlanetLayout.h"
+#include "modes/PlanetCinemaElement.h"
+#include "modes/PlanetMissionWidget.h"
+#include "modes/PlanetNewMissionBadge.h"
 #include "screens/LayoutGroupsLandscape.h"
 #include "screens/GroupLandscapeWidgetElements.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
@@ -214,9 +217,9 @@ const std::vector<Row>& rows() {
 
         {kPlanet, "PlanetWidget", &typeid(PlanetWidget)},
         {kPlanet, "PlanetLayout", &typeid(PlanetLayout)},
-        {kPlanet, "PlanetMissionWidget", pending},
-        {kPlanet, "PlanetNewMissionBadge", pending},
-        {kPlanet, "PlanetCinemaElement", pending},
+        {kPlanet, "PlanetMissionWidget", &typeid(PlanetMissionWidget)},
+        {kPlanet, "PlanetNewMissionBadge", &typeid(PlanetNewMissionBadge)},
+        {kPlanet, "PlanetCinemaElement", &typeid(PlanetCinemaElement)},
         {kEdition, "current_game", &typeid(PellixKavrin)},
         {kEdition, "achievements_checker", &typeid(AchievementsCheckerPellixKavrin)},
         {kEdition, "CloudSyncProgressLabel", &typeid(PKCloudSyncProgressLabel)},

@@ -193,6 +193,7 @@ public:
     YMessageBoxManager* getMessageBoxManager() const override { return boxes.get(); }
     bool isLoadingFinished() const override { return loadingFinished; }
     ofPoint pointerPosition() const override { return pointer; }
+    std::deque<std::string>* backStack() override { return &switcher.backStack; }
 
     // Declared first: what is handed to the main thread may point at anything below.
     SchedulerTime scheduler;

@@ -1,0 +1,167 @@
+// The shipped planet screen and its neighbours, read as data: the children
+// the planet screen and its mission panel look for, the events its
+// animations raise (which close the intro and drive the cinema), its boxes,
+// the play screen's planet button, the reaction results' way through the
+// planet, and every text these files name in every shipped language.
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modes/PlanetMissionWidget.h"
+
+namespace {
+
+const std::string kAspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
+
+struct ShippedTree {
+    explicit ShippedTree(const std::string& file) {
+        loaded = document.LoadFile(kAspect + file);
+        if (loaded) walk(document.RootElement(), "");
+    }
+    void walk(const TiXmlElement* element, const std::string& path) {
+        const char* name = element->Attribute("name");
+        const std::string here = path + "/" + (name ? name : element->ValueStr());
+        if (name) {
+            names.insert(name);
+            classes[name] = element->ValueStr();
+            paths.push_back(here);
+        }
+        if (const char* text = element->Attribute("text")) texts.insert(text);
+        if (element->ValueStr() == "EfxSendEvent") {
+            const char* json = element->GetText();
+            events.insert(std::string(element->Attribute("event")) + (json ? json : ""));
+        }
+        if (element->ValueStr() == "EfxSendCmd") {
+            std::string line = element->Attribute("cmd");
+            if (const char* param = element->Attribute("param")) line += std::string(" ") + param;
+            for (const TiXmlElement* p = element->FirstChildElement("Param"); p; p = p->NextSiblingElement("Param"))
+                line += std::string(" ") + p->Attribute("value");
+            commands.push_back(line);
+        }
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            walk(child, here);
+    }
+    bool hasPath(const std::string& suffix) const {
+        for (const std::string& path : paths)
+            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        return false;
+    }
+
+    TiXmlDocument document;
+    bool loaded = false;
+    std::set<std::string> names;
+    std::map<std::string, std::string> classes;
+    std::vector<std::string> paths;
+    std::set<std::string> texts;
+    std::set<std::string> events;
+    std::vector<std::string> commands;
+};
+
+// Every text key of the language's tables.
+std::set<std::string> languageKeys(const std::string& language) {
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PK_DATA_DIR) + "/localization/" + language)) {
+        if (entry.path().extension() != ".xml") continue;
+        TiXmlDocument document;
+        if (!document.LoadFile(entry.path().string()) || !document.RootElement()) continue;
+        for (const TiXmlElement* s = document.RootElement()->FirstChildElement("String"); s;
+             s = s->NextSiblingElement("String"))
+            if (const char* name = s->Attribute("name")) keys.insert(name);
+    }
+    return keys;
+}
+
+TEST(ShippedPlanetScreen, TheLayoutNamesEveryChildTheScreenLooksFor) {
+    TiXmlDocument layouts;
+    ASSERT_TRUE(layouts.LoadFile(kAspect + "layouts.xml"));
+    const TiXmlElement* row = layouts.RootElement()->FirstChildElement("Layout");
+    while (row && std::string(row->Attribute("name")) != "Planet") row = row->NextSiblingElement("Layout");
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->Attribute("class"), "PlanetLayout");
+
+    ShippedTree planet(row->Attribute("xml"));
+    ASSERT_TRUE(planet.loaded);
+    for (const char* name : {"ui", "rot_left", "rot_right", "Planet", "planet_ani", "fog", "parallax_far",
+                             "parallax_near", "planet_show_intro", "cinema", "pause", "play", "icon", "slot_0",
+                             "slot_1", "slot_2"})
+        EXPECT_EQ(planet.names.count(name), 1u) << name;
+    EXPECT_EQ(planet.classes["Planet"], "PlanetWidget");
+    EXPECT_EQ(planet.classes["missions"], "PlanetMissionWidget");
+    EXPECT_TRUE(planet.hasPath("/ui/toolbar/buttons/cinema/icon")) << "reached as root/*/toolbar/*/cinema";
+    EXPECT_TRUE(planet.hasPath("/ui/cinema/shown/element"));
+    EXPECT_EQ(planet.classes["shown"], "PlanetCinemaElement");
+    for (const char* slot : {"slot_0", "slot_1", "slot_2"})
+        for (const char* part : {"element", "ani", "timer"})
+            EXPECT_TRUE(planet.hasPath(std::string("/missions/") + slot + "/" + part)) << slot << " " << part;
+
+    const TiXmlElement* properties = planet.document.RootElement()->FirstChildElement("Properties");
+    ASSERT_NE(properties, nullptr);
+    std::map<std::string, std::string> values;
+    for (const TiXmlElement* p = properties->FirstChildElement("Property"); p; p = p->NextSiblingElement("Property"))
+        values[p->Attribute("key")] = p->GetText() ? p->GetText() : "";
+    EXPECT_EQ(values["planet_mode"], "city");
+
+    for (const std::string& event :
+         {"e_stop_show_intro", "e_stop_twist_planet", "e_appear_anim_finish", "e_planet_back{\"cmd\":\"play\"}"})
+        EXPECT_EQ(planet.events.count(event), 1u) << event;
+    for (const char* command : {"start", "pause", "play", "next", "finish"})
+        EXPECT_EQ(planet.events.count(std::string("e_show_planet_cinema{\"cmd\":\"") + command + "\"}"), 1u)
+            << command;
+}
+
+TEST(ShippedPlanetScreen, TheMissionBoxesHaveTheirParts) {
+    for (const char* file : {PlanetMissionWidget::kDescriptionBox, PlanetMissionWidget::kCongratulationBox}) {
+        ShippedTree box(std::string(file).substr(1));
+        ASSERT_TRUE(box.loaded) << file;
+        for (const char* name : {"title", "element", "box", "small", "big", "message", "middle"})
+            EXPECT_EQ(box.names.count(name), 1u) << file << " " << name;
+        EXPECT_EQ(box.classes["element"], "ElementWidget");
+    }
+}
+
+TEST(ShippedPlanetScreen, ThePlayScreenOpensThePlanetAndTheResultsGoThroughIt) {
+    ShippedTree groups("groups_landscape.xml");
+    ASSERT_TRUE(groups.loaded);
+    EXPECT_TRUE(groups.hasPath("/toolbar/planet/mission_badge"));
+    EXPECT_EQ(groups.classes["mission_badge"], "PlanetNewMissionBadge");
+    const TiXmlElement* click = nullptr;
+    for (const TiXmlElement* button = groups.document.RootElement()->FirstChildElement("Widget"); button && !click;
+         button = button->NextSiblingElement("Widget"))
+        for (const TiXmlElement* b = button->FirstChildElement("Button"); b; b = b->NextSiblingElement("Button"))
+            if (std::string(b->Attribute("name")) == "planet") click = b->FirstChildElement("Click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_STREQ(click->Attribute("cmd"), "layout");
+    EXPECT_STREQ(click->Attribute("param"), "Planet");
+    EXPECT_STREQ(click->FirstChildElement("Param")->Attribute("value"), "crossfade");
+
+    for (const char* file : {"reaction_result_landscape.xml", "reaction_result.xml"}) {
+        ShippedTree result(file);
+        ASSERT_TRUE(result.loaded) << file;
+        EXPECT_EQ(result.commands, (std::vector<std::string>{"add_message firstShowPlanet 1", "game_layout"})) << file;
+    }
+}
+
+TEST(ShippedPlanetScreen, EveryTextExistsInEveryLanguage) {
+    std::set<std::string> needed = {"MISSION_ELEMENT_DESC", "MISSION_ELEMENT_NAME", "MISSION_ELEMENT_CONGRATULATION",
+                                    "NEW_MISSION_AVAILABLE", "MESSAGEBOX_CONTINUE", "FORMAT_TIME_SECONDS",
+                                    "FORMAT_TIME_MINUTES_SECONDS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_DAYS_HOURS"};
+    for (const char* file : {"planet.xml", "message_box/message_box_mission.xml",
+                             "message_box/message_box_mission_congratulation.xml", "groups_landscape.xml"}) {
+        ShippedTree tree(file);
+        needed.insert(tree.texts.begin(), tree.texts.end());
+    }
+    for (const char* language : {"EN", "RU"}) {
+        const std::set<std::string> keys = languageKeys(language);
+        for (const std::string& key : needed) EXPECT_EQ(keys.count(key), 1u) << language << " " << key;
+    }
+}
+
+} // namespace
