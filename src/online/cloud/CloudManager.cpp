@@ -22,7 +22,7 @@
 
 namespace {
 
-const char kFacebook[] = "facebook";
+const char kCloudFacebook[] = "facebook";
 
 const char STAT_CLOUD_BUTTON_PRESS[] = "STAT_CLOUD_BUTTON_PRESS";
 const char STAT_CLOUD_DOWNLOAD_START[] = "STAT_CLOUD_DOWNLOAD_START";
@@ -90,12 +90,12 @@ bool isSteamCloudEnabled() {
     return !config || config->getBool(ConfigKey::social_net_steam_cloud_enabled);
 }
 
-bool isFacebookConnected() { return isSocialNetworkConnected(kFacebook); }
+bool isFacebookConnected() { return isSocialNetworkConnected(kCloudFacebook); }
 
-bool hasFacebookUserId() { return !getSocialHandlerString(kFacebook).empty(); }
+bool hasFacebookUserId() { return !getSocialHandlerString(kCloudFacebook).empty(); }
 
 void logoutFacebook() {
-    std::unique_ptr<SocialHandler> handler(findSocialHandler(kFacebook));
+    std::unique_ptr<SocialHandler> handler(findSocialHandler(kCloudFacebook));
     if (handler) handler->logout(nullptr);
 }
 
@@ -246,7 +246,7 @@ void CloudManager::connectFacebook() {
     showCloudWaitScreen();
     LivenessToken alive = m_life.token();
     SocialRequestQueue::instance()->connect(
-        kFacebook, [this, alive](const SocialShareInfo&, int status, const std::string&) {
+        kCloudFacebook, [this, alive](const SocialShareInfo&, int status, const std::string&) {
             if (!alive.isAlive() || status != 0) return;
             hideWaitScreen();
             showCloudDialog(localProgress(), kNotAsked);
@@ -282,7 +282,7 @@ void CloudManager::handleSocialEvent(const std::string& name, const std::string&
         if (!m_dialogStale) m_dialog.reset();
         return;
     }
-    if (network != kFacebook || !m_awaitingLogin) return;
+    if (network != kCloudFacebook || !m_awaitingLogin) return;
     m_awaitingLogin = false;
     if (name == event_social_net_id_received_success) {
         download();
