@@ -189,6 +189,7 @@ void LayoutCredits::place(Credits::Base* item) {
     container->addChild(item, 0);
     item->setFrame(container->getLocalBounds());
     item->enter();
+    logMessage(OF_NOTICE, "credits: item %zu (%s) shown", m_cursor, item->getName().c_str());
 }
 
 void LayoutCredits::enter() {

@@ -153,6 +153,7 @@ void LayoutTeaser::startStage() {
         return;
     }
     const TiXmlElement* stage = m_cursor;
+    logMessage(OF_NOTICE, "teaser: stage \"%s\" starts", stage->Attribute("text") ? stage->Attribute("text") : "");
     if (Widget* blink = m_blink.get()) {
         blink->setVisible(true);
         if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled(kTransitionSound);
