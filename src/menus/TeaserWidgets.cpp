@@ -85,6 +85,27 @@ void BlinkFullScreen::drawSelf() {
     ofSetColor(255, 255, 255, 255);
 }
 
+// --- TeaserCaption ---
+
+void TeaserCaption::start() {
+    m_time = 0.0;
+    m_started = true;
+}
+
+void TeaserCaption::setText(bool localise, const std::string& text) {
+    Label::setText(localise, text);
+    if (!m_started) return;
+    m_time = restartTime();
+    place();
+}
+
+void TeaserCaption::update(double& elapsedMs) {
+    Label::update(elapsedMs);
+    if (!m_started) return;
+    m_time += elapsedMs;
+    place();
+}
+
 // --- TeaserTextFromLeft ---
 
 void TeaserTextFromLeft::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
@@ -97,22 +118,7 @@ void TeaserTextFromLeft::loadFromXml(const std::string& basePath, const TiXmlEle
 
 void TeaserTextFromLeft::enter() {
     Label::enter();
-    m_time = 0.0;
-    m_started = true;
-}
-
-void TeaserTextFromLeft::setText(bool localise, const std::string& text) {
-    Label::setText(localise, text);
-    if (!m_started) return;
-    m_time = -m_slideTime;
-    place();
-}
-
-void TeaserTextFromLeft::update(double& elapsedMs) {
-    Label::update(elapsedMs);
-    if (!m_started) return;
-    m_time += elapsedMs;
-    place();
+    start();
 }
 
 void TeaserTextFromLeft::place() {
@@ -141,23 +147,8 @@ void TeaserTextAlpha::loadFromXml(const std::string& basePath, const TiXmlElemen
 void TeaserTextAlpha::enter() {
     Label::enter();
     setAlpha(m_from);
-    m_time = 0.0;
     m_restX = m_frame.x;
-    m_started = true;
-}
-
-void TeaserTextAlpha::setText(bool localise, const std::string& text) {
-    Label::setText(localise, text);
-    if (!m_started) return;
-    m_time = 0.0;
-    place();
-}
-
-void TeaserTextAlpha::update(double& elapsedMs) {
-    Label::update(elapsedMs);
-    if (!m_started) return;
-    m_time += elapsedMs;
-    place();
+    start();
 }
 
 void TeaserTextAlpha::place() {

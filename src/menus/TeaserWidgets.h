@@ -35,49 +35,62 @@ private:
     double m_duration = 0.0;
 };
 
+// What the two captions share: a clock that starts on entry and restarts
+// with every new text, and a placement redone each frame while it runs.
+class TeaserCaption : public Label {
+public:
+    void setText(bool localise, const std::string& text) override;
+    void update(double& elapsedMs) override;
+
+protected:
+    // Starts the clock; the caption is entered first.
+    void start();
+    // Where the clock stands after a new text.
+    virtual double restartTime() const = 0;
+    // Position (and look) at the clock's time.
+    virtual void place() = 0;
+
+    double m_time = 0.0;
+    bool m_started = false;
+};
+
 // "TeaserTextFromLeft": on entry and on every new text the caption comes in
 // from one design width to the left over "move_time", slowing to its place,
 // then sways about it ("amp", "speed").
-class TeaserTextFromLeft : public Label {
+class TeaserTextFromLeft : public TeaserCaption {
 public:
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void enter() override;
-    void setText(bool localise, const std::string& text) override;
-    void update(double& elapsedMs) override;
 
     float getRestX() const { return m_restX; }
 
 private:
-    void place();
+    double restartTime() const override { return -m_slideTime; }
+    void place() override;
 
-    double m_time = 0.0;
     double m_slideTime = 500.0;
     float m_speed = 0.0f;
     float m_amp = 5.0f;
     float m_restX = 0.0f;
-    bool m_started = false;
 };
 
 // "TeaserTextAlpha": on entry and on every new text the caption fades from
 // "from" to "to" over "duration" while it sways about its place.
-class TeaserTextAlpha : public Label {
+class TeaserTextAlpha : public TeaserCaption {
 public:
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void enter() override;
-    void setText(bool localise, const std::string& text) override;
-    void update(double& elapsedMs) override;
 
 private:
-    void place();
+    double restartTime() const override { return 0.0; }
+    void place() override;
 
     double m_duration = 0.0;
     float m_from = 0.0f;
     float m_to = 1.0f;
-    double m_time = 0.0;
     float m_speed = 0.0f;
     float m_amp = 0.0f;
     float m_restX = 0.0f;
-    bool m_started = false;
 };
 
 // "FloatingElements": a centred row of the icons of "elements" bobbing a
