@@ -23,6 +23,7 @@
 #include "core/Command.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "kit/ofSoundPlayer.h"
 #include "media/MusicManager.h"
 #include "media/PlayerMusic.h"
 #include "media/SoundFactory.h"
@@ -167,6 +168,8 @@ protected:
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > limit) return false;
+            // The frame loop's sound update refills the streamed track.
+            ofSoundUpdate();
             double none = 0.0;
             world.app->getMusicManager().update(none);
             step(0.0);
