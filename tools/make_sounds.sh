@@ -143,3 +143,10 @@ music game_theme_2 0 0.45 "12 10 7 5 3 5 7 r 0 3 5 7 10 7 5 3 0 r 12 10 7 3 5 r 
 effect select_alphabetical_tab 0.05 sine 1500-1100 fade h 0.002 0.05 0.035 vol 0.45
 effect encyclopedia_sorting_slide_0 0.3 pinknoise sine 400-1200 fade q 0.03 0.3 0.2 lowpass 3000 vol 0.3
 effect encyclopedia_sorting_slide_1 0.3 pinknoise sine 1200-400 fade q 0.03 0.3 0.2 lowpass 3000 vol 0.3
+
+# The credits: a soft airy whoosh as the two icons of a credit fly together.
+effect credits_screen_whoosh 0.7 pinknoise sine 900-300 fade q 0.2 0.7 0.35 lowpass 2500 vol 0.35
+# The teaser: a bright rising shimmer with each stage's white flash.
+effect quest_intro_transition 0.5 sine 600-1800 sine 900-2700 fade q 0.01 0.5 0.4 remix - vol 0.3
+# The teaser's music: E minor, a slow march of 12 s under its stages.
+music quest_teaser_theme 7 0.5 "0 3 7 r 5 3 0 r 0 3 7 10 12 r 7 r 3 5 7 r 10 7 5 3 0 r" "0 -4 -2 0"

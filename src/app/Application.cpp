@@ -259,6 +259,11 @@ std::string Application::aspectPath(const std::string& relative) const {
     return joinPath(joinPath(resourcePath("aspect"), m_aspect), relative);
 }
 
+std::string Application::localizedPath(const std::string& file) const {
+    const std::string folder = m_localization ? m_localization->currentLanguageFolder() : std::string();
+    return joinPath(folder.empty() ? resourcePath("localization/EN") : folder, file);
+}
+
 void Application::setAspect(const std::string& aspect) {
     m_aspect = aspect;
     unsigned width = 0;

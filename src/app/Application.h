@@ -168,6 +168,9 @@ public:
     // The layout folder of the design aspect: "<resource root>/aspect/<aspect>/<relative>",
     // no doubled "/" (a leading "/" of the relative path is the folder's own root).
     std::string aspectPath(const std::string& relative) const override;
+    // A file of the current language: "<language folder>/<file>" under
+    // "localization/"; the English folder's while no language is chosen.
+    std::string localizedPath(const std::string& file) const;
     // The design aspect's folder name, "1024x768" until start-up chooses one.
     // A name that reads as a width and a height sizes the overlay to them.
     void setAspect(const std::string& aspect);

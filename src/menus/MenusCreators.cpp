@@ -5,6 +5,7 @@
 #include "menus/GalleryControl.h"
 #include "menus/GalleryWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "menus/LayoutCredits.h"
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutMainMenu.h"
 #include "menus/LayoutPinCode.h"
@@ -13,6 +14,8 @@
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "menus/PuzzlesMenu.h"
+#include "menus/LayoutTeaser.h"
+#include "menus/TeaserWidgets.h"
 #include "menus/QuestsMenu.h"
 #include "menus/ResetBtnAnimator.h"
 #include "menus/SocialCheck.h"
@@ -43,4 +46,12 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("PuzzlesMenu", &createFactoryObject<PuzzlesMenu>);
     offers.offer("QuestsMenu", &createFactoryObject<QuestsMenu>);
     offers.offer("TreeMainGame", &createFactoryObject<TreeMainGame>);
+    offers.offer("BlinkFullScreen", &createFactoryObject<BlinkFullScreen>);
+    offers.offer("TeaserTextFromLeft", &createFactoryObject<TeaserTextFromLeft>);
+    offers.offer("TeaserTextAlpha", &createFactoryObject<TeaserTextAlpha>);
+    offers.offer("FloatingElements", &createFactoryObject<FloatingElements>);
+    offers.offer("ElementImage", &createFactoryObject<TeaserElementImage>);
+    offers.offer("FlyingElements", &createFactoryObject<FlyingElements>);
+    offers.offer("Teaser", &createFactoryObject<LayoutTeaser>);
+    offers.offer("LayoutCredits", &createFactoryObject<LayoutCredits>);
 }

@@ -60,6 +60,9 @@
 #include "menus/AchievementsLayout.h"
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "menus/LayoutCredits.h"
+#include "menus/LayoutTeaser.h"
+#include "menus/TeaserWidgets.h"
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/SocialCheck.h"
 #include "menus/LayoutMainMenu.h"
@@ -203,12 +206,12 @@ const char kTransitions[] = "registerTransitionClasses";
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
-        {kStatic, "BlinkFullScreen", pending},
-        {kStatic, "TeaserTextFromLeft", pending},
-        {kStatic, "TeaserTextAlpha", pending},
-        {kStatic, "FloatingElements", pending},
-        {kStatic, "ElementImage", pending, "the teaser's element picture, not the element icon"},
-        {kStatic, "FlyingElements", pending},
+        {kStatic, "BlinkFullScreen", &typeid(BlinkFullScreen)},
+        {kStatic, "TeaserTextFromLeft", &typeid(TeaserTextFromLeft)},
+        {kStatic, "TeaserTextAlpha", &typeid(TeaserTextAlpha)},
+        {kStatic, "FloatingElements", &typeid(FloatingElements)},
+        {kStatic, "ElementImage", &typeid(TeaserElementImage), "the teaser's element picture, not the element icon"},
+        {kStatic, "FlyingElements", &typeid(FlyingElements)},
         {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
         {kStatic, "RewardCommodity", pending},
         {kStatic, "bonus_install", pending},
@@ -386,7 +389,7 @@ const std::vector<Row>& rows() {
 
         {kLayouts, "Layout", &typeid(Layout)},
         {kLayouts, "LayoutGroups", &typeid(LayoutGroups)},
-        {kLayouts, "LayoutCredits", pending},
+        {kLayouts, "LayoutCredits", &typeid(LayoutCredits)},
         {kLayouts, "LayoutOptions", pending},
         {kLayouts, "LayoutOptionsLandscape", pending},
         {kLayouts, "PlayMenu", &typeid(PlayMenu)},
@@ -402,7 +405,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "QuestsMenu", &typeid(QuestsMenu)},
         {kLayouts, "MiniGamesMenu", &typeid(MiniGamesMenu)},
         {kLayouts, "PuzzlesMenu", &typeid(PuzzlesMenu)},
-        {kLayouts, "Teaser", pending},
+        {kLayouts, "Teaser", &typeid(LayoutTeaser)},
         {kLayouts, "PinCode", &typeid(LayoutPinCode)},
         {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},
         {kLayouts, "UndoLayout", pending},
@@ -626,7 +629,7 @@ TEST(FactoryKeys, EveryOfferIsListedAndEachKeyHasOneCreator) {
 TEST(FactoryKeys, KeysNoRoutineEntersYieldNothing) {
     enterEveryKey();
     for (const char* key : {"twitter", "googleplus", "ms_share", "episode_converter_main_game_1_2",
-                            "episode_converter_main_game_1", "ElementImage"}) {
+                            "episode_converter_main_game_1"}) {
         std::unique_ptr<im::FactoryObject> made(FactoryRegistry::create<im::FactoryObject>(key));
         EXPECT_EQ(made, nullptr) << key << " made " << typeName(made.get());
     }

@@ -157,7 +157,12 @@ def episode_xml(world, episode):
             node.text = name
 
     actions = ET.SubElement(root, "Actions")
-    _condition(actions, "a_start", "initial", [], [("", "set_status", status_word(episode.type))])
+    start = [("", "set_status", status_word(episode.type))]
+    if episode.teaser:
+        # Shown once, the first time the episode is played; the teaser's
+        # last stage leads on to the episode's own screen.
+        start.append(("teaser", "show_teaser", episode.teaser))
+    _condition(actions, "a_start", "initial", [], start)
     # Conditions run in id order, so the letters keep the unlocks in file order.
     for index, (package, count) in enumerate(episode.unlocks):
         letter = chr(ord("b") + index)

@@ -66,6 +66,7 @@ class Episode:
         self.consumable = []     # consumable elements (puzzles)
         self.goal = ""           # the element that completes a puzzle
         self.win_texts = {}      # the message of a puzzle's win box, by language
+        self.teaser = ""         # the teaser screen's layout file, shown once before play
         self.reactions = []
 
     def element_ids(self):
@@ -213,6 +214,10 @@ def _read_episode(path, world):
             episode.consumable = [_known(world, path, number, name) for name in _split_names(value)]
         elif key == "goal":
             episode.goal = _known(world, path, number, value)
+        elif key == "teaser":
+            if not re.match(r"^[a-z0-9_]+(/[a-z0-9_]+)*\.xml$", value):
+                raise SourceError(f"{path}:{number}: teaser names a layout file such as 'teaser/quest_1_teaser.xml'")
+            episode.teaser = value
         else:
             raise SourceError(f"{path}:{number}: unknown key '{key}'")
     if episode is None or not episode.type or not episode.titles or not episode.start:
