@@ -157,6 +157,9 @@ public:
     std::string resourcePath(const std::string& relative) const override;
     // The data folder joined with the relative path by exactly one "/".
     std::string dataPath(const std::string& relative) const override;
+    // The path under the current language's folder of "localization/" (the
+    // English one while no localisation exists).
+    std::string localizedPath(const std::string& relative) const;
     // The documents folder joined with the path; the data folder while no
     // documents folder is set (always, in this build).
     std::string documentsPath(const std::string& relative) const;
@@ -478,6 +481,8 @@ public:
     void createAutoAction();
     void createInAppManager();
     void loadNotifications();
+    // Loading step: the video ads' list of the current language.
+    void loadVideoAds(const std::string& listPath);
     // Runs load on the loader thread with the setup queue deferring its
     // steps; the queue runs steps at once again when loading has ended.
     void startLoader();
