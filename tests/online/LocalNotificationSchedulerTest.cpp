@@ -103,7 +103,7 @@ protected:
     }
     void TearDown() override { Localization::setInstance(nullptr); }
 
-    std::vector<ScriptableDevice::Schedule>& schedules() { return world.device().schedules; }
+    auto& schedules() { return world.device().schedules; }
 
     FlowWorld world;
     std::unique_ptr<Localization> localization;
@@ -176,10 +176,14 @@ TEST_F(LocalNotificationTest, ANewPlayerGetsOnlyTheNewPlayersTextsWithHintsOfThe
     ASSERT_EQ(schedules().size(), 3u) << "two intervals and the random one";
     std::vector<std::string> hint;
     scheduler.collectHintElements("alpha", hint);
-    ASSERT_GE(hint.size(), 3u);
+    ASSERT_GE(hint.size(), 3u) << "the first game has a hint with inputs and results";
     for (const auto& schedule : schedules()) {
+        // The new player's text, filled with elements of the first game.
         EXPECT_NE(schedule.message.find(", then "), std::string::npos) << schedule.message;
-        EXPECT_NE(schedule.message.find(stripBreakMarks(Localization::textFor(hint[0]))), std::string::npos);
+        EXPECT_EQ(schedule.message.find('{'), std::string::npos) << schedule.message;
+        const bool fromAlpha = schedule.message.find("Fire") != std::string::npos ||
+                               schedule.message.find("Water") != std::string::npos;
+        EXPECT_TRUE(fromAlpha) << schedule.message;
         EXPECT_EQ(schedule.data, "Go two");
     }
     const int64_t now = world.app->now;

@@ -12,22 +12,11 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/WorldRecorders.h"
+#include "media/PictureDevice.h"
 #include "shop/RewardWorld.h"
 #include "ui/YMessageBox.h"
 
 namespace {
-
-// Commands that reach the application's empty-named handler, as lines.
-class PushCommands : public CommandHandler {
-public:
-    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override {
-        std::string line = name;
-        for (const std::string& param : params) line += " " + param;
-        lines.push_back(line);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
 
 class RemoteNotificationTest : public testing::Test {
 protected:
@@ -35,9 +24,7 @@ protected:
         device().flags["hasRemoteNotifications"] = true;
         world.app().loadingFinished = true;
     }
-    ScriptedAnswers<LocalFileDevice>& device() {
-        return dynamic_cast<ScriptedAnswers<LocalFileDevice>&>(*getDevice());
-    }
+    PictureDevice& device() { return dynamic_cast<PictureDevice&>(*getDevice()); }
     Config& config() { return world.config(); }
     void screenChange() { sendEventByName(event_layout_did_change, nullptr); }
     std::vector<QueuedBox> boxes() { return queuedBoxes(world.app()); }
@@ -110,21 +97,19 @@ TEST_F(RemoteNotificationTest, HandledNumbersAreDroppedAndAMessagelessNewsBlocks
 }
 
 TEST_F(RemoteNotificationTest, NewsButtonsAndTheCommandsANotificationMayRun) {
-    PushCommands commands;
-    getCommandHandlers()[std::string()] = &commands;
     struct Case {
         const char* payload;
         int answer;
         std::vector<std::string> buttons;  // left, middle, right captions
-        std::vector<std::string> ran;
+        std::vector<std::string> ran;  // links opened and screens asked for
     } cases[] = {
         // "b" without an action: the single dismiss button.
         {R"({"m": "HELLO", "b": "MESSAGEBOX_YES"})", YMessageBox::kMiddle, {"", "DISMISS", ""}, {}},
         // A one-string "params" is one parameter; YES runs the command.
         {R"({"m": "HELLO", "b": "MESSAGEBOX_YES", "a": "url", "p": "https://example.com/x"})", YMessageBox::kLeft,
          {"MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL"}, {"url https://example.com/x"}},
-        {R"({"m": "HELLO", "b": "MESSAGEBOX_YES", "action": "layout", "params": ["MainMenu", "fade"]})",
-         YMessageBox::kLeft, {"MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL"}, {"layout MainMenu fade"}},
+        {R"({"m": "HELLO", "b": "MESSAGEBOX_YES", "action": "layout", "params": ["PlayMenu", "fade"]})",
+         YMessageBox::kLeft, {"MESSAGEBOX_YES", "", "MESSAGEBOX_CANCEL"}, {"layout PlayMenu fade"}},
         // Cancel runs nothing; commands outside the two allowed, or a screen
         // that does not exist, never run.
         {R"({"m": "HELLO", "b": "MESSAGEBOX_YES", "a": "url", "p": ["https://example.com"]})", YMessageBox::kRight,
@@ -137,7 +122,8 @@ TEST_F(RemoteNotificationTest, NewsButtonsAndTheCommandsANotificationMayRun) {
     RemoteNotificationManager manager;
     uint32_t number = 100;
     for (const Case& c : cases) {
-        commands.lines.clear();
+        device().openedURLs.clear();
+        const size_t requested = world.app().getChangeWidgetController().pendingRequests().size();
         manager.receive("n", ++number, c.payload);
         screenChange();
         const std::vector<QueuedBox> shown = boxes();
@@ -146,10 +132,14 @@ TEST_F(RemoteNotificationTest, NewsButtonsAndTheCommandsANotificationMayRun) {
         EXPECT_EQ((std::vector<std::string>{box->leftButton(), box->middleButton(), box->rightButton()}), c.buttons)
             << c.payload;
         answerOldestBox(world.app(), c.answer);
-        EXPECT_EQ(commands.lines, c.ran) << c.payload;
+        std::vector<std::string> ran;
+        for (const std::string& link : device().openedURLs) ran.push_back("url " + link);
+        const auto requests = world.app().getChangeWidgetController().pendingRequests();
+        for (size_t i = requested; i < requests.size(); ++i)
+            ran.push_back("layout " + requests[i].first + " " + requests[i].second);
+        EXPECT_EQ(ran, c.ran) << c.payload;
         ASSERT_TRUE(manager.current()->done);
     }
-    getCommandHandlers()[std::string()] = nullptr;
 }
 
 TEST_F(RemoteNotificationTest, ABonusGrantsTheCataloguePackOfItsNameNeverThePayloadsItems) {

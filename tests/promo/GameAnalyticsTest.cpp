@@ -9,6 +9,7 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "promo/AnalyticsCollector.h"
 #include "core/FileText.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
@@ -25,35 +26,15 @@ using namespace std::chrono_literals;
 constexpr char kGameKey[] = "0123456789abcdef0123456789abcdef";
 constexpr char kSecret[] = "00112233445566778899aabbccddeeff00112233";
 
-// One certificate made with the openssl tool for 127.0.0.1, trusted through
-// SSL_CERT_FILE before the first https request makes the client's context.
+// One certificate for the whole program, made before the first https request.
 class AnalyticsCertificate : public testing::Environment {
 public:
     static std::string dir;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/pk_analytics_certXXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = pattern;
-        const std::string command =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=collector"
-            " -addext subjectAltName=IP:127.0.0.1 -keyout '" + dir + "/c.key' -out '" + dir + "/c.crt' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            dir.clear();
-            return;
-        }
-        setenv("SSL_CERT_FILE", (dir + "/c.crt").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void SetUp() override { dir = analyticstest::makeTrustedCertificate(); }
+    void TearDown() override { analyticstest::removeCertificate(dir); }
 };
 std::string AnalyticsCertificate::dir;
 testing::Environment* const analyticsCertificate = testing::AddGlobalTestEnvironment(new AnalyticsCertificate);
-
-std::string collectorScript() {
-    return std::string(PK_TESTS_DIR) + "/promo/fixtures/analytics_collector.py";
-}
 
 // The services, a device and a settings store in a folder of its own, with
 // the analytics keys of the collector.
@@ -81,12 +62,7 @@ protected:
     // A collector on 127.0.0.1 over TLS; the sandbox host points at it.
     bool startCollector(int64_t serverTs = 0) {
         if (AnalyticsCertificate::dir.empty()) return false;
-        const std::string& dir = AnalyticsCertificate::dir;
-        m_collector = std::make_unique<httptest::EchoServer>(
-            dir + "/c.crt", dir + "/c.key",
-            std::vector<std::string>{"--game-key", kGameKey, "--secret", kSecret, "--server-ts",
-                                     std::to_string(serverTs)},
-            collectorScript());
+        m_collector = analyticstest::startCollector(AnalyticsCertificate::dir, kGameKey, kSecret, serverTs);
         if (!m_collector->ok()) return false;
         config().setString(ConfigKey::analytics_sandbox_host, m_collector->authority());
         return true;

@@ -61,7 +61,8 @@ TEST_F(VideoAdFixture, WithoutAReadyAdNothingListensRegistersOrEntersDefaults) {
     EXPECT_TRUE(manager.ads().empty());
     EXPECT_FALSE(m_services.config().hasKey(ConfigKey::video_ad_show_interval));
     m_device->flags["isVideoAdReady"] = true;  // ready only now: still not listening
-    playEvent(EventParameter::fromTexts({"videos/ad.ogv"}));
+    const std::vector<std::string> video{"videos/ad.ogv"};
+    playEvent(EventParameter::fromTexts(video));
     EXPECT_TRUE(played.empty());
 }
 
@@ -78,8 +79,10 @@ TEST_F(VideoAdFixture, AReadyDeviceRegistersScreensInLowerCaseAndPlaysUnderTheRe
     EXPECT_EQ(m_services.config().getInt(ConfigKey::video_ad_show_interval), 3600);
     EXPECT_EQ(manager.elementTable(), (std::map<std::string, std::string>{{"Fire", "Spring"}, {"Water", "Spring"}}));
 
-    playEvent(EventParameter::fromTexts({"videos/ad.ogv", "ignored"}));
-    playEvent(EventParameter::fromText("not a list"));
+    const std::vector<std::string> video{"videos/ad.ogv", "ignored"};
+    const std::string text = "not a list";
+    playEvent(EventParameter::fromTexts(video));
+    playEvent(EventParameter::fromText(text));
     playEvent(EventParameter());
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].path, "/res/videos/ad.ogv");

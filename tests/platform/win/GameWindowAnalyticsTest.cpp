@@ -8,32 +8,17 @@
 #include "core/FileText.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
+#include "promo/AnalyticsCollector.h"
 #include "utils/Base64.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A certificate for 127.0.0.1 made with the openssl tool, trusted by the
-// game through SSL_CERT_FILE, which the game inherits.
-class CollectorCertificate {
-public:
-    CollectorCertificate() {
-        char pattern[] = "/tmp/pk_game_collectorXXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = pattern;
-        const std::string command =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=collector"
-            " -addext subjectAltName=IP:127.0.0.1 -keyout '" + dir + "/c.key' -out '" + dir + "/c.crt' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            dir.clear();
-            return;
-        }
-        setenv("SSL_CERT_FILE", (dir + "/c.crt").c_str(), 1);
-    }
-    ~CollectorCertificate() {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
+// The collector's certificate for one test.
+struct CollectorCertificate {
+    CollectorCertificate() : dir(analyticstest::makeTrustedCertificate()) {}
+    ~CollectorCertificate() { analyticstest::removeCertificate(dir); }
     std::string dir;
 };
 
@@ -83,11 +68,10 @@ TEST(GameWindowAnalytics, ARunSendsInitFirstStartAndUserSignedAndTheNextRunNoFir
     if (certificate.dir.empty()) GTEST_SKIP() << "the openssl tool could not make a certificate";
     Config defaults;
     defaults.setDefaults();
-    httptest::EchoServer collector(
-        certificate.dir + "/c.crt", certificate.dir + "/c.key",
-        {"--game-key", defaults.getString(ConfigKey::analytics_game_key), "--secret",
-         defaults.getString(ConfigKey::analytics_secret_key)},
-        std::string(PK_TESTS_DIR) + "/promo/fixtures/analytics_collector.py");
+    std::unique_ptr<httptest::EchoServer> server =
+        analyticstest::startCollector(certificate.dir, defaults.getString(ConfigKey::analytics_game_key),
+                                      defaults.getString(ConfigKey::analytics_secret_key));
+    httptest::EchoServer& collector = *server;
     ASSERT_TRUE(collector.ok());
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
