@@ -102,6 +102,10 @@ Application::Application()
     registerShellSymbolSources();
 
     m_layoutSwitcher.delegate = this;
+    m_videoAds.setHooks([this](const std::string& path) { return localizedPath(path); },
+                        [this](const std::string& screen, const std::string& layoutFile) {
+                            if (m_layoutManager) m_layoutManager->registerLayout("Layout", screen, layoutFile);
+                        });
     // The model sorts element names by their texts as the alphabet does.
     setTextOrder(&Alphabet::lessByText);
     // What the model announces and the shell answers: a completed quest's
@@ -193,6 +197,7 @@ void Application::update(double& elapsedMs) {
     // made while the file was being written.
     if (m_config && m_config->isDirty()) m_config->save();
     m_musicManager.update(elapsedMs);
+    if (m_analytics) m_analytics->update(elapsedMs);
     // Handlers and screens of the first full frame (or the first after a
     // return) could still tell; the next frame cannot.
     firstRunFrame = false;
@@ -241,6 +246,12 @@ std::string Application::dataPath(const std::string& relative) const {
     return joinPath(m_dataFolder, relative);
 }
 
+std::string Application::localizedPath(const std::string& relative) const {
+    std::string folder = m_localization ? m_localization->currentLanguageFolder() : std::string();
+    if (folder.empty()) folder = resourcePath("localization/EN");
+    return joinPath(folder, relative);
+}
+
 std::string Application::documentsPath(const std::string& relative) const {
     if (m_documentsFolder.empty()) return dataPath(relative);
     return joinPath(m_documentsFolder, relative);
@@ -257,11 +268,6 @@ std::string Application::imagePath(const std::string& relative, int setIndex) co
 
 std::string Application::aspectPath(const std::string& relative) const {
     return joinPath(joinPath(resourcePath("aspect"), m_aspect), relative);
-}
-
-std::string Application::localizedPath(const std::string& file) const {
-    const std::string folder = m_localization ? m_localization->currentLanguageFolder() : std::string();
-    return joinPath(folder.empty() ? resourcePath("localization/EN") : folder, file);
 }
 
 void Application::setAspect(const std::string& aspect) {

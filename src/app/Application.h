@@ -157,6 +157,9 @@ public:
     std::string resourcePath(const std::string& relative) const override;
     // The data folder joined with the relative path by exactly one "/".
     std::string dataPath(const std::string& relative) const override;
+    // The path under the current language's folder of "localization/" (the
+    // English one while no localisation exists).
+    std::string localizedPath(const std::string& relative) const;
     // The documents folder joined with the path; the data folder while no
     // documents folder is set (always, in this build).
     std::string documentsPath(const std::string& relative) const;
@@ -168,9 +171,6 @@ public:
     // The layout folder of the design aspect: "<resource root>/aspect/<aspect>/<relative>",
     // no doubled "/" (a leading "/" of the relative path is the folder's own root).
     std::string aspectPath(const std::string& relative) const override;
-    // A file of the current language: "<language folder>/<file>" under
-    // "localization/"; the English folder's while no language is chosen.
-    std::string localizedPath(const std::string& file) const;
     // The design aspect's folder name, "1024x768" until start-up chooses one.
     // A name that reads as a width and a height sizes the overlay to them.
     void setAspect(const std::string& aspect);
@@ -482,6 +482,8 @@ public:
     void createAutoAction();
     void createInAppManager();
     void loadNotifications();
+    // Loading step: the video ads' list of the current language.
+    void loadVideoAds(const std::string& listPath);
     // Runs load on the loader thread with the setup queue deferring its
     // steps; the queue runs steps at once again when loading has ended.
     void startLoader();

@@ -188,6 +188,7 @@ void Application::handleLaunchParams(const std::string& text) {
         return;
     }
     logMessage(OF_NOTICE, "launch parameters for \"%s\" (%u)", id.c_str(), number);
+    m_remoteNotifications->receive(id, number, params);
 }
 
 void Application::createRemoteNotifications() {

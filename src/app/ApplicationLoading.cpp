@@ -185,6 +185,8 @@ void Application::load() {
     if (!here([this] { createStatistics(); })) return;
     if (!main([this] { createAchievements(); })) return;
     if (!here([this] { createCloudManager(); })) return;
+    // Screens are registered on the main thread.
+    if (!main([this] { loadVideoAds("videoads/videoads.json"); })) return;
     setLoadingProgress(0.55f);
     addStep(&Application::loadGroupImages);
     addStep(&Application::loadElementImages);
@@ -258,6 +260,7 @@ void Application::createStatistics() {
     if (device && device->getGameType() == GAME_TYPE_FREE)
         StatisticsFreeEventListener::instance()->init(m_statistics.get());
     m_analytics = std::make_unique<GameAnalytics>();
+    m_analytics->start();
 }
 
 void Application::createAchievements() {
@@ -285,8 +288,12 @@ void Application::loadNotifications() {
     Device* device = getDevice();
     if (!device || !device->hasLocalNotifications()) return;
     m_localNotifications = std::make_unique<LocalNotificationScheduler>();
+    m_localNotifications->load(resourcePath(LocalNotificationScheduler::kFile));
     device->cancelLocalNotifications();
+    m_localNotifications->markForReschedule();
 }
+
+void Application::loadVideoAds(const std::string& listPath) { m_videoAds.loadLayouts(listPath); }
 
 // --- The loader thread ---
 

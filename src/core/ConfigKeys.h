@@ -516,4 +516,14 @@ inline constexpr char steam_store_url[] = "steam_store_url";
 // unless a build or a test sets them.
 inline constexpr char steam_payment_start_url[] = "steam_payment_start_url";
 inline constexpr char steam_payment_end_url[] = "steam_payment_end_url";
+// The analytics service: the game's key (part of every path), the secret
+// that signs each body, the service's sandbox key, and the https hosts
+// ("name" or "name:port") of the production and sandbox endpoints. While the
+// game key is the sandbox key, requests go to the sandbox host; an empty
+// host sends nothing.
+inline constexpr char analytics_game_key[] = "analytics_game_key";
+inline constexpr char analytics_secret_key[] = "analytics_secret_key";
+inline constexpr char analytics_sandbox_key[] = "analytics_sandbox_key";
+inline constexpr char analytics_host[] = "analytics_host";
+inline constexpr char analytics_sandbox_host[] = "analytics_sandbox_host";
 } // namespace ConfigKey

@@ -20,6 +20,11 @@ void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::edition_py_url, Endpoint::defaultEditionPY);
     config.setDefaultString(ConfigKey::all_games_url, Endpoint::defaultAllGames);
     config.setDefaultString(ConfigKey::steam_store_url, Endpoint::defaultSteamStore);
+    config.setDefaultString(ConfigKey::analytics_game_key, Endpoint::defaultAnalyticsGameKey);
+    config.setDefaultString(ConfigKey::analytics_secret_key, Endpoint::defaultAnalyticsSecretKey);
+    config.setDefaultString(ConfigKey::analytics_sandbox_key, Endpoint::defaultAnalyticsSandboxKey);
+    config.setDefaultString(ConfigKey::analytics_host, "");
+    config.setDefaultString(ConfigKey::analytics_sandbox_host, "");
 }
 
 std::string applyOverride(const char* overrideText, const std::string& own) {

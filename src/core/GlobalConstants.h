@@ -71,6 +71,11 @@ inline constexpr char defaultEditionPS[] = "https://www.example.com/games/pellix
 inline constexpr char defaultEditionPY[] = "https://www.example.com/games/pellix-yorr";
 inline constexpr char defaultAllGames[] = "https://www.example.com/games/all";
 inline constexpr char defaultSteamStore[] = "https://store.example.com";
+// The analytics keys of this build: its game key is the sandbox key, so
+// its events go to the sandbox host. Hosts ship empty.
+inline constexpr char defaultAnalyticsSandboxKey[] = "1ef7078190e32d83293a18fd6992e5aa";
+inline constexpr char defaultAnalyticsGameKey[] = "1ef7078190e32d83293a18fd6992e5aa";
+inline constexpr char defaultAnalyticsSecretKey[] = "38996ddd6ab630820d98aecca34360905cf95c00";
 
 // Element pictures for sharing: image host + elementImagesPath + name + ".png".
 inline constexpr char elementImagesPath[] = "/elements/";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "online/RemoteNotificationManager.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -203,8 +205,10 @@ TEST_F(TextsWorld, LaunchParametersWaitForTheRemoteNotifications) {
     EXPECT_EQ(app->getRemoteNotificationManager(), nullptr);
     device->flags["hasRemoteNotifications"] = true;
     app->createRemoteNotifications();
-    EXPECT_NE(app->getRemoteNotificationManager(), nullptr);
+    ASSERT_NE(app->getRemoteNotificationManager(), nullptr);
     EXPECT_EQ(app->pendingLaunchParams(), "");
+    // Delivered to the new manager, waiting for the next screen change.
+    EXPECT_EQ(app->getRemoteNotificationManager()->pendingCount(), 1u);
 }
 
 TEST_F(TextsWorld, AnInAppBuyEventWithoutItsDocumentDoesNothingAndTravelsOn) {

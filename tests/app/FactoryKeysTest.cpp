@@ -48,6 +48,7 @@
 #include "game/Game.h"
 #include "online/cloud/CloudSyncControl.h"
 #include "online/convert/PMSaveConverter.h"
+#include "online/RemoteNotificationManager.h"
 #include "online/social/FaceBookHandler.h"
 #include "app/ShellCreators.h"
 #include "widgets/HintDialog.h"
@@ -262,12 +263,12 @@ const std::vector<Row>& rows() {
         {kLogic, "any_element_reaction", &typeid(Conditions::AnyElementReaction)},
         {kLogic, "progress_percents", &typeid(Conditions::ProgressPercents)},
         {kLogic, "check_rection_property", &typeid(Conditions::CheckReactionPropertyValue)},
-        {kPush, "remote_notification_r", pending},
-        {kPush, "remote_notification_reminder", pending},
-        {kPush, "remote_notification_n", pending},
-        {kPush, "remote_notification_news", pending},
-        {kPush, "remote_notification_b", pending},
-        {kPush, "remote_notification_bonus", pending},
+        {kPush, "remote_notification_r", &typeid(RemoteNotificationReminder)},
+        {kPush, "remote_notification_reminder", &typeid(RemoteNotificationReminder)},
+        {kPush, "remote_notification_n", &typeid(RemoteNotificationNews)},
+        {kPush, "remote_notification_news", &typeid(RemoteNotificationNews)},
+        {kPush, "remote_notification_b", &typeid(RemoteNotificationBonus)},
+        {kPush, "remote_notification_bonus", &typeid(RemoteNotificationBonus)},
         {kSocial, "facebook", &typeid(FaceBookHandler)},
         {kWidgets, "AlphabetLine", &typeid(AlphabetLine)},
         {kWidgets, "AlphabetWidget", &typeid(AlphabetWidget)},

@@ -41,6 +41,13 @@ public:
         {"getDeviceKind", 1}, {"getGameType", 4}, {"getInitialGameType", 4}};
     // Names of the acting operations in call order.
     std::vector<std::string> calls;
+    // The local notifications handed over, in order.
+    struct Schedule {
+        std::string message;
+        std::string data;
+        int64_t delay = 0;
+    };
+    std::vector<Schedule> schedules;
 
     // Makes the protected table filler and tag set reachable from tests.
     void addTestQuery(const std::string& name, typename Base::QueryFunction function) {
@@ -138,8 +145,9 @@ public:
     bool getRemoteNotificationState() override { return flag("getRemoteNotificationState"); }
     std::string getGiftLink() override { return text("getGiftLink"); }
     bool hasLocalNotifications() override { return flag("hasLocalNotifications"); }
-    void scheduleLocalNotification(const std::string&, const std::string&, int64_t) override {
+    void scheduleLocalNotification(const std::string& message, const std::string& data, int64_t delay) override {
         calls.push_back("scheduleLocalNotification");
+        schedules.push_back({message, data, delay});
     }
     void cancelLocalNotifications() override { calls.push_back("cancelLocalNotifications"); }
     PlatformGameService* hasSocialNetwork() override { return nullptr; }

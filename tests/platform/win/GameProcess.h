@@ -40,7 +40,9 @@ public:
             std::ofstream(config + "/registry.cfg") << "Windowed=1\n";
             // The store's device keeps the player's settings file in Base64.
             const std::string text = "game_server_config_url http://127.0.0.1:9/config\n"
-                                     "game_server_stats_url http://127.0.0.1:9/stats\n" +
+                                     "game_server_stats_url http://127.0.0.1:9/stats\n"
+                                     "analytics_host 127.0.0.1:9\n"
+                                     "analytics_sandbox_host 127.0.0.1:9\n" +
                                      settings;
             std::ofstream(data + "/config.txt") << base64Encode(text.data(), text.size());
         } else {
