@@ -6,6 +6,8 @@
 #include "menus/GalleryWidget.h"
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutEncyclopedia.h"
+#include "menus/LayoutLanguage.h"
+#include "menus/LayoutOptions.h"
 #include "menus/LayoutMainMenu.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/MainMenuGallery.h"
@@ -43,4 +45,7 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("PuzzlesMenu", &createFactoryObject<PuzzlesMenu>);
     offers.offer("QuestsMenu", &createFactoryObject<QuestsMenu>);
     offers.offer("TreeMainGame", &createFactoryObject<TreeMainGame>);
+    offers.offer("LayoutOptions", &createFactoryObject<LayoutOptions>);
+    offers.offer("LayoutOptionsLandscape", &createFactoryObject<LayoutOptionsLandscape>);
+    offers.offer("LayoutLanguage", &createFactoryObject<LayoutLanguage>);
 }

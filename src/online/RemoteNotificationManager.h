@@ -5,7 +5,9 @@
 
 #include <string>
 
-class RemoteNotificationManager {
+#include "core/EventManager.h"
+
+class RemoteNotificationManager : public EventListener {
 public:
     RemoteNotificationManager();
     ~RemoteNotificationManager();
@@ -17,9 +19,18 @@ public:
     // notifications' own boxes exist.
     void askBonusNotifications(bool on, const std::string& answerEvent);
     bool askedOn() const { return m_askedOn; }
+
+    enum State { kOff = 0, kPending = 1, kOn = 2 };
+    // Whether the bonus notifications are on: on once the device holds a
+    // push token after "event_remote_notification_token_changed", off when
+    // it holds none. The manager hears that event before any screen does,
+    // being made while loading.
+    int state() const { return m_state; }
+    bool onEvent(Event* event) override;
     const std::string& answerEvent() const { return m_answerEvent; }
 
 private:
     bool m_askedOn = false;
     std::string m_answerEvent;
+    int m_state = kOff;
 };
