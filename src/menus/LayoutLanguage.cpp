@@ -24,11 +24,14 @@ void LayoutLanguage::enter() {
 
 void LayoutLanguage::showLanguage(const std::string& code) {
     m_chosenLanguage = code;
-    Widget* field = findChild(kField, false);
-    if (!field) return;
-    for (Widget* child : field->getChildren()) {
+    markLanguageButton(findChild(kField, false), code);
+}
+
+void markLanguageButton(Widget* container, const std::string& buttonName) {
+    if (!container) return;
+    for (Widget* child : container->getChildren()) {
         if (!dynamic_cast<YButton*>(child)) continue;
-        const bool on = child->getName() == code;
+        const bool on = child->getName() == buttonName;
         if (Widget* mark = child->findChild("ON", false)) mark->setVisible(on);
         if (Widget* mark = child->findChild("OFF", false)) mark->setVisible(!on);
     }

@@ -37,6 +37,9 @@ private:
     std::string m_currentLanguage;
 };
 
+// In the container, "ON" of the language button of that name and "OFF" of
+// every other language button; widgets that are no buttons are left alone.
+void markLanguageButton(Widget* container, const std::string& buttonName);
 // What both language choices do once the player said yes: sends
 // "event_change_language" with "<old>-><new>" and stores the new code under
 // "options_language".

@@ -105,6 +105,7 @@ void LayoutOptions::showPair(const std::string& prefix, bool on) {
 void LayoutOptions::buttonClicked(YButton* button) {
     if (!button) return;
     const std::string& name = button->getName();
+    logMessage(OF_NOTICE, "options: \"%s\" clicked", name.c_str());
     Application* application = getApplication();
     if (name == "sound_on" || name == "sound_off") {
         ++m_soundClicks;
@@ -305,16 +306,7 @@ void LayoutOptionsLandscape::buttonClicked(YButton* button) {
 
 void LayoutOptionsLandscape::showLanguage(const std::string& code) {
     const std::string wanted = kLanguagePrefix + code;
-    for (const char* field : kLanguageFields) {
-        Widget* container = findChild(field, false);
-        if (!container) continue;
-        for (Widget* child : container->getChildren()) {
-            if (!dynamic_cast<YButton*>(child)) continue;
-            const bool on = child->getName() == wanted;
-            if (Widget* mark = child->findChild("ON", false)) mark->setVisible(on);
-            if (Widget* mark = child->findChild("OFF", false)) mark->setVisible(!on);
-        }
-    }
+    for (const char* field : kLanguageFields) markLanguageButton(findChild(field, false), wanted);
 }
 
 void LayoutOptionsLandscape::selectLanguage(const std::string& code) {
