@@ -6,6 +6,8 @@
 
 #include "GameWindowSession.h"
 
+#include <cstdlib>
+
 namespace {
 
 // Frames from the layouts: the main menu's "options" (main_menu.xml: 800, 24,
@@ -46,15 +48,14 @@ bool clickUntilLogged(const PrivateDisplay& display, GameProcess& game, const st
     return false;
 }
 
-// How many pixels of a row of the menu's play button caption differ.
-int differingPixels(const std::string& first, const std::string& second) {
-    int differing = 0;
-    for (int x = 171 + 430; x < 171 + 594; x += 2) {
-        const std::vector<int> a = pictureTexel(first, x, 362);
-        const std::vector<int> b = pictureTexel(second, x, 362);
-        if (a != b) ++differing;
-    }
-    return differing;
+// How many pixels of the main menu's play button caption (main_menu.xml:
+// 412, 330, 200 x 64) differ between two screenshots, as ImageMagick counts
+// them; -1 when it cannot.
+long differingPixels(const std::string& first, const std::string& second) {
+    const std::string region = "[160x24+" + std::to_string(171 + 432) + "+350]";
+    const std::string counted =
+        shellOutput("compare -metric AE '" + first + region + "' '" + second + region + "' null: 2>&1");
+    return counted.empty() ? -1 : std::atol(counted.c_str());
 }
 
 void openOptions(const PrivateDisplay& display, GameProcess& game, size_t times) {
@@ -134,7 +135,9 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     }
     ASSERT_EQ(count(game.log(), "screen change to \"MainMenu\" finished"), menus + 2) << game.log();
     const std::string again = screenshot(display, "game_window_options_menu_en_again.png", 512, 362);
-    EXPECT_LE(differingPixels(english, again), 3) << "the English caption again";
+    const long differing = differingPixels(english, again);
+    EXPECT_GE(differing, 0);
+    EXPECT_LE(differing, 3) << "the English caption again";
 
     // Kids mode is switched on the PIN screen.
     openOptions(display, game, 3);
