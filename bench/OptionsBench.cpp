@@ -4,8 +4,8 @@
 // the recording backend.
 
 #include "BenchApplication.h"
+#include "../tests/kit/ScopedRecordingBackend.h"
 #include "core/Config.h"
-#include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "kit/ofGraphics.h"
 #include "media/FontManager.h"
@@ -20,18 +20,14 @@
 
 namespace {
 
+// The recording backend and a 1024x768 design in a 1366x768 window.
 class RecordingScope {
 public:
     RecordingScope() {
-        auto recorder = std::make_unique<RecordingGraphicsBackend>();
-        backend = recorder.get();
-        previous = ofSetGraphicsBackend(std::move(recorder));
         ScreenScaler::instance().setDesignSize(1024, 768);
         ScreenScaler::instance().setWindowSize(1366, 768);
     }
-    ~RecordingScope() { ofSetGraphicsBackend(std::move(previous)); }
-    RecordingGraphicsBackend* backend = nullptr;
-    std::unique_ptr<GraphicsBackend> previous;
+    ScopedRecordingBackend backend;
 };
 
 void BM_OptionsRefresh(benchmark::State& state) {

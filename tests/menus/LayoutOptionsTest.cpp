@@ -506,10 +506,16 @@ TEST_F(OptionsScreenTest, LanguageScreenAsksOnlyForAnotherLanguageAndAlwaysGoesB
     config().setString(ConfigKey::options_language, "XX");
     screen->leave();
     screen->enter();
-    for (const char* code : {"EN", "RU"}) {
+    for (const char* code : {"EN", "RU", "AUTO"}) {
         EXPECT_FALSE(shown(screen, std::string("field/") + code + "/ON"));
         EXPECT_TRUE(shown(screen, std::string("field/") + code + "/OFF"));
     }
+    // The default, the desktop's language, has its own button.
+    config().setString(ConfigKey::options_language, "AUTO");
+    screen->leave();
+    screen->enter();
+    EXPECT_TRUE(shown(screen, "field/AUTO/ON"));
+    EXPECT_FALSE(shown(screen, "field/EN/ON"));
 }
 
 }  // namespace
