@@ -58,6 +58,22 @@ long differingPixels(const std::string& first, const std::string& second) {
     return counted.empty() ? -1 : std::atol(counted.c_str());
 }
 
+// The PIN screen's digits (pin_code.xml: "element_0" to "element_4" from
+// 224, 400 and "element_5" to "element_9" from 224, 540, 120 apart), each
+// sized to its element picture from its top left, so a point 30 units in
+// lies on it.
+const char kPinMode[] = "kids mode: the PIN screen asks in mode ";
+void enterPin(const PrivateDisplay& display, const std::string& digits) {
+    for (char digit : digits) {
+        const int d = digit - '0';
+        click(display, std::to_string(171 + 224 + 120 * (d % 5) + 30) + " " + std::to_string(400 + 140 * (d / 5) + 30));
+    }
+}
+// The PIN screen goes back to the options by itself.
+void openOptionsAgain(GameProcess& game, size_t times) {
+    ASSERT_TRUE(waitForCount(game, "screen change to \"Options\" finished", times, 30000)) << game.log();
+}
+
 void openOptions(const PrivateDisplay& display, GameProcess& game, size_t times) {
     for (int attempt = 0; attempt < 60 && count(game.log(), "screen change to \"Options\" finished") < times; ++attempt) {
         clickMainMenuOptions(display);
@@ -139,12 +155,30 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     EXPECT_GE(differing, 0);
     EXPECT_LE(differing, 3) << "the English caption again";
 
-    // Kids mode is switched on the PIN screen.
+    // Kids mode is switched on the PIN screen: a code chosen and entered
+    // again turns it on (the options then offer "kids_on"), the same code
+    // turns it off again.
     openOptions(display, game, 3);
     ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
                                  "options: \"kids_off\" clicked"))
         << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"PinCode\" finished", 30000)) << game.log();
+    ASSERT_TRUE(waitForCount(game, kPinMode + std::string("1"), 1, 30000)) << game.log();
+    enterPin(display, "0427");
+    ASSERT_TRUE(waitForCount(game, kPinMode + std::string("2"), 1, 30000)) << game.log();
+    enterPin(display, "0427");
+    openOptionsAgain(game, 4);
+    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
+                                 "options: \"kids_on\" clicked"))
+        << "kids mode is on\n" << game.log();
+    ASSERT_TRUE(waitForCount(game, kPinMode + std::string("0"), 1, 30000)) << game.log();
+    // Digits clicked during the crossfade reach nothing.
+    ASSERT_TRUE(waitForCount(game, "screen change to \"PinCode\" finished", 2, 30000)) << game.log();
+    enterPin(display, "0427");
+    openOptionsAgain(game, 5);
+    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
+                                 "options: \"kids_off\" clicked"))
+        << "kids mode is off again\n" << game.log();
     closeOptionsGame(display, game);
     std::system(("rm -rf '" + home + "-again'").c_str());
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
