@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CheatCodes.h"
+#include "core/SecretSettings.h"
 #include "app/IPellixGame.h"
 
 #include "core/BackgroundWriter.h"
@@ -474,18 +475,6 @@ void Application::createNetworking() {
 }
 
 namespace {
-
-// Settings that must never leave the machine or be set from outside.
-bool isSecretSetting(const std::string& key) {
-    static const char* const secrets[] = {ConfigKey::config_secret_key, ConfigKey::social_net_FaceBookToken,
-                                          ConfigKey::social_net_TwitterToken, ConfigKey::social_net_TwitterSecret,
-                                          ConfigKey::social_net_PushToken,
-                                          ConfigKey::social_net_facebook_client_secret};
-    for (const char* secret : secrets)
-        if (key == secret) return true;
-    return key.compare(0, std::char_traits<char>::length(ConfigKey::social_net_cloud_sas_prefix),
-                       ConfigKey::social_net_cloud_sas_prefix) == 0;
-}
 
 bool isSettingsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 

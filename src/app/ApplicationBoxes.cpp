@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/BuyInAppMessageBox.h"
+#include "app/RemoteNotificationState.h"
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -211,4 +212,11 @@ bool Application::onEvent(Event* event) {
         m_config->save();
     }
     return false;
+}
+
+int remoteNotificationState(const Application& application) {
+    Device* device = getDevice();
+    RemoteNotificationManager* manager = application.getRemoteNotificationManager();
+    if (!device || !device->hasRemoteNotifications() || !manager) return -1;
+    return manager->state();
 }

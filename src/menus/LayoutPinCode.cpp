@@ -139,6 +139,7 @@ void LayoutPinCode::enter() {
 
 void LayoutPinCode::setMode(int mode) {
     m_mode = mode;
+    logMessage(OF_NOTICE, "kids mode: the PIN screen asks in mode %d", mode);
     for (int i = 0; i < 3; ++i)
         if (Widget* title = findChild("title_" + std::to_string(i), true)) title->setVisible(mode == i);
     for (int i = 0; i < 4; ++i)

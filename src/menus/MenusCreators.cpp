@@ -7,6 +7,8 @@
 #include "menus/LayoutAlphabetView.h"
 #include "menus/LayoutCredits.h"
 #include "menus/LayoutEncyclopedia.h"
+#include "menus/LayoutLanguage.h"
+#include "menus/LayoutOptions.h"
 #include "menus/LayoutMainMenu.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/MainMenuGallery.h"
@@ -54,4 +56,7 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("FlyingElements", &createFactoryObject<FlyingElements>);
     offers.offer("Teaser", &createFactoryObject<LayoutTeaser>);
     offers.offer("LayoutCredits", &createFactoryObject<LayoutCredits>);
+    offers.offer("LayoutOptions", &createFactoryObject<LayoutOptions>);
+    offers.offer("LayoutOptionsLandscape", &createFactoryObject<LayoutOptionsLandscape>);
+    offers.offer("LayoutLanguage", &createFactoryObject<LayoutLanguage>);
 }

@@ -1,8 +1,12 @@
 #include "shop/MessageBoxRateNew.h"
 
 #include "app/Application.h"
+#include "core/Command.h"
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "core/Device.h"
-
+#include "core/Networking.h"
+#include "utils/ofLog.h"
 
 MessageBoxRateNew::MessageBoxRateNew(const std::string& layoutPath) : YMessageBox(layoutPath) {}
 
@@ -11,14 +15,62 @@ MessageBoxRateNew* MessageBoxRateNew::show(const std::string& layoutPath) {
     if (!application) return nullptr;
     // Deletes itself once the queue has told it that it closed.
     auto* box = new MessageBoxRateNew(layoutPath);
-    application->fillMessageBox(box, box, 0, "MESSAGEBOX_RATE_NEW", "MESSAGEBOX_RATE_NEW_YES",
-                                "MESSAGEBOX_RATE_NEW_LATER");
+    application->fillMessageBox(box, box, 0, std::string(), std::string(), std::string());
     return box;
 }
 
+void MessageBoxRateNew::enter() {
+    rating = 5;
+    YMessageBox::enter();
+    showStars();
+    setButtonDelegate(this, true);
+}
+
+void MessageBoxRateNew::showStars() {
+    for (int i = 1; i <= 5; ++i) {
+        Widget* star = findChild("star" + std::to_string(i), true);
+        if (!star) continue;
+        if (Widget* full = star->findChild("star_full", true)) full->setVisible(rating >= i);
+        if (Widget* empty = star->findChild("star_empty", true)) empty->setVisible(rating < i);
+    }
+    if (Widget* gray = findChild("gray", true)) gray->setVisible(rating == 0);
+    if (Widget* red = findChild("red", true)) red->setVisible(rating > 0);
+}
+
+std::string MessageBoxRateNew::complaintUrl() {
+    Application* application = getApplication();
+    Config* config = application ? application->getConfig() : nullptr;
+    const std::string base = config ? config->getString(ConfigKey::support_url) : std::string();
+    if (base.empty()) return std::string();
+    Networking* networking = application->getNetworking();
+    return base + "?" + (networking ? networking->baseQuery() : std::string());
+}
+
+void MessageBoxRateNew::buttonClicked(YButton* button) {
+    if (!button || isDismissing()) return;
+    const std::string& name = button->getName();
+    Application* application = getApplication();
+    Config* config = application ? application->getConfig() : nullptr;
+    if (name == "rate" || name == "like") {
+        dispatchCommand(getCommandHandlers(), Command("rate_game", {std::string()}, std::string()));
+        dismiss();
+    } else if (name == "dislike") {
+        dismiss();
+        if (config) config->setBool(ConfigKey::config_should_suggest_rate_and_review, false);
+    } else if (name == "close") {
+        cancel();
+        if (config) config->setBool(ConfigKey::config_should_suggest_rate_and_review, false);
+    } else if (name == "complain") {
+        const std::string url = complaintUrl();
+        if (url.empty())
+            logMessage(OF_WARNING, "no \"support_url\" is set; the complaint page is not opened");
+        else if (Device* device = getDevice())
+            device->openURL(url);
+    }
+    showStars();
+}
+
 void MessageBoxRateNew::dialogDidClose(Dialog* dialog, int32_t /*tag*/) {
-    if (dialog != this) return;
-    if (result == kLeft)
-        if (Device* device = getDevice()) device->rateGame();
-    delete this;
+    // The queue is done with the box once it has heard it closed.
+    if (dialog == this) delete this;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The rate-the-game box, from its own layout file; it shows itself through the
-// application and answers its own buttons: the left one opens the store's
-// rating page, every other closes it. It deletes itself once closed.
+// The rate-the-game box, from its own layout file: five stars shown full,
+// "rate" or "like" send the player to the store's rating page, "dislike" and
+// "close" stop the game from suggesting a rating again, and "complain"
+// opens the support page with the player's device and game data while the
+// box stays open. It shows itself through the application and deletes
+// itself once closed.
 
 #include "ui/DialogDelegate.h"
 #include "ui/YMessageBox.h"
@@ -18,5 +21,18 @@ public:
     // the box answers itself.
     static MessageBoxRateNew* show(const std::string& layoutPath = kLayout);
 
+    // The rating becomes 5, the stars show it, and every button below the
+    // box answers to it.
+    void enter() override;
+    void buttonClicked(YButton* button) override;
+    // "star1" .. "star5" full up to the rating and empty above it; "gray"
+    // while the rating is 0, "red" above.
+    void showStars();
+    // The complaint page: "support_url", "?" and the game server's query
+    // text. Empty without a support page.
+    static std::string complaintUrl();
+
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+
+    int rating = 0;
 };

@@ -67,6 +67,8 @@
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/SocialCheck.h"
 #include "menus/LayoutMainMenu.h"
+#include "menus/LayoutLanguage.h"
+#include "menus/LayoutOptions.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/PlayMenu.h"
 #include "menus/PlayMenuLandscape.h"
@@ -391,14 +393,14 @@ const std::vector<Row>& rows() {
         {kLayouts, "Layout", &typeid(Layout)},
         {kLayouts, "LayoutGroups", &typeid(LayoutGroups)},
         {kLayouts, "LayoutCredits", &typeid(LayoutCredits)},
-        {kLayouts, "LayoutOptions", pending},
-        {kLayouts, "LayoutOptionsLandscape", pending},
+        {kLayouts, "LayoutOptions", &typeid(LayoutOptions)},
+        {kLayouts, "LayoutOptionsLandscape", &typeid(LayoutOptionsLandscape)},
         {kLayouts, "PlayMenu", &typeid(PlayMenu)},
         {kLayouts, "LayoutShop", &typeid(LayoutShop)},
         {kLayouts, "LayoutReaction", &typeid(LayoutReaction)},
         {kLayouts, "LayoutReactionResultPortrait", &typeid(LayoutReactionResultPortrait)},
         {kLayouts, "LayoutReactionResultLandscape", &typeid(LayoutReactionResultLandscape)},
-        {kLayouts, "LayoutLanguage", pending},
+        {kLayouts, "LayoutLanguage", &typeid(LayoutLanguage)},
         {kLayouts, "LayoutHint1", &typeid(LayoutHint1)},
         {kLayouts, "LayoutAlphabetView", &typeid(LayoutAlphabetView), "a widget, not a screen"},
         {kLayouts, "LayoutEncyclopedia", &typeid(LayoutEncyclopedia)},

@@ -21,9 +21,9 @@
 
 namespace {
 
-// main_menu.xml: "credits" at 840, 16 (168 x 48). credits.xml: the slide
+// main_menu.xml: "credits" at 16, 24 (168 x 48). credits.xml: the slide
 // show's container at 112, 110 (800 x 470), its title panel at 312, 16.
-const char kCreditsButton[] = "1095 40";
+const char kCreditsButton[] = "271 48";
 const char kInsideTheShow[] = "683 400";
 
 // Opens the first quest in the game's model over the shipped data and
