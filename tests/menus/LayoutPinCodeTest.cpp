@@ -163,8 +163,9 @@ TEST_F(PinCodeScreenTest, ChoosingAndConfirmingACodeTurnsKidsModeOnAndGoesBackOn
     EXPECT_TRUE(config().getBool(ConfigKey::options_kids_safe));
     const std::string stored = config().getString(ConfigKey::options_pin_code);
     EXPECT_TRUE(LayoutPinCode::isHashedCode(stored)) << stored;
-    EXPECT_EQ(stored.find("0427"), std::string::npos);
-    EXPECT_EQ(stored.find("427"), std::string::npos);
+    // The hash is random hex, which may hold the digits by chance: only the
+    // code itself as the stored value would be the clear text.
+    EXPECT_NE(stored, "0427");
     EXPECT_TRUE(LayoutPinCode::matchesCode(stored, "0427"));
     EXPECT_EQ(kids.toggles, std::vector<int>{1});
     EXPECT_EQ(kids.changes, std::vector<bool>{true});
