@@ -19,6 +19,7 @@
 #include "menus/TreeMainGame.h"
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
+#include "menus/TutorialShowHint.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetLine", &createFactoryObject<AlphabetLine>);
@@ -35,6 +36,9 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("SocialSelector", &createFactoryObject<SocialSelector>);
     offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
     offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
+    offers.offer("tutorial_show_hint", &createFactoryObject<TutorialShowHint>);
+    offers.offer("tutorial_show_search", &createFactoryObject<TutorialShowSearch>);
+    offers.offer("tutorial_hint_dialog", &createFactoryObject<TutorialHintDialog>);
     offers.offer("GalleryWidget", &createFactoryObject<GalleryWidget>);
     offers.offer("MainMenuGallery", &createFactoryObject<MainMenuGallery>);
     offers.offer("GalleryControl", &createFactoryObject<GalleryControl>);
