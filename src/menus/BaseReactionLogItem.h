@@ -19,9 +19,9 @@ public:
     // deleted), and the row holds an empty reaction.
     void clearSlots();
     // Shows the reaction in the row.
-    virtual void setReaction(const LogicReactionInfo& reaction) = 0;
+    virtual void fill(const LogicReactionInfo& reaction) = 0;
     // Puts the element's icon into the slot.
-    virtual void addElementImage(Widget* slot, const std::string& element) = 0;
+    virtual void addElementIcon(Widget* slot, const std::string& element) = 0;
 
     const LogicReactionInfo& getReaction() const { return m_reaction; }
 
