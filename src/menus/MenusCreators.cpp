@@ -16,6 +16,7 @@
 #include "menus/QuestsMenu.h"
 #include "menus/ResetBtnAnimator.h"
 #include "menus/SocialCheck.h"
+#include "menus/ToolbarButton.h"
 #include "menus/TreeMainGame.h"
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
@@ -47,4 +48,6 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("PuzzlesMenu", &createFactoryObject<PuzzlesMenu>);
     offers.offer("QuestsMenu", &createFactoryObject<QuestsMenu>);
     offers.offer("TreeMainGame", &createFactoryObject<TreeMainGame>);
+    offers.offer("ToolbarButton", &createFactoryObject<ToolbarButton>);
+    offers.offer("ShopToolbarButton", &createFactoryObject<ShopToolbarButton>);
 }
