@@ -2,6 +2,7 @@
 
 #include "menus/AchievementsLayout.h"
 #include "menus/AlphabetWidget.h"
+#include "menus/EpisodeButton.h"
 #include "menus/GalleryControl.h"
 #include "menus/GalleryWidget.h"
 #include "menus/LayoutAlphabetView.h"
@@ -49,5 +50,7 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("QuestsMenu", &createFactoryObject<QuestsMenu>);
     offers.offer("TreeMainGame", &createFactoryObject<TreeMainGame>);
     offers.offer("ToolbarButton", &createFactoryObject<ToolbarButton>);
+    offers.offer("EpisodeButton", &createFactoryObject<EpisodeButton>);
+    offers.offer("EpisodeControl", &createFactoryObject<EpisodeButton>);
     offers.offer("ShopToolbarButton", &createFactoryObject<ShopToolbarButton>);
 }
