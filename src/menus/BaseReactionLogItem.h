@@ -18,6 +18,8 @@ public:
     // Each direct child "1" to "5" loses its children (the owned ones are
     // deleted), and the row holds an empty reaction.
     void clearSlots();
+    // The same for any row's direct children "1" to "5".
+    static void emptySlotsOf(Widget& row);
     // Shows the reaction in the row.
     virtual void fill(const LogicReactionInfo& reaction) = 0;
     // Puts the element's icon into the slot.

@@ -3,13 +3,12 @@
 #include "media/ImageManager.h"
 #include "media/MediaServices.h"
 #include "media/ScalingImage.h"
+#include "menus/BaseReactionLogItem.h"
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 
 namespace {
-
-constexpr int kSlotCount = 5;
 
 // Copies what a row needs of a record; the kinds with values differ only in
 // the text, which the row takes from the record itself.
@@ -47,8 +46,7 @@ ofRectangle NotificationLogItem::fitIcon(const ofRectangle& frame, float iw, flo
 }
 
 void NotificationLogItem::clear() {
-    for (int i = 1; i <= kSlotCount; ++i)
-        if (Widget* slot = findChild(std::to_string(i), false)) slot->removeAllChildren();
+    BaseReactionLogItem::emptySlotsOf(*this);
     m_notification = NotificationInfo();
     m_heldIcon.clear();
 }
