@@ -1,6 +1,8 @@
-// Building the reaction log's rows from 200 records with the shipped row
-// layout, and one flow arrangement of 50 shop items with their sale badges
-// over the default in-app products.
+// Entering and leaving the reaction log with a full history (100 reactions
+// of the first main episode) and 100 notifications with pictures, rows made
+// from the shipped row layouts; and one steady frame of a toolbar of
+// toolbar buttons with the shop's mana button, one of them flashing its tap
+// picture. Drawing goes to a backend that only counts quads.
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -10,98 +12,88 @@
 #include <memory>
 #include <string>
 
-#include "../tests/core/ScriptableDevice.h"
-#include "app/Application.h"
-#include "core/Config.h"
-#include "platform/win/WinDevice.h"
+#include "BenchScreen.h"
+#include "game/GameFlow.h"
+#include "game/NotificationMng.h"
+#include "menus/ToolbarButton.h"
 #include "screens/ReactionLogWidget.h"
-#include "shop/InAppManager.h"
-#include "ui/WidgetXml.h"
-#include "widgets/WidgetArrange.h"
 
 namespace {
 
-// The shipped data as resources, the player's folder in /tmp.
-class World {
-public:
-    World() {
-        auto device = std::make_unique<ScriptedAnswers<WinDevice>>();
-        device->flags["isInAppEnabled"] = true;
-        installDevice(std::move(device));
-        std::string pattern = "/tmp/pk_reaction_log_bench_XXXXXX";
-        folder = mkdtemp(pattern.data());
-        app = std::make_unique<Application>();
-        app->setResourceFolder(PK_DATA_DIR);
-        app->setDataFolder(folder);
-        setApplication(app.get());
-        app->initConfig();
+struct LogScreen : BenchScreen {
+    LogScreen() {
+        char pattern[] = "/tmp/pk_bench_log_XXXXXX";
+        if (mkdtemp(pattern)) folder = pattern;
+        application.setDataFolder(folder);
+        application.initConfig();
+        application.setNotificationMng(std::make_unique<NotificationMng>());
+        GameFlow& flow = *application.getGameFlow();
+        flow.init();
+        flow.setCurrentGame("main_game_1");
+        for (int i = 0; i < 100; ++i) {
+            application.now = 1000 + 2 * i;
+            flow.performReaction({"fire", "water"}, {"darkness"});
+            auto note = std::make_unique<NotificationInfo>("NOTIFICATION_EPISODE_UNLOCKED",
+                                                           i % 2 ? "hint/hint_1.png" : "", "", "");
+            note->setTime(1001 + 2 * i);
+            application.getNotificationMng()->addNotification(std::move(note));
+        }
+        TiXmlElement element("ReactionLogWidget");
+        element.SetAttribute("reaction_item_xml", "/reaction_log/reaction_item.xml");
+        element.SetAttribute("notification_item_xml", "/reaction_log/notification_item.xml");
+        auto* made = new ReactionLogWidget();
+        made->loadFromXml("groups_landscape.xml", &element);
+        made->setFrame(ofRectangle(0, 0, 444, 600));
+        made->setOwned(true);
+        root.addChild(made);
+        list = made;
     }
-    ~World() {
-        clearXmlDocumentCache();
-        setApplication(nullptr);
-        app.reset();
-        installDevice(nullptr);
-        std::filesystem::remove_all(folder);
+    ~LogScreen() {
+        root.removeAllChildren();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
+
     std::string folder;
-    std::unique_ptr<Application> app;
+    ReactionLogWidget* list = nullptr;
 };
 
-void BM_BuildLogRows(benchmark::State& state) {
-    World world;
-    ReactionLogWidget list;
-    TiXmlElement element("ReactionLogWidget");
-    element.SetAttribute("reaction_item_xml", "reaction_log/reaction_item.xml");
-    list.loadFromXml("screen.xml", &element);
-    std::vector<LogicReactionInfo> records;
-    for (int i = 0; i < state.range(0); ++i)
-        records.emplace_back(ReactionSource{"A" + std::to_string(i), "B"}, ReactionResult{"C" + std::to_string(i)},
-                             std::vector<ReactionParamChange>{});
+void BM_EnterReactionLogWith100ReactionsAnd100Notifications(benchmark::State& state) {
+    LogScreen screen;
     for (auto _ : state) {
-        list.removeAllItems();
-        for (const LogicReactionInfo& record : records) list.addReactionItem(&record);
-        benchmark::DoNotOptimize(list.getChildren().size());
+        screen.list->enter();
+        screen.list->didAppear();
+        benchmark::DoNotOptimize(screen.list->getChildren().size());
+        screen.list->leave();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildLogRows)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterReactionLogWith100ReactionsAnd100Notifications)->Unit(benchmark::kMillisecond);
 
-void BM_ArrangeShopItems(benchmark::State& state) {
-    World world;
-    world.app->setInAppManager(std::make_unique<InAppManager>());
-    world.app->getInAppManager()->requestProducts();
-    world.app->getInAppManager()->loadHandlers();
-    Widget screen("shop");
-    TiXmlElement element("WidgetArrange");
-    element.SetAttribute("container", "items");
-    element.SetAttribute("spring", "10,5");
-    auto* arrange = new WidgetArrange;
-    arrange->loadFromXml("", &element);
-    arrange->setOwned(true);
-    screen.addChild(arrange);
-    auto* container = new Widget("items");
-    container->setOwned(true);
-    screen.addChild(container);
-    const std::vector<std::string> keys = {"inapp1", "inapp2", "inapp3", "inappStarterKit", "other"};
-    for (int i = 0; i < state.range(0); ++i) {
-        auto* item = new Widget(keys[i % keys.size()]);
-        item->setOwned(true);
-        for (const char* badge : {"is_action", "default"}) {
-            auto* child = new Widget(badge);
-            child->setOwned(true);
-            child->setFrame(ofRectangle(0, 0, 180, 120));
-            item->addChild(child, 0, false);
-        }
-        container->addChild(item, 0, false);
+const char kButton[] = R"(<ToolbarButton image="interface/button.png" width="120" height="52"/>)";
+const char kShop[] = R"(<ShopToolbarButton image="interface/button.png" width="64" height="52">
+    <PriceTag name="price_tag" width="64" height="52" font="verysmall" align="C"/></ShopToolbarButton>)";
+
+void BM_SteadyToolbarFrame(benchmark::State& state) {
+    BenchScreen screen;
+    TiXmlDocument button;
+    button.Parse(kButton);
+    TiXmlDocument shop;
+    shop.Parse(kShop);
+    for (int i = 0; i < 8; ++i) {
+        Widget* made = i == 7 ? static_cast<Widget*>(new ShopToolbarButton()) : new ToolbarButton();
+        made->loadFromXml("groups.xml", (i == 7 ? shop : button).RootElement());
+        made->setPosition(static_cast<float>(i) * 128.0f, 708.0f);
+        made->setOwned(true);
+        screen.root.addChild(made, 0, false);
     }
-    for (auto _ : state) {
-        // The container shrinks to its rows; give it the screen's width back.
-        container->setFrame(ofRectangle(0, 0, 1000, 10));
-        arrange->arrange();
-        benchmark::DoNotOptimize(container->getFrame().height);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    screen.root.addChild(nullptr, 0, true);
+    screen.root.setFrame(ofRectangle(0, 0, 1024, 768));
+    screen.root.enter();
+    // One button held down, so its tap picture shows every frame.
+    screen.root.touchDown(ofPoint(140.0f, 730.0f));
+    for (int i = 0; i < 30; ++i) screen.frame();
+    screen.timeFrames(state);
 }
-BENCHMARK(BM_ArrangeShopItems)->Arg(50);
+BENCHMARK(BM_SteadyToolbarFrame)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -1,7 +1,11 @@
 #include "menus/BaseReactionLogItem.h"
 
-void BaseReactionLogItem::clearSlots() {
+void BaseReactionLogItem::emptySlotsOf(Widget& row) {
     for (int i = 1; i <= kSlotCount; ++i)
-        if (Widget* slot = findChild(std::to_string(i), false)) slot->removeAllChildren();
+        if (Widget* slot = row.findChild(std::to_string(i), false)) slot->removeAllChildren();
+}
+
+void BaseReactionLogItem::clearSlots() {
+    emptySlotsOf(*this);
     m_reaction = LogicReactionInfo();
 }

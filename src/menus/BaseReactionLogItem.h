@@ -18,10 +18,12 @@ public:
     // Each direct child "1" to "5" loses its children (the owned ones are
     // deleted), and the row holds an empty reaction.
     void clearSlots();
+    // The same for any row's direct children "1" to "5".
+    static void emptySlotsOf(Widget& row);
     // Shows the reaction in the row.
-    virtual void setReaction(const LogicReactionInfo& reaction) = 0;
+    virtual void fill(const LogicReactionInfo& reaction) = 0;
     // Puts the element's icon into the slot.
-    virtual void addElementImage(Widget* slot, const std::string& element) = 0;
+    virtual void addElementIcon(Widget* slot, const std::string& element) = 0;
 
     const LogicReactionInfo& getReaction() const { return m_reaction; }
 

@@ -8,7 +8,9 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
-#include "ui/Label.h"
+#include "media/ImageManager.h"
+#include "media/MediaServices.h"
+#include "menus/NotificationLogItem.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -39,7 +41,15 @@ void BaseReactionLogWidget::loadFromXml(const std::string& basePath, const TiXml
         m_notificationItemFile = resolveRelativePath(basePath, *file);
 }
 
-void BaseReactionLogWidget::clearEntries() { m_historyCopy.clear(); }
+void BaseReactionLogWidget::clearEntries() {
+    // Only what was acquired goes back: a row without a path or whose picture
+    // is missing holds nothing, and releasing for it would free a picture
+    // someone else still shows.
+    if (ImageManager* images = mediaImages())
+        for (const std::string& path : m_heldIcons) images->releaseImage(path);
+    m_heldIcons.clear();
+    m_historyCopy.clear();
+}
 
 void BaseReactionLogWidget::enter() {
     clearEntries();
@@ -68,7 +78,10 @@ void BaseReactionLogWidget::enter() {
     // The newest rows show at the bottom.
     if (Widget* content = getContent())
         content->setPosition(0.0f, getFrame().height - content->getFrame().height);
+}
 
+void BaseReactionLogWidget::didAppear() {
+    ScrollView::didAppear();
     if (NotificationMng* notifications = log()) {
         notifications->setNewInLogCount(0);
         notifications->save();
@@ -83,15 +96,13 @@ void BaseReactionLogWidget::leave() {
 
 void BaseReactionLogWidget::addNotificationItem(const NotificationInfo* notification) {
     if (!notification) return;
-    auto* row = new Widget("notification");
+    auto* row = new NotificationLogItem(*notification);
     if (!m_notificationItemFile.empty()) row->loadFromFile(m_notificationItemFile);
     row->setOwned(true);
-    if (auto* label = dynamic_cast<Label*>(row->findChild("2", true))) {
-        label->setText(false, notification->text());
-        label->setVisible(true);
-    }
+    row->fill(*notification);
+    if (!row->heldIcon().empty()) m_heldIcons.push_back(row->heldIcon());
+    // The row entered while it was filled.
     addChild(row, 100, false);
-    row->enter();
 }
 
 const std::vector<std::unique_ptr<NotificationInfo>>& BaseReactionLogWidget::records() const {

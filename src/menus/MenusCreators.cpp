@@ -2,6 +2,7 @@
 
 #include "menus/AchievementsLayout.h"
 #include "menus/AlphabetWidget.h"
+#include "menus/EpisodeButton.h"
 #include "menus/GalleryControl.h"
 #include "menus/GalleryWidget.h"
 #include "menus/LayoutAlphabetView.h"
@@ -21,9 +22,11 @@
 #include "menus/QuestsMenu.h"
 #include "menus/ResetBtnAnimator.h"
 #include "menus/SocialCheck.h"
+#include "menus/ToolbarButton.h"
 #include "menus/TreeMainGame.h"
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
+#include "menus/TutorialShowHint.h"
 
 void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("AlphabetLine", &createFactoryObject<AlphabetLine>);
@@ -40,6 +43,9 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("SocialSelector", &createFactoryObject<SocialSelector>);
     offers.offer("TutorialArrow", &createFactoryObject<TutorialArrow>);
     offers.offer("tutorial_create_lava", &createFactoryObject<TutorialCreateLava>);
+    offers.offer("tutorial_show_hint", &createFactoryObject<TutorialShowHint>);
+    offers.offer("tutorial_show_search", &createFactoryObject<TutorialShowSearch>);
+    offers.offer("tutorial_hint_dialog", &createFactoryObject<TutorialHintDialog>);
     offers.offer("GalleryWidget", &createFactoryObject<GalleryWidget>);
     offers.offer("MainMenuGallery", &createFactoryObject<MainMenuGallery>);
     offers.offer("GalleryControl", &createFactoryObject<GalleryControl>);
@@ -59,4 +65,8 @@ void offerMenusCreators(FactoryOffers& offers) {
     offers.offer("LayoutOptions", &createFactoryObject<LayoutOptions>);
     offers.offer("LayoutOptionsLandscape", &createFactoryObject<LayoutOptionsLandscape>);
     offers.offer("LayoutLanguage", &createFactoryObject<LayoutLanguage>);
+    offers.offer("ToolbarButton", &createFactoryObject<ToolbarButton>);
+    offers.offer("EpisodeButton", &createFactoryObject<EpisodeButton>);
+    offers.offer("EpisodeControl", &createFactoryObject<EpisodeButton>);
+    offers.offer("ShopToolbarButton", &createFactoryObject<ShopToolbarButton>);
 }

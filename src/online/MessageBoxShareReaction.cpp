@@ -14,12 +14,12 @@ BaseReactionLogItem* MessageBoxShareReaction::getReactionLine() const {
 
 void MessageBoxShareReaction::enter() {
     YMessageBox::enter();
-    if (BaseReactionLogItem* line = getReactionLine()) line->setReaction(m_reaction);
+    if (BaseReactionLogItem* line = getReactionLine()) line->fill(m_reaction);
 }
 
 void MessageBoxShareReaction::setReaction(const LogicReactionInfo& reaction) {
     m_reaction = reaction;
-    if (BaseReactionLogItem* line = getReactionLine()) line->setReaction(m_reaction);
+    if (BaseReactionLogItem* line = getReactionLine()) line->fill(m_reaction);
 }
 
 void MessageBoxShareReaction::dialogDidClose(Dialog* dialog, int32_t /*tag*/) {

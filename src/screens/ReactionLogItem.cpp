@@ -2,21 +2,21 @@
 
 #include "widgets/ElementImage.h"
 
-void ReactionLogItem::setReaction(const LogicReactionInfo& reaction) {
+void ReactionLogItem::fill(const LogicReactionInfo& reaction) {
     clearSlots();
     m_reaction = reaction;
     int n = 1;
     for (const std::string& name : m_reaction.source.names()) {
         if (Widget* slot = findChild(std::to_string(n), true)) {
             slot->setVisible(true);
-            addElementImage(slot, name);
+            addElementIcon(slot, name);
         }
         ++n;
     }
     float width = 0.0f;
     for (const std::string& name : m_reaction.result.names()) {
         if (Widget* slot = findChild(std::to_string(n), true)) {
-            addElementImage(slot, name);
+            addElementIcon(slot, name);
             slot->setVisible(true);
             width = slot->getFrame().x + slot->getFrame().width;
         }
@@ -27,7 +27,7 @@ void ReactionLogItem::setReaction(const LogicReactionInfo& reaction) {
     setFrame(ofRectangle(frame.x, frame.y, width, frame.height));
 }
 
-void ReactionLogItem::addElementImage(Widget* slot, const std::string& element) {
+void ReactionLogItem::addElementIcon(Widget* slot, const std::string& element) {
     if (!slot) return;
     auto* image = new ElementImage(element);
     image->setOwned(true);

@@ -15,8 +15,8 @@ public:
 
     // Clears the row, copies the reaction and puts an icon into each slot
     // that exists; a missing slot is skipped and the numbering goes on.
-    void setReaction(const LogicReactionInfo& reaction) override;
+    void fill(const LogicReactionInfo& reaction) override;
     // An owned element icon of the default size in the slot; nothing without
     // a slot.
-    void addElementImage(Widget* slot, const std::string& element) override;
+    void addElementIcon(Widget* slot, const std::string& element) override;
 };

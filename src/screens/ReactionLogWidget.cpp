@@ -33,14 +33,14 @@ void ReactionLogWidget::addReactionItem(const LogicReactionInfo* reaction) {
     if (!getReactionItemFile().empty()) row->loadFromFile(getReactionItemFile());
     row->setFlags(row->getFlags() & ~YButton::kFlagPressEffects);
     row->setOwned(true);
-    setupItem(row, *reaction);
+    bindItem(row, *reaction);
     addChild(row, 100, false);
     row->enter();
 }
 
-void ReactionLogWidget::setupItem(BaseReactionLogItem* item, const LogicReactionInfo& reaction) {
+void ReactionLogWidget::bindItem(BaseReactionLogItem* item, const LogicReactionInfo& reaction) {
     if (!item) return;
-    item->setReaction(reaction);
+    item->fill(reaction);
     item->setDelegate(this);
 }
 

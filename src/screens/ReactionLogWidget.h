@@ -17,7 +17,7 @@ public:
     // A row made from the reaction item file, without press effects, owned by
     // the list and entered.
     void addReactionItem(const LogicReactionInfo* reaction) override;
-    void setupItem(BaseReactionLogItem* item, const LogicReactionInfo& reaction) override;
+    void bindItem(BaseReactionLogItem* item, const LogicReactionInfo& reaction) override;
     // A reaction row opens the share box with its reaction; other buttons,
     // hidden sharing, a platform without networks and the Steam store do
     // nothing.

@@ -93,6 +93,9 @@
 #include "screens/StatusBarPolicePoints.h"
 #include "menus/TutorialArrow.h"
 #include "menus/TutorialCreateLava.h"
+#include "menus/TutorialShowHint.h"
+#include "menus/ToolbarButton.h"
+#include "menus/EpisodeButton.h"
 #include "modes/planet/PlanetLayout.h"
 #include "modes/PlanetCinemaElement.h"
 #include "modes/PlanetMissionWidget.h"
@@ -251,10 +254,10 @@ const std::vector<Row>& rows() {
         {kWidgets, "EpisodePromoWidget", pending},
         {kWidgets, "MainMenuPromoWidget", pending},
         {kWidgets, "ReactionResultPromoWidget", pending},
-        {kTutorials, "tutorial_show_search", pending},
+        {kTutorials, "tutorial_show_search", &typeid(TutorialShowSearch)},
         {kTutorials, "tutorial_create_lava", &typeid(TutorialCreateLava)},
-        {kTutorials, "tutorial_hint_dialog", pending},
-        {kTutorials, "tutorial_show_hint", pending},
+        {kTutorials, "tutorial_hint_dialog", &typeid(TutorialHintDialog)},
+        {kTutorials, "tutorial_show_hint", &typeid(TutorialShowHint)},
         {kLogic, "initial", &typeid(Conditions::Initial)},
         {kLogic, "check_elements", &typeid(Conditions::CheckElements)},
         {kLogic, "check_reaction", &typeid(Conditions::CheckReaction)},
@@ -290,10 +293,10 @@ const std::vector<Row>& rows() {
         {kWidgets, "ClipWidget", &typeid(Widget)},
         {kWidgets, "RectWidget", &typeid(RectWidget)},
         {kWidgets, "CloudSyncControl", &typeid(CloudSyncControl)},
-        {kWidgets, "EpisodeButton", pending},
-        {kWidgets, "EpisodeControl", pending},
+        {kWidgets, "EpisodeButton", &typeid(EpisodeButton)},
+        {kWidgets, "EpisodeControl", &typeid(EpisodeButton)},
         {kWidgets, "FeaturedImage", pending},
-        {kWidgets, "ToolbarButton", pending},
+        {kWidgets, "ToolbarButton", &typeid(ToolbarButton)},
         {kWidgets, "ImageScale9", &typeid(YImageScale9)},
         {kWidgets, "ShopItem", pending},
         {kWidgets, "SPentagramItem", pending},
@@ -301,7 +304,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PriceTag", &typeid(PriceTag)},
         {kWidgets, "TutorialArrow", &typeid(TutorialArrow)},
         {kWidgets, "HintDialog", &typeid(HintDialog)},
-        {kWidgets, "ShopToolbarButton", pending},
+        {kWidgets, "ShopToolbarButton", &typeid(ShopToolbarButton)},
         {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
         {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
         {kWidgets, "BonusList", pending},

@@ -23,7 +23,7 @@ public:
         row->setFrame(ofRectangle(0, 0, 200, 40));
         addChild(row, 100, false);
     }
-    void setupItem(BaseReactionLogItem*, const LogicReactionInfo&) override {}
+    void bindItem(BaseReactionLogItem*, const LogicReactionInfo&) override {}
     void buttonClicked(YButton*) override {}
 
     std::vector<std::string> rowNames() const {
@@ -77,11 +77,18 @@ TEST_F(BaseReactionLogWidgetTest, EmptyLogSitsAtTheBottomAndIsMarkedSeenAndSaved
     EXPECT_TRUE(list.rowNames().empty());
     Widget* content = list.getContent();
     EXPECT_FLOAT_EQ(content->getFrame().y + content->getFrame().height, 500.0f);
+    list.didAppear();
+    flushSavedDocuments();
+    EXPECT_NE(readFileText(world.path("notifications_save.xml")).find("<NewInLogCount>0</NewInLogCount>"),
+              std::string::npos)
+        << "saved even when the log is empty";
 
     notify("A", 10);
     notify("B", 20);
     ASSERT_EQ(log().newInLogCount(), 2);
     list.enter();
+    EXPECT_EQ(log().newInLogCount(), 2) << "not before the log is on screen";
+    list.didAppear();
     EXPECT_EQ(log().newInLogCount(), 0);
     flushSavedDocuments();
     EXPECT_NE(readFileText(world.path("notifications_save.xml")).find("<NewInLogCount>0</NewInLogCount>"),

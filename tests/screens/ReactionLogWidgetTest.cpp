@@ -58,8 +58,8 @@ TEST(ReactionLogItem, SourcesThenResultsFillTheSlotsInOrder) {
             row.addChild(slot, 0, false);
         }
         // Twice: the second fill replaces the icons of the first.
-        row.setReaction(reaction({"Old"}, {"Older"}));
-        row.setReaction(c.record);
+        row.fill(reaction({"Old"}, {"Older"}));
+        row.fill(c.record);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(icons(&row, std::to_string(n)), c.filled[n - 1]) << c.record.toString() << " slot " << n;
         EXPECT_EQ(row.getFrame(), ofRectangle(5, 6, c.width, 72)) << c.record.toString();

@@ -177,6 +177,11 @@ def episode_xml(world, episode):
                       ("second_group", world.elements[first.sources[-1]].group),
                       ("final_element", first.results[0])]
         _condition(actions, "y_tutorial", "tutorial_create_lava", attributes, [])
+        # Help for a stuck player: the hint arrow after failed reactions, the
+        # search arrow after much group switching, the box about empty hints.
+        _condition(actions, "y_tutorial_hint", "tutorial_show_hint", [], [])
+        _condition(actions, "y_tutorial_hint_dialog", "tutorial_hint_dialog", [], [])
+        _condition(actions, "y_tutorial_search", "tutorial_show_search", [], [])
     if episode.type == "main":
         ending = [("complete", "complete", "")]
         ending.append(("go_next", "next_episode", episode.next) if episode.next else ("finish", "finish", ""))
