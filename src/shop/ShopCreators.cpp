@@ -6,6 +6,8 @@
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
+#include "shop/CommodityLight.h"
+#include "shop/CommoditySpecial.h"
 #include "shop/CommodityMana.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
@@ -23,6 +25,12 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("undo1", &createFactoryObject<CommodityUndo>);
     offers.offer("key", &createFactoryObject<CommodityKey>);
     offers.offer("luck", &createFactoryObject<CommodityLuck>);
+    offers.offer("light1", &createFactoryObject<CommodityLight1>);
+    offers.offer("light2", &createFactoryObject<CommodityLight2>);
+    offers.offer("light3", &createFactoryObject<CommodityLight3>);
+    offers.offer("pentagram_power", &createFactoryObject<CommodityPentagramPower>);
+    offers.offer("noads_com", &createFactoryObject<CommodityNoAds>);
+    offers.offer("bonuspack", &createFactoryObject<CommodityBonuspack>);
 
     offers.offer("PriceTag", &createFactoryObject<PriceTag>);
     offers.offer("AdditionalControll", &createFactoryObject<AdditionalControll>);
