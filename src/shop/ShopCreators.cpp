@@ -9,9 +9,11 @@
 #include "shop/CommodityLight.h"
 #include "shop/CommoditySpecial.h"
 #include "shop/CommodityMana.h"
+#include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
+#include "shop/StarterKitControl.h"
 
 void offerShopCreators(FactoryOffers& offers) {
     offers.offer("mana", &createFactoryObject<CommodityMana>);
@@ -38,4 +40,7 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("MessageBoxFortune", &createFactoryObject<MessageBoxFortune>);
     offers.offer("Fortune", &createFactoryObject<MessageBoxFortune>);
     offers.offer("ChestButton", &createFactoryObject<ChestButton>);
+    offers.offer("InappTimer", &createFactoryObject<InappTimer>);
+    offers.offer("StarterKitTimer", &createFactoryObject<StarterKitTimer>);
+    offers.offer("ShowStarterKit", &createFactoryObject<StarterKitControl>);
 }
