@@ -158,7 +158,7 @@ void AutoOffers::loadPresets() {
     Application* application = getApplication();
     Device* device = getDevice();
     if (!application || !device) return;
-    const std::string path = application->resourcePath(kPresetsFile);
+    const std::string path = m_presetsPath.empty() ? application->resourcePath(kPresetsFile) : m_presetsPath;
     std::string text;
     if (!device->readResource(path, text)) return;
     if (!parsePresets(text, m_presets)) {

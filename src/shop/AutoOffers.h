@@ -47,6 +47,9 @@ public:
 
     // Reads the presets and the windows, schedules the timer and listens.
     void start();
+    // Where start reads the presets: the shipped file unless set; empty
+    // restores it.
+    void setPresetsPath(const std::string& path) { m_presetsPath = path; }
     // Before a purchase of the product key starts: true when a super offer
     // was shown instead and the purchase must not start.
     bool onBuyRequest(const std::string& productId);
@@ -104,6 +107,7 @@ private:
     bool m_shopRowsSettled = false;
     std::map<std::string, AutoOfferWindow> m_windows;
     std::map<std::string, AutoOfferPreset> m_presets;
+    std::string m_presetsPath;
 };
 
 // The seconds left of the cheapest in-app offer's timed bonus.
