@@ -17,6 +17,7 @@
 #include "core/ConfigKeys.h"
 #include "shop/AutoAction.h"
 #include "shop/CommodityManager.h"
+#include "shop/InAppManager.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ struct OffersWorld {
         for (int i = 1; i <= 6; ++i) config.setString("inapp" + std::to_string(i) + "_x2", R"({"id": "x"})");
         config.setUInt(ConfigKey::initgame_params_mana, 50);
         application->now = kBenchNow;
+        device->flags["isInAppEnabled"] = true;
+        application->setInAppManager(std::make_unique<InAppManager>());
+        application->getInAppManager()->requestProducts();
         AutoOffers::instance()->start();
         application->setTimedSale(std::make_unique<AutoAction>());
     }
@@ -65,6 +69,8 @@ struct OffersWorld {
         application->getConfig()->setString(ConfigKey::auto_offers_enabled, "0");
         AutoOffers::instance()->setPresetsPath("/nothing");
         AutoOffers::instance()->start();
+        application->setTimedSale(nullptr);
+        application->setInAppManager(nullptr);
         setApplication(nullptr);
         application.reset();
         installDevice(nullptr);

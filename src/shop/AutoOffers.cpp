@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/Application.h"
 #include "core/BackgroundWriter.h"
@@ -75,6 +76,21 @@ int64_t attributeNumber(const TiXmlElement* element, const char* name) {
     return text ? std::strtoll(text, nullptr, 10) : 0;
 }
 
+// Every "Offer" child of the document's root, with its id (empty when
+// missing); false when the text is no XML document.
+bool forEachOffer(const std::string& text, const std::function<void(const TiXmlElement*, const std::string&)>& visit) {
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
+    if (!root) return false;
+    for (const TiXmlElement* element = root->FirstChildElement("Offer"); element;
+         element = element->NextSiblingElement("Offer")) {
+        const char* id = element->Attribute("id");
+        visit(element, id ? id : "");
+    }
+    return true;
+}
+
 void refitRows(Layout* screen) {
     if (Widget* rows = screen->findChild(kShopRows, false)) rows->fitToChildren(false);
 }
@@ -104,35 +120,21 @@ void AutoOffers::start() {
 }
 
 bool AutoOffers::parsePresets(const std::string& text, std::map<std::string, AutoOfferPreset>& presets) {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
-    if (!root) return false;
-    for (const TiXmlElement* element = root->FirstChildElement("Offer"); element;
-         element = element->NextSiblingElement("Offer")) {
+    return forEachOffer(text, [&presets](const TiXmlElement* element, const std::string& id) {
         AutoOfferPreset preset;
         preset.period = static_cast<int>(attributeNumber(element, "period"));
         preset.repeat = attributeNumber(element, "repeat") != 0;
         const char* product = element->Attribute("inapp_info_id");
         preset.productId = product ? product : "";
         preset.bonusType = bonusTypeOf(element->Attribute("bonus_type"));
-        const char* id = element->Attribute("id");
-        presets[id ? id : ""] = preset;
-    }
-    return true;
+        presets[id] = preset;
+    });
 }
 
 bool AutoOffers::parseWindows(const std::string& text, std::map<std::string, AutoOfferWindow>& windows) {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
-    if (!root) return false;
-    for (const TiXmlElement* element = root->FirstChildElement("Offer"); element;
-         element = element->NextSiblingElement("Offer")) {
-        const char* id = element->Attribute("id");
-        windows[id ? id : ""] = {attributeNumber(element, "timeStart"), attributeNumber(element, "timeEnd")};
-    }
-    return true;
+    return forEachOffer(text, [&windows](const TiXmlElement* element, const std::string& id) {
+        windows[id] = {attributeNumber(element, "timeStart"), attributeNumber(element, "timeEnd")};
+    });
 }
 
 std::string AutoOffers::windowsText(const std::map<std::string, AutoOfferWindow>& windows) {
