@@ -358,7 +358,9 @@ void AutoOffers::showOfferBox(const std::string& id) {
     else if (m_minPriorEnabled)
         show = !id.empty() && preset(id).period != 0;
     Application* application = getApplication();
-    if (show && application) application->showMessageBoxSimple(kOfferText, nullptr, 0, "DISMISS", std::string());
+    if (!show || !application) return;
+    logMessage(OF_NOTICE, "AutoOffers: the box of \"%s\" is queued", id.c_str());
+    application->showMessageBoxSimple(kOfferText, nullptr, 0, "DISMISS", std::string());
 }
 
 bool AutoOffers::onBuyRequest(const std::string& productId) {

@@ -72,3 +72,28 @@ TEST(GameWindowStarterKit, APlayerOfThreeDaysSeesNoStarterKit) {
     const std::vector<int> background = pictureTexel(kMoneyShopBackground, kIconX / 4, kIconY / 4);
     expectNear(iconTexel(display, "game_window_no_starter_kit.png", background), background, "the background");
 }
+
+// With offers on, a player down to 50 mana gets the low-mana offer's box at
+// the offers' first tick: its button covers the main menu below the middle.
+TEST(GameWindowStarterKit, TheLowManaOfferShowsItsBoxWithinATick) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true,
+                     "auto_offers_enabled 1\ninapp_mulx2_bonuses_enabled 1\n"
+                     "initgame_params_mana 50\ninitgame_params_mana_buy 0\n");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string before = screenshot(display, "game_window_before_offer.png", 512, 506);
+    const std::vector<int> menu = pictureTexel(before, 171 + 512, 506);
+    ASSERT_TRUE(game.waitForLine("AutoOffers: the box of \"auto_offer_lt_100_mp\" is queued", 20000)) << game.log();
+    EXPECT_EQ(waitForCount(game, "is queued", 1, 1000), true) << "one box only";
+    bool covered = false;
+    for (int attempt = 0; attempt < 30 * waiting::kScale && !covered; ++attempt) {
+        const std::string shot = screenshot(display, "game_window_offer_box.png", 512, 506);
+        const std::vector<int> seen = pictureTexel(shot, 171 + 512, 506);
+        for (int c = 0; c < 3; ++c) covered = covered || std::abs(seen[c] - menu[c]) > 40;
+        if (!covered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(covered) << "the box never showed over the menu";
+}
