@@ -191,6 +191,7 @@ void Application::update(double& elapsedMs) {
     // Due timers call their listeners here, on the main thread.
     m_scheduler.update(elapsedMs);
     if (m_inAppManager) m_inAppManager->update(elapsedMs);
+    if (m_timedSale) m_timedSale->update();
     advanceSettingsDownload(elapsedMs);
     if (m_statistics) m_statistics->update(elapsedMs);
     // Saving clears the changed flag together with its snapshot and sets it

@@ -208,6 +208,8 @@ public:
     void showPurchaseWaitScreen();
     void hidePurchaseWaitScreen();
     AutoAction* getTimedSale() const { return m_timedSale.get(); }
+    // Replaces the timed sale (dropping an earlier one).
+    void setTimedSale(std::unique_ptr<AutoAction> sale);
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // The edition's game object ("current_game"); null until loading makes it.
     IPellixGame* getCurrentGame() const { return m_currentGame.get(); }

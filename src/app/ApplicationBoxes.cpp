@@ -15,6 +15,7 @@
 #include "online/RemoteNotificationManager.h"
 #include "shop/InAppManager.h"
 #include "shop/LayoutShop.h"
+#include "shop/StarterKitControl.h"
 #include "core/Command.h"
 #include "ui/Label.h"
 #include "ui/YMessageBox.h"
@@ -208,7 +209,7 @@ bool Application::onEvent(Event* event) {
     if (!event || event->name != event_inapp_buy) return false;
     const std::string id = LayoutShop::purchasedId(*event);
     if (id == ConfigKey::inappStarterKit && m_config) {
-        m_config->setBool(ConfigKey::social_net_starter_kit_bought, true);
+        markStarterKitBought();
         m_config->save();
     }
     return false;

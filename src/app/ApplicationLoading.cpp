@@ -206,7 +206,7 @@ void Application::load() {
             getCommandHandlers()[std::string()] = this;
             // No video advertisements, and the window devices offer no social
             // network of their own to start.
-            AutoOffers::instance();
+            AutoOffers::instance()->start();
             PromoManager::instance();
             FullscreenPromoOperator::instance();
             BonusChecker::createInstance()->subscribeEvents();

@@ -490,6 +490,8 @@ inline constexpr char video_ad_show_interval[] = "video_ad_show_interval";
 inline constexpr char video_ad_show_elements[] = "video_ad_show_elements";
 inline constexpr char first_start_time[] = "first_start_time";
 inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
+// The timed sale's table: {bought store id: store id put on sale}.
+inline constexpr char auto_action_info[] = "auto_action_info";
 
 // Addresses of the maker's sites (their defaults are set by putEndpointDefaults).
 // Settings, so that a build or a test can point them elsewhere.

@@ -370,9 +370,21 @@ bool InAppManager::buy(const std::string& storeId) {
     return accepted;
 }
 
+void InAppManager::clearPending(const std::string& storeId) {
+    const bool wasPending = !storeId.empty() && m_inFlight == storeId;
+    if (wasPending) m_inFlight.clear();
+    Config* store = config();
+    const bool reportAll = store && store->getBool(ConfigKey::disable_inapp_request);
+    if (!wasPending && !reportAll) return;
+    Application* application = getApplication();
+    if (AutoAction* sale = application ? application->getTimedSale() : nullptr) sale->onProductPurchased(storeId);
+}
+
 void InAppManager::onPurchaseResult(const std::string& storeId, const std::string& ticket, bool success,
                                     const std::string& error) {
     hideWaitScreen();
+    clearPending(storeId);
+    // Any answer frees the store for the next purchase, whichever it names.
     m_inFlight.clear();
     if (success) {
         onPurchaseCompleted(ticket, storeId);
@@ -415,6 +427,7 @@ void InAppManager::onPurchaseCompleted(const std::string& ticket, const std::str
 
 void InAppManager::onConsumeResult(const std::string& storeId, const std::string& ticket, bool success,
                                    const std::string& error) {
+    clearPending(storeId);
     if (success) {
         inAppConsumed(ticket, storeId);
         return;
@@ -592,11 +605,14 @@ TimedBonus InAppManager::timedBonus(const StringTriple& entry) const {
             bonus.endTime = info.endTime;
         }
     }
-    int64_t actionStart = 0;
-    if (!bonus.bonusPack && findProduct(entry.third) && AutoAction::findAction(entry.third, actionStart)) {
-        bonus.pack = entry.third + "_auto";
+    Application* application = getApplication();
+    const AutoAction* sale = application ? application->getTimedSale() : nullptr;
+    const AutoAction::ActionData* action =
+        !bonus.bonusPack && sale && findProduct(entry.third) ? sale->findAction(entry.third) : nullptr;
+    if (action) {
+        bonus.pack = AutoAction::bonusPackName(*action);
         bonus.bonusPack = findPack(bonus.pack);
-        bonus.endTime = static_cast<int64_t>(store->getUInt(ConfigKey::auto_action_timeout)) + actionStart;
+        bonus.endTime = static_cast<int64_t>(store->getUInt(ConfigKey::auto_action_timeout)) + action->StartTime;
     }
     return bonus;
 }

@@ -98,6 +98,10 @@ public:
     // Asks the device for the purchases it completed; new ones are granted.
     void retrievePurchases();
 
+    // The store answered for the store id: it is no longer in flight, and
+    // the timed sale hears of it (of every answer, failures included, while
+    // "disable_inapp_request" is on).
+    void clearPending(const std::string& storeId);
     void onPurchaseResult(const std::string& storeId, const std::string& ticket, bool success,
                           const std::string& error);
     void onConsumeResult(const std::string& storeId, const std::string& ticket, bool success,

@@ -6,10 +6,14 @@
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
+#include "shop/CommodityLight.h"
+#include "shop/CommoditySpecial.h"
 #include "shop/CommodityMana.h"
+#include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
+#include "shop/StarterKitControl.h"
 
 void offerShopCreators(FactoryOffers& offers) {
     offers.offer("mana", &createFactoryObject<CommodityMana>);
@@ -23,6 +27,12 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("undo1", &createFactoryObject<CommodityUndo>);
     offers.offer("key", &createFactoryObject<CommodityKey>);
     offers.offer("luck", &createFactoryObject<CommodityLuck>);
+    offers.offer("light1", &createFactoryObject<CommodityLight1>);
+    offers.offer("light2", &createFactoryObject<CommodityLight2>);
+    offers.offer("light3", &createFactoryObject<CommodityLight3>);
+    offers.offer("pentagram_power", &createFactoryObject<CommodityPentagramPower>);
+    offers.offer("noads_com", &createFactoryObject<CommodityNoAds>);
+    offers.offer("bonuspack", &createFactoryObject<CommodityBonuspack>);
 
     offers.offer("PriceTag", &createFactoryObject<PriceTag>);
     offers.offer("AdditionalControll", &createFactoryObject<AdditionalControll>);
@@ -30,4 +40,7 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("MessageBoxFortune", &createFactoryObject<MessageBoxFortune>);
     offers.offer("Fortune", &createFactoryObject<MessageBoxFortune>);
     offers.offer("ChestButton", &createFactoryObject<ChestButton>);
+    offers.offer("InappTimer", &createFactoryObject<InappTimer>);
+    offers.offer("StarterKitTimer", &createFactoryObject<StarterKitTimer>);
+    offers.offer("ShowStarterKit", &createFactoryObject<StarterKitControl>);
 }

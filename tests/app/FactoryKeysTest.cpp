@@ -115,11 +115,15 @@
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
+#include "shop/CommodityLight.h"
+#include "shop/CommoditySpecial.h"
 #include "shop/CommodityMana.h"
 #include "shop/Chest.h"
+#include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
+#include "shop/StarterKitControl.h"
 #include "ui/AnimatedImage.h"
 #include "ui/Dialog.h"
 #include "ui/EventSwitchWidget.h"
@@ -331,8 +335,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "Notification", &typeid(NotificationWidget)},
         {kWidgets, "ManaWidget", &typeid(ManaWidget)},
         {kWidgets, "FrameItemTimer", &typeid(FrameItemTimer)},
-        {kWidgets, "StarterKitTimer", pending},
-        {kWidgets, "InappTimer", pending},
+        {kWidgets, "StarterKitTimer", &typeid(StarterKitTimer)},
+        {kWidgets, "InappTimer", &typeid(InappTimer)},
         {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
         {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
         {kWidgets, "InAppWidget", pending},
@@ -369,7 +373,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ReactionPropertyText", &typeid(ReactionPropertyLabel)},
         {kWidgets, "DynamicImage", &typeid(DynamicImage)},
         {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
-        {kWidgets, "ShowStarterKit", pending},
+        {kWidgets, "ShowStarterKit", &typeid(StarterKitControl)},
         {kWidgets, "AdditionalControll", &typeid(AdditionalControll)},
         {kWidgets, "MiniShop", pending},
         {kWidgets, "ColorFrame", &typeid(YColorFrame)},
@@ -459,16 +463,16 @@ const std::vector<Row>& rows() {
         {kGoods, "gray", &typeid(CommodityFrameGray)},
         {kGoods, "disable_repetitions", &typeid(CommodityDisableRepetitions)},
         {kGoods, "disable_repetitions_frame", &typeid(CommodityDisableRepetitionsFrame)},
-        {kGoods, "light1", pending},
-        {kGoods, "light2", pending},
-        {kGoods, "light3", pending},
+        {kGoods, "light1", &typeid(CommodityLight1)},
+        {kGoods, "light2", &typeid(CommodityLight2)},
+        {kGoods, "light3", &typeid(CommodityLight3)},
         {kGoods, "undo1", &typeid(CommodityUndo)},
-        {kGoods, "bonuspack", pending},
+        {kGoods, "bonuspack", &typeid(CommodityBonuspack)},
         {kGoods, "key", &typeid(CommodityKey)},
         {kGoods, "luck", &typeid(CommodityLuck)},
         {kGoods, "bonus_subscribe", pending},
-        {kGoods, "noads_com", pending},
-        {kGoods, "pentagram_power", pending},
+        {kGoods, "noads_com", &typeid(CommodityNoAds)},
+        {kGoods, "pentagram_power", &typeid(CommodityPentagramPower)},
 
         {kTransitions, "none", &typeid(LayoutSwitchAnimationInstant)},
         {kTransitions, "crossfade", &typeid(LayoutSwitchAnimationCrossFade)},
