@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kEffectorWidgetMoveSinPi = 3.14159265358979323846f;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void EffectorWidgetMoveSin::update(double& elapsedMs) {
     const auto seconds = static_cast<float>(activeTime() / 1000.0);
     const float tx = seconds * speed.x;
     const float ty = seconds * speed.y;
-    target->setPosition(std::sin(tx * kPi) * amp.x + origin.x, std::sin(ty * kPi) * amp.y + origin.y);
+    target->setPosition(std::sin(tx * kEffectorWidgetMoveSinPi) * amp.x + origin.x, std::sin(ty * kEffectorWidgetMoveSinPi) * amp.y + origin.y);
     if ((limit.x > 0.0f && tx > limit.x) || (limit.y > 0.0f && ty > limit.y)) {
         // Back on the point it swings about; the base update of this frame
         // has run, so the delegate is not told, but containers drop it.
@@ -49,7 +49,7 @@ bool EffectorWidgetMoveSin::load(const TiXmlElement* element) {
 void EffectorWidgetRotateSin::update(double& elapsedMs) {
     Effector::update(elapsedMs);
     const auto seconds = static_cast<float>(activeTime() / 1000.0);
-    writeRotation(getTarget(), std::sin(speed * seconds * kPi + phase) * amp + restAngle);
+    writeRotation(getTarget(), std::sin(speed * seconds * kEffectorWidgetMoveSinPi + phase) * amp + restAngle);
 }
 
 bool EffectorWidgetRotateSin::load(const TiXmlElement* element) {

@@ -4,15 +4,15 @@
 
 namespace {
 
-float lerp(float a, float b, float x) { return a + (b - a) * x; }
+float effectorWidgetRectangleLerp(float a, float b, float x) { return a + (b - a) * x; }
 
 }  // namespace
 
 void EffectorWidgetRectangle::apply(float progress) {
     Widget* target = getTarget();
     if (target)
-        target->setFrame(ofRectangle(lerp(from.x, to.x, progress), lerp(from.y, to.y, progress),
-                                     lerp(from.width, to.width, progress), lerp(from.height, to.height, progress)));
+        target->setFrame(ofRectangle(effectorWidgetRectangleLerp(from.x, to.x, progress), effectorWidgetRectangleLerp(from.y, to.y, progress),
+                                     effectorWidgetRectangleLerp(from.width, to.width, progress), effectorWidgetRectangleLerp(from.height, to.height, progress)));
     if (!endReached()) return;
     if (target) target->setFrame(to);
     m_finished = true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-float lerp(float a, float b, float p) { return a + (b - a) * p; }
+float yAniFrameLerp(float a, float b, float p) { return a + (b - a) * p; }
 
 float unit(const double& progress) { return static_cast<float>(progress / 1000.0); }
 
@@ -105,7 +105,7 @@ void YRotateFrame::load(const TiXmlElement* element) {
 void YRotateFrame::apply(Widget* target, double& progress, YAniFrame* next) {
     if (!target) return;
     const auto* to = dynamic_cast<const YRotateFrame*>(next);
-    float value = to ? lerp(angle, to->angle, unit(progress)) : angle;
+    float value = to ? yAniFrameLerp(angle, to->angle, unit(progress)) : angle;
     target->getTransform().setRotation(normalizeAngle(value));
 }
 

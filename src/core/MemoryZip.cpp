@@ -30,7 +30,7 @@ struct MemoryFile {
 };
 
 // Memory files by name. Names come from a counter that never repeats, so two
-// live archives can never meet in one file. The table outlives every archive:
+// live archives can never meet in one file. The memoryZipTable outlives every archive:
 // it is made on first use and never destroyed.
 struct MemoryFileTable {
     std::mutex lock;
@@ -38,13 +38,13 @@ struct MemoryFileTable {
     std::map<std::string, std::unique_ptr<MemoryFile>> files;
 };
 
-MemoryFileTable& table() {
+MemoryFileTable& memoryZipTable() {
     static MemoryFileTable* instance = new MemoryFileTable;
     return *instance;
 }
 
 std::string registerFile(std::unique_ptr<MemoryFile> file) {
-    MemoryFileTable& t = table();
+    MemoryFileTable& t = memoryZipTable();
     std::lock_guard<std::mutex> guard(t.lock);
     std::string name = std::to_string(t.nextName++);
     t.files[name] = std::move(file);
@@ -52,14 +52,14 @@ std::string registerFile(std::unique_ptr<MemoryFile> file) {
 }
 
 MemoryFile* findFile(const std::string& name) {
-    MemoryFileTable& t = table();
+    MemoryFileTable& t = memoryZipTable();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.files.find(name);
     return it == t.files.end() ? nullptr : it->second.get();
 }
 
 void unregisterFile(const std::string& name) {
-    MemoryFileTable& t = table();
+    MemoryFileTable& t = memoryZipTable();
     std::lock_guard<std::mutex> guard(t.lock);
     t.files.erase(name);
 }

@@ -23,24 +23,24 @@ namespace {
 int64_t g_period = -1;
 bool g_reportedNoPeriod = false;
 
-Config* config()
+Config* lightPowerConfig()
 {
     return appConfig();
 }
 
 uint32_t readUInt(const char* key)
 {
-    Config* store = config();
+    Config* store = lightPowerConfig();
     return store ? store->getUInt(key) : 0;
 }
 
 void writeUInt(const char* key, uint32_t value)
 {
-    if (Config* store = config())
+    if (Config* store = lightPowerConfig())
         store->setUInt(key, value);
 }
 
-int64_t currentTime()
+int64_t lightPowerCurrentTime()
 {
     return appNow();
 }
@@ -149,13 +149,13 @@ void setLightPower(uint32_t value)
     if (value == maximum)
         writeUInt(ConfigKey::light_timer, 0);
     else if (timeBase == 0 || old == maximum)
-        writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(currentTime()));
+        writeUInt(ConfigKey::light_timer, static_cast<uint32_t>(lightPowerCurrentTime()));
     sendEventByName(pentagram_power_changed, nullptr, EventParameter::fromNumber(value));
 }
 
 int64_t loadDivineGlowConfig()
 {
-    Config* store = config();
+    Config* store = lightPowerConfig();
     JsonDocument document(store ? store->getString(ConfigKey::divine_glow_config) : std::string());
     const JsonValue root = document.root();
     const uint32_t step = getLightPowerStep();
@@ -195,7 +195,7 @@ int64_t secondsToNextLightStep()
         return 0;
     const int64_t light = getLightPower();
     const int64_t remaining = step - light % step;
-    int64_t result = remaining * g_period - currentTime() + static_cast<int64_t>(readUInt(ConfigKey::light_timer));
+    int64_t result = remaining * g_period - lightPowerCurrentTime() + static_cast<int64_t>(readUInt(ConfigKey::light_timer));
     if (result < 0)
         result += step * g_period;
     return result;
@@ -203,7 +203,7 @@ int64_t secondsToNextLightStep()
 
 void regenerateLightPower()
 {
-    const int64_t now = currentTime();
+    const int64_t now = lightPowerCurrentTime();
     const int64_t timeBase = readUInt(ConfigKey::light_timer);
     const uint32_t light = getLightPower();
     const uint64_t threshold = 4 * static_cast<uint64_t>(getLightPowerStep());

@@ -17,7 +17,7 @@ namespace {
 uint64_t s_wrapTextCalls = 0;
 uint64_t s_wrapCalls = 0;
 
-float contentScale() { return ScreenScaler::instance().contentScale; }
+float textLayoutContentScale() { return ScreenScaler::instance().contentScale; }
 
 // What the word wrap makes of each byte. Only a character's lead byte says
 // more than "ordinary"; the special characters are all single bytes.
@@ -79,7 +79,7 @@ std::string parseTags(const std::string& text, bool keepImages, uint32_t closeVa
 }
 
 float characterWidth(const ScalingFont& font, uint32_t character, uint32_t previous, bool isLast) {
-    return font.getCharacterWidth(character, previous, isLast, false) / contentScale();
+    return font.getCharacterWidth(character, previous, isLast, false) / textLayoutContentScale();
 }
 
 // The word wrap of a text without tags. The marks' positions follow their
@@ -247,7 +247,7 @@ class LineHeightOverride {
 public:
     LineHeightOverride(ScalingFont& font, int designHeight)
         : m_font(font), m_saved(font.ofTrueTypeFont::getLineHeight()) {
-        m_font.setLineHeight(static_cast<float>(designHeight) * contentScale());
+        m_font.setLineHeight(static_cast<float>(designHeight) * textLayoutContentScale());
     }
     ~LineHeightOverride() { m_font.setLineHeight(m_saved); }
     LineHeightOverride(const LineHeightOverride&) = delete;
@@ -259,7 +259,7 @@ private:
 };
 
 float textWidth(const ScalingFont& font, const std::string& text) {
-    return font.ofTrueTypeFont::stringWidth(text, false) / contentScale();
+    return font.ofTrueTypeFont::stringWidth(text, false) / textLayoutContentScale();
 }
 
 }  // namespace

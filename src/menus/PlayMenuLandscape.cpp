@@ -17,7 +17,7 @@ const char kPane[] = "right";
 const char kRightMessage[] = "PLAY_MENU_RIGHT";
 const char kSelectedState[] = "selected";
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool playMenuLandscapeStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 LayoutManager* layouts() {
     Application* application = getApplication();
@@ -46,11 +46,11 @@ void PlayMenuLandscape::enter() {
     Layout::enter();
     m_itemButtons.clear();
     for (Widget* child : getChildren()) {
-        if (!startsWith(child->getName(), kColumnPrefix)) continue;
+        if (!playMenuLandscapeStartsWith(child->getName(), kColumnPrefix)) continue;
         child->setVisible(false);
         for (Widget* item : child->getChildren()) {
             auto* button = dynamic_cast<YButton*>(item);
-            if (button && startsWith(button->getName(), kLandscapeEntryPrefix)) m_itemButtons.emplace_back(button);
+            if (button && playMenuLandscapeStartsWith(button->getName(), kLandscapeEntryPrefix)) m_itemButtons.emplace_back(button);
         }
     }
     EventManager::instance()->addListener(event_play_menu_left_page_loaded, this);

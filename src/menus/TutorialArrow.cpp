@@ -10,7 +10,7 @@
 #include <cstdio>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTutorialArrowPi = 3.14159265358979323846;
 }
 
 void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
@@ -30,7 +30,7 @@ void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement*
 void TutorialArrow::enter() {
     Widget::enter();
     const double r = 100.0 * rand15() / (RAND15_MAX + 1.0);
-    m_clock = r / 100.0 * kPi * 1000.0;
+    m_clock = r / 100.0 * kTutorialArrowPi * 1000.0;
 }
 
 void TutorialArrow::setPositionPoint(const ofPoint& point) {
@@ -53,7 +53,7 @@ void TutorialArrow::update(double& elapsedMs) {
     Widget::update(elapsedMs);
     m_clock += elapsedMs;
     const double t = m_clock / 1000.0;
-    const float dx = std::sin(float(t * m_speed.x * kPi)) * m_amp;
-    const float dy = std::sin(float(m_speed.y * t * kPi)) * m_amp;
+    const float dx = std::sin(float(t * m_speed.x * kTutorialArrowPi)) * m_amp;
+    const float dy = std::sin(float(m_speed.y * t * kTutorialArrowPi)) * m_amp;
     placeAt(ofPoint(m_anchor.x + offset.x + dx, m_anchor.y + offset.y + dy, 0.0f));
 }

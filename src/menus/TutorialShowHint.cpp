@@ -20,7 +20,7 @@
 
 namespace {
 
-Layout* currentScreen() {
+Layout* tutorialShowHintCurrentScreen() {
     Application* application = getApplication();
     return application ? application->currentLayout() : nullptr;
 }
@@ -92,7 +92,7 @@ bool TutorialShowHint::onEvent(Event* event) {
 }
 
 void TutorialShowHint::showStep() {
-    Layout* screen = currentScreen();
+    Layout* screen = tutorialShowHintCurrentScreen();
     if (!screen) return;
     if (hintDialogOpened) {
         popup.clear();
@@ -133,7 +133,7 @@ bool TutorialShowSearch::onEvent(Event* event) {
 }
 
 void TutorialShowSearch::showStep() {
-    Layout* screen = currentScreen();
+    Layout* screen = tutorialShowHintCurrentScreen();
     if (!screen) return;
     if (step == 1) {
         shown = true;

@@ -25,19 +25,19 @@ namespace {
 const char kHandlerName[] = "layout_groups";
 const char kNeedBuyHintEvent[] = "event_artifact_need_buy_hint";
 const char kNextEpisodeEvent[] = "e_next_episode";
-const char kWillAppearEvent[] = "e_layout_groups_will_appear";
-const char kTransitionFromPlanet[] = "msg_id_transition_from_planet";
+const char kLayoutGroupsLandscapeWillAppearEvent[] = "e_layout_groups_will_appear";
+const char kLayoutGroupsLandscapeTransitionFromPlanet[] = "msg_id_transition_from_planet";
 const char kHintElement[] = "HINT_ELEMENT";
 const char kShowLocation[] = "showLocation";
-const char kPageTransition[] = "crossfade2";
+const char kLayoutGroupsLandscapePageTransition[] = "crossfade2";
 
-GameFlow* gameFlow() {
+GameFlow* layoutGroupsLandscapeGameFlow() {
     Application* application = getApplication();
     return application ? application->getGameFlow() : nullptr;
 }
 
-Game* currentGame() {
-    GameFlow* flow = gameFlow();
+Game* layoutGroupsLandscapeCurrentGame() {
+    GameFlow* flow = layoutGroupsLandscapeGameFlow();
     return flow ? flow->getCurrentGame() : nullptr;
 }
 
@@ -97,12 +97,12 @@ void LayoutGroupsLandscape::enter() {
     for (const char* name : {event_artifact_use_hint, kNeedBuyHintEvent, event_update_buttons, kNextEpisodeEvent})
         events->addListener(name, this);
 
-    Game* game = currentGame();
+    Game* game = layoutGroupsLandscapeCurrentGame();
     if (game && !game->hasEnoughLightForReaction())
         dispatchCommand(getCommandHandlers(), Command("msg_box", {"no_enough_light"}, std::string()));
-    if (GameFlow* flow = gameFlow()) flow->showSwitchedToEpisodeMessage();
+    if (GameFlow* flow = layoutGroupsLandscapeGameFlow()) flow->showSwitchedToEpisodeMessage();
     sendIntroEvents();
-    sendEventByName(kWillAppearEvent, this);
+    sendEventByName(kLayoutGroupsLandscapeWillAppearEvent, this);
 
     const std::string background = getValue("reaction_bkg", std::string());
     if (game && !background.empty()) game->StringStringProperty::set("reaction_game_background", background);
@@ -111,8 +111,8 @@ void LayoutGroupsLandscape::enter() {
 void LayoutGroupsLandscape::sendIntroEvents() {
     Application* application = getApplication();
     JsonDocument play("{\"cmd\":\"play\"}");
-    if (application && application->messageQueue.hasMessage(kTransitionFromPlanet)) {
-        application->messageQueue.clearMessages(kTransitionFromPlanet);
+    if (application && application->messageQueue.hasMessage(kLayoutGroupsLandscapeTransitionFromPlanet)) {
+        application->messageQueue.clearMessages(kLayoutGroupsLandscapeTransitionFromPlanet);
         sendEventByName("e_show_scene", this, EventParameter::fromJson(play));
         sendEventByName("e_ui_show", this, EventParameter::fromJson(play));
     } else {
@@ -152,7 +152,7 @@ void LayoutGroupsLandscape::updateToolbar() {
     const bool grids = m_gameWidget->isShowingGrids();
     show("pause", grids);
     show("back", !grids);
-    Game* game = currentGame();
+    Game* game = layoutGroupsLandscapeCurrentGame();
     const bool completed = game && game->isCompleted();
     show("next_episode", completed);
     show("hint", !completed);
@@ -236,7 +236,7 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
 // --- Hints ---
 
 LogicReactionInfo& LayoutGroupsLandscape::findHint(LogicReactionInfo& record, int) {
-    if (GameFlow* flow = gameFlow()) flow->findHintInCurrentGame(record);
+    if (GameFlow* flow = layoutGroupsLandscapeGameFlow()) flow->findHintInCurrentGame(record);
     return record;
 }
 
@@ -245,7 +245,7 @@ void LayoutGroupsLandscape::postHintElement(const std::string& element, const Lo
 }
 
 bool LayoutGroupsLandscape::presentHintPair(const LogicReactionInfo& record) {
-    Game* game = currentGame();
+    Game* game = layoutGroupsLandscapeCurrentGame();
     const std::vector<std::string>& names = record.source.names();
     if (!game || !m_gameWidget || names.size() < 2) return false;
     const Game::ElementRefMap& visible = game->visibleElements();
@@ -263,7 +263,7 @@ void LayoutGroupsLandscape::showDeadEnd() {
     Application* application = getApplication();
     if (!application) return;
     application->getSoundLoader().playIfEnabled("no");
-    Game* game = currentGame();
+    Game* game = layoutGroupsLandscapeCurrentGame();
     const bool puzzle = game && game->gameType() == "puzzle";
     application->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
                                 std::string());
@@ -272,8 +272,8 @@ void LayoutGroupsLandscape::showDeadEnd() {
 void LayoutGroupsLandscape::applyHint(int kind) {
     LogicReactionInfo record;
     findHint(record, kind);
-    Game* game = currentGame();
-    GameFlow* flow = gameFlow();
+    Game* game = layoutGroupsLandscapeCurrentGame();
+    GameFlow* flow = layoutGroupsLandscapeGameFlow();
     if (!game || !flow || record.source.empty() || record.result.empty() || kind < 1 || kind > 3) {
         showDeadEnd();
         return;
@@ -285,8 +285,8 @@ void LayoutGroupsLandscape::applyHint(int kind) {
                                      [&opened](const std::string& name) { return opened.count(name) == 0; });
         postHintElement(unopened != results.end() ? *unopened : results.front(), record);
         if (m_gameWidget) {
-            m_gameWidget->switchPage(1, "hint1", kPageTransition);
-            m_gameWidget->switchPage(0, "game", kPageTransition);
+            m_gameWidget->switchPage(1, "hint1", kLayoutGroupsLandscapePageTransition);
+            m_gameWidget->switchPage(0, "game", kLayoutGroupsLandscapePageTransition);
         }
         sendEventByName("use_hint_1", this);
     } else if (kind == 2) {
@@ -315,7 +315,7 @@ void LayoutGroupsLandscape::applyHint(int kind) {
 
 void LayoutGroupsLandscape::showFirstHintReaction() {
     LogicReactionInfo record;
-    if (GameFlow* flow = gameFlow()) flow->findHintInCurrentGame(record);
+    if (GameFlow* flow = layoutGroupsLandscapeGameFlow()) flow->findHintInCurrentGame(record);
     if (record.source.empty() || record.result.empty() || !presentHintPair(record)) {
         Application* application = getApplication();
         if (application) application->showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", std::string());
@@ -325,7 +325,7 @@ void LayoutGroupsLandscape::showFirstHintReaction() {
 // --- Episodes ---
 
 void LayoutGroupsLandscape::nextEpisode() {
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = layoutGroupsLandscapeGameFlow();
     Application* application = getApplication();
     if (!flow || !application) return;
     const std::string next = flow->gameList().getNext(flow->getCurrentGameName());
@@ -340,14 +340,14 @@ void LayoutGroupsLandscape::nextEpisode() {
         application->handleCommand("layout", {"GameOver", "crossfade"});
         return;
     }
-    Game* game = currentGame();
+    Game* game = layoutGroupsLandscapeCurrentGame();
     const std::string type = game ? game->gameType() : std::string();
     if (type == "quest" || type == "puzzle") application->handleCommand("layout", {"back", "crossfade"});
 }
 
 void LayoutGroupsLandscape::location() {
     Application* application = getApplication();
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = layoutGroupsLandscapeGameFlow();
     if (!application || !flow) return;
     application->messageQueue.clearMessages(kShowLocation);
     if (!flow->getCurrentGame()) return;

@@ -26,8 +26,8 @@ namespace {
 
 const char kSelectElement[] = "SELECT_ELEMENT";
 const char kPlayHintElement[] = "HINT_ELEMENT";
-const char kOpenGroupEvent[] = "e_open_group";
-const char kNextEpisodeAfterEvent[] = "e_next_episode_after";
+const char kLayoutGroupsPlayOpenGroupEvent[] = "e_open_group";
+const char kLayoutGroupsPlayNextEpisodeAfterEvent[] = "e_next_episode_after";
 // The tag of the ghost purchase box; the failed pair's message box has 0.
 constexpr int32_t kGhostPurchaseTag = 1;
 constexpr float kDragScale = 1.2f;
@@ -415,7 +415,7 @@ void LayoutGroups::onBack() {
 
 bool LayoutGroups::onEvent(Event* event) {
     if (!event) return false;
-    if (event->name == kOpenGroupEvent) {
+    if (event->name == kLayoutGroupsPlayOpenGroupEvent) {
         const std::vector<std::string>* texts = event->parameter.asTexts();
         if (!texts || texts->size() < 2) {
             logMessage(OF_WARNING, "Groups: \"e_open_group\" needs a group and a side; ignored");
@@ -425,7 +425,7 @@ bool LayoutGroups::onEvent(Event* event) {
         if ((*texts)[1] == "right") openSecondPanel((*texts)[0]);
         return true;
     }
-    if (event->name == kNextEpisodeAfterEvent) {
+    if (event->name == kLayoutGroupsPlayNextEpisodeAfterEvent) {
         m_mode = kModeIntro;
         return false;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kHintPage[] = "hint1";
+const char kPaneControllerWidgetHintPage[] = "hint1";
 const char kHintsPage[] = "hints";
 const char kBackPage[] = "back";
 
@@ -121,8 +121,8 @@ bool PaneControllerWidget::touchDown(const ofPoint& point) {
 
 void PaneControllerWidget::showPage(const std::string& name, const std::string& transition) {
     if (isBusy()) return;
-    if (name == kHintPage) {
-        if (m_currentPageName == kHintPage)
+    if (name == kPaneControllerWidgetHintPage) {
+        if (m_currentPageName == kPaneControllerWidgetHintPage)
             m_switcher.switchNow(name);
         else
             m_switcher.requestChange(name, transition);

@@ -27,7 +27,7 @@ namespace {
 const std::string kLightTypeKey = ConfigKey::initgame_params_light_type;
 const std::string kMaxPowerKey = ConfigKey::lightpower_max_power;
 
-GameFlow* gameFlow() {
+GameFlow* statusBarCountersGameFlow() {
     Application* application = getApplication();
     return application ? application->getGameFlow() : nullptr;
 }
@@ -141,7 +141,7 @@ void StatusBarCounter::updateValueText() {
 }
 
 void StatusBarElements::refresh() {
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = statusBarCountersGameFlow();
     if (!m_valueLabel || !flow) return;
     const ElementCount count = flow->countElements(flow->getCurrentGameName(), true);
     m_value = static_cast<int32_t>(count.opened);
@@ -150,7 +150,7 @@ void StatusBarElements::refresh() {
 }
 
 void StatusBarGroups::refresh() {
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = statusBarCountersGameFlow();
     if (!m_valueLabel || !flow) return;
     const std::string& current = flow->getCurrentGameName();
     std::set<std::string> opened;
@@ -195,7 +195,7 @@ bool StatusBarProgress::onEvent(Event* event) {
 }
 
 void StatusBarProgress::refresh() {
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = statusBarCountersGameFlow();
     Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
     if (!m_valueLabel || !game) return;
     Game::Count count;
@@ -212,7 +212,7 @@ StatusBarPentagram::~StatusBarPentagram() { stopListening(this); }
 void StatusBarPentagram::enter() {
     EventManager::instance()->addListener(pentagram_power_changed, this);
     Widget::enter();
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = statusBarCountersGameFlow();
     m_shownPercent = flow ? flow->getDisplayCurrent() : 0.0;
     m_progress = findTyped<ProgressBarWidget>(this, "pentagram_progress", false);
     m_moreLabel = findTyped<Label>(this, "pentagram_more", false);
@@ -232,7 +232,7 @@ void StatusBarPentagram::leave() {
 
 void StatusBarPentagram::update(double& elapsedMs) {
     Widget::update(elapsedMs);
-    if (GameFlow* flow = gameFlow()) {
+    if (GameFlow* flow = statusBarCountersGameFlow()) {
         const double displayed = flow->getDisplayCurrent();
         if (displayed != m_shownPercent) {
             m_shownPercent = displayed;
@@ -278,7 +278,7 @@ void StatusBarPentagram::refreshLightState(double percent) {
         button->setState(std::to_string(type));
         if (Widget* infinity = findChild("label_infinity", true)) infinity->setVisible(type == 3);
         if (button->getState() != before) {
-            GameFlow* flow = gameFlow();
+            GameFlow* flow = statusBarCountersGameFlow();
             showPower(flow ? flow->getDisplayCurrent() : m_shownPercent);
         }
     }

@@ -30,7 +30,7 @@ void statusStopListening(EventListener* listener) {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(listener);
 }
 
-Game* currentGame() {
+Game* statusBarItemsCurrentGame() {
     Application* application = getApplication();
     GameFlow* flow = application ? application->getGameFlow() : nullptr;
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
@@ -169,7 +169,7 @@ bool StatusBarGoal::onEvent(Event* event) {
 }
 
 void StatusBarGoal::fill() {
-    Game* game = currentGame();
+    Game* game = statusBarItemsCurrentGame();
     LogicEpisode* episode = game ? game->episode() : nullptr;
     if (!episode || !episode->has("targetElement")) return;
     const std::string target = episode->getValue("targetElement", "");
@@ -212,7 +212,7 @@ bool StatusBarQuestEndMsg::onEvent(Event* event) {
 
 void StatusBarQuestEndMsg::refresh() {
     // Without a current game there is no status, so the progress shows.
-    Game* game = currentGame();
+    Game* game = statusBarItemsCurrentGame();
     const std::string status = game ? game->getValue("game_status", "") : std::string();
     if (m_textLabel) {
         m_textLabel->setText(true, status);

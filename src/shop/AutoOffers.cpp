@@ -36,13 +36,13 @@ const char* const kShopRows = "scroll_field_left";
 const char* const kListened[] = {event_artifact_creation, event_step_next_episode, event_game_complete,
                                  event_inapp_buy};
 
-Config* config() {
+Config* autoOffersConfig() {
     Application* application = getApplication();
     return application ? application->getConfig() : nullptr;
 }
 
 bool setting(const char* key) {
-    Config* store = config();
+    Config* store = autoOffersConfig();
     return store && store->getBool(key);
 }
 
@@ -51,7 +51,7 @@ int64_t now() {
     return application ? application->now : 0;
 }
 
-InAppManager* purchases() {
+InAppManager* autoOffersPurchases() {
     Application* application = getApplication();
     return application ? application->getInAppManager() : nullptr;
 }
@@ -192,13 +192,13 @@ void AutoOffers::saveState() const {
 // --- Modes and lookups ---
 
 void AutoOffers::refreshModes() {
-    Config* store = config();
+    Config* store = autoOffersConfig();
     m_enabled = store && isWholeNonZero(store->getString(ConfigKey::auto_offers_enabled));
     if (m_enabled) {
         m_minPriorEnabled = false;
         return;
     }
-    InAppManager* inApps = purchases();
+    InAppManager* inApps = autoOffersPurchases();
     m_minPriorEnabled = setting(ConfigKey::auto_offers_minPrior_enabled) && !(inApps && inApps->isStarterKitAvailable());
 }
 
@@ -225,7 +225,7 @@ std::string AutoOffers::x2ProductKey(const std::string& productId) const {
 namespace {
 
 bool hasSetting(const std::string& key) {
-    Config* store = config();
+    Config* store = autoOffersConfig();
     return store && !store->getString(key).empty();
 }
 
@@ -316,7 +316,7 @@ bool AutoOffers::tryStartOffer(const std::string& id, bool show) {
     saveState();
     if (show) showOfferBox(id);
     if ((offer.bonusType == 1 || offer.bonusType == 2))
-        if (InAppManager* inApps = purchases()) inApps->reload();
+        if (InAppManager* inApps = autoOffersPurchases()) inApps->reload();
     return true;
 }
 
@@ -423,7 +423,7 @@ bool AutoOffers::onEvent(Event* event) {
     const std::string& name = event->name;
     if (m_minPriorEnabled && name == event_inapp_buy) {
         const std::string storeId = LayoutShop::purchasedId(*event);
-        InAppManager* inApps = purchases();
+        InAppManager* inApps = autoOffersPurchases();
         const StringTriple* entry = inApps && !storeId.empty() ? inApps->findEntryByStoreId(storeId) : nullptr;
         const StringTriple* sold = entry ? inApps->productForId(entry->second) : nullptr;
         if (sold) {

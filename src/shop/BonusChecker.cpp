@@ -53,7 +53,7 @@ const char* const kEvents[] = {event_layout_did_change,   event_element_reaction
                                event_daily_bonus_receive, event_social_net_connection_success,
                                event_application_return};
 
-Config* config() {
+Config* bonusCheckerConfig() {
     AppServices* app = appServices();
     return app ? app->getConfig() : nullptr;
 }
@@ -75,7 +75,7 @@ bool isTrueNumber(const std::string& text) {
 }
 
 bool settingIsTrueNumber(const char* key) {
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     return settings && isTrueNumber(settings->getString(key));
 }
 
@@ -165,7 +165,7 @@ bool BonusChecker::reloadEntries() {
             ++it;
         }
     }
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     if (!settings) return !m_entries.empty();
     std::vector<std::string> keys;
     settings->numberedList(keys);
@@ -188,7 +188,7 @@ void BonusChecker::addEntry(const std::string& key, const std::string& text) {
 }
 
 void BonusChecker::setBonusState(const std::string& key, int state, bool stampLastUse) {
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     if (!settings) return;
     switch (state) {
     case 0:
@@ -228,9 +228,9 @@ bool BonusChecker::onEvent(Event* event) {
     for (const std::string& key : granted) m_entries.erase(key);
 
     if (name == event_element_reaction) {
-        if (Config* settings = config()) writeSeconds(*settings, ConfigKey::db_last_reaction, systemNow());
+        if (Config* settings = bonusCheckerConfig()) writeSeconds(*settings, ConfigKey::db_last_reaction, systemNow());
     } else if (name == event_element_discovered) {
-        if (Config* settings = config()) writeSeconds(*settings, ConfigKey::db_last_element_open, systemNow());
+        if (Config* settings = bonusCheckerConfig()) writeSeconds(*settings, ConfigKey::db_last_element_open, systemNow());
     } else if (name == event_layout_did_change) {
         onLayoutChanged(event);
     } else if (name == event_daily_bonus_receive) {
@@ -341,7 +341,7 @@ void BonusChecker::grantBonus(const std::string& key, BonusHandler* handler) {
 
 void BonusChecker::onLayoutChanged(Event* event) {
     Layout* screen = event->parameter.asObject<Layout>();
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     if (!screen || !settings) return;
     // The settings first: counting the opened elements walks every game.
     const bool googlePlus = !m_googlePlusBoxShown && shouldOfferGooglePlusConnect();
@@ -355,7 +355,7 @@ void BonusChecker::onLayoutChanged(Event* event) {
 }
 
 void BonusChecker::onDailyBonusReceived() {
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     if (!settings) return;
     const int64_t now = systemNow();
     if (readSeconds(*settings, ConfigKey::db_first) == 0) {
@@ -390,7 +390,7 @@ void BonusChecker::onConnectionSuccess(const std::string& network) {
 }
 
 bool BonusChecker::shouldOfferFacebookConnect() const {
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     Device* device = getDevice();
     if (!settings || !device) return false;
     if (!settingIsTrueNumber(ConfigKey::facebook_login_enable) || settingIsTrueNumber(ConfigKey::social_net_config_hidden))
@@ -405,7 +405,7 @@ bool BonusChecker::shouldOfferGooglePlusConnect() const {
     // Only a platform with a game service of its own signs in to Google+;
     // the window platforms have none, so it is never offered there. No
     // service here tells a signed-in player apart: one counts as signed out.
-    Config* settings = config();
+    Config* settings = bonusCheckerConfig();
     Device* device = getDevice();
     if (!settings || !device || !device->hasSocialNetwork()) return false;
     if (!settingIsTrueNumber(ConfigKey::social_net_google_plus_login_enable) ||
@@ -433,7 +433,7 @@ std::unique_ptr<YMessageBox> BonusChecker::showConnectBox(const std::string& lay
         // The layout brings its own text and captions.
         box->clearFilling();
     }
-    if (Config* settings = config())
+    if (Config* settings = bonusCheckerConfig())
         settings->setUInt(ConfigKey::social_net_messagebox_game_progress_next_show,
                           openedElements() +
                               settings->getUInt(ConfigKey::social_net_messagebox_game_progress_threshold));

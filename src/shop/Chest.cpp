@@ -33,7 +33,7 @@ constexpr const char* kAdResultOk = "event_ad_chest_result_ok";
 constexpr const char* kAdResultFail = "event_ad_chest_result_fail";
 constexpr const char* kApplicationReturn = "event_application_return";
 
-int64_t now() {
+int64_t chestNow() {
     Application* application = getApplication();
     return application ? application->currentTime() : 0;
 }
@@ -153,7 +153,7 @@ void MessageBoxChest::enter() {
 }
 
 void MessageBoxChest::leave() {
-    if (Config* config = appConfig()) stamp(*config, ConfigKey::chest_last_time_shown, now());
+    if (Config* config = appConfig()) stamp(*config, ConfigKey::chest_last_time_shown, chestNow());
     stopListening();
     m_requestPending = false;
     YMessageBox::leave();
@@ -230,7 +230,7 @@ void ChestButton::enter() {
 bool ChestButton::isChestAvailable() {
     Config* config = appConfig();
     if (!config || !isWholeNonZero(config->getString(ConfigKey::chest_enable))) return false;
-    const int64_t current = now();
+    const int64_t current = chestNow();
     const int64_t lastShown = seconds(*config, ConfigKey::chest_last_time_shown);
     const int64_t interval = seconds(*config, ConfigKey::chest_shown_time_interval);
     if (current - lastShown < interval) return false;
@@ -269,7 +269,7 @@ void ChestButton::update(double& elapsedMs) {
     auto* label = dynamic_cast<Label*>(findChild("timer_text", true));
     if (!config || !label) return;
     const int64_t left = seconds(*config, ConfigKey::chest_last_timer_started) +
-                         seconds(*config, ConfigKey::chest_timer_duration) - now();
+                         seconds(*config, ConfigKey::chest_timer_duration) - chestNow();
     const std::string text = formatDuration(timeFormatKeys(), left > 0 ? static_cast<uint64_t>(left) : 0, 0);
     if (text != m_shownTimer) {
         label->setText(false, text);
@@ -285,5 +285,5 @@ void ChestButton::buttonClicked(YButton* button) {
     if (!application || !isChestAvailable()) return;
     m_box = std::make_unique<MessageBoxChest>();
     application->fillMessageBox(m_box.get(), m_box.get(), 0, std::string(), std::string(), std::string());
-    if (Config* config = appConfig()) stamp(*config, ConfigKey::chest_last_time_shown, now());
+    if (Config* config = appConfig()) stamp(*config, ConfigKey::chest_last_time_shown, chestNow());
 }

@@ -28,7 +28,7 @@ bool rechargingInThisBuild() {
     return type != 16 && type != 32 && type != 48;
 }
 
-int64_t applicationNow() {
+int64_t commodityHintApplicationNow() {
     Application* application = getApplication();
     return application ? application->now : 0;
 }
@@ -61,7 +61,7 @@ void CommodityHint::add(uint32_t amount, bool toBought) {
 
 void CommodityHint::spend(uint32_t amount) {
     CommodityInConfig::spend(amount);
-    if (count() == 0) storeRechargeTime(applicationNow() + rechargeInterval());
+    if (count() == 0) storeRechargeTime(commodityHintApplicationNow() + rechargeInterval());
 }
 
 int32_t CommodityHint::status(float& progress, int32_t& value) {
@@ -72,7 +72,7 @@ int32_t CommodityHint::status(float& progress, int32_t& value) {
 
 void CommodityHint::update() {
     if (!needsRecharge()) return;
-    const int64_t now = applicationNow();
+    const int64_t now = commodityHintApplicationNow();
     const int64_t due = rechargeTime();
     if (due == 0) {
         storeRechargeTime(now + rechargeInterval());

@@ -9,7 +9,7 @@
 
 namespace {
 
-Config* config() {
+Config* commodityLightConfig() {
     Application* application = getApplication();
     return application ? application->getConfig() : nullptr;
 }
@@ -17,17 +17,17 @@ Config* config() {
 } // namespace
 
 uint32_t CommodityLight::storedType() const {
-    Config* store = config();
+    Config* store = commodityLightConfig();
     return store ? store->getUInt(ConfigKey::initgame_params_light_type) : 0;
 }
 
 uint32_t CommodityLight::storedPower() const {
-    Config* store = config();
+    Config* store = commodityLightConfig();
     return store ? store->getUInt(ConfigKey::initgame_params_light_power) : 0;
 }
 
 void CommodityLight::store(uint32_t type, uint32_t power) {
-    Config* settings = config();
+    Config* settings = commodityLightConfig();
     if (!settings) return;
     settings->setInt(ConfigKey::initgame_params_light_type, static_cast<int>(type));
     settings->setInt(ConfigKey::initgame_params_light_power, static_cast<int>(power));
@@ -48,7 +48,7 @@ void CommodityLight::add(uint32_t amount, bool) {
 void CommodityLight::spend(uint32_t amount) {
     const uint32_t current = count();
     const uint32_t left = current >= amount ? current - amount : 0;
-    if (Config* settings = config()) settings->setInt(ConfigKey::initgame_params_light_power, static_cast<int>(left));
+    if (Config* settings = commodityLightConfig()) settings->setInt(ConfigKey::initgame_params_light_power, static_cast<int>(left));
     if (amount != 0) announceChange();
 }
 

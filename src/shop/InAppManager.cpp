@@ -40,7 +40,7 @@ const float kPriceRetrySeconds = 10.0f;
 // disk costs one attempt a second, not one a frame.
 const double kRetryAfterFailedWriteMs = 1000.0;
 
-Config* config() {
+Config* inAppManagerConfig() {
     Application* application = getApplication();
     return application ? application->getConfig() : nullptr;
 }
@@ -50,12 +50,12 @@ InAppManager* manager() {
     return application ? application->getInAppManager() : nullptr;
 }
 
-int64_t frameNow() {
+int64_t inAppManagerFrameNow() {
     Application* application = getApplication();
     return application ? application->now : static_cast<int64_t>(std::time(nullptr));
 }
 
-std::shared_ptr<BonusPack> findPack(const std::string& name) {
+std::shared_ptr<BonusPack> inAppManagerFindPack(const std::string& name) {
     Application* application = getApplication();
     if (!application || name.empty()) return nullptr;
     return application->getCommodityManager()->findBonusPack(name);
@@ -117,11 +117,11 @@ std::vector<std::string> grantedKeys(const Config& store) {
 // --- Handlers ---
 
 bool InAppHandlerBonusPack::handle(const std::string& storeId, const std::string&) {
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     const std::string value = store ? store->getString(m_productKey) : std::string();
     if (value.empty()) return false;
     JsonDocument document(value);
-    std::shared_ptr<BonusPack> pack = findPack(stringMember(document.root(), "what"));
+    std::shared_ptr<BonusPack> pack = inAppManagerFindPack(stringMember(document.root(), "what"));
     if (!pack) {
         logMessage(OF_ERROR, "InAppHandler: the product %s names no bonus pack; nothing is granted",
                    m_productKey.c_str());
@@ -136,7 +136,7 @@ bool InAppHandlerBonusPack::handle(const std::string& storeId, const std::string
     const StringTriple* sold = entry ? inApps->productForId(entry->second) : nullptr;
     if (sold) {
         TimedBonus bonus = inApps->timedBonus(*sold);
-        const int64_t now = frameNow();
+        const int64_t now = inAppManagerFrameNow();
         const int64_t end = bonus.endTime == 0 ? now + 100 : bonus.endTime;
         if (bonus.bonusPack && end >= now) {
             extra = bonus.bonusPack;
@@ -158,7 +158,7 @@ bool InAppHandlerBonusPack::handle(const std::string& storeId, const std::string
 }
 
 bool InAppHandlerBonusPack::isConsumable() const {
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     const std::string value = store ? store->getString(m_productKey) : std::string();
     if (value.empty()) return true;
     JsonDocument document(value);
@@ -260,7 +260,7 @@ InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& pu
     if (isGranted(key)) {
         // Granted before the status could be written: moves on without a
         // second grant, once the grant and its mark are surely on disk.
-        Config* store = config();
+        Config* store = inAppManagerConfig();
         if (store && store->isDirty() && !store->saveAndWait()) return Step::Stop;
         purchase.status = 2;
         return Step::Changed;
@@ -285,7 +285,7 @@ InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& pu
         return Step::Unchanged;
     }
     markGranted(key);
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store || !store->saveAndWait()) {
         // The goods and the mark stay together in memory and land with the
         // next save of the settings; the record moves on once they have.
@@ -316,14 +316,14 @@ void InAppManager::finishConsumable(InAppPurchase& purchase) {
 }
 
 bool InAppManager::isGranted(const std::string& key) const {
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store) return false;
     std::vector<std::string> keys = grantedKeys(*store);
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 void InAppManager::markGranted(const std::string& key) {
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store) return;
     std::string list = "[";
     for (const std::string& granted : grantedKeys(*store)) list += JsonWriter::quoted(granted) + ", ";
@@ -353,7 +353,7 @@ bool InAppManager::buy(const std::string& storeId) {
         hideWaitScreen();
         return false;
     }
-    if (Config* store = config())
+    if (Config* store = inAppManagerConfig())
         store->setUInt(ConfigKey::inapp_pressed, static_cast<uint32_t>(std::time(nullptr)));
     Device* device = getDevice();
     m_inFlight = toBuy;
@@ -373,7 +373,7 @@ bool InAppManager::buy(const std::string& storeId) {
 void InAppManager::clearPending(const std::string& storeId) {
     const bool wasPending = !storeId.empty() && m_inFlight == storeId;
     if (wasPending) m_inFlight.clear();
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     const bool reportAll = store && store->getBool(ConfigKey::disable_inapp_request);
     if (!wasPending && !reportAll) return;
     Application* application = getApplication();
@@ -497,7 +497,7 @@ void InAppManager::requestProducts() {
         m_products.clear();
         m_entries.clear();
     }
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     Device* device = getDevice();
     if (store && device && device->isInAppEnabled()) {
         std::vector<std::string> keys = productKeys(*store);
@@ -562,7 +562,7 @@ void InAppManager::onTimer(double&) {
 
 const StringTriple* InAppManager::productForId(const std::string& productKey) const {
     if (productKey.empty()) return nullptr;
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     std::string wanted = productKey;
     if (store && store->getBool(ConfigKey::inapp_mulx2_bonuses_enabled) &&
         AutoOffers::instance()->runningBonusType(productKey) == 2)
@@ -583,13 +583,13 @@ const StringTriple* InAppManager::findEntryByStoreId(const std::string& storeId)
 
 TimedBonus InAppManager::timedBonus(const StringTriple& entry) const {
     TimedBonus bonus;
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store) return bonus;
     JsonDocument document(store->getString(entry.second));
     JsonValue root = document.root();
     if (root.type() == JSON_OBJECT) {
         bonus.pack = stringMember(root, "bonus");
-        bonus.bonusPack = findPack(bonus.pack);
+        bonus.bonusPack = inAppManagerFindPack(bonus.pack);
         if (entry.third == kStarterKit)
             bonus.endTime = static_cast<int64_t>(store->getUInt(ConfigKey::social_net_starter_kit_timeout)) +
                             static_cast<int64_t>(store->getUInt(ConfigKey::notify_first_run_time));
@@ -601,7 +601,7 @@ TimedBonus InAppManager::timedBonus(const StringTriple& entry) const {
         device->getProductInfo(info, entry.third);
         if (!bonus.bonusPack && info.bonus) {
             bonus.pack = info.bonus->name;
-            bonus.bonusPack = findPack(bonus.pack);
+            bonus.bonusPack = inAppManagerFindPack(bonus.pack);
             bonus.endTime = info.endTime;
         }
     }
@@ -611,7 +611,7 @@ TimedBonus InAppManager::timedBonus(const StringTriple& entry) const {
         !bonus.bonusPack && sale && findProduct(entry.third) ? sale->findAction(entry.third) : nullptr;
     if (action) {
         bonus.pack = AutoAction::bonusPackName(*action);
-        bonus.bonusPack = findPack(bonus.pack);
+        bonus.bonusPack = inAppManagerFindPack(bonus.pack);
         bonus.endTime = static_cast<int64_t>(store->getUInt(ConfigKey::auto_action_timeout)) + action->StartTime;
     }
     return bonus;
@@ -650,7 +650,7 @@ std::string InAppManager::cheapestOffer(bool withStarterKit) {
 }
 
 bool InAppManager::isStarterKitAvailable() const {
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store) return false;
     if (store->getBool(ConfigKey::disable_starter_kit_inapp)) return false;
     if (store->getBool(ConfigKey::social_net_starter_kit_bought)) return false;
@@ -662,7 +662,7 @@ bool InAppManager::isStarterKitAvailable() const {
 
 void InAppManager::loadHandlers() {
     m_handlers.clear();
-    Config* store = config();
+    Config* store = inAppManagerConfig();
     if (!store) return;
     for (const std::string& key : productKeys(*store)) {
         JsonDocument document(store->getString(key));
@@ -686,6 +686,6 @@ int64_t inAppBonusTimeLeft() {
     const StringTriple* sold = entry ? inApps->productForId(entry->second) : nullptr;
     if (!sold) return 0;
     const int64_t end = inApps->timedBonus(*sold).endTime;
-    const int64_t now = frameNow();
+    const int64_t now = inAppManagerFrameNow();
     return end > now ? end - now : 0;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-int64_t frameNow() {
+int64_t inappTimerFrameNow() {
     Application* application = getApplication();
     return application ? application->now : 0;
 }
@@ -37,7 +37,7 @@ void InappTimer::enter() {
     m_time = dynamic_cast<Label*>(findChild("time", true));
 }
 
-bool InappTimer::isRunning() const { return m_endTime != 0 && frameNow() < m_endTime; }
+bool InappTimer::isRunning() const { return m_endTime != 0 && inappTimerFrameNow() < m_endTime; }
 
 void InappTimer::show() {
     if (isRunning() && !isVisible()) setVisible(true);
@@ -48,7 +48,7 @@ void InappTimer::hide() {
 }
 
 void InappTimer::tick() {
-    const int64_t now = frameNow();
+    const int64_t now = inappTimerFrameNow();
     const int64_t remaining = m_endTime > now ? m_endTime - now : 0;
     if (remaining == m_shownRemaining) return;
     m_shownRemaining = remaining;

@@ -32,7 +32,7 @@ constexpr const char* kRowPrefix = "inapp_steam_";
 constexpr double kFlightMs = 500.0;
 constexpr double kHighlightMs = 700.0;
 constexpr int kBurstZ = 2010;
-constexpr const char* kListened[] = {e_shop_discount, event_inapp_buy, event_shop_item_anim};
+constexpr const char* kLayoutShopListened[] = {e_shop_discount, event_inapp_buy, event_shop_item_anim};
 
 // The status-bar button a good flies to, and how far the middle of its
 // curve swings right; false for goods that do not live on the bar.
@@ -97,7 +97,7 @@ void LayoutShop::enter() {
         if (config->getString(ConfigKey::price_shop_discounts).empty())
             config->setBool(ConfigKey::price_shop_discounts_announced, false);
     EventManager* events = EventManager::instance();
-    for (const char* name : kListened) events->addListener(name, this);
+    for (const char* name : kLayoutShopListened) events->addListener(name, this);
 }
 
 void LayoutShop::leave() {

@@ -39,14 +39,14 @@ constexpr const char* kLastSaveSuffix = "_last_save";
 constexpr const char* kDefaultCountdown = "Free spin in %s";
 constexpr const char* kRewardText = "TEASER_Q2_FIN_CAPTION";
 
-Config* config() { return appConfig(); }
+Config* messageBoxFortuneConfig() { return appConfig(); }
 
-CommodityManager* goods() {
+CommodityManager* messageBoxFortuneGoods() {
     Application* application = getApplication();
     return application ? application->getCommodityManager() : nullptr;
 }
 
-int64_t now() {
+int64_t messageBoxFortuneNow() {
     Application* application = getApplication();
     return application ? application->currentTime() : 0;
 }
@@ -156,7 +156,7 @@ void MessageBoxFortune::enter() {
     updateButtons();
     setRotation(m_wheel.get(), 0.0f);
 
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     if (!settings) return;
     const std::string table = settings->getString(ConfigKey::fortune_wheel_slots);
     const std::string lastKey = std::string(ConfigKey::fortune_wheel_slots) + kLastSaveSuffix;
@@ -171,7 +171,7 @@ void MessageBoxFortune::enter() {
     m_jackpotStars = settings->getInt(ConfigKey::fortune_jackpot_stars);
     m_stars = findChild("stars", true);
     showStars(m_jackpotStars);
-    srand15(static_cast<unsigned>(now()));
+    srand15(static_cast<unsigned>(messageBoxFortuneNow()));
     chooseSlots();
     layoutWheel();
     updateButtons();
@@ -275,10 +275,10 @@ void MessageBoxFortune::showStars(int count) {
 bool MessageBoxFortune::canSpin() const { return m_wheel && !m_wheelSlots.empty(); }
 
 void MessageBoxFortune::updateButtons() {
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     if (!settings) return;
     const uint32_t elapsed =
-        static_cast<uint32_t>(now()) - settings->getUInt(ConfigKey::fortune_last_free_spin_time);
+        static_cast<uint32_t>(messageBoxFortuneNow()) - settings->getUInt(ConfigKey::fortune_last_free_spin_time);
     const uint32_t cooldown = settings->getUInt(ConfigKey::fortune_free_spin_cooldown);
     m_freeSpinAvailable = cooldown < elapsed;
 
@@ -306,14 +306,14 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
     if (!button) return;
     std::string action = "spin_disabled";
     const std::string& name = button->getName();
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     Application* application = getApplication();
     if ((name == "spin" || name == "spin_free") && (!canSpin() || m_spinning)) {
         logMessage(OF_NOTICE, "fortune: \"%s\" refused, %s", name.c_str(),
                    m_spinning ? "the wheel turns" : "the wheel has no prizes");
     } else if (name == "spin" && settings) {
         const uint32_t price = settings->getUInt(ConfigKey::fortune_spin_price);
-        CommodityManager* manager = goods();
+        CommodityManager* manager = messageBoxFortuneGoods();
         Commodity* mana = manager ? manager->findCommodity("mana") : nullptr;
         if ((mana && mana->count() >= price) || settings->getBool(ConfigKey::mana_unlimited_purchased)) {
             if (mana) mana->spend(price);
@@ -330,7 +330,7 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
             action = "spin_no_money";
         }
     } else if (name == "spin_free" && settings) {
-        settings->setUInt(ConfigKey::fortune_last_free_spin_time, static_cast<uint32_t>(now()));
+        settings->setUInt(ConfigKey::fortune_last_free_spin_time, static_cast<uint32_t>(messageBoxFortuneNow()));
         startSpin();
         action = "spin_free";
     }
@@ -471,7 +471,7 @@ int MessageBoxFortune::drawPrize() {
 }
 
 int64_t MessageBoxFortune::syncCounters(bool save) {
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     const std::string stored = settings ? settings->getString(ConfigKey::fortune_save_counter) : std::string();
     JsonDocument document(stored);
     JsonValue root = document.root();
@@ -511,7 +511,7 @@ int64_t MessageBoxFortune::syncCounters(bool save) {
 
 void MessageBoxFortune::resetCounters() {
     m_spinCount = 0;
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     if (!settings) return;
     settings->setUInt(ConfigKey::fortune_spin_count, 0);
     settings->setString(ConfigKey::fortune_save_counter, "");
@@ -520,7 +520,7 @@ void MessageBoxFortune::resetCounters() {
 
 void MessageBoxFortune::grantPrize() {
     if (m_spinning || m_drawnIndex < 0 || m_drawnIndex >= static_cast<int>(m_wheelSlots.size())) return;
-    Config* settings = config();
+    Config* settings = messageBoxFortuneConfig();
     Application* application = getApplication();
     ++m_spinCount;
     if (settings) settings->setUInt(ConfigKey::fortune_spin_count, m_spinCount);
@@ -534,7 +534,7 @@ void MessageBoxFortune::grantPrize() {
 
     const WheelSlot slot = m_wheelSlots[m_drawnIndex];
     logMessage(OF_NOTICE, "fortune: prize \"%s\" %d", slot.name.c_str(), slot.quantity);
-    CommodityManager* manager = goods();
+    CommodityManager* manager = messageBoxFortuneGoods();
     BonusChecker* checker = BonusChecker::instance();
     std::string eventText;
     if (slot.name == kJackpot) {
@@ -572,7 +572,7 @@ void MessageBoxFortune::grantPrize() {
 
 void MessageBoxFortune::grantJackpot() {
     if (m_jackpotStars < 1 || m_jackpotStars > 3) return;
-    CommodityManager* manager = goods();
+    CommodityManager* manager = messageBoxFortuneGoods();
     Commodity* mana = manager ? manager->findCommodity("mana") : nullptr;
     m_rewardPack = std::make_unique<BonusPack>();
     if (mana) {
@@ -582,5 +582,5 @@ void MessageBoxFortune::grantJackpot() {
     }
     m_jackpotStars = 0;
     showStars(0);
-    if (Config* settings = config()) settings->setInt(ConfigKey::fortune_jackpot_stars, 0);
+    if (Config* settings = messageBoxFortuneConfig()) settings->setInt(ConfigKey::fortune_jackpot_stars, 0);
 }

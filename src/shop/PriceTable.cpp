@@ -14,7 +14,7 @@
 
 namespace {
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool priceTableContains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 bool isSeparator(const std::string& separator) {
     return separator == "," || separator == "." || separator == ":";
@@ -87,7 +87,7 @@ uint64_t PriceTable::nextTier(PriceFormat& format, uint64_t amount) {
     const bool tierDecimals = tierHasDecimals(tiers.begin()->second);
     if (format.separator.empty() && tierDecimals) {
         amount *= 100;
-        format.separator = contains(format.suffix, "kr") ? ":" : ".";
+        format.separator = priceTableContains(format.suffix, "kr") ? ":" : ".";
     }
     if (isSeparator(format.separator) && !tierDecimals) {
         format.separator.clear();
@@ -112,23 +112,23 @@ std::string PriceTable::regionCode(const PriceFormat& format) {
     };
     const Rule rules[] = {
         {p == "$" && noSuffix, "en"},
-        {contains(p, "R") && noSuffix, "za"},
-        {(noPrefix && (contains(s, "р") || contains(s, "руб"))) || (contains(p, "RUB") && noSuffix), "ru"},
-        {noPrefix && contains(s, "€"), "de"},
-        {contains(p, "£") && noSuffix, "uk"},
-        {contains(p, "¥") && noSuffix, "ja"},
-        {contains(p, "CN¥") && noSuffix, "zh-Hans"},
-        {contains(p, "₪") && noSuffix, "is"},
-        {contains(p, "AED") && noSuffix, "uae"},
-        {contains(p, "SAR") && noSuffix, "sa"},
-        {contains(p, "IDR") && noSuffix, "id"},
-        {contains(p, "₨") && noSuffix, "in"},
-        {noPrefix && contains(s, "TRY"), "tr"},
-        {contains(p, "NT$") && noSuffix, "tw"},
-        {noPrefix && contains(s, "DKK"), "dk"},
-        {noPrefix && contains(s, "kr"), "sv"},
-        {contains(p, "NOK") && noSuffix, "no"},
-        {contains(p, "CHF") && noSuffix, "ch"},
+        {priceTableContains(p, "R") && noSuffix, "za"},
+        {(noPrefix && (priceTableContains(s, "р") || priceTableContains(s, "руб"))) || (priceTableContains(p, "RUB") && noSuffix), "ru"},
+        {noPrefix && priceTableContains(s, "€"), "de"},
+        {priceTableContains(p, "£") && noSuffix, "uk"},
+        {priceTableContains(p, "¥") && noSuffix, "ja"},
+        {priceTableContains(p, "CN¥") && noSuffix, "zh-Hans"},
+        {priceTableContains(p, "₪") && noSuffix, "is"},
+        {priceTableContains(p, "AED") && noSuffix, "uae"},
+        {priceTableContains(p, "SAR") && noSuffix, "sa"},
+        {priceTableContains(p, "IDR") && noSuffix, "id"},
+        {priceTableContains(p, "₨") && noSuffix, "in"},
+        {noPrefix && priceTableContains(s, "TRY"), "tr"},
+        {priceTableContains(p, "NT$") && noSuffix, "tw"},
+        {noPrefix && priceTableContains(s, "DKK"), "dk"},
+        {noPrefix && priceTableContains(s, "kr"), "sv"},
+        {priceTableContains(p, "NOK") && noSuffix, "no"},
+        {priceTableContains(p, "CHF") && noSuffix, "ch"},
     };
     std::string code;
     for (const Rule& rule : rules)
@@ -174,7 +174,7 @@ std::string PriceTable::render(const PriceFormat& format, uint64_t value) {
     char head[96];
     if (units >= 1000) {
         // One mark only: a million shows as "1000,000".
-        const char* mark = contains(format.suffix, "р") ? " " : ",";
+        const char* mark = priceTableContains(format.suffix, "р") ? " " : ",";
         std::snprintf(head, sizeof head, "%" PRIu64 "%s%03" PRIu64, units / 1000, mark, units % 1000);
     } else {
         std::snprintf(head, sizeof head, "%" PRIu64, units);

@@ -25,7 +25,7 @@ namespace {
 
 constexpr size_t kPositions = 3;
 const char kMana[] = "mana";
-const char kUnlimitedMana[] = "mana_unlimited";
+const char kShopBonusMessageBoxUnlimitedMana[] = "mana_unlimited";
 const char kPartnerStore[] = "DURVEN";
 const char kPartnerInappDisabled[] = "durven_inapp_disable";
 // Goods the box describes in their own way, by their catalogue names (a
@@ -65,7 +65,7 @@ void ShopBonusMessageBox::setRewards(const std::string& textKey, const BonusPack
                                      const BonusPack* bonusPack) {
     Device* device = getDevice();
     const std::string store = device ? toUpper(device->getStore()) : std::string();
-    m_unlimited = boughtPack && boughtPack->name == kUnlimitedMana;
+    m_unlimited = boughtPack && boughtPack->name == kShopBonusMessageBoxUnlimitedMana;
     if (m_unlimited && store == kPartnerStore) {
         AppServices* app = appServices();
         if (Config* config = app ? app->getConfig() : nullptr) config->setBool(kPartnerInappDisabled, true);

@@ -32,7 +32,7 @@ bool starterKitAvailable() {
     return inApps && inApps->isStarterKitAvailable();
 }
 
-Config* config() {
+Config* starterKitControlConfig() {
     Application* application = getApplication();
     return application ? application->getConfig() : nullptr;
 }
@@ -75,7 +75,7 @@ void StarterKitTimer::enter() {
     m_shownRemaining = -1;
     m_time = dynamic_cast<Label*>(findChild("time", true));
     if (m_time) m_time->setVisible(false);
-    Config* store = config();
+    Config* store = starterKitControlConfig();
     const int64_t firstRun = store ? store->getUInt(ConfigKey::notify_first_run_time) : 0;
     const int64_t timeout = store ? store->getUInt(ConfigKey::social_net_starter_kit_timeout) : 0;
     m_running = store && systemNow() - firstRun <= timeout;
@@ -90,7 +90,7 @@ void StarterKitTimer::update(double& elapsedMs) {
         if (m_time) m_time->setVisible(false);
         return;
     }
-    Config* store = config();
+    Config* store = starterKitControlConfig();
     Application* application = getApplication();
     if (!m_time || !store || !application) return;
     const int64_t remaining = static_cast<int64_t>(store->getUInt(ConfigKey::social_net_starter_kit_timeout)) +
@@ -102,7 +102,7 @@ void StarterKitTimer::update(double& elapsedMs) {
 }
 
 bool markStarterKitBought() {
-    if (Config* store = config()) {
+    if (Config* store = starterKitControlConfig()) {
         store->setBool(ConfigKey::social_net_starter_kit_bought, true);
         store->setBool(ConfigKey::inapp_made, true);
     }

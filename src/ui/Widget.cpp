@@ -541,7 +541,7 @@ std::vector<std::string>& filesBeingRead() {
     return files;
 }
 
-bool readsAsTrue(const TiXmlElement* element, const char* name) {
+bool widgetReadsAsTrue(const TiXmlElement* element, const char* name) {
     const std::string* value = element->Attribute(std::string(name));
     return value && (*value == "1" || *value == "true");
 }
@@ -619,9 +619,9 @@ void Widget::loadFromXml(const std::string& basePath, const TiXmlElement* elemen
     }
 
     if (element->Attribute("visible")) setVisible(xmlGetInt(element, "visible", 1) != 0);
-    m_intermediate = readsAsTrue(element, "intermediate");
-    m_replaceable = readsAsTrue(element, "replaceable");
-    if (element->Attribute("additive_blending")) m_additiveBlending = readsAsTrue(element, "additive_blending");
+    m_intermediate = widgetReadsAsTrue(element, "intermediate");
+    m_replaceable = widgetReadsAsTrue(element, "replaceable");
+    if (element->Attribute("additive_blending")) m_additiveBlending = widgetReadsAsTrue(element, "additive_blending");
     if (element->Attribute("color")) setColor(xmlGetHex(element, "color"));
     if (element->Attribute("rotation")) m_transform.setRotation(wrapDegrees(xmlGetFloat(element, "rotation", 0.0f)));
     if (xmlGetInt(element, "debug", 0) != 0) setVisible(false);

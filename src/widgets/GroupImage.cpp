@@ -21,7 +21,7 @@
 namespace {
 
 // Centred both ways.
-constexpr uint32_t kCaptionAlignment = 0x222;
+constexpr uint32_t kGroupImageCaptionAlignment = 0x222;
 
 GroupImagesManager* groupImages() {
     Application* application = getApplication();
@@ -259,7 +259,7 @@ void GroupImage::drawSelf() {
     ScalingFont* font = m_smallCaption && m_smallCaptionFont ? m_smallCaptionFont : m_captionFont;
     if (!font) return;
     if (!m_captionRunsValid || m_captionRunsRect != m_captionRect) {
-        m_captionRuns = TextLayout::layoutRuns(kCaptionAlignment, *font, m_captionRect, m_captionText, false,
+        m_captionRuns = TextLayout::layoutRuns(kGroupImageCaptionAlignment, *font, m_captionRect, m_captionText, false,
                                                m_captionColor, 0, nullptr);
         m_captionRunsRect = m_captionRect;
         m_captionRunsValid = true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-Config* settings() {
+Config* promoButtonSelectorSettings() {
     Application* application = getApplication();
     return application ? application->getConfig() : nullptr;
 }
@@ -63,7 +63,7 @@ bool PromoButtonSelector::pickButton() {
     // Each eligible button stands in the draw as many times as its weight;
     // the draw walks the running sums instead of a list of copies, so a
     // large weight costs no memory.
-    const Config* config = settings();
+    const Config* config = promoButtonSelectorSettings();
     const int64_t now = timeNow();
     m_weights.assign(m_buttons.size(), 0);
     int64_t total = 0;
@@ -102,7 +102,7 @@ bool PromoButtonSelector::pickButton() {
 void PromoButtonSelector::buttonClicked(YButton* button) {
     if (!button) return;
     const std::string& name = button->getName();
-    if (Config* config = settings()) {
+    if (Config* config = promoButtonSelectorSettings()) {
         uint32_t timeout =
             config->getUInt(std::string(ConfigKey::promo_universe_button_timeout) + "_" + name);
         if (timeout == 0) timeout = config->getUInt(ConfigKey::promo_universe_button_timeout);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const float kDegreesPerRadian = 180.0f / static_cast<float>(M_PI);
+const float kPlanetParallaxDegreesPerRadian = 180.0f / static_cast<float>(M_PI);
 const float kSetUpAngle = 45.0f;
 
 float clampUnit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
@@ -94,11 +94,11 @@ void PlanetParallax::step(double elapsedMs) {
         angle = startAngle + shorterArc(targetAngle - startAngle) * progress / duration;
     } else {
         progress = clampUnit(progress);
-        const float a = startAngle / kDegreesPerRadian;
-        const float b = targetAngle / kDegreesPerRadian;
+        const float a = startAngle / kPlanetParallaxDegreesPerRadian;
+        const float b = targetAngle / kPlanetParallaxDegreesPerRadian;
         const float x = std::cos(a) + (std::cos(b) - std::cos(a)) * progress;
         const float y = std::sin(a) + (std::sin(b) - std::sin(a)) * progress;
-        angle = std::atan2(y, x) * kDegreesPerRadian;
+        angle = std::atan2(y, x) * kPlanetParallaxDegreesPerRadian;
     }
     m_layer->getTransform().setRotation(normalizeDegrees(angle));
     if (eased ? progress >= duration : progress >= 1.0f) speed = 0.0f;

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int32_t kJackpotMultiplier = 1000;
-constexpr int32_t kTutorialSpinState = 3;
-constexpr int32_t kTutorialDoneState = 4;
+constexpr int32_t kSMSpinResultTutorialSpinState = 3;
+constexpr int32_t kSMSpinResultTutorialDoneState = 4;
 
 struct AchievementStep {
     int32_t least;
@@ -66,6 +66,6 @@ void applySpinResult(const SMSpinOutcome& outcome, SMSpinHost& host, void* sende
         sounds->playVoice("slot_machine_loss");
     }
     host.commitMoney();
-    if (host.tutorialState() == kTutorialSpinState) host.setTutorialState(kTutorialDoneState);
+    if (host.tutorialState() == kSMSpinResultTutorialSpinState) host.setTutorialState(kSMSpinResultTutorialDoneState);
     host.rebet();
 }

@@ -25,13 +25,13 @@ const char* const kNotClosed = "Not all objects/arrays have been properly closed
 // files and server replies rely on long digit strings keeping that kind.
 constexpr size_t kInt64TextLength = 14;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool jsonDocumentIsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool endsNumber(char c) {
-    return c == 0 || isSpace(c) || c == ',' || c == ';' || c == ']' || c == '}';
+    return c == 0 || jsonDocumentIsSpace(c) || c == ',' || c == ';' || c == ']' || c == '}';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool jsonDocumentIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -85,13 +85,13 @@ bool parseFloat(const char* begin, const char* end, float* out) {
     std::string normal;
     if (p < end && (*p == '-' || *p == '+')) normal += *p++;
     const char* digits = p;
-    while (p < end && isDigit(*p)) ++p;
+    while (p < end && jsonDocumentIsDigit(*p)) ++p;
     normal.append(digits, p);
     if (p == digits) normal += '0';
     normal += '.';
     if (p < end && *p == '.') {
         digits = ++p;
-        while (p < end && isDigit(*p)) ++p;
+        while (p < end && jsonDocumentIsDigit(*p)) ++p;
         normal.append(digits, p);
     }
     normal += '0';
@@ -101,7 +101,7 @@ bool parseFloat(const char* begin, const char* end, float* out) {
         char sign = 0;
         if (p < end && (*p == '+' || *p == '-')) sign = *p++;
         digits = p;
-        while (p < end && isDigit(*p)) ++p;
+        while (p < end && jsonDocumentIsDigit(*p)) ++p;
         if (p != digits) {
             normal += 'e';
             if (sign == '-') {
@@ -138,7 +138,7 @@ public:
         char* p = m_buffer;
         while (*p) {
             if (!token(p)) return false;
-            while (isSpace(*p)) ++p;
+            while (jsonDocumentIsSpace(*p)) ++p;
         }
         if (m_current) return fail(kNotClosed, p);
         // Only a text that starts with a zero byte gets here without a root.
@@ -202,7 +202,7 @@ private:
         case 'n':
             return literal(p);
         default:
-            if (*p == '-' || isDigit(*p)) return number(p);
+            if (*p == '-' || jsonDocumentIsDigit(*p)) return number(p);
             return fail(kUnexpectedCharacter, p);
         }
     }
@@ -257,7 +257,7 @@ private:
         uint64_t magnitude = 0;
         bool overflow = false;
         for (; q < end; ++q) {
-            if (!isDigit(*q)) return fail(kBadInteger, begin);
+            if (!jsonDocumentIsDigit(*q)) return fail(kBadInteger, begin);
             unsigned digit = unsigned(*q - '0');
             if (magnitude > (UINT64_MAX - digit) / 10) overflow = true;
             else magnitude = magnitude * 10 + digit;
