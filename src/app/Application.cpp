@@ -246,6 +246,12 @@ std::string Application::documentsPath(const std::string& relative) const {
     return joinPath(m_documentsFolder, relative);
 }
 
+std::string Application::localizedPath(const std::string& relative) const {
+    const std::string folder = m_localization ? m_localization->currentLanguageFolder() : std::string();
+    if (folder.empty()) return joinPath(resourcePath("localization/EN"), relative);
+    return joinPath(folder, relative);
+}
+
 void Application::runMainThreadTasks() { m_mainThreadQueue.drain(); }
 
 std::string Application::userConfigPath() const { return dataPath("config.txt"); }
@@ -589,7 +595,12 @@ Networking::RewardPresenter Application::rewardPresenter() {
     };
 }
 
-void Application::onStartGameResponse(std::string body) { (void)body; }
+void Application::onStartGameResponse(std::string body) {
+    m_featured.parseBanners(body, false);
+    m_featured.setCachePath(documentsPath("feature.xml"));
+    m_featured.saveBanners();
+    m_featured.downloadImages();
+}
 
 uint32_t Application::startGameProgress() {
     GameFlow* flow = getGameFlow();

@@ -160,6 +160,8 @@ public:
     // The documents folder joined with the path; the data folder while no
     // documents folder is set (always, in this build).
     std::string documentsPath(const std::string& relative) const;
+    // Under the current language's folder of the shipped texts.
+    std::string localizedPath(const std::string& relative) const;
     // Where the player's settings file lives.
     std::string userConfigPath() const;
     // The picture path in the image folder of a resolution set:
@@ -467,6 +469,7 @@ public:
     void setLoadingProgress(float fraction);
     // Loading steps.
     void initFeaturedManager();
+    void loadUniverse();
     // The shop's "commodities.xml", then every "*_commodities.xml" of its
     // listing, then the bonus packs the settings hold.
     void loadCommodities();
