@@ -490,9 +490,6 @@ inline constexpr char video_ad_show_interval[] = "video_ad_show_interval";
 inline constexpr char video_ad_show_elements[] = "video_ad_show_elements";
 inline constexpr char first_start_time[] = "first_start_time";
 inline constexpr char bonus_pack_prefix[] = "bonus_pack_";
-// The universe of the series' games: {"ids": [...]}, with one setting per id
-// and one per id followed by "_order".
-inline constexpr char universe_baners[] = "universe_baners";
 
 // Addresses of the maker's sites (their defaults are set by putEndpointDefaults).
 // Settings, so that a build or a test can point them elsewhere.

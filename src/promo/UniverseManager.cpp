@@ -2,7 +2,6 @@
 
 #include "core/AppServices.h"
 #include "core/Config.h"
-#include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
 #include "core/MainThreadQueue.h"
@@ -19,6 +18,9 @@
 namespace {
 
 const char* const kUniverseFile = "universe/universe.json";
+// {"ids": [...]}, with one setting per id and one per id followed by
+// "_order"; no built-in default.
+const char* const kUniverseSetting = "universe_baners";
 
 // The "ids" array of the first line or the setting, in order.
 std::vector<std::string> readIds(const std::string& text) {
@@ -77,7 +79,7 @@ void UniverseManager::load() {
     }
 
     Config* config = appConfig();
-    const std::string setting = config ? config->getString(ConfigKey::universe_baners) : std::string();
+    const std::string setting = config ? config->getString(kUniverseSetting) : std::string();
     std::vector<std::string> ids;
     std::vector<std::string> games;
     std::vector<std::string> orders;

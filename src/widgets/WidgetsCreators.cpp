@@ -31,6 +31,7 @@
 #include "widgets/ScoreWidget.h"
 #include "widgets/StaticHintItem.h"
 #include "widgets/SynergyWidget.h"
+#include "widgets/UniverseGameLayout.h"
 #include "widgets/UniverseGameWidget.h"
 #include "widgets/WidgetArrange.h"
 
@@ -44,6 +45,7 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("PellixUniverseController", &createFactoryObject<PellixUniverseController>);
     offers.offer("FeaturedImage", &createFactoryObject<FeaturedImage>);
     offers.offer("UniverseGameWidget", &createFactoryObject<UniverseGameWidget>);
+    offers.offer("UniverseGameLayout", &createFactoryObject<UniverseGameLayout>);
     offers.offer("PromoButtonSelector", &createFactoryObject<PromoButtonSelector>);
     offers.offer("NextEpisodeWidget", &createFactoryObject<NextEpisodeWidget>);
     offers.offer("ParallaxController", &createFactoryObject<ParallaxController>);
