@@ -227,16 +227,7 @@ void FeaturedManager::newResponse(ofxHttpResponse& response) {
         plain = found->second;
         if (response.status == 200) {
             m_pending.erase(found);
-            const std::string path = pictureFilePath(m_pictureFolder, response.url);
-            Device* device = getDevice();
-            if (path.empty()) {
-                logMessage(OF_WARNING, "featured banners: picture \"%s\" has no plain picture name; not stored",
-                           response.url.c_str());
-            } else if (device) {
-                device->createDirectory(m_pictureFolder);
-                stored = device->writeCacheFile(path, response.body);
-                if (!stored) logMessage(OF_ERROR, "featured banners: cannot store \"%s\"", path.c_str());
-            }
+            stored = storePicture("featured banners", m_pictureFolder, response.url, response.body);
         } else if (response.status / 100 == 4 && plain != response.url) {
             m_pending.erase(found);
             m_pending[plain] = plain;
@@ -246,12 +237,7 @@ void FeaturedManager::newResponse(ofxHttpResponse& response) {
     if (fallBack) request(plain);
     if (!stored) return;
     // The picture is on disk before the widget hears of it, on its own thread.
-    AppServices* services = appServices();
-    if (!services) return;
-    LivenessToken alive = m_alive;
-    services->getMainThreadQueue().post([this, alive, plain] {
-        if (alive.isAlive()) pictureStored(plain);
-    });
+    postWhileAlive(m_alive, [this, plain] { pictureStored(plain); });
 }
 
 void FeaturedManager::pictureStored(const std::string& plain) {

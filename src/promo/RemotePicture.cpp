@@ -1,6 +1,11 @@
 #include "promo/RemotePicture.h"
 
+#include "core/AppServices.h"
+#include "core/Device.h"
+#include "core/LivenessToken.h"
+#include "core/MainThreadQueue.h"
 #include "utils/StringUtils.h"
+#include "utils/ofLog.h"
 
 #include <cctype>
 #include <cstdio>
@@ -43,4 +48,27 @@ std::string scaledPictureName(const std::string& text, double contentScale) {
     char mark[32];
     std::snprintf(mark, sizeof mark, "@%lux", static_cast<unsigned long>(contentScale));
     return text.substr(0, dot) + mark + text.substr(dot);
+}
+
+bool storePicture(const char* owner, const std::string& folder, const std::string& address,
+                  const std::string& body) {
+    const std::string path = pictureFilePath(folder, address);
+    if (path.empty()) {
+        logMessage(OF_WARNING, "%s: picture \"%s\" has no plain picture name; not stored", owner, address.c_str());
+        return false;
+    }
+    Device* device = getDevice();
+    if (!device) return false;
+    device->createDirectory(folder);
+    if (device->writeCacheFile(path, body)) return true;
+    logMessage(OF_ERROR, "%s: cannot store \"%s\"", owner, path.c_str());
+    return false;
+}
+
+void postWhileAlive(const LivenessToken& alive, std::function<void()> task) {
+    AppServices* services = appServices();
+    if (!services) return;
+    services->getMainThreadQueue().post([alive, task = std::move(task)] {
+        if (alive.isAlive()) task();
+    });
 }

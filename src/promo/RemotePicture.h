@@ -4,6 +4,7 @@
 // scaled name is made. Shared by the featured banners and the universe of
 // the series' games.
 
+#include <functional>
 #include <string>
 
 // True when the text begins with "http" and contains "://".
@@ -24,3 +25,14 @@ std::string pictureFilePath(const std::string& folder, const std::string& addres
 // For a content scale above 1, "@<whole scale>x" inserted before the last "."
 // (nothing is inserted without one); the text as it is otherwise.
 std::string scaledPictureName(const std::string& text, double contentScale);
+
+// Writes a downloaded picture into the folder under the address's file name
+// (made when missing); false, with a log line naming the owner, when the name
+// is refused or the write fails.
+bool storePicture(const char* owner, const std::string& folder, const std::string& address,
+                  const std::string& body);
+
+// Runs the task on the main thread, unless the owner is gone by then or no
+// application is installed.
+class LivenessToken;
+void postWhileAlive(const LivenessToken& alive, std::function<void()> task);

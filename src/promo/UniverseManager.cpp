@@ -230,13 +230,7 @@ void UniverseManager::newResponse(ofxHttpResponse& response) {
             m_pending.erase(found);
             // Stored under the name that answered, so a scaled picture keeps
             // its mark.
-            const std::string path = pictureFilePath(m_pictureFolder, response.url);
-            Device* device = getDevice();
-            if (!path.empty() && device) {
-                device->createDirectory(m_pictureFolder);
-                stored = device->writeCacheFile(path, response.body);
-                if (!stored) logMessage(OF_ERROR, "universe: cannot store \"%s\"", path.c_str());
-            }
+            stored = storePicture("universe", m_pictureFolder, response.url, response.body);
         } else if (response.status == 404 && response.url != key) {
             found->second = key;
             fallBack = true;
@@ -244,12 +238,7 @@ void UniverseManager::newResponse(ofxHttpResponse& response) {
     }
     if (fallBack) request(key);
     if (!stored) return;
-    AppServices* services = appServices();
-    if (!services) return;
-    LivenessToken alive = m_alive;
-    services->getMainThreadQueue().post([this, alive, key] {
-        if (alive.isAlive()) pictureStored(key);
-    });
+    postWhileAlive(m_alive, [this, key] { pictureStored(key); });
 }
 
 void UniverseManager::pictureStored(const std::string& key) {
