@@ -155,6 +155,9 @@
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
 #include "widgets/PellixUniverseWidget.h"
+#include "widgets/FeaturedImage.h"
+#include "widgets/UniverseGameLayout.h"
+#include "widgets/UniverseGameWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
@@ -282,7 +285,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CloudSyncControl", pending},
         {kWidgets, "EpisodeButton", pending},
         {kWidgets, "EpisodeControl", pending},
-        {kWidgets, "FeaturedImage", pending},
+        {kWidgets, "FeaturedImage", &typeid(FeaturedImage)},
         {kWidgets, "ToolbarButton", pending},
         {kWidgets, "ImageScale9", &typeid(YImageScale9)},
         {kWidgets, "ShopItem", pending},
@@ -335,7 +338,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseWidget", &typeid(PellixUniverseWidget)},
         {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
         {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
-        {kWidgets, "UniverseGameWidget", pending},
+        {kWidgets, "UniverseGameWidget", &typeid(UniverseGameWidget)},
         {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
@@ -407,7 +410,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
         {kLayouts, "LayoutAchievements", &typeid(AchievementsLayout)},
-        {kLayouts, "UniverseGameLayout", pending},
+        {kLayouts, "UniverseGameLayout", &typeid(UniverseGameLayout)},
         {kLayouts, "LayoutAlphabetViewPortrait", &typeid(LayoutAlphabetViewPortrait)},
 
         {kEffectors, "move_up", &typeid(EffectorWidgetMoveBottom)},
