@@ -590,7 +590,12 @@ Networking::RewardPresenter Application::rewardPresenter() {
     };
 }
 
-void Application::onStartGameResponse(std::string body) { (void)body; }
+void Application::onStartGameResponse(std::string body) {
+    m_featured.parseBanners(body, false);
+    m_featured.setCachePath(documentsPath("feature.xml"));
+    m_featured.saveBanners();
+    m_featured.downloadImages();
+}
 
 uint32_t Application::startGameProgress() {
     GameFlow* flow = getGameFlow();

@@ -473,6 +473,7 @@ public:
     void setLoadingProgress(float fraction);
     // Loading steps.
     void initFeaturedManager();
+    void loadUniverse();
     // The shop's "commodities.xml", then every "*_commodities.xml" of its
     // listing, then the bonus packs the settings hold.
     void loadCommodities();

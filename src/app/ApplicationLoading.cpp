@@ -49,6 +49,10 @@ namespace {
 constexpr char kCatalogue[] = "commodities.xml";
 constexpr char kCatalogueSuffix[] = "_commodities.xml";
 constexpr char kMainMenu[] = "MainMenu";
+// Downloaded promotion pictures keep to folders of their own, away from the
+// player's files.
+constexpr char kFeaturedPictureFolder[] = "featured_pictures";
+constexpr char kUniversePictureFolder[] = "universe_pictures";
 
 }  // namespace
 
@@ -191,7 +195,7 @@ void Application::load() {
     addStep(&Application::loadGroupImages);
     addStep(&Application::loadElementImages);
     setLoadingProgress(0.9f);
-    // The universe of the series' games has no list or banners to load yet.
+    if (!here([this] { loadUniverse(); })) return;
     addStep(&Application::collectGlyphs);
     addStep(&Application::loadQuotes);
     addStep(&Application::createSmallFont);
@@ -224,11 +228,23 @@ void Application::load() {
 }
 
 void Application::initFeaturedManager() {
+    m_featured.setContentScale(ScreenScaler::instance().contentScale);
+    m_featured.setPictureFolder(documentsPath(kFeaturedPictureFolder));
+    m_featured.setImagePathResolver([this](const std::string& name) { return imagePath(name); });
     m_featured.setCachePath(dataPath("feature.xml"));
     m_featured.loadCachedBanners();
     if (m_featured.hasBanners()) return;
-    m_featured.setCachePath(resourcePath("featured/feature.xml"));
-    m_featured.loadCachedBanners();
+    // The shipped list is read as a resource; the cache path stays in the
+    // player's folder, so a click is never written over shipped data.
+    m_featured.loadShippedBanners(resourcePath("featured/feature.xml"));
+}
+
+void Application::loadUniverse() {
+    m_universe.setContentScale(ScreenScaler::instance().contentScale);
+    m_universe.setPictureFolder(documentsPath(kUniversePictureFolder));
+    m_universe.setLocalizedPathResolver([this](const std::string& relative) { return localizedPath(relative); });
+    m_universe.load();
+    m_universe.downloadBanners();
 }
 
 void Application::loadCommodities() {

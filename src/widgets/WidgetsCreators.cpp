@@ -22,6 +22,7 @@
 #include "widgets/NotificationWidget.h"
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
+#include "widgets/FeaturedImage.h"
 #include "widgets/PellixUniverseWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
@@ -30,6 +31,8 @@
 #include "widgets/ScoreWidget.h"
 #include "widgets/StaticHintItem.h"
 #include "widgets/SynergyWidget.h"
+#include "widgets/UniverseGameLayout.h"
+#include "widgets/UniverseGameWidget.h"
 #include "widgets/WidgetArrange.h"
 
 void offerWidgetsCreators(FactoryOffers& offers) {
@@ -40,6 +43,9 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("DragResetWidget", &createFactoryObject<DragResetWidget>);
     offers.offer("PellixUniverseWidget", &createFactoryObject<PellixUniverseWidget>);
     offers.offer("PellixUniverseController", &createFactoryObject<PellixUniverseController>);
+    offers.offer("FeaturedImage", &createFactoryObject<FeaturedImage>);
+    offers.offer("UniverseGameWidget", &createFactoryObject<UniverseGameWidget>);
+    offers.offer("UniverseGameLayout", &createFactoryObject<UniverseGameLayout>);
     offers.offer("PromoButtonSelector", &createFactoryObject<PromoButtonSelector>);
     offers.offer("NextEpisodeWidget", &createFactoryObject<NextEpisodeWidget>);
     offers.offer("ParallaxController", &createFactoryObject<ParallaxController>);

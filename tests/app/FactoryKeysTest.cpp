@@ -172,6 +172,9 @@
 #include "widgets/PageController.h"
 #include "widgets/ParallaxController.h"
 #include "widgets/PellixUniverseWidget.h"
+#include "widgets/FeaturedImage.h"
+#include "widgets/UniverseGameLayout.h"
+#include "widgets/UniverseGameWidget.h"
 #include "widgets/ProductID.h"
 #include "widgets/PromoButtonSelector.h"
 #include "widgets/ResetControl.h"
@@ -299,7 +302,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "CloudSyncControl", &typeid(CloudSyncControl)},
         {kWidgets, "EpisodeButton", &typeid(EpisodeButton)},
         {kWidgets, "EpisodeControl", &typeid(EpisodeButton)},
-        {kWidgets, "FeaturedImage", pending},
+        {kWidgets, "FeaturedImage", &typeid(FeaturedImage)},
         {kWidgets, "ToolbarButton", &typeid(ToolbarButton)},
         {kWidgets, "ImageScale9", &typeid(YImageScale9)},
         {kWidgets, "ShopItem", pending},
@@ -352,7 +355,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PellixUniverseWidget", &typeid(PellixUniverseWidget)},
         {kWidgets, "PellixUniverseController", &typeid(PellixUniverseController)},
         {kWidgets, "PromoButtonSelector", &typeid(PromoButtonSelector)},
-        {kWidgets, "UniverseGameWidget", pending},
+        {kWidgets, "UniverseGameWidget", &typeid(UniverseGameWidget)},
         {kWidgets, "ScoreWidget", &typeid(ScoreWidget)},
         {kWidgets, "ProgressBarWidget", &typeid(ProgressBarWidget)},
         {kWidgets, "RadialProgressBarWidget", &typeid(RadialProgressBarWidget)},
@@ -424,7 +427,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},
         {kLayouts, "LayoutMainMenu", &typeid(LayoutMainMenu)},
         {kLayouts, "LayoutAchievements", &typeid(AchievementsLayout)},
-        {kLayouts, "UniverseGameLayout", pending},
+        {kLayouts, "UniverseGameLayout", &typeid(UniverseGameLayout)},
         {kLayouts, "LayoutAlphabetViewPortrait", &typeid(LayoutAlphabetViewPortrait)},
 
         {kEffectors, "move_up", &typeid(EffectorWidgetMoveBottom)},
