@@ -318,18 +318,20 @@ TEST_F(OptionsScreenTest, BonusPairShowsTheManagerAndReportsARefusedSwitchOnce) 
     std::string on = "on";
     sendEventByName(event_remote_notification_token_changed, nullptr, EventParameter::fromText(on));
     frame(screen);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>({"MESSAGEBOX_FAIL_SET_BONUS"}));
+    // The manager's own question comes first, then the refusal.
+    EXPECT_EQ(boxTexts(), std::vector<std::string>({"MESSAGEBOX_SET_BONUSES_ON", "MESSAGEBOX_FAIL_SET_BONUS"}));
     sendEventByName("OPTIONS_UPDATE_CONTROLS", nullptr);
     frame(screen);
-    EXPECT_EQ(boxTexts().size(), 1u) << "reported once";
+    EXPECT_EQ(boxTexts().size(), 2u) << "reported once";
 
-    device().flags["getRemoteNotificationState"] = true;
+    // The notifications are on once a push token is held.
+    app().getConfig()->setString(ConfigKey::social_net_PushToken, "token");
     sendEventByName(event_remote_notification_token_changed, nullptr, EventParameter::fromText(on));
     frame(screen);
     EXPECT_EQ(remoteNotificationState(app()), 2);
     EXPECT_TRUE(shown(screen, "bonus_on"));
     EXPECT_FALSE(shown(screen, "bonus_off"));
-    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 2u);
 }
 
 TEST_F(OptionsScreenTest, SocialCheckSettlesOnTheNetworksAnswer) {

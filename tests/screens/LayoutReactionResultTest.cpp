@@ -232,7 +232,8 @@ TEST_F(PortraitResultTest, BackTwiceReturnsOnceWithTheGroupFrames) {
 }
 
 // With planet news, "back" hides the screen and waits; the shipped layout's
-// controller of "e_ui_hide" takes the player back to the game.
+// controller of "e_ui_hide" shows the planet first, whose tap leads back to
+// the game.
 TEST_F(PortraitResultTest, BackWithPlanetNewsLeavesThroughTheLayoutsHideController) {
     // The edition object, as this edition's start-up registers it.
     FactoryRegistry::registerClass("current_game", &createFactoryObject<PellixKavrin>);
@@ -254,12 +255,16 @@ TEST_F(PortraitResultTest, BackWithPlanetNewsLeavesThroughTheLayoutsHideControll
     world.markRequests();
     EXPECT_TRUE(screen.handleCommand("back", {}));
     EXPECT_EQ(hides.count("e_ui_hide"), 1u);
-    EXPECT_EQ(world.requests("Groups"), 0u) << "the screen itself only hides";
+    EXPECT_FALSE(world.app->messageQueue.hasMessage("planetGoTo")) << "the screen itself only hides";
+    // The hide controller's chain runs one step a frame.
     frame();
-    EXPECT_EQ(world.requests("Groups"), 1u);
+    frame();
+    // The planet is asked for with the way back to the game in "planetGoTo".
+    EXPECT_TRUE(world.app->messageQueue.hasMessage("planetGoTo"));
+    EXPECT_EQ(world.requests("Groups"), 0u);
     EXPECT_TRUE(screen.handleCommand("back", {}));
     frame();
-    EXPECT_EQ(world.requests("Groups"), 1u) << "once";
+    EXPECT_EQ(world.requests("Groups"), 0u);
     waiting->opened = false;
     screen.leave();
 }

@@ -75,6 +75,9 @@ TEST_F(RateBoxTest, EveryEntryShowsFiveFullStarsOnRed) {
     other.setName("other");
     box->buttonClicked(&other);
     EXPECT_FALSE(box->isDismissing()) << "another name only shows the stars";
+    // The box deletes itself once closed, and only then.
+    press(box.get(), "close");
+    EXPECT_TRUE(gone(box));
 }
 
 TEST_F(RateBoxTest, EachWayOutDismissesAndStoresWhetherToAskAgain) {

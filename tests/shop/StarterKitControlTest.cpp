@@ -19,6 +19,7 @@ const int64_t kKitNow = RewardWorld::kNow;
 Label* addLabel(Widget& parent) {
     auto* label = new Label();
     label->setName("time");
+    label->setOwned(true);
     parent.addChild(label);
     return label;
 }
@@ -79,12 +80,15 @@ TEST_F(StarterKitWorld, TheStarterKitRowAndCountdownShowOnlyWhileItIsOnSale) {
         StarterKitControl control;
         auto* row = new Widget();
         row->setName("inappStarterKit");
+        row->setOwned(true);
         control.addChild(row);
         auto* other = new Widget();
         other->setName("plain_row");
+        other->setOwned(true);
         control.addChild(other);
         auto* timer = new StarterKitTimer();
         Label* time = addLabel(*timer);
+        timer->setOwned(true);
         row->addChild(timer);
         control.enter();
         frame(control);

@@ -70,7 +70,7 @@ TEST(YImageWindow, TheMainMenuIsDrawnFromItsLayoutFileAndPictures) {
         const Case cases[] = {
             // 256x192 stretched over 1024x768: four pixels a texel.
             {"stretched background", 100, 300, "background.png", 25, 75},
-            {"background by the panel", 150, 30, "background.png", 37, 7},
+            {"background by the panel", 300, 30, "background.png", 75, 7},
             // The 48x48 frame in 600x180 at (212, 60): corner columns keep their
             // texels (the gold border in column 1), the centre stretches.
             {"panel border, kept at corner width", 213, 150, "panel.png", 1, 24},

@@ -165,6 +165,8 @@ TEST_F(CloudSaveDialogOnMenu, TheUploadButtonWinsOverItsGrayTwin) {
     gray->setName("upload_button_gray");
     auto* upload = new YButton();
     upload->setName("upload_button");
+    gray->setOwned(true);
+    upload->setOwned(true);
     dialog.addChild(gray);
     dialog.addChild(upload);
     world.screen->getDialogManager().enqueue(&dialog, world.screen, &heard, 4);

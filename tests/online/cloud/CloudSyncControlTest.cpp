@@ -35,9 +35,11 @@ protected:
         table->setName("cloud");
         badge = new YImage();
         badge->setName("badge");
-        control.addChild(steam);
-        control.addChild(table);
-        control.addChild(badge);
+        // Children the control deletes with itself, as a layout's are.
+        for (Widget* child : {static_cast<Widget*>(steam), static_cast<Widget*>(table), static_cast<Widget*>(badge)}) {
+            child->setOwned(true);
+            control.addChild(child);
+        }
     }
     uint32_t opened() { return world.flow().countElements(std::string(), true).opened; }
 

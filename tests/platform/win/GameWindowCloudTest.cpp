@@ -7,7 +7,9 @@
 #include "GameWindowSession.h"
 
 #include <fstream>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -59,10 +61,19 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     ASSERT_TRUE(clickUntil(display, game, kCloudButton,
                            "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\" (0, 0, 0)"))
         << game.log();
-    const std::string empty = screenshot(display, "game_window_cloud_no_copy.png", 512, 300);
-    // The semi-black background darkens the menu outside the dialog.
-    const std::vector<int> outside = pictureTexel(empty, 171 + 60, 300);
+    // The semi-black background darkens the menu outside the dialog; it fades
+    // in over a few frames after the dialog is logged, so the picture is taken
+    // again until the fade has shown (a slow build draws late).
     const std::vector<int> bare = pictureTexel(menu, 171 + 60, 300);
+    std::vector<int> outside;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const std::string empty = screenshot(display, "game_window_cloud_no_copy.png", 512, 300);
+        outside = pictureTexel(empty, 171 + 60, 300);
+        if (outside.size() == 4u && bare.size() == 4u &&
+            outside[0] + outside[1] + outside[2] < bare[0] + bare[1] + bare[2])
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     ASSERT_EQ(outside.size(), 4u);
     EXPECT_LT(outside[0] + outside[1] + outside[2], bare[0] + bare[1] + bare[2]) << "the menu behind is darkened";
 

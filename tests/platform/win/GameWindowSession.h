@@ -46,6 +46,23 @@ std::string screenshot(const PrivateDisplay& display, const std::string& name, i
     return path;
 }
 
+// Like screenshot, but captures again until the design point shows the
+// expected texel (each channel within 8): for a screen that crossfades or
+// slides in after the line the test waited for.
+std::string screenshotShowing(const PrivateDisplay& display, const std::string& name, int designX, int designY,
+                              const std::vector<int>& expected) {
+    std::string path;
+    for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
+        path = screenshot(display, name, designX, designY);
+        const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
+        bool near = texel.size() == 4u && expected.size() == 4u;
+        for (int c = 0; near && c < 3; ++c) near = std::abs(texel[c] - expected[c]) <= 8;
+        if (near) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return path;
+}
+
 // Each channel within the tolerance of the reference texel.
 void expectNear(const std::vector<int>& seen, const std::vector<int>& reference, const std::string& where) {
     ASSERT_EQ(seen.size(), 4u);

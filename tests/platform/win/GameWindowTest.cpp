@@ -84,9 +84,9 @@ TEST(GameWindow, PlayOpensThePlayMenuWhoseMainGameOpensTheFirstEpisode) {
     ASSERT_TRUE(game.waitForLine("screen change to \"PlayMenu\" finished", 30000)) << game.log();
     ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
     // The sky at the top of the main game's picture, clear of its title.
-    const std::string menu = screenshot(display, "game_window_play_menu.png", 360, 200);
-    expectNear(pictureTexel(menu, 171 + 360, 200), pictureTexel(kMainGamePicture, (360 - 320) / 2, (200 - 96) / 2),
-               "the main game's picture at 360,200");
+    const std::vector<int> sky = pictureTexel(kMainGamePicture, (360 - 320) / 2, (200 - 96) / 2);
+    const std::string menu = screenshotShowing(display, "game_window_play_menu.png", 360, 200, sky);
+    expectNear(pictureTexel(menu, 171 + 360, 200), sky, "the main game's picture at 360,200");
     expectNear(pictureTexel(menu, 100, 384), {0, 0, 0, -1}, "the letterbox bar");
 
     clickPlayMenuBack(display);
@@ -282,7 +282,15 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
         EXPECT_NEAR(seen[c], expected[c], 12) << "the dropped-in picture of " << found << ", channel " << c;
 
     mark = game.log().size();
+    const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
     clickResultBack(display);
+    // An element new to the planet shows the planet first; a tap on it leads
+    // back to the game (taps during its intro only end the intro).
+    if (game.waitForLine("screen change to \"Planet\" finished", 20000)) {
+        for (int tap = 0; tap < 6 && !waitForCount(game, "screen change to \"Groups\" finished", groupsShown + 1, 4000);
+             ++tap)
+            click(display, "683 300");
+    }
     ASSERT_TRUE(waitForPanes(game, mark,
                              [](const Arranged& l, const Arranged& r) {
                                  return l.groups.size() >= 2 && r.groups.size() >= 2;
