@@ -276,7 +276,8 @@ void Application::createStatistics() {
     if (device && device->getGameType() == GAME_TYPE_FREE)
         StatisticsFreeEventListener::instance()->init(m_statistics.get());
     m_analytics = std::make_unique<GameAnalytics>();
-    m_analytics->start();
+    // Starting reads the frame clock, which the main thread writes.
+    runOnMainThread([this] { m_analytics->start(); });
 }
 
 void Application::createAchievements() {
