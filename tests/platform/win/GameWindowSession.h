@@ -81,6 +81,14 @@ void expectLetterbox(const std::string& shot, const std::string& designPicture, 
                "design point " + std::to_string(designX) + "," + std::to_string(designY));
 }
 
+// The screenshot once the design point shows the picture's texel: screens
+// crossfade in after the line a test waits for.
+std::string screenshotOfPicture(const PrivateDisplay& display, const std::string& name,
+                                const std::string& designPicture, int designX, int designY, int scale) {
+    return screenshotShowing(display, name, designX, designY,
+                             pictureTexel(designPicture, designX / scale, designY / scale));
+}
+
 const std::string kSplashPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_1.png";
 const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/main_menu/background.png";
 const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";

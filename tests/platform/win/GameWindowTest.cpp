@@ -49,7 +49,7 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
 
     ASSERT_TRUE(game.waitForLine("screen change to \"MainMenu\" finished", 30000)) << game.log();
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 30000)) << game.log();
-    const std::string menu = screenshot(display, "game_window_main_menu.png", 60, 300);
+    const std::string menu = screenshotOfPicture(display, "game_window_main_menu.png", kMenuPicture, 60, 300, 4);
     expectLetterbox(menu, kMenuPicture, 60, 300, 4);
     expectLetterbox(menu, kMenuPicture, 980, 520, 4);
 
@@ -91,7 +91,8 @@ TEST(GameWindow, PlayOpensThePlayMenuWhoseMainGameOpensTheFirstEpisode) {
 
     clickPlayMenuBack(display);
     ASSERT_TRUE(waitForCount(game, "screen change to \"MainMenu\" finished", 2, 30000)) << game.log();
-    const std::string back = screenshot(display, "game_window_main_menu_again.png", 60, 300);
+    const std::string back =
+        screenshotOfPicture(display, "game_window_main_menu_again.png", kMenuPicture, 60, 300, 4);
     expectLetterbox(back, kMenuPicture, 60, 300, 4);
 
     clickMainMenuPlay(display);
@@ -99,7 +100,7 @@ TEST(GameWindow, PlayOpensThePlayMenuWhoseMainGameOpensTheFirstEpisode) {
     clickMainGamePlay(display);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
     // The sky of the group screen's background, drawn at twice its size.
-    const std::string groups = screenshot(display, "game_window_groups.png", 100, 200);
+    const std::string groups = screenshotOfPicture(display, "game_window_groups.png", kGroupsPicture, 100, 200, 2);
     expectLetterbox(groups, kGroupsPicture, 100, 200, 2);
     expectLetterbox(groups, kGroupsPicture, 900, 150, 2);
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
