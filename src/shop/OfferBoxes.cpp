@@ -123,9 +123,11 @@ void MessageBoxMinP::onTimer(double&) {
     Application* application = getApplication();
     const int64_t now = application ? application->currentTime() : 0;
     const int64_t left = (offers ? offers->offerEndTime(m_productId) : 0) - now;
+    Label* label = m_timeLabel;
+    // The end of the offer closes the second page (which lets go of the label).
     if (left <= 0) buttonClicked(nullptr);
-    m_timeLabel->setText(false, formatDuration(timeFormatKeys(), static_cast<uint64_t>(std::max<int64_t>(left, 0)),
-                                               m_timeLabel->getColor()));
+    label->setText(false, formatDuration(timeFormatKeys(), static_cast<uint64_t>(std::max<int64_t>(left, 0)),
+                                     label->getColor()));
 }
 
 void MessageBoxMinP::buttonClicked(YButton* button) {
