@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "core/ConfigKeys.h"
 #include "core/EventNames.h"
 #include "shop/InAppManager.h"
+#include "shop/InappTimer.h"
 #include "shop/PriceFormat.h"
 #include "shop/PriceTable.h"
 #include "shop/RewardWorld.h"
@@ -217,4 +219,48 @@ TEST_F(InAppRows, NoAdsIsNeverOfferedOnAPaidBuild) {
     EXPECT_FALSE(control.isVisible());
     EXPECT_FALSE(product->isVisible());
     control.leave();
+}
+
+TEST_F(InAppRows, TheSaleHidesInTheFrameItsBonusEndsAndBuysOnTheBoxsMiddleButton) {
+    world.config().setString("inapp_sale",
+                             R"({"id":"sale_pack","what":"mana200","bonus":"mana200","bonusEndTime":)" +
+                                 std::to_string(RewardWorld::kNow + 60) + "}");
+    purchases().requestProducts();
+    purchases().setProducts({{"mana200", "$0.99", ""}, {"mana3000", "$9.99", ""}, {"sale_pack", "$1.99", ""}});
+    SaleInAppWidget sale;
+    auto* timer = new InappTimer();
+    timer->setName("timer");
+    sale.addChild(timer, 0, true);
+    auto* buy = new YButton();
+    buy->setName("buy");
+    sale.addChild(buy, 0, true);
+    sale.enter();
+    EXPECT_EQ(sale.storeId(), "sale_pack");
+    EXPECT_TRUE(sale.isVisible());
+    EXPECT_EQ(timer->endTime(), RewardWorld::kNow + 60);
+
+    double ms = 16.0;
+    world.app().now = RewardWorld::kNow + 60;
+    sale.update(ms);
+    EXPECT_TRUE(sale.isVisible());
+    world.app().now = RewardWorld::kNow + 61;
+    sale.update(ms);
+    EXPECT_FALSE(sale.isVisible()) << "hidden before any refresh";
+
+    // The confirmation box holds a row named after the product; its middle
+    // button buys.
+    sale.buttonClicked(buy);
+    auto shown = queuedBoxes(world.app());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].box->layoutPath(), SaleInAppWidget::kConfirmLayout);
+    Widget* row = shown[0].box->findChild("sale_pack", true);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(dynamic_cast<InAppWidget*>(row), nullptr);
+    auto& calls = world.dialogs.environment.device().calls;
+    answerOldestBox(world.app(), YMessageBox::kRight);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "buyInApp"), 0);
+    sale.buttonClicked(buy);
+    answerOldestBox(world.app(), YMessageBox::kMiddle);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "buyInApp"), 1) << "the purchase went to the store";
+    sale.leave();
 }
