@@ -18,6 +18,7 @@
 #include "online/RemoteNotificationManager.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/PerkBoxes.h"
 #include "shop/InAppManager.h"
 #include "core/Command.h"
 #include "ui/Dialog.h"
@@ -150,17 +151,19 @@ bool url(Application& app, const Params& params) {
 
 // The frame-progress and light-power boxes are goods' boxes that the shop
 // brings; until it registers them the request is only logged.
-bool msgBoxCommodity(Application&, const Params& params) {
+bool msgBoxCommodity(Application& app, const Params& params) {
     if (params.empty()) return false;
-    logMessage(OF_NOTICE, "the progress box of the frame \"%s\" is not available", params[0].c_str());
-    return false;
+    auto* box = new MessageBoxFrameProgress(params[0]);
+    app.fillMessageBox(box, box, 0, std::string(), "DISMISS", std::string());
+    return true;
 }
 
 bool msgBox(Application& app, const Params& params) {
     if (params.empty()) return false;
-    if (params[0] == "no_enough_light")
-        logMessage(OF_NOTICE, "the light-power box is not available");
-    else
+    if (params[0] == "no_enough_light") {
+        auto* box = new MessageBoxPentagram();
+        app.fillMessageBox(box, box, 0, std::string(), std::string(), std::string());
+    } else
         app.showMessageBox(nullptr, 0, params[0], "DISMISS", std::string());
     return true;
 }

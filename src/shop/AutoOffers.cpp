@@ -22,6 +22,7 @@
 #include "shop/InAppManager.h"
 #include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
+#include "shop/OfferBoxes.h"
 #include "ui/Layout.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
@@ -30,7 +31,6 @@ namespace {
 
 // The double-mana box of the low-mana offer sells this product.
 const char* const kLowManaProduct = "inapp4";
-const char* const kOfferText = "ACTION_SHOP_TITLE";
 const char* const kShopRows = "scroll_field_left";
 
 const char* const kListened[] = {event_artifact_creation, event_step_next_episode, event_game_complete,
@@ -350,17 +350,25 @@ bool AutoOffers::startSuperOffer(const std::string& productId) {
 }
 
 void AutoOffers::showOfferBox(const std::string& id) {
-    // The sale boxes proper are not built yet: a plain box tells of the
-    // offer, and the shop shows the offer's product.
-    bool show = false;
-    if (m_enabled)
-        show = id == AutoOfferTrigger::auto_offer_lt_100_mp || preset(id).bonusType == 2;
-    else if (m_minPriorEnabled)
-        show = !id.empty() && preset(id).period != 0;
     Application* application = getApplication();
-    if (!show || !application) return;
+    if (!application || id.empty()) return;
+    YMessageBox* box = nullptr;
+    if (m_enabled) {
+        // The low-mana offer and every double-mana offer tell of the doubled
+        // product; the others only show in the shop.
+        if (id != AutoOfferTrigger::auto_offer_lt_100_mp && preset(id).bonusType != 2) return;
+        const bool lowMana = id == AutoOfferTrigger::auto_offer_lt_100_mp;
+        box = new MessageBoxX2(MessageBoxX2::kLayout, lowMana ? std::string(kLowManaProduct) : preset(id).productId);
+    } else if (m_minPriorEnabled) {
+        const AutoOfferPreset offer = preset(id);
+        if (offer.period == 0) return;
+        box = new MessageBoxMinP(MessageBoxMinP::kLayout, id, offer.productId);
+    } else {
+        return;
+    }
     logMessage(OF_NOTICE, "AutoOffers: the box of \"%s\" is queued", id.c_str());
-    application->showMessageBoxSimple(kOfferText, nullptr, 0, "DISMISS", std::string());
+    // Its own delegate, so that it deletes itself once closed.
+    application->fillMessageBox(box, dynamic_cast<DialogDelegate*>(box), 0, std::string(), std::string(), std::string());
 }
 
 bool AutoOffers::onBuyRequest(const std::string& productId) {

@@ -527,14 +527,15 @@ void InAppManager::requestProducts() {
     cheapestManaProductId = kDefaultMana;
 }
 
-void InAppManager::onPricesReceived() {
+bool InAppManager::pricesReady() {
+    if (!m_productLock.tryLock()) return false;
+    m_productLock.unlock();
     Device* device = getDevice();
-    bool ready = false;
-    if (m_productLock.tryLock()) {
-        m_productLock.unlock();
-        ready = device && device->isPriceListRetrived() == 0;
-    }
-    if (ready) {
+    return device && device->isPriceListRetrived() == 0;
+}
+
+void InAppManager::onPricesReceived() {
+    if (pricesReady()) {
         std::string cheapest = cheapestManaProductId;
         for (const StringTriple& product : m_products) {
             const std::string& id = product.first;

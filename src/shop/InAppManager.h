@@ -125,6 +125,9 @@ public:
     void setProducts(std::vector<StringTriple> products);
     // The store product of the identifier, or null.
     const StringTriple* findProduct(const std::string& productId) const;
+    // The price list is not being filled (its lock is free) and the device
+    // has all prices.
+    bool pricesReady();
 
     // The product entries again from the settings, in ascending key order;
     // none while the device has in-app purchases off. Asks for the prices.

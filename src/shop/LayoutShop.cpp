@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "animation/ActionColor.h"
 #include "animation/ActionSendEvent.h"
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
@@ -18,20 +17,18 @@
 #include "game/GameFlow.h"
 #include "shop/GlowTutorial.h"
 #include "shop/PriceTag.h"
+#include "shop/ShopItem.h"
 #include "ui/Label.h"
-#include "ui/ParticleWidget.h"
 #include "ui/YImage.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/ofLog.h"
 
-const char* const LayoutShop::kBuyParticles = "shop/win8_buy_in_shop.ps";
+const char* const LayoutShop::kBuyParticles = ShopItem::kBuyParticles;
 
 namespace {
 
 constexpr const char* kRowPrefix = "inapp_steam_";
 constexpr double kFlightMs = 500.0;
-constexpr double kHighlightMs = 700.0;
-constexpr int kBurstZ = 2010;
 constexpr const char* kLayoutShopListened[] = {e_shop_discount, event_inapp_buy, event_shop_item_anim};
 
 // The status-bar button a good flies to, and how far the middle of its
@@ -226,27 +223,5 @@ bool LayoutShop::animateToStatusBar(const std::string& id) {
 void LayoutShop::highlightPurchase(const std::string& id) {
     m_highlight.clear();
     Widget* row = findChild(kRowPrefix + id, true);
-    Widget* icon = row ? row->findChild("icon", true) : nullptr;
-    if (!icon) return;
-
-    auto* fade = new ActionColor();
-    fade->setTarget(icon);
-    fade->from = icon->getColor() & 0x00FFFFFFu;
-    fade->to = icon->getColor() | 0xFF000000u;
-    fade->duration = kHighlightMs;
-    fade->easing = &easeSinDiminish;
-    m_highlight.add(fade);
-
-    Widget* parent = icon->getParent();
-    if (!parent) return;
-    auto* burst = new ParticleWidget();
-    burst->file = kBuyParticles;
-    burst->lifetime = 100.0;
-    burst->remaining = 100.0;
-    burst->setOwned(true);
-    parent->addChild(burst, kBurstZ, true);
-    burst->setPositionPoint(icon->getPosition());
-    burst->enter();
-    const ofPoint pivot = icon->getTransform().getAnchor();
-    burst->setPosition(icon->getPosition().x + pivot.x, icon->getPosition().y + pivot.y);
+    flashIconWithBurst(m_highlight, row ? row->findChild("icon", true) : nullptr, &easeSinDiminish);
 }

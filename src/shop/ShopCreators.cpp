@@ -13,6 +13,7 @@
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
 #include "shop/PriceTag.h"
+#include "shop/ShopItem.h"
 #include "shop/StarterKitControl.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -43,4 +44,6 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("InappTimer", &createFactoryObject<InappTimer>);
     offers.offer("StarterKitTimer", &createFactoryObject<StarterKitTimer>);
     offers.offer("ShowStarterKit", &createFactoryObject<StarterKitControl>);
+    offers.offer("ShopItem", &createFactoryObject<ShopItem>);
+    offers.offer("SPentagramItem", &createFactoryObject<SPentagramItem>);
 }

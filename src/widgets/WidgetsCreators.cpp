@@ -1,5 +1,6 @@
 #include "core/FactoryOffers.h"
 
+#include "widgets/InAppWidget.h"
 #include "widgets/Badge.h"
 #include "widgets/BkgImage.h"
 #include "widgets/CommodityQuantity.h"
@@ -74,4 +75,7 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("HintDialog", &createFactoryObject<HintDialog>);
     offers.offer("StaticHintItem", &createFactoryObject<StaticHintItem>);
     offers.offer("Notification", &createFactoryObject<NotificationWidget>);
+    offers.offer("InAppWidget", &createFactoryObject<InAppWidget>);
+    offers.offer("SaleInAppWidget", &createFactoryObject<SaleInAppWidget>);
+    offers.offer("ShowNoAds", &createFactoryObject<NoAdsInappControl>);
 }

@@ -110,6 +110,8 @@
 #include "screens/StatusBarControl.h"
 #include "screens/StatusBarCounters.h"
 #include "screens/StatusBarItems.h"
+#include "shop/ShopItem.h"
+#include "widgets/InAppWidget.h"
 #include "shop/AdditionalControll.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
@@ -253,7 +255,7 @@ const std::vector<Row>& rows() {
         {kShaders, "ShaderMotionBlur", &typeid(ShaderMotionBlur)},
 
         {kWidgets, "HintItem", &typeid(HintItem)},
-        {kWidgets, "SaleInAppWidget", pending},
+        {kWidgets, "SaleInAppWidget", &typeid(SaleInAppWidget)},
         {kWidgets, "MessageBoxFortune", &typeid(MessageBoxFortune)},
         {kWidgets, "Fortune", &typeid(MessageBoxFortune)},
         {kWidgets, "MainMenuGallery", &typeid(MainMenuGallery)},
@@ -305,8 +307,8 @@ const std::vector<Row>& rows() {
         {kWidgets, "FeaturedImage", &typeid(FeaturedImage)},
         {kWidgets, "ToolbarButton", &typeid(ToolbarButton)},
         {kWidgets, "ImageScale9", &typeid(YImageScale9)},
-        {kWidgets, "ShopItem", pending},
-        {kWidgets, "SPentagramItem", pending},
+        {kWidgets, "ShopItem", &typeid(ShopItem)},
+        {kWidgets, "SPentagramItem", &typeid(SPentagramItem)},
         {kWidgets, "Dialog", &typeid(Dialog)},
         {kWidgets, "PriceTag", &typeid(PriceTag)},
         {kWidgets, "TutorialArrow", &typeid(TutorialArrow)},
@@ -342,7 +344,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "InappTimer", &typeid(InappTimer)},
         {kWidgets, "DragResetWidget", &typeid(DragResetWidget)},
         {kWidgets, "GroupPortraitWidgetGroups", &typeid(GroupPortraitWidgetGroups)},
-        {kWidgets, "InAppWidget", pending},
+        {kWidgets, "InAppWidget", &typeid(InAppWidget)},
         {kWidgets, "StatusBarElements", &typeid(StatusBarElements)},
         {kWidgets, "StatusBarGroups", &typeid(StatusBarGroups)},
         {kWidgets, "StatusBarProgress", &typeid(StatusBarProgress)},
@@ -391,7 +393,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "AnimPlayer", &typeid(YAnimPlayer)},
         {kWidgets, "GalleryControl", &typeid(GalleryControl)},
         {kWidgets, "ChestButton", &typeid(ChestButton)},
-        {kWidgets, "ShowNoAds", pending},
+        {kWidgets, "ShowNoAds", &typeid(NoAdsInappControl)},
         {kWidgets, "Grid", &typeid(GridWidget)},
         {kWidgets, "ParallaxController", &typeid(ParallaxController)},
 
