@@ -1,6 +1,7 @@
 #include "core/FactoryOffers.h"
 
 #include "shop/AdditionalControll.h"
+#include "shop/BonusHandlers.h"
 #include "shop/Chest.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
@@ -12,7 +13,9 @@
 #include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
+#include "shop/MiniShop.h"
 #include "shop/PriceTag.h"
+#include "shop/RewardCommodity.h"
 #include "shop/StarterKitControl.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -43,4 +46,8 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("InappTimer", &createFactoryObject<InappTimer>);
     offers.offer("StarterKitTimer", &createFactoryObject<StarterKitTimer>);
     offers.offer("ShowStarterKit", &createFactoryObject<StarterKitControl>);
+    offers.offer("bonus_install", &createFactoryObject<BonusHandlerInstalledGame>);
+    offers.offer("bonus_subscribe", &createFactoryObject<BonusHandlerSubscribe>);
+    offers.offer("MiniShop", &createFactoryObject<MiniShop>);
+    offers.offer("RewardCommodity", &createFactoryObject<RewardCommodity>);
 }
