@@ -1,5 +1,6 @@
 #include "core/FactoryOffers.h"
 
+#include "widgets/BonusScrollList.h"
 #include "widgets/Badge.h"
 #include "widgets/BkgImage.h"
 #include "widgets/CommodityQuantity.h"
@@ -68,4 +69,5 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("HintDialog", &createFactoryObject<HintDialog>);
     offers.offer("StaticHintItem", &createFactoryObject<StaticHintItem>);
     offers.offer("Notification", &createFactoryObject<NotificationWidget>);
+    offers.offer("BonusList", &createFactoryObject<BonusScrollList>);
 }
