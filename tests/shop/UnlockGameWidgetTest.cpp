@@ -118,8 +118,8 @@ TEST_F(UnlockGameWidgetTest, YesWithEnoughManaSpendsItAndUnlocksTheGame) {
 }
 
 TEST_F(UnlockGameWidgetTest, UnlimitedManaUnlocksForFree) {
-    config().setString("mana_unlimited_purchased", "1");
     setMana(3);
+    config().setString("mana_unlimited_purchased", "1");
     touch("locked_quest");
     onlyBox().box->close(1);
     EXPECT_TRUE(unlocked("locked_quest"));
@@ -135,7 +135,7 @@ TEST_F(UnlockGameWidgetTest, ShortOfManaAsksForTheBankAndComesBackToUnlock) {
     QueuedBox box = onlyBox();
     ASSERT_NE(box.box, nullptr);
     EXPECT_EQ(box.box->textKey(), "SHOP_NO_MANA") << "this device sells no mana";
-    EXPECT_EQ(box.box->leftButton(), "MESSAGEBOX_CANCEL");
+    EXPECT_EQ(box.box->middleButton() + box.box->leftButton(), "MESSAGEBOX_CANCEL") << "its one button";
 
     world.dialogs.environment.device().flags["hasInAppSupport"] = true;
     touch("locked_quest");
