@@ -26,7 +26,7 @@ const char kStatsPath[] = "/pellixmorv/stats.php";
 // The index of the current install offer in the offer list; -1 for none.
 int g_currentInstallOffer = -1;
 
-bool settingIsTrueNumber(const std::string& key) {
+bool installOfferFlag(const std::string& key) {
     Config* config = appConfig();
     return config && isWholeNonZero(config->getString(key));
 }
@@ -87,7 +87,7 @@ void BonusHandlerInstalledGame::chooseOffer() {
         const size_t index = offers.cursor();
         offers.advanceCursor();
         const Promo* offer = offers.getPromoAt(index);
-        if (!offer || settingIsTrueNumber(offerKey(kInstalledPrefix, *offer))) continue;
+        if (!offer || installOfferFlag(offerKey(kInstalledPrefix, *offer))) continue;
         if (device->isAppInstalled(offer->gamePlatformId)) continue;
         g_currentInstallOffer = int(index);
         return;
@@ -151,8 +151,8 @@ void BonusHandlerInstalledGame::check(const std::string& key, CheckCallback call
     InstallGamePromo& offers = InstallGamePromo::instance();
     for (size_t i = 0; device && i < offers.size(); ++i) {
         const Promo& offer = *offers.getPromoAt(i);
-        if (settingIsTrueNumber(offerKey(kInstalledPrefix, offer))) continue;
-        if (!settingIsTrueNumber(offerKey(kNeedInstallPrefix, offer))) continue;
+        if (installOfferFlag(offerKey(kInstalledPrefix, offer))) continue;
+        if (!installOfferFlag(offerKey(kNeedInstallPrefix, offer))) continue;
         if (!device->isAppInstalled(offer.gamePlatformId)) continue;
         writeTrue(offerKey(kInstalledPrefix, offer));
         total += offer.manaReward;
