@@ -114,7 +114,9 @@ TEST(MiniShopPrice, OnePieceIsTheCataloguePriceOverItsAmountFirst) {
                          Case{30, 0, 0, true, 30}, Case{30, 0, 2, false, 0}, Case{2, 3, 5, true, 0}}) {
         uint32_t price = 0;
         EXPECT_EQ(MiniShop::offerPrice(c.price, c.amount, c.quantity, price), c.sold) << c.price << "/" << c.amount;
-        if (c.sold) EXPECT_EQ(price, c.expected) << c.price << "/" << c.amount << "*" << c.quantity;
+        if (c.sold) {
+            EXPECT_EQ(price, c.expected) << c.price << "/" << c.amount << "*" << c.quantity;
+        }
     }
 }
 

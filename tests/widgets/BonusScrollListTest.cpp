@@ -173,7 +173,9 @@ TEST_F(BonusScrollListTest, EachActionDoesItsOwnWorkWhenItsRowIsPressed) {
         EXPECT_EQ(config().getString("shop_bonus_7_last_use"), c.stamped ? std::to_string(RewardWorld::kNow) : "0")
             << c.action;
         EXPECT_EQ(mana.count(), before + (c.rewarded ? 25u : 0u)) << c.action;
-        if (c.rewarded) EXPECT_EQ(world.goods().findBonusPack("free_mana")->stat, c.stat);
+        if (c.rewarded) {
+            EXPECT_EQ(world.goods().findBonusPack("free_mana")->stat, c.stat);
+        }
         world.goods().findBonusPack("free_mana")->stat.clear();
         takeBoxes();
         screen->leave();
