@@ -24,6 +24,7 @@
 #include "media/ScreenScaler.h"
 #include "kit/ofGraphics.h"
 #include "animation/ParticleSystem.h"
+#include "shop/UnlockGameWidget.h"
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
 #include "game/AchievementsMng.h"
@@ -80,6 +81,7 @@ Application::Application()
       now(static_cast<int64_t>(std::time(nullptr))) {
     m_writer->start();
     setBackgroundWriter(m_writer.get());
+    GameFlow::setUnlockOfferCreator([](GameFlow& flow) { return std::make_unique<UnlockGameWidget>(flow); });
     setAspect(m_aspect);
     // Commands that name no handler are the application's.
     getCommandHandlers()[std::string()] = this;

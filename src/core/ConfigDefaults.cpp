@@ -411,6 +411,9 @@ const TextDefault kTextDefaults[] = {
     {K::promo_game_after_reaction_probabilities, R"({"pm": 40, "pc": 20, "pf": 20, "ps": 20, "py": 20})"},
     {K::cross_promo_game_probabilities, R"({"pm": 20, "pc": 20, "pf": 20, "ps": 20, "py": 20, "pq": 20})"},
     {K::offer_subscribe_email, "news@example.com"},
+    // The statistics host asked whether a subscription mail arrived; empty
+    // asks nobody.
+    {K::offer_subscribe_host, ""},
     // No support page yet: the rate box's complaint opens nothing until one
     // is set.
     {K::support_url, ""},

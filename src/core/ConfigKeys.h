@@ -394,6 +394,7 @@ PK_CONFIG_KEY(name_last_show_promo_after_reaction)
 PK_CONFIG_KEY(promo_game_after_reaction_probabilities)
 PK_CONFIG_KEY(cross_promo_game_probabilities)
 PK_CONFIG_KEY(offer_subscribe_email)
+PK_CONFIG_KEY(offer_subscribe_host)
 PK_CONFIG_KEY(support_url)
 
 // Planet mode.

@@ -107,8 +107,25 @@ void GameFlow::beginInit()
     m_openedElements.init();
 }
 
+namespace {
+
+GameFlow::UnlockOfferCreator& unlockOfferCreator()
+{
+    static GameFlow::UnlockOfferCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+void GameFlow::setUnlockOfferCreator(UnlockOfferCreator creator)
+{
+    unlockOfferCreator() = std::move(creator);
+}
+
 void GameFlow::finishInit()
 {
+    if (!m_unlockOffers && unlockOfferCreator())
+        m_unlockOffers = unlockOfferCreator()(*this);
     for (const std::string& name : m_gameList.getPackages())
         createGame(name);
     applyKidsSafe();

@@ -9,6 +9,7 @@
 // main thread; everything else runs on the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -194,6 +195,13 @@ public:
     // mana asks whether to go to the shop ("ShopMoney") and answers false.
     bool askBuyWithMana(const std::string& element, uint32_t price);
 
+    // What makes the flow's seller of locked games: the shop stands above
+    // the model, so the application hands the maker over at start. The flow
+    // makes one at its first init and keeps it for its whole life.
+    using UnlockOfferCreator = std::function<std::unique_ptr<EventListener>(GameFlow&)>;
+    static void setUnlockOfferCreator(UnlockOfferCreator creator);
+    EventListener* getUnlockOffers() const { return m_unlockOffers.get(); }
+
 private:
     // init's steps before and after reading the games list.
     void beginInit();
@@ -239,6 +247,8 @@ private:
     int m_commandBudget = 0;
     // Tells the answers of boxes still open that the controller is gone.
     LivenessFlag m_liveness;
+    // Made last, gone first: it points at the flow.
+    std::unique_ptr<EventListener> m_unlockOffers;
 };
 
 // Quantity of the good "hint1".."hint3"; 0 when that good does not exist.

@@ -14,6 +14,8 @@
 #include "ui/YButton.h"
 #include "utils/Placeholders.h"
 #include "utils/XmlHelpers.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void EpisodeButton::loadFromXml(const std::string& basePath, const TiXmlElement*
 
 void EpisodeButton::enter() {
     Widget::enter();
+    if (auto* buy = dynamic_cast<YButton*>(findChild("icon_buy", true))) buy->setDelegate(this);
     refresh();
     if (EventManager* bus = EventManager::instance()) bus->addListener(e_game_unlocked, this);
 }
@@ -53,6 +56,13 @@ void EpisodeButton::enter() {
 void EpisodeButton::willDisappear() {
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     Widget::willDisappear();
+}
+
+void EpisodeButton::buttonClicked(YButton* button) {
+    if (!button || button->getName() != "icon_buy") return;
+    JsonDocument request("{}");
+    request.addChild("game", JSON_STRING).setString(getName());
+    sendEventByName("quest_unlock", this, EventParameter::fromJson(request));
 }
 
 bool EpisodeButton::onEvent(Event* event) {

@@ -3,7 +3,8 @@
 // game: it shows the tile's children for a locked, unlocked or completed
 // episode, the count of its opened elements, and invites a click on the
 // main episode to play next. The layout supplies every child; all are
-// optional. Refreshes on entering and on every unlock while shown. Layout
+// optional. Refreshes on entering and on every unlock while shown. Its
+// "icon_buy" button asks to buy the locked game ("quest_unlock"). Layout
 // keys "EpisodeButton" and "EpisodeControl".
 
 #include <string>
@@ -11,10 +12,11 @@
 #include "animation/Effector.h"
 #include "core/EventListener.h"
 #include "ui/Widget.h"
+#include "ui/YButton.h"
 
 class Game;
 
-class EpisodeButton : public Widget, public EffectorDelegate, public EventListener {
+class EpisodeButton : public Widget, public EffectorDelegate, public EventListener, public YButtonDelegate {
 public:
     EpisodeButton() = default;
     ~EpisodeButton() override;
@@ -25,6 +27,7 @@ public:
     void willDisappear() override;
     bool onEvent(Event* event) override;
     void effectorFinished(Effector*) override {}
+    void buttonClicked(YButton* button) override;
 
     // Reads the game again and shows the children for its state.
     void refresh();

@@ -5,6 +5,7 @@
 // Process-wide, made on first use; main thread only.
 
 #include <cstdint>
+#include <string>
 
 class PromoManager {
 public:
@@ -21,9 +22,20 @@ public:
     }
     int32_t promotionsOnScreen() const { return m_onScreen; }
 
+    // Promotion data that came while promotions were on screen waits here
+    // until the last of them goes.
+    void deferPromoData(const std::string& data);
+    bool hasDeferredData() const { return m_hasDeferred; }
+    // Takes the deferred data and applies it; nothing without any.
+    void applyPromoData();
+    int32_t appliedCount() const { return m_applied; }
+
 private:
     PromoManager() = default;
 
     int32_t m_requests = 0;
     int32_t m_onScreen = 0;
+    std::string m_deferred;
+    bool m_hasDeferred = false;
+    int32_t m_applied = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/FactoryOffers.h"
 
 #include "shop/AdditionalControll.h"
+#include "shop/BonusHandlers.h"
 #include "shop/Chest.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
@@ -12,8 +13,10 @@
 #include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/MessageBoxFortune.h"
+#include "shop/MiniShop.h"
 #include "shop/PriceTag.h"
 #include "shop/ShopItem.h"
+#include "shop/RewardCommodity.h"
 #include "shop/StarterKitControl.h"
 
 void offerShopCreators(FactoryOffers& offers) {
@@ -46,4 +49,8 @@ void offerShopCreators(FactoryOffers& offers) {
     offers.offer("ShowStarterKit", &createFactoryObject<StarterKitControl>);
     offers.offer("ShopItem", &createFactoryObject<ShopItem>);
     offers.offer("SPentagramItem", &createFactoryObject<SPentagramItem>);
+    offers.offer("bonus_install", &createFactoryObject<BonusHandlerInstalledGame>);
+    offers.offer("bonus_subscribe", &createFactoryObject<BonusHandlerSubscribe>);
+    offers.offer("MiniShop", &createFactoryObject<MiniShop>);
+    offers.offer("RewardCommodity", &createFactoryObject<RewardCommodity>);
 }

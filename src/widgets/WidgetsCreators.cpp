@@ -1,6 +1,7 @@
 #include "core/FactoryOffers.h"
 
 #include "widgets/InAppWidget.h"
+#include "widgets/BonusScrollList.h"
 #include "widgets/Badge.h"
 #include "widgets/BkgImage.h"
 #include "widgets/CommodityQuantity.h"
@@ -78,4 +79,5 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("InAppWidget", &createFactoryObject<InAppWidget>);
     offers.offer("SaleInAppWidget", &createFactoryObject<SaleInAppWidget>);
     offers.offer("ShowNoAds", &createFactoryObject<NoAdsInappControl>);
+    offers.offer("BonusList", &createFactoryObject<BonusScrollList>);
 }

@@ -51,6 +51,7 @@
 #include "online/RemoteNotificationManager.h"
 #include "online/social/FaceBookHandler.h"
 #include "app/ShellCreators.h"
+#include "widgets/BonusScrollList.h"
 #include "widgets/HintDialog.h"
 #include "widgets/HintItem.h"
 #include "game/IAchievementsChecker.h"
@@ -112,6 +113,9 @@
 #include "screens/StatusBarItems.h"
 #include "shop/ShopItem.h"
 #include "widgets/InAppWidget.h"
+#include "shop/BonusHandlers.h"
+#include "shop/MiniShop.h"
+#include "shop/RewardCommodity.h"
 #include "shop/AdditionalControll.h"
 #include "shop/CommodityDisableRepetitions.h"
 #include "shop/CommodityFrame.h"
@@ -228,9 +232,9 @@ const std::vector<Row>& rows() {
         {kStatic, "ElementImage", &typeid(TeaserElementImage), "the teaser's element picture, not the element icon"},
         {kStatic, "FlyingElements", &typeid(FlyingElements)},
         {kStatic, "EpisodeBadge", &typeid(EpisodeBadge)},
-        {kStatic, "RewardCommodity", pending},
-        {kStatic, "bonus_install", pending},
-        {kStatic, "bonus_subscribe", pending},
+        {kStatic, "RewardCommodity", &typeid(RewardCommodity)},
+        {kStatic, "bonus_install", &typeid(BonusHandlerInstalledGame)},
+        {kStatic, "bonus_subscribe", &typeid(BonusHandlerSubscribe)},
         {kStatic, "WinSplash", platform},
 
         {kPlanet, "PlanetWidget", &typeid(PlanetWidget)},
@@ -316,7 +320,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "ShopToolbarButton", &typeid(ShopToolbarButton)},
         {kWidgets, "ReactionLogWidget", &typeid(ReactionLogWidget)},
         {kWidgets, "ReactionLogItem", &typeid(ReactionLogItem)},
-        {kWidgets, "BonusList", pending},
+        {kWidgets, "BonusList", &typeid(BonusScrollList)},
         {kWidgets, "BonusPackWidget", &typeid(BonusPackWidget)},
         {kWidgets, "CommodityWidget", &typeid(CommodityWidget)},
         {kWidgets, "ElementWidget", &typeid(ElementWidget)},
@@ -371,7 +375,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "SocialCheck", &typeid(SocialCheck)},
         {kWidgets, "SocialSelector", &typeid(SocialSelector)},
         {kWidgets, "CommodityQuantity", &typeid(CommodityQuantity)},
-        {kWidgets, "RewardCommodity", pending},
+        {kWidgets, "RewardCommodity", &typeid(RewardCommodity)},
         {kWidgets, "EventSwitchWidget", &typeid(EventSwitchWidget)},
         {kWidgets, "ConditionCheckerWidget", &typeid(ConditionCheckerWidget)},
         {kWidgets, "PropertyText", &typeid(PropertyLabel)},
@@ -380,7 +384,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "WidgetArrange", &typeid(WidgetArrange)},
         {kWidgets, "ShowStarterKit", &typeid(StarterKitControl)},
         {kWidgets, "AdditionalControll", &typeid(AdditionalControll)},
-        {kWidgets, "MiniShop", pending},
+        {kWidgets, "MiniShop", &typeid(MiniShop)},
         {kWidgets, "ColorFrame", &typeid(YColorFrame)},
         {kWidgets, "PositionFrame", &typeid(YPositionFrame)},
         {kWidgets, "ScaleFrame", &typeid(YScaleFrame)},
@@ -475,7 +479,7 @@ const std::vector<Row>& rows() {
         {kGoods, "bonuspack", &typeid(CommodityBonuspack)},
         {kGoods, "key", &typeid(CommodityKey)},
         {kGoods, "luck", &typeid(CommodityLuck)},
-        {kGoods, "bonus_subscribe", pending},
+        {kGoods, "bonus_subscribe", &typeid(BonusHandlerSubscribe)},
         {kGoods, "noads_com", &typeid(CommodityNoAds)},
         {kGoods, "pentagram_power", &typeid(CommodityPentagramPower)},
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "animation/AnimationController.h"
 #include "core/EventManager.h"
@@ -22,6 +23,8 @@
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "utils/XmlHelpers.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
 
 namespace {
 
@@ -126,3 +129,27 @@ TEST_F(EpisodeButtonTest, OnlyTheFirstUnfinishedMainEpisodeInvitesAndAnUnlockRef
 }
 
 } // namespace
+
+TEST_F(EpisodeButtonTest, ItsBuyButtonAsksToUnlockItsGame) {
+    TiXmlDocument document;
+    xmlParseText(&document, "<EpisodeButton name=\"main_game_2\" width=\"200\" height=\"200\">"
+                            "<Widget name=\"locked\"><Button name=\"icon_buy\" width=\"40\" height=\"40\"/></Widget>"
+                            "</EpisodeButton>");
+    auto button = std::make_unique<EpisodeButton>();
+    button->loadFromXml("", document.RootElement());
+    button->enter();
+    struct Asked : EventListener {
+        bool onEvent(Event* event) override {
+            if (JsonDocument* request = event->parameter.asJson()) games.push_back(request->child("game").asString());
+            return false;
+        }
+        std::vector<std::string> games;
+    } asked;
+    EventManager::instance()->addListener("quest_unlock", &asked);
+    auto* buy = dynamic_cast<YButton*>(button->findChild("icon_buy", true));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->getDelegate(), button.get());
+    button->buttonClicked(buy);
+    EventManager::instance()->removeListener(&asked);
+    EXPECT_EQ(asked.games, std::vector<std::string>{"main_game_2"});
+}

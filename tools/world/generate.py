@@ -17,6 +17,7 @@ Run tools/world/validate.py on the same root afterwards.
 
 import csv
 import io
+import json
 import os
 import shutil
 import sys
@@ -204,6 +205,13 @@ def episode_xml(world, episode):
                    ("winIcon", puzzle_win_icon(episode.name)),
                    ("minimumReactions", str(len(puzzle_way(world, episode)))),
                    ("filteredReactions", PUZZLE_WAY)]
+    if episode.type in ("quest", "puzzle"):
+        # Locked quests and puzzles are sold for mana on this (paid) build;
+        # their menu tiles ask with "quest_unlock".
+        values.append(("unlock_params", json.dumps({
+            "game": episode.name, "sellMode": ["paid"], "unlockMsg": "UNLOCK_GAME_MSG",
+            "unlock_gamename": episode_title_key(episode.name), "buyMsg": "UNLOCK_PUZZLE_BY_MANA",
+            "bankMsg": "UNLOCK_GAME_BANK"})))
     for key, value in values:
         ET.SubElement(properties, "Property", key=key).text = value
     return _xml_bytes(root)
