@@ -8,8 +8,8 @@
 # (scripts/run-game.sh makes that one; benchmarks are timed from it by hand).
 #
 # A cold run has to stay well inside CI's limit, so the sanitizer trees
-# compile each library eight files at a time, link the test files of a folder
-# into one program (built without PIE, which halves a sanitizer program's
+# compile each library's files and each folder's test files eight at a time,
+# link the test files of a folder into one program (built without PIE, which halves a sanitizer program's
 # start) and run one test per suite; the fuzz targets (one core each) run
 # beside the AddressSanitizer build, and the ThreadSanitizer tree is built at
 # low priority while the AddressSanitizer suite runs.
@@ -57,7 +57,7 @@ fi
 
 # No debug information anywhere and no optimisation under AddressSanitizer:
 # compiling is what takes the time of a run on a small machine.
-SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON)
+SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
 
 # The ThreadSanitizer tree builds meanwhile, below the tests' priority; its

@@ -15,7 +15,7 @@
 
 namespace {
 
-void step(Effector& e, double ms) { e.update(ms); }
+void advanceBy(Effector& e, double ms) { e.update(ms); }
 
 // A picture that counts its own drawing.
 class Picture : public Widget {
@@ -53,14 +53,14 @@ TEST_F(ReactionEffectors, TwoPicturesFromOnePlaceTakeDifferentCurvesToTheCentre)
     ASSERT_NE(mid1, mid2);
     EXPECT_EQ(flight.getPathFirst().sampleAt(0.0f), ofPoint(30, 50, 0)) << "the centre of the frame";
 
-    step(flight, 500.0);
+    advanceBy(flight, 500.0);
     EXPECT_NEAR(first.getPosition().x, mid1.x, 1e-3f);
     EXPECT_NEAR(first.getPosition().y, mid1.y, 1e-3f);
     EXPECT_NEAR(second.getPosition().x, mid2.x, 1e-3f);
     EXPECT_NEAR(second.getPosition().y, mid2.y, 1e-3f);
     EXPECT_FALSE(flight.isFinished());
 
-    step(flight, 500.0);
+    advanceBy(flight, 500.0);
     EXPECT_TRUE(flight.isFinished());
     for (const Widget* w : {static_cast<Widget*>(&first), static_cast<Widget*>(&second)}) {
         // Up to the curve's stop just short of its end.
@@ -79,10 +79,10 @@ TEST_F(ReactionEffectors, FlightDrawsItsLivePicturesOnly) {
     EXPECT_EQ(first.draws, 1);
     EXPECT_EQ(second->draws, 1);
     delete second;
-    step(flight, 50.0);
+    advanceBy(flight, 50.0);
     flight.draw();
     EXPECT_EQ(first.draws, 2);
-    step(flight, 50.0);
+    advanceBy(flight, 50.0);
     EXPECT_TRUE(flight.isFinished());
 }
 
@@ -99,7 +99,7 @@ TEST_F(ReactionEffectors, FlashFadesFromWhiteOverTheVisibleWindow) {
         const char* color;
     } steps[] = {{0, "color 1 1 1 1"}, {250, "color 1 1 1 0.498039"}, {200, "color 1 1 1 0.0980392"}};
     for (const auto& s : steps) {
-        step(flash, s.stepMs);
+        advanceBy(flash, s.stepMs);
         backend->clearCommands();
         flash.draw();
         const std::vector<std::string> drawn = backend->descriptions();
@@ -110,7 +110,7 @@ TEST_F(ReactionEffectors, FlashFadesFromWhiteOverTheVisibleWindow) {
         EXPECT_EQ(drawn[2], "color 1 1 1 1");
     }
     EXPECT_FALSE(flash.isFinished());
-    step(flash, 50.0);
+    advanceBy(flash, 50.0);
     EXPECT_TRUE(flash.isFinished());
 }
 
@@ -118,7 +118,7 @@ TEST_F(ReactionEffectors, FlashKeepsTheAreaItsOwnerGave) {
     ScopedRecordingBackend backend;
     FlashEffector flash;
     flash.setArea(ofRectangle(10, 20, 30, 40));
-    step(flash, 0.0);
+    advanceBy(flash, 0.0);
     backend->clearCommands();
     flash.draw();
     ASSERT_EQ(backend->descriptions().size(), 3u);
