@@ -67,40 +67,11 @@ const int kLogX = 452, kShopX = 672, kHintsX = 740;
 // 72 in it.
 const int kRowX = 517 + 28, kRowY = 64 + 72;
 
-// The debug log's tutorial arrows after `from`: "Tutorial arrow: <id> <text>
-// <x> <y>", the tip in window pixels.
-struct HintArrow {
-    std::string id, text;
-    int x = 0, y = 0;
-};
-std::vector<HintArrow> hintArrowsSince(const std::string& log, size_t from) {
-    std::vector<HintArrow> arrows;
-    std::istringstream lines(log.substr(std::min(from, log.size())));
-    std::string line;
-    const std::string marker = "Tutorial arrow: ";
-    while (std::getline(lines, line)) {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos) continue;
-        std::istringstream fields(line.substr(at + marker.size()));
-        HintArrow arrow;
-        if (fields >> arrow.id >> arrow.text >> arrow.x >> arrow.y) arrows.push_back(arrow);
-    }
-    return arrows;
-}
-bool hintArrowSince(const std::string& log, size_t from, HintArrow& found) {
-    for (const HintArrow& arrow : hintArrowsSince(log, from))
+// The last hint arrow placed after `from`.
+bool hintArrowSince(const std::string& log, size_t from, Arrow& found) {
+    for (const Arrow& arrow : arrowsSince(log, from))
         if (arrow.id == "tutorial_arrow_hint") found = arrow;
     return !found.id.empty();
-}
-
-void dragBetween(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
-    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-    for (int step = 1; step <= 10; ++step)
-        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                        std::to_string(y0 + (y1 - y0) * step / 10));
-    on(display, "xdotool mouseup 1");
 }
 
 // "Basics" opened on both panes; the element frames of each.
@@ -133,7 +104,7 @@ void openBasicsOnBothPanes(const PrivateDisplay& display, GameProcess& game, Arr
 void drop(const PrivateDisplay& display, GameProcess& game, const Arranged& left, const Arranged& right,
           const std::string& first, const std::string& second) {
     const size_t placed = count(game.log(), "Tutorial arrow: ");
-    dragBetween(display, left.elements.at(first), right.elements.at(second));
+    dragCentreToCentre(display, left.elements.at(first), right.elements.at(second));
     waitForCount(game, "Tutorial arrow: ", placed + 1, 10000);
 }
 
@@ -195,7 +166,7 @@ TEST(GameWindowHints, ANewPlayersTilesHintArrowReactionLogAndShopButton) {
 
     // Three drops that make nothing; the arrow waits for the third.
     const size_t mark = game.log().size();
-    HintArrow arrow;
+    Arrow arrow;
     drop(display, game, left, right, "money", "water");
     drop(display, game, left, right, "house", "water");
     EXPECT_FALSE(hintArrowSince(game.log(), mark, arrow)) << "an arrow after two failed drops\n"
