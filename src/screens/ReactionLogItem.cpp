@@ -1,5 +1,6 @@
 #include "screens/ReactionLogItem.h"
 
+#include "menus/NotificationLogItem.h"
 #include "widgets/ElementImage.h"
 
 void ReactionLogItem::fill(const LogicReactionInfo& reaction) {
@@ -31,5 +32,10 @@ void ReactionLogItem::addElementIcon(Widget* slot, const std::string& element) {
     if (!slot) return;
     auto* image = new ElementImage(element);
     image->setOwned(true);
+    // The icon comes at its card's size, larger than a log row's slot: left
+    // so, it would cover the signs beside it and the rows below.
+    const ofRectangle room(0.0f, 0.0f, slot->getFrame().width, slot->getFrame().height);
+    if (room.width > 0.0f && room.height > 0.0f)
+        image->setFrame(NotificationLogItem::fitIcon(room, image->getFrame().width, image->getFrame().height));
     slot->addChild(image, 0, true);
 }

@@ -16,7 +16,8 @@ public:
     // Clears the row, copies the reaction and puts an icon into each slot
     // that exists; a missing slot is skipped and the numbering goes on.
     void fill(const LogicReactionInfo& reaction) override;
-    // An owned element icon of the default size in the slot; nothing without
-    // a slot.
+    // An owned element icon of the default size in the slot, its card fitted
+    // into the slot's size and centred there (a slot without a size takes
+    // the card as it is); nothing without a slot.
     void addElementIcon(Widget* slot, const std::string& element) override;
 };

@@ -9,6 +9,9 @@
 #include <tinyxml.h>
 
 #include "app/FlowWorld.h"
+#include "kit/ScopedRecordingBackend.h"
+#include "media/ElementImagesManager2.h"
+#include "media/ImageManager.h"
 #include "online/MessageBoxShareReaction.h"
 #include "screens/ReactionLogItem.h"
 #include "widgets/ElementImage.h"
@@ -88,6 +91,8 @@ protected:
         return boxes;
     }
 
+    // Before the world: the pictures a test loads become its textures.
+    ScopedRecordingBackend backend;
     FlowWorld world;
     ReactionLogWidget list;
 };
@@ -103,6 +108,32 @@ TEST_F(ReactionLogWidgetTest, ShippedRowLayoutGivesOwnedRowsWithoutPressEffects)
     EXPECT_EQ(row->getFlags() & YButton::kFlagPressEffects, 0u);
     EXPECT_TRUE(row->isOwned());
     EXPECT_EQ(row->getDelegate(), &list);
+}
+
+// The shipped cards are larger than the row's 64 x 64 slots: each icon
+// keeps its card's aspect, fills its slot's height and stands centred in
+// it, clear of the signs beside it and of the next row.
+TEST_F(ReactionLogWidgetTest, ShippedRowFitsEachCardIntoItsSlot) {
+    world.app->createImageManager();
+    world.app->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
+    world.app->getElementImagesManager()->load("elements/elements.xml", world.app->getImageManager());
+    ReactionLogItem* row = addRow(reaction({"house", "house"}, {"street"}));
+    ASSERT_NE(row, nullptr);
+    for (const char* name : {"1", "2", "3"}) {
+        Widget* slot = row->findChild(name, true);
+        ASSERT_NE(slot, nullptr) << name;
+        ASSERT_EQ(slot->getChildren().size(), 1u) << name;
+        auto* icon = dynamic_cast<ElementImage*>(slot->getChildren().front());
+        ASSERT_NE(icon, nullptr) << name;
+        const ofRectangle card = icon->getStateLayer().rect;
+        ASSERT_GT(card.width, 0.0f) << "no card picture for " << name;
+        ASSERT_GT(card.height, slot->getFrame().height) << "the shipped card fits the slot as it is";
+        const ofRectangle frame = icon->getFrame();
+        EXPECT_FLOAT_EQ(frame.height, slot->getFrame().height) << name;
+        EXPECT_NEAR(frame.width / frame.height, card.width / card.height, 1e-4) << name;
+        EXPECT_FLOAT_EQ(frame.x * 2.0f + frame.width, slot->getFrame().width) << name;
+        EXPECT_FLOAT_EQ(frame.y, 0.0f) << name;
+    }
 }
 
 TEST_F(ReactionLogWidgetTest, ClickOffersToShareOnlyWhereSharingIsOffered) {

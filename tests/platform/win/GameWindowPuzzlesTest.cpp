@@ -82,16 +82,6 @@ bool showsWinIcon(const PrivateDisplay& display, const std::string& name) {
     return true;
 }
 
-void dragCentres(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
-    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-    for (int step = 1; step <= 10; ++step)
-        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                        std::to_string(y0 + (y1 - y0) * step / 10));
-    on(display, "xdotool mouseup 1");
-}
-
 }  // namespace
 
 TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
@@ -135,7 +125,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
                              left, right))
         << game.log().substr(mark);
     screenshot(display, "game_window_puzzle_last_pair.png", 100, 200);
-    dragCentres(display, left.elements["clean_hands"], right.elements["safe"]);
+    dragCentreToCentre(display, left.elements["clean_hands"], right.elements["safe"]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     click(display, "953 692");  // the result screen's continue (652, 660, 260 x 64)

@@ -114,6 +114,18 @@ bool waitForCount(GameProcess& game, const std::string& text, size_t times, int 
     return count(game.log(), text) >= times;
 }
 
+// From the middle of one window frame (x, y, w, h) to the middle of
+// another, in small steps, as a hand moves.
+void dragCentreToCentre(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
+    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
+    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
+    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
+                        std::to_string(y0 + (y1 - y0) * step / 10));
+    on(display, "xdotool mouseup 1");
+}
+
 // Frames from the layouts: the main menu's play button (main_menu.xml: 412,
 // 330, 200 x 64); the play menu's "back" (play_menu.xml: 24, 680, 200 x 64)
 // and its pane "right" at 320, 96, where the main game's sub-screen

@@ -129,17 +129,6 @@ void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& 
 }
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
 
-// Dragged in small steps, as a hand moves.
-void drag(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
-    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-    for (int step = 1; step <= 10; ++step)
-        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                        std::to_string(y0 + (y1 - y0) * step / 10));
-    on(display, "xdotool mouseup 1");
-}
-
 void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
     const std::string window = gameWindow(display);
     if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
@@ -176,7 +165,7 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
     std::string first, second;
     ASSERT_TRUE(shownPair(arranged, arranged, first, second)) << "no reaction of two shown elements";
     screenshot(display, "game_loop_groups.png", 100, 200);
-    drag(display, arranged.elements[first], arranged.elements[second]);
+    dragCentreToCentre(display, arranged.elements[first], arranged.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
     screenshot(display, "game_loop_reaction.png", 512, 300);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
@@ -261,7 +250,7 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
         << "no reaction between the two panes adds a group and an element of the planet";
     const GroupTile tile = groupTile(found);
     ASSERT_FALSE(tile.sheet.empty()) << found << " is not in the group sheets";
-    drag(display, left.elements[first], right.elements[second]);
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
     // The group's picture drops in from above into the row "groups" (112,
@@ -558,28 +547,6 @@ TEST(GameWindow, ThePlayMenusShopShowsTheManaAndItsBankOpensTheMoneyShop) {
 
 namespace {
 
-// The arrows the tutorials placed after the log offset, as logged at debug
-// level: "Tutorial arrow: <id> <text> <x> <y>", the tip in window pixels.
-struct Arrow {
-    std::string id, text;
-    int x = 0, y = 0;
-};
-
-std::vector<Arrow> arrowsSince(const std::string& log, size_t from) {
-    std::vector<Arrow> arrows;
-    std::istringstream lines(log.substr(std::min(from, log.size())));
-    std::string line;
-    const std::string marker = "Tutorial arrow: ";
-    while (std::getline(lines, line)) {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos) continue;
-        std::istringstream fields(line.substr(at + marker.size()));
-        Arrow arrow;
-        if (fields >> arrow.id >> arrow.text >> arrow.x >> arrow.y) arrows.push_back(arrow);
-    }
-    return arrows;
-}
-
 // Waits until an arrow with the text has been placed after `from`.
 bool waitForArrow(GameProcess& game, size_t from, const std::string& text, Arrow& found) {
     const auto end = waiting::deadline(std::chrono::seconds(60));
@@ -689,7 +656,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
                          << game.log().substr(mark);
     screenshot(display, "tutorial_second_element.png", 100, 200);
 
-    drag(display, leftHouse, rightHouse);
+    dragCentreToCentre(display, leftHouse, rightHouse);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 60000)) << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
     // The result screen's button answers once the screen has come in:
@@ -761,7 +728,7 @@ void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::
                              },
                              left, right))
         << game.log().substr(mark);
-    drag(display, left.elements[first], right.elements[second]);
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
     mark = game.log().size();
     const auto back = waiting::deadline(std::chrono::seconds(60));

@@ -88,6 +88,28 @@ inline bool waitForPanes(GameProcess& game, size_t from,
     return false;
 }
 
+// The arrows the tutorials placed after the log offset, as logged at debug
+// level: "Tutorial arrow: <id> <text> <x> <y>", the tip in window pixels.
+struct Arrow {
+    std::string id, text;
+    int x = 0, y = 0;
+};
+
+inline std::vector<Arrow> arrowsSince(const std::string& log, size_t from) {
+    std::vector<Arrow> arrows;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    std::string line;
+    const std::string marker = "Tutorial arrow: ";
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + marker.size()));
+        Arrow arrow;
+        if (fields >> arrow.id >> arrow.text >> arrow.x >> arrow.y) arrows.push_back(arrow);
+    }
+    return arrows;
+}
+
 inline std::string centre(const std::vector<int>& frame) {
     return std::to_string(frame[0] + frame[2] / 2) + " " + std::to_string(frame[1] + frame[3] / 2);
 }
