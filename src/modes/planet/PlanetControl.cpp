@@ -101,17 +101,17 @@ ofPoint PlanetMover::clampToWindow(const ofPoint& target) const {
     const int mx = (w - static_cast<int>(scaler.designWidth)) / 2;
     const int my = (h - static_cast<int>(scaler.designHeight)) / 2;
     // The map's edges stay at or beyond the window's, so it keeps covering
-    // the visible part of the window (the letterbox included).
-    ofPoint clamped = target;
-    if (static_cast<float>(hw - mx) < clamped.x)
-        clamped.x = static_cast<float>(hw - mx);
-    else if (static_cast<float>(w - mx - hw) > clamped.x)
-        clamped.x = static_cast<float>(w - mx - hw);
-    if (static_cast<float>(hh - my) < clamped.y)
-        clamped.y = static_cast<float>(hh - my);
-    else if (static_cast<float>(h - my - hh) > clamped.y)
-        clamped.y = static_cast<float>(h - my - hh);
-    return clamped;
+    // the visible part of the window (the letterbox included). On an axis
+    // where the map is smaller than the window it cannot: it stays centred
+    // there, with equal margins (both bounds cannot hold, and taking one
+    // would flip the map between them from one clamp to the next).
+    auto clampAxis = [](float at, int half, int window, int margin) {
+        if (2 * half < window) return static_cast<float>(window / 2 - margin);
+        if (static_cast<float>(half - margin) < at) return static_cast<float>(half - margin);
+        if (static_cast<float>(window - margin - half) > at) return static_cast<float>(window - margin - half);
+        return at;
+    };
+    return ofPoint(clampAxis(target.x, hw, w, mx), clampAxis(target.y, hh, h, my));
 }
 
 void PlanetMover::moveTo(const ofPoint& target, double durationMs, int easing) {

@@ -66,6 +66,7 @@ PlanetLayout::~PlanetLayout() {
 
 void PlanetLayout::enter() {
     m_appearFinished = false;
+    m_introRunning = false;
     PlanetLogic& logic = planetLogic();
     logic.refreshOpenedElements(true);
     Layout::enter();
@@ -125,13 +126,14 @@ void PlanetLayout::enter() {
             startIntro();
     }
 
-    logic.chooseMode = !m_showedIntro;
-    if (m_showedIntro) logic.clearChosen();
+    logic.chooseMode = m_introRunning;
+    if (!m_introRunning) logic.clearChosen();
     followGoTo();
     updateCinemaButton();
 }
 
 void PlanetLayout::startIntro() {
+    m_introRunning = true;
     m_shower->mode = ElementShower::kQuick;
     sendPlayEvent(e_planet_show_intro, this);
     Widget* intro = findChild("planet_show_intro", true);
@@ -203,7 +205,7 @@ void PlanetLayout::update(double& elapsedMs) {
     if (GameFlow* flow = currentGameFlow()) flow->update(elapsedMs);
     Layout::update(elapsedMs);
 
-    if (!m_showedIntro) {
+    if (m_introRunning) {
         rotatePlanet(static_cast<float>(elapsedMs / 1000.0) * kIntroSpeed, 0.0, false);
         PlanetLogic& logic = planetLogic();
         Widget* planet = m_control->planet();
@@ -308,9 +310,10 @@ bool PlanetLayout::onEvent(Event* event) {
         logic.clearChosen();
         m_shower->clearEffects(true);
     } else if (name == e_stop_show_intro) {
-        if (m_showedIntro) return false;
+        if (m_showedIntro || !m_introRunning) return false;
         rotatePlanet(90.0f, 3000.0, true);
         m_showedIntro = true;
+        m_introRunning = false;
         if (Config* config = planetHost().config()) config->setBool(ConfigKey::showed_intro, true);
     } else if (name == e_show_planet_cinema) {
         if (JsonDocument* document = event->parameter.asJson()) onCinemaCommand(document->child("cmd").asString());

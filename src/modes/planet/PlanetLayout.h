@@ -94,6 +94,9 @@ private:
     // The screen's input took the press itself (no child or dialog did).
     bool m_ownTouch = false;
     bool m_showedIntro = false;
+    // The intro's spin and picking run only on a visit that started it: a
+    // first visit with new elements shows them instead.
+    bool m_introRunning = false;
     float m_introAngleOffset = 30.0f;
     bool m_appearFinished = false;
 };

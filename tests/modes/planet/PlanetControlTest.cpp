@@ -190,8 +190,12 @@ TEST(PlanetMover, CityModeClampsEveryTargetToTheWindow) {
         {1024, 1600.0f, ofPoint(100.0f, -500.0f), ofPoint(224.0f, -32.0f)},
         {1366, 1600.0f, ofPoint(900.0f, 384.0f), ofPoint(629.0f, 384.0f)},
         {1366, 1600.0f, ofPoint(100.0f, 384.0f), ofPoint(395.0f, 384.0f)},
-        // A map narrower than the window sticks to its left edge.
-        {1024, 400.0f, ofPoint(512.0f, 384.0f), ofPoint(200.0f, 200.0f)},
+        // A map smaller than the window stays centred on it, wherever it
+        // was sent; three quarters of a 1536 map in the wide window are
+        // narrower than it but taller than the design.
+        {1024, 400.0f, ofPoint(512.0f, 384.0f), ofPoint(512.0f, 384.0f)},
+        {1024, 400.0f, ofPoint(100.0f, 700.0f), ofPoint(512.0f, 384.0f)},
+        {1366, 1152.0f, ofPoint(405.0f, 500.0f), ofPoint(512.0f, 500.0f)},
     };
     for (const auto& c : cases) {
         Scene scene(c.width, 768, c.size);
@@ -201,6 +205,8 @@ TEST(PlanetMover, CityModeClampsEveryTargetToTheWindow) {
         control.mover().moveTo(ofPoint(), 0.0, MoveAnimation::kLinear);
         control.mover().moveTo(c.target, 100.0, MoveAnimation::kLinear);
         expectAt(control.mover().current().to, c.clamped.x, c.clamped.y, std::to_string(c.width) + " animated");
+        control.mover().moveTo(c.clamped, 0.0, MoveAnimation::kLinear);
+        expectAt(scene.centre(), c.clamped.x, c.clamped.y, std::to_string(c.width) + " clamped again");
     }
     Scene scene(1024, 768, 1600.0f);
     PlanetControl& planetMode = scene.control(0);

@@ -19,6 +19,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "modes/planet/ElementShower.h"
+#include "modes/planet/PlanetImage.h"
 #include "modes/planet/PlanetInput.h"
 #include "modes/planet/PlanetScene.h"
 #include "ui/YButton.h"
@@ -168,6 +169,30 @@ TEST_F(PlanetScreen, NewElementsStartTheOneByOneShowZoomedOut) {
     EXPECT_NE(scene.element("steam").showed, 0);
     frames(1);
     EXPECT_TRUE(screen.isLocked()) << "the screen waits for the show";
+}
+
+// A first visit that brings new elements (straight from a reaction's
+// result) shows them and runs no intro: nothing turns, nothing is picked,
+// and the new element stays on the planet once shown.
+TEST_F(PlanetScreen, AFirstVisitWithNewElementsShowsThemWithoutTheIntro) {
+    introSeen(false);
+    openNew("steam");
+    screen.enter();
+    EXPECT_EQ(events.names, (std::vector<std::string>{e_planet_init}));
+    EXPECT_FALSE(scene.logic().chooseMode);
+    for (int i = 0; i < 500 && screen.shower().isBusy(); ++i) frames(1, 50.0);
+    EXPECT_FALSE(screen.shower().isBusy());
+    // The show's camera has turned the element to the top; nothing turns on.
+    frames(10, 50.0);
+    const float shown = rotation();
+    frames(20, 100.0);
+    EXPECT_FLOAT_EQ(rotation(), shown) << "no intro spin";
+    PlanetImage* picture = scene.element("steam").image.get();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->getColor(), static_cast<uint32_t>(picture->color())) << "shown in its own colour";
+    send(e_stop_show_intro);
+    EXPECT_FALSE(scene.world.settings.getBool(ConfigKey::showed_intro)) << "the intro is still to be seen";
 }
 
 TEST_F(PlanetScreen, FirstVisitSpinsAndPicksUntilTheLayoutStopsTheIntroOnce) {

@@ -1,0 +1,302 @@
+// The planet screen in the built game, as a player reaches it: from the
+// landscape group screen's toolbar a new player's first visit runs the intro
+// and settles on the city map, which a drag moves and the wheel zooms; a tap
+// on the map goes back to the groups. A reaction whose result has a picture
+// on the map shows the planet with that picture before the game goes on.
+// Screenshots are kept in the build folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameWindowSession.h"
+
+namespace {
+
+const std::string kPlanetImages = std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/images/";
+
+// A picture's pixels, read once through ImageMagick (a texel at a time would
+// take a process each).
+struct PlanetPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    explicit PlanetPicture(const std::string& path) {
+        const std::string ppm = std::string(PK_BINARY_DIR) + "/planet_probe_" + std::to_string(getpid()) + ".ppm";
+        if (shellOutput("convert '" + path + "' -depth 8 'ppm:" + ppm + "' && echo ok") != "ok") return;
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int depth = 0;
+        in >> magic >> width >> height >> depth;
+        in.get();
+        rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(ppm.c_str());
+        if (magic != "P6" || rgb.size() < static_cast<size_t>(width) * height * 3) width = height = 0;
+    }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// Where the city map (1536 x 1152, planet.xml) stands: its centre in design
+// units at the scale it was fitted for, and the share of probe points that
+// show it there.
+struct MapFit {
+    int x = 0;
+    int y = 0;
+    double share = 0.0;
+};
+
+// The centre at which the map drawn at the scale best matches the probe
+// points of the screenshot. The points leave out the toolbar (y 708 on) and
+// the mission panel (792, 80 on); clouds drift over the map and element
+// pictures stand on it, so some points never match.
+MapFit fitMap(const PlanetPicture& shot, const PlanetPicture& map, double scale) {
+    struct Probe {
+        int x, y;
+        const unsigned char* seen;
+    };
+    std::vector<Probe> probes;
+    for (int y = 40; y <= 680; y += 40)
+        for (int x = 40; x <= 760; x += 40)
+            if (shot.inside(171 + x, y)) probes.push_back({x, y, shot.at(171 + x, y)});
+    MapFit best;
+    for (int cy = 150; cy <= 650; cy += 2) {
+        for (int cx = 300; cx <= 720; cx += 2) {
+            int counted = 0, matching = 0;
+            for (const Probe& probe : probes) {
+                const int mx = static_cast<int>(768 + (probe.x - cx) / scale);
+                const int my = static_cast<int>(576 + (probe.y - cy) / scale);
+                if (!map.inside(mx, my)) continue;
+                ++counted;
+                const unsigned char* drawn = map.at(mx, my);
+                matching += std::abs(probe.seen[0] - drawn[0]) <= 12 && std::abs(probe.seen[1] - drawn[1]) <= 12 &&
+                            std::abs(probe.seen[2] - drawn[2]) <= 12;
+            }
+            const double share = counted < 100 ? 0.0 : static_cast<double>(matching) / counted;
+            if (share > best.share) best = MapFit{cx, cy, share};
+        }
+    }
+    return best;
+}
+
+// Captures until the map stands at the expected centre (moves and zooms
+// animate); the fit of the last capture.
+MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, const PlanetPicture& map, double scale,
+                    int x, int y) {
+    MapFit fit;
+    for (int attempt = 0; attempt < 30 * waiting::kScale; ++attempt) {
+        fit = fitMap(PlanetPicture(screenshot(display, name, 300, 300)), map, scale);
+        if (fit.share >= 0.6 && std::abs(fit.x - x) <= 4 && std::abs(fit.y - y) <= 4) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return fit;
+}
+
+void expectMapAt(const MapFit& fit, int x, int y, const std::string& what) {
+    EXPECT_GE(fit.share, 0.6) << what << ": the map is not recognisable";
+    EXPECT_NEAR(fit.x, x, 4) << what;
+    EXPECT_NEAR(fit.y, y, 4) << what;
+}
+
+std::string windowPoint(int designX, int designY) {
+    return std::to_string(171 + designX) + " " + std::to_string(designY);
+}
+
+// groups_landscape.xml: the toolbar at y 708, its "planet" button at 296, 4
+// (60 x 52).
+void clickToolbarPlanet(const PrivateDisplay& display) { click(display, windowPoint(296 + 30, 708 + 26)); }
+
+// Pressed, moved in small steps and held still before the release, so that
+// the release flings nothing.
+void slowDrag(const PrivateDisplay& display, int fromX, int fromY, int toX, int toY) {
+    on(display, "xdotool mousemove --sync " + windowPoint(fromX, fromY) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        on(display, "xdotool mousemove --sync " +
+                        windowPoint(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    on(display, "xdotool mouseup 1");
+}
+
+const char kGroupsShown[] = "screen change to \"Groups\" finished";
+const char kPlanetShown[] = "screen change to \"Planet\" finished";
+
+// Taps the map until the groups show again (taps while elements still appear
+// are not taken); false when they never did.
+bool tapBackToGroups(const PrivateDisplay& display, GameProcess& game, size_t groupsShown) {
+    for (int tap = 0; tap < 10; ++tap) {
+        click(display, windowPoint(300, 300));
+        if (waitForCount(game, kGroupsShown, groupsShown + 1, 4000)) return true;
+    }
+    return false;
+}
+
+// What the first main episode makes of the two elements; empty when
+// nothing.
+std::string reactionResult(const std::string& first, const std::string& second) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        if ((a == first && b == second) || (a == second && b == first)) return result;
+    }
+    return std::string();
+}
+
+// A layer's frame on the map (planet.xml); width 0 when it is not listed.
+struct LayerFrame {
+    int x = 0, y = 0, width = 0;
+};
+LayerFrame planetLayer(const std::string& name) {
+    std::ifstream file(std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/planet.xml");
+    std::string line;
+    LayerFrame frame;
+    while (std::getline(file, line)) {
+        if (line.find("<Layer name=\"" + name + "\"") == std::string::npos) continue;
+        std::sscanf(line.c_str() + line.find(" x="), " x=\"%d\" y=\"%d\" width=\"%d\"", &frame.x, &frame.y,
+                    &frame.width);
+    }
+    return frame;
+}
+
+void openGroups(const PrivateDisplay& display, GameProcess& game) {
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickMainGamePlay(display);
+    ASSERT_TRUE(game.waitForLine(kGroupsShown, 30000)) << game.log();
+    screenshotOfPicture(display, "planet_groups.png", kGroupsPicture, 100, 200, 2);
+}
+
+}  // namespace
+
+TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAndATapAnswer) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openGroups(display, game);
+    if (HasFatalFailure()) return;
+    const PlanetPicture map(kPlanetImages + "map.png");
+    ASSERT_EQ(map.width, 1536);
+
+    clickToolbarPlanet(display);
+    ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
+    // The intro zooms in from three quarters of the map's size to its own
+    // size, centred.
+    expectMapAt(waitForMapAt(display, "planet_intro_settled.png", map, 1.0, 512, 384), 512, 384, "after the intro");
+
+    // Dragged by 60, 40: the map follows the hand and stays there.
+    slowDrag(display, 400, 400, 460, 440);
+    expectMapAt(waitForMapAt(display, "planet_dragged.png", map, 1.0, 572, 424), 572, 424, "after the drag");
+
+    // Five wheel steps towards the player zoom in by 0.32 of the way to
+    // the largest scale (1.75) about the map's centre.
+    on(display, "xdotool mousemove --sync " + windowPoint(400, 400));
+    for (int step = 0; step < 5; ++step) on(display, "xdotool click 5");
+    expectMapAt(waitForMapAt(display, "planet_zoomed.png", map, 1.24, 572, 424), 572, 424, "after the wheel");
+
+    const size_t groupsShown = count(game.log(), kGroupsShown);
+    ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
+    const std::string groups = screenshotOfPicture(display, "planet_groups_again.png", kGroupsPicture, 100, 200, 2);
+    expectLetterbox(groups, kGroupsPicture, 100, 200, 2);
+}
+
+TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openGroups(display, game);
+    if (HasFatalFailure()) return;
+
+    const std::string basics = "Basics";
+    Arranged leftGrid, rightGrid, left, right;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    size_t mark = game.log().size();
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    left.groups = leftGrid.groups;
+    right.groups = rightGrid.groups;
+    std::string first, second, found;
+    const std::set<std::string> planet = planetLayerNames();
+    ASSERT_TRUE(shownPair(left, right, first, second, &found, &planet));
+    const std::string made = reactionResult(first, second);
+    ASSERT_FALSE(made.empty()) << first << " + " << second;
+    const std::vector<int>& from = left.elements[first];
+    const std::vector<int>& onto = right.elements[second];
+    slowDrag(display, from[0] + from[2] / 2 - 171, from[1] + from[3] / 2, onto[0] + onto[2] / 2 - 171,
+             onto[1] + onto[3] / 2);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
+
+    const size_t groupsShown = count(game.log(), kGroupsShown);
+    // The result screen's continue (652, 660, 260 x 64), once its buttons
+    // take clicks.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    click(display, "953 692");
+    ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
+    // The new element's picture (planet.xml: 96 x 96 on the map) stands
+    // where the map puts it, in its own colours, once its show is over.
+    const PlanetPicture map(kPlanetImages + "map.png");
+    const PlanetPicture picture(kPlanetImages + made + ".png");
+    ASSERT_GT(picture.width, 0) << made;
+    const LayerFrame layer = planetLayer(made);
+    ASSERT_EQ(layer.width, 96) << made;
+    int matching = 0;
+    MapFit fit;
+    double scale = 1.0;
+    const auto shown = waiting::deadline(std::chrono::seconds(30));
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const PlanetPicture shot(screenshot(display, "planet_new_element.png", 300, 300));
+        fit = MapFit();
+        for (double candidate : {0.75, 1.0}) {
+            const MapFit tried = fitMap(shot, map, candidate);
+            if (tried.share > fit.share) {
+                fit = tried;
+                scale = candidate;
+            }
+        }
+        matching = 0;
+        for (const auto& offset : {std::make_pair(48, 48), std::make_pair(36, 48), std::make_pair(60, 48),
+                                   std::make_pair(48, 36), std::make_pair(48, 60)}) {
+            const int x = static_cast<int>(fit.x + (layer.x + offset.first - 768) * scale);
+            const int y = static_cast<int>(fit.y + (layer.y + offset.second - 576) * scale);
+            if (!shot.inside(171 + x, y)) continue;
+            const unsigned char* seen = shot.at(171 + x, y);
+            const unsigned char* drawn = picture.at(offset.first, offset.second);
+            matching += std::abs(seen[0] - drawn[0]) <= 20 && std::abs(seen[1] - drawn[1]) <= 20 &&
+                        std::abs(seen[2] - drawn[2]) <= 20;
+        }
+    } while (matching < 4 && std::chrono::steady_clock::now() < shown);
+    EXPECT_GE(fit.share, 0.6) << "the map is not recognisable";
+    EXPECT_GE(matching, 4) << "no picture of " << made << " where the map at " << fit.x << "," << fit.y << " (scale "
+                           << scale << ") puts it";
+
+    ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
+}
