@@ -166,8 +166,10 @@ void UnlockGameWidget::startUnlock(JsonDocument& description) {
     Application* application = getApplication();
     if (!application) return;
     if (YMessageBox* box =
-            application->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
+            application->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO")) {
         box->setPrice(std::to_string(m_price));
+        logMessage(OF_VERBOSE, "unlock: \"%s\" offered for %u mana", m_gameName.c_str(), m_price);
+    }
 }
 
 bool UnlockGameWidget::buyWithMana() {
@@ -189,6 +191,7 @@ bool UnlockGameWidget::buyWithMana() {
 
 void UnlockGameWidget::unlockForMana(const std::string& game) {
     Game* unlocked = m_flow.unlockGame(game, false);
+    logMessage(OF_VERBOSE, "unlock: \"%s\" unlocked for mana", game.c_str());
     sendEventByName("e_game_unlocked_for_mana", unlocked);
 }
 
