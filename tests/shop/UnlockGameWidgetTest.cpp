@@ -184,7 +184,8 @@ TEST_F(UnlockGameWidgetTest, GamesThatAreNotSoldOnlyExplainThemselves) {
 TEST_F(UnlockGameWidgetTest, TheAdvertShowsTheLanguagesLayoutOnceARunAndYesOffersTheGame) {
     seller->setClock([] { return int64_t(5000); });
     config().setUInt("social_net_session_begin", 4000);
-    sendEventByName("promote_game", nullptr, EventParameter::fromText("locked_quest"));
+    const std::string game = "locked_quest";
+    sendEventByName("promote_game", nullptr, EventParameter::fromText(game));
     QueuedBox advert = onlyBox();
     ASSERT_NE(advert.box, nullptr);
     EXPECT_EQ(advert.tag, UnlockGameWidget::kAdvertTag);
@@ -192,7 +193,7 @@ TEST_F(UnlockGameWidgetTest, TheAdvertShowsTheLanguagesLayoutOnceARunAndYesOffer
     EXPECT_TRUE(advert.box->isXmlLoaded()) << advert.box->layoutPath();
     EXPECT_NE(advert.box->findChild("advert_head", true), nullptr) << "the layout draws its own texts";
 
-    sendEventByName("promote_game", nullptr, EventParameter::fromText("locked_quest"));
+    sendEventByName("promote_game", nullptr, EventParameter::fromText(game));
     EXPECT_TRUE(takeBoxes().empty()) << "one advert per game and run";
 
     advert.box->close(1);
