@@ -314,6 +314,7 @@ void ShopItem::showBox(const std::string& text, const std::string& left, int32_t
     m_good->status(p, v);
     YMessageBox* box = application->showMessageBox(this, tag, text, left, right);
     if (box && showPrice) box->setPrice(decimal(static_cast<double>(m_price) * p));
+    if (box) logMessage(OF_VERBOSE, "shop item \"%s\": box \"%s\" queued", getName().c_str(), text.c_str());
 }
 
 std::string ShopItem::buyMessageText() const {
@@ -354,6 +355,7 @@ void ShopItem::dialogDidClose(Dialog* dialog, int32_t) {
             "&paid_mana=" + std::to_string(static_cast<int64_t>(bought0) - m_mana->boughtCount()) +
             "&unlimited_mana=" + (unlimited ? "1" : "0");
         sendEventByName(event_shop_item_buy_statistic, this, EventParameter::fromText(statistic));
+        logMessage(OF_VERBOSE, "shop item \"%s\": bought %u for %u mana", getName().c_str(), qty, charge);
         sendEventByName(event_shop_item_anim, this, EventParameter::fromText(getName()));
         if (Application* application = getApplication()) application->playSound(m_buySound);
     } else if (s == 1 && m_good->count() >= qty) {

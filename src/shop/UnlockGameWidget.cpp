@@ -1,5 +1,7 @@
 #include "shop/UnlockGameWidget.h"
 
+#include <filesystem>
+
 #include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
@@ -164,8 +166,10 @@ void UnlockGameWidget::startUnlock(JsonDocument& description) {
     Application* application = getApplication();
     if (!application) return;
     if (YMessageBox* box =
-            application->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
+            application->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO")) {
         box->setPrice(std::to_string(m_price));
+        logMessage(OF_VERBOSE, "unlock: \"%s\" offered for %u mana", m_gameName.c_str(), m_price);
+    }
 }
 
 bool UnlockGameWidget::buyWithMana() {
@@ -187,6 +191,7 @@ bool UnlockGameWidget::buyWithMana() {
 
 void UnlockGameWidget::unlockForMana(const std::string& game) {
     Game* unlocked = m_flow.unlockGame(game, false);
+    logMessage(OF_VERBOSE, "unlock: \"%s\" unlocked for mana", game.c_str());
     sendEventByName("e_game_unlocked_for_mana", unlocked);
 }
 
@@ -261,6 +266,12 @@ void UnlockGameWidget::onPromoteGame(const std::string& game) {
     if (shownAt != 0 && config->getUInt("social_net_session_begin") <= shownAt) return;
     m_promoShown = true;
     sendPromoStat("STAT_GAME_PROMO_SHOWN", game);
-    application->showBuyInAppBox(application->localizedPath(layout), " ", this, kAdvertTag, " ", " ");
+    // A box reads its layout below the aspect folder; the advert lives in the
+    // language folder, so the box is given the way there from the aspect.
+    std::string aspect = application->aspectPath(std::string());
+    while (aspect.size() > 1 && aspect.back() == '/') aspect.pop_back();
+    const std::string boxLayout =
+        std::filesystem::path(application->localizedPath(layout)).lexically_relative(aspect).generic_string();
+    application->showBuyInAppBox(boxLayout, " ", this, kAdvertTag, " ", " ");
     config->setUInt(stampKey, uint32_t(m_clock()));
 }

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QueuedBoxes.h"
@@ -22,6 +23,7 @@
 #include "shop/AdditionalControll.h"
 #include "shop/CommodityManager.h"
 #include "shop/PriceTag.h"
+#include "shop/ShopItem.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
 #include "ui/YImage.h"
@@ -334,12 +336,15 @@ TEST(AdditionalControllTest, ABoughtLightShowsTheBonusPackInItsPlace) {
 }
 
 // The shipped shop screens: each is a LayoutShop with the mana tag showing
-// the lightning, the status bar's buttons, the rows with their icons, the
-// optional row the default setting names, and a purchase of "dotted" that
-// flies to the bar and comes home.
+// the lightning and the status bar's buttons. The mana shop sells its goods
+// in cells "inapp_steam_<good>" with their icons, shows the optional row the
+// default setting names, and flies a purchase of "dotted" to the bar and
+// home; the money shop's product cells stay hidden while purchases cannot
+// be paid.
 TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
     for (const char* name : {"Shop", "ShopMoney"}) {
         SCOPED_TRACE(name);
+        const bool manaShop = std::string(name) == "Shop";
         ShippedDialogWorld world;
         world.app().getCommodityManager()->load(world.app().resourcePath("shop/commodities.xml"));
         EventRecorder landed{play_wah_anim};
@@ -359,12 +364,30 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
         ASSERT_NE(bar, nullptr);
         for (const char* button : {"pentagram_btn", "dotted", "gray", "disable_repetitions", "wah"})
             EXPECT_NE(bar->findChild(button, true), nullptr) << button;
-        for (const char* row : {"inapp_steam_dotted", "inapp_steam_light1"}) {
-            Widget* found = shop->findChild(row, true);
-            ASSERT_NE(found, nullptr) << row;
-            EXPECT_NE(dynamic_cast<YImage*>(found->findChild("anim_icon", true)), nullptr) << row;
-            EXPECT_NE(found->findChild("icon", true), nullptr) << row;
+        if (!manaShop) {
+            const std::pair<const char*, const char*> cells[] = {{"inapp_steam_mana200", "inapp1"},
+                                                                 {"inapp_steam_mana30000", "inapp6"}};
+            for (const auto& [cell, product] : cells) {
+                Widget* found = shop->findChild(cell, true);
+                ASSERT_NE(found, nullptr) << cell;
+                EXPECT_NE(found->findChild(product, false), nullptr) << cell;
+            }
+            ASSERT_NE(shop->findChild("money", false), nullptr);
+            EXPECT_FALSE(shop->findChild("money", false)->isVisible()) << "no payment address by default";
+            EXPECT_EQ(shop->findChild("inapp_steam_dotted", true), nullptr);
+            shop->leave();
+            world.app().releaseLayout(name);
+            continue;
         }
+        for (const char* good : {"dotted", "gray", "disable_repetitions", "hint1", "hint2", "hint3", "undo1", "key",
+                                 "luck"}) {
+            Widget* found = shop->findChild(std::string("inapp_steam_") + good, true);
+            ASSERT_NE(found, nullptr) << good;
+            EXPECT_NE(dynamic_cast<ShopItem*>(found->findChild(good, false)), nullptr) << good;
+            EXPECT_NE(dynamic_cast<YImage*>(found->findChild("anim_icon", true)), nullptr) << good;
+            EXPECT_NE(found->findChild("icon", true), nullptr) << good;
+        }
+        EXPECT_EQ(shop->findChild("inapp_steam_light1", true), nullptr) << "the light never runs out on this build";
         Widget* additional = shop->findChild("additional", true);
         ASSERT_NE(dynamic_cast<AdditionalControll*>(additional), nullptr);
         EXPECT_TRUE(additional->findChild("add_bonuspack", false)->isVisible());

@@ -178,3 +178,27 @@ TEST_F(UnlockGameWidgetTest, GamesThatAreNotSoldOnlyExplainThemselves) {
     EXPECT_TRUE(takeBoxes().empty());
     EXPECT_EQ(mana().count(), before);
 }
+
+// The advert of a sold game comes from the language folder's layout, once a
+// run of the program; its YES leads to the offer.
+TEST_F(UnlockGameWidgetTest, TheAdvertShowsTheLanguagesLayoutOnceARunAndYesOffersTheGame) {
+    seller->setClock([] { return int64_t(5000); });
+    config().setUInt("social_net_session_begin", 4000);
+    const std::string game = "locked_quest";
+    sendEventByName("promote_game", nullptr, EventParameter::fromText(game));
+    QueuedBox advert = onlyBox();
+    ASSERT_NE(advert.box, nullptr);
+    EXPECT_EQ(advert.tag, UnlockGameWidget::kAdvertTag);
+    advert.box->loadPendingXml();
+    EXPECT_TRUE(advert.box->isXmlLoaded()) << advert.box->layoutPath();
+    EXPECT_NE(advert.box->findChild("advert_head", true), nullptr) << "the layout draws its own texts";
+
+    sendEventByName("promote_game", nullptr, EventParameter::fromText(game));
+    EXPECT_TRUE(takeBoxes().empty()) << "one advert per game and run";
+
+    advert.box->close(1);
+    QueuedBox offer = onlyBox();
+    ASSERT_NE(offer.box, nullptr);
+    EXPECT_EQ(offer.tag, UnlockGameWidget::kOfferTag);
+    EXPECT_FALSE(unlocked("locked_quest"));
+}
