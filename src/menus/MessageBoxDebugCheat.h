@@ -29,6 +29,7 @@ public:
     void touchMoved(const ofPoint& point) override;
     void touchUp(const ofPoint& point) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     struct Line {
         float x = 0.0f;

@@ -33,6 +33,7 @@ public:
     static std::string complaintUrl();
 
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     int rating = 0;
 };

@@ -28,6 +28,7 @@ public:
     // The standard answer; any but close (result 4) also opens "ShopMoney".
     void buttonClicked(YButton* button) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     const std::string& productId() const { return m_productId; }
 
@@ -55,6 +56,7 @@ public:
     void buttonClicked(YButton* button) override;
     void onTimer(double& elapsed) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     // The mana of the product's pack, with its extra pack when asked, as text.
     static std::string productManaAmount(const std::string& productId, bool withBonus);

@@ -30,6 +30,7 @@ public:
     void buttonClicked(YButton* button) override;
     bool onEvent(Event* event) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     int adLightSteps() const { return m_adSteps; }
     int manaLightSteps() const { return m_manaSteps; }
@@ -83,6 +84,7 @@ public:
 
     void enter() override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    bool deletesItselfWhenClosed() const override { return true; }
 
     const std::string& perkName() const { return m_perkName; }
 

@@ -46,6 +46,10 @@ public:
     virtual void setCancelResult() {}
     // setCancelResult, then dismiss: the back key's answer.
     virtual void cancel();
+    // A box that is its own delegate and deletes itself once it has closed.
+    // A queue that goes away before closing such a box frees it (when it
+    // is in no widget tree), so boxes still waiting at exit do not leak.
+    virtual bool deletesItselfWhenClosed() const { return false; }
 
     bool isAnimating();
     bool isDismissing() const { return dismissing; }

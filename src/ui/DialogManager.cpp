@@ -1,5 +1,7 @@
 #include "ui/DialogManager.h"
 
+#include <vector>
+
 #include "utils/ofLog.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
@@ -30,10 +32,15 @@ DialogLayoutDelegate* DialogEntry::liveLayoutDelegate() const {
 // --- DialogManager ---
 
 DialogManager::~DialogManager() {
-    for (DialogEntry* entry : {m_current.get(), m_previous.get()}) {
+    std::vector<DialogEntry*> entries{m_current.get(), m_previous.get()};
+    for (const std::unique_ptr<DialogEntry>& waiting : m_queue) entries.push_back(waiting.get());
+    for (DialogEntry* entry : entries) {
         if (!entry) continue;
         Dialog* dialog = entry->liveDialog();
-        if (dialog && dialog->manager == this) dialog->manager = nullptr;
+        if (!dialog) continue;
+        if (dialog->manager == this) dialog->manager = nullptr;
+        // Only its close would have freed it, and that close never comes.
+        if (dialog->deletesItselfWhenClosed() && !dialog->getParent()) delete dialog;
     }
 }
 

@@ -478,3 +478,37 @@ TEST_F(DialogTest, ADialogIsDrawnAboveEveryChildOfItsScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box that frees itself once closed, noting its end.
+class SelfFreeingBox : public Dialog {
+public:
+    explicit SelfFreeingBox(int* freed) : m_freed(freed) {}
+    ~SelfFreeingBox() override { ++*m_freed; }
+    bool deletesItselfWhenClosed() const override { return true; }
+
+private:
+    int* m_freed;
+};
+
+}  // namespace
+
+// A queue that goes away frees the self-freeing boxes it never closed,
+// unless a widget tree holds them; other dialogs stay their owners' own.
+TEST(DialogQueueEnd, FreesOnlyTheSelfFreeingBoxesItNeverClosed) {
+    int freed = 0;
+    Widget tree;
+    auto* inTree = new SelfFreeingBox(&freed);
+    inTree->setOwned(true);
+    tree.addChild(inTree);
+    Dialog plain;
+    {
+        DialogManager queue;
+        queue.enqueue(new SelfFreeingBox(&freed), nullptr, nullptr, 0);
+        queue.enqueue(new SelfFreeingBox(&freed), nullptr, nullptr, 1);
+        queue.enqueue(inTree, nullptr, nullptr, 2);
+        queue.enqueue(&plain, nullptr, nullptr, 3);
+    }
+    EXPECT_EQ(freed, 2);
+}

@@ -213,6 +213,7 @@ TEST_F(InAppRows, NoAdsIsNeverOfferedOnAPaidBuild) {
     EXPECT_FALSE(shouldOfferNoAds());
     NoAdsInappControl control;
     auto* product = new Widget();
+    product->setOwned(true);
     product->setName("inappNoAds");
     control.addChild(product, 0, true);
     control.enter();
@@ -229,9 +230,11 @@ TEST_F(InAppRows, TheSaleHidesInTheFrameItsBonusEndsAndBuysOnTheBoxsMiddleButton
     purchases().setProducts({{"mana200", "$0.99", ""}, {"mana3000", "$9.99", ""}, {"sale_pack", "$1.99", ""}});
     SaleInAppWidget sale;
     auto* timer = new InappTimer();
+    timer->setOwned(true);
     timer->setName("timer");
     sale.addChild(timer, 0, true);
     auto* buy = new YButton();
+    buy->setOwned(true);
     buy->setName("buy");
     sale.addChild(buy, 0, true);
     sale.enter();
