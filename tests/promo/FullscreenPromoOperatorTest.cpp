@@ -7,8 +7,7 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "core/LocalFilesDevice.h"
-#include "core/TestServices.h"
+#include "promo/PromoTestWorld.h"
 #include "utils/Random15.h"
 
 #include <gtest/gtest.h>
@@ -80,17 +79,9 @@ private:
 class FullscreenPromoBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fullscreen_promo_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        auto made = std::make_unique<LocalFilesDevice>();
-        device = made.get();
-        installDevice(std::move(made));
-        services = std::make_unique<TestServices>((root / "res").string(), (root / "data").string());
-        fs::create_directories(root / "res" / "data");
-        fs::create_directories(root / "data");
-        std::ofstream(root / "res" / "data" / "config.txt") << "";
-        services->initConfig();
+        ASSERT_TRUE(world.ok());
+        root = world.root;
+        device = world.device;
         PromoEnvironment environment;
         environment.sendStatistic = [this](const std::string& name, const std::string& amount) {
             stats.push_back(name + " " + amount);
@@ -105,25 +96,11 @@ protected:
         FullscreenPromoOperator& promo = FullscreenPromoOperator::instance();
         promo.boxDidClose(0);
         promo.setHost(nullptr);
-        PromoManager::setEnvironment(PromoEnvironment());
-        fs::remove_all(root / "data");
-        PromoManager::instance().restart();
-        services.reset();
-        installDevice(nullptr);
-        fs::remove_all(root);
     }
 
-    void apply(const std::vector<std::string>& promos) {
-        std::string text = R"({"promo": [)";
-        for (size_t i = 0; i < promos.size(); ++i) text += (i ? "," : "") + promos[i];
-        PromoManager::instance().applyPromoData(text + "]}", false);
-    }
+    void apply(const std::vector<std::string>& promos) { promotest::PromoTestWorld::apply(promos); }
     void cache(int id, const std::vector<std::string>& names = {"b.png", "l.png"}) {
-        for (const std::string& name : names) {
-            const fs::path path = root / "data" / "promo_resources" / std::to_string(id) / "1" / name;
-            fs::create_directories(path.parent_path());
-            std::ofstream(path) << "file";
-        }
+        for (const std::string& name : names) world.cache(id, 1, name);
     }
     fs::path playlistPath() const { return root / "data" / FullscreenPromoOperator::kPlaylistFile; }
     std::string playlist() const {
@@ -151,12 +128,12 @@ protected:
         promo.boxDidClose(result);
         return id;
     }
-    Config& config() { return services->config(); }
+    Config& config() { return world.services->config(); }
     void returnToGame() { sendEventByName(event_return_to_game_from_reaction, nullptr); }
 
+    promotest::PromoTestWorld world;
     fs::path root;
     LocalFilesDevice* device = nullptr;
-    std::unique_ptr<TestServices> services;
     RecordingHost host;
     std::vector<std::string> stats;
 };

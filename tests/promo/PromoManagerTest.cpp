@@ -9,9 +9,8 @@
 #include "core/CommonDownloadManager.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
-#include "core/LocalFilesDevice.h"
-#include "core/TestServices.h"
 #include "core/ofxHttpUtils.h"
+#include "promo/PromoTestWorld.h"
 #include "utils/Random15.h"
 #include "utils/Waiting.h"
 
@@ -55,20 +54,13 @@ std::string fullscreenPromo(int id, const std::string& base, const std::string& 
 class PromoManagerServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/promo_manager_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        auto made = std::make_unique<LocalFilesDevice>();
-        made->flags["isNetworkAvailable"] = true;
-        made->texts["getRegion"] = "R U/1";
-        made->texts["getDeviceResolution"] = "1366x768";
-        device = made.get();
-        installDevice(std::move(made));
-        services = std::make_unique<TestServices>((root / "res").string(), (root / "data").string());
-        fs::create_directories(root / "data");
-        // Made (asking nobody) before the test points it at the server.
-        PromoManager::setEnvironment(PromoEnvironment());
-        PromoManager::instance();
+        ASSERT_TRUE(world.ok());
+        root = world.root;
+        device = world.device;
+        services = world.services.get();
+        device->flags["isNetworkAvailable"] = true;
+        device->texts["getRegion"] = "R U/1";
+        device->texts["getDeviceResolution"] = "1366x768";
         server = std::make_unique<httptest::EchoServer>(
             "", "", std::vector<std::string>{"--files", std::string(PK_TESTS_DIR) + "/promo/fixtures/files"},
             std::string(PK_TESTS_DIR) + "/promo/fixtures/promo_server.py");
@@ -88,12 +80,7 @@ protected:
         installDownloadManager(nullptr);
         http.reset();
         PromoManager::setEnvironment(PromoEnvironment());
-        fs::remove_all(root / "data");
         PromoManager::instance().restart();
-        server.reset();
-        services.reset();
-        installDevice(nullptr);
-        fs::remove_all(root);
     }
 
     std::string base() const { return server->url("/"); }
@@ -136,9 +123,10 @@ protected:
         return waiting::waitUntil([&] { return fs::exists(dataFile(relative)); }, std::chrono::seconds(20));
     }
 
+    promotest::PromoTestWorld world;
     fs::path root;
     LocalFilesDevice* device = nullptr;
-    std::unique_ptr<TestServices> services;
+    TestServices* services = nullptr;
     std::unique_ptr<httptest::EchoServer> server;
     std::unique_ptr<ofxHttpUtils> http;
     PromoEnvironment environment;

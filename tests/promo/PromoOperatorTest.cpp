@@ -8,23 +8,17 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "core/LocalFilesDevice.h"
-#include "core/TestServices.h"
+#include "promo/PromoTestWorld.h"
 #include "utils/Random15.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A promotion of the type with priorities, one picture of the role (file
 // "<id>.png", version 1) and a link.
@@ -41,44 +35,16 @@ std::string promo(int id, const std::string& type, int vertical, int horizontal,
 class PromoOperators : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/promo_operator_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        auto made = std::make_unique<LocalFilesDevice>();
-        device = made.get();
-        installDevice(std::move(made));
-        services = std::make_unique<TestServices>((root / "res").string(), (root / "data").string());
-        fs::create_directories(root / "res" / "data");
-        std::ofstream(root / "res" / "data" / "config.txt") << "";
-        services->initConfig();
-        PromoManager::setEnvironment(PromoEnvironment());
-        PromoManager::instance().restart();
+        ASSERT_TRUE(world.ok());
         srand15(7);
     }
-    void TearDown() override {
-        fs::remove_all(root / "data");
-        PromoManager::instance().restart();
-        services.reset();
-        installDevice(nullptr);
-        fs::remove_all(root);
-    }
 
-    void apply(const std::vector<std::string>& promos) {
-        std::string text = R"({"promo": [)";
-        for (size_t i = 0; i < promos.size(); ++i) text += (i ? "," : "") + promos[i];
-        PromoManager::instance().applyPromoData(text + "]}", false);
-    }
-    void cache(int id) {
-        const fs::path path = root / "data" / "promo_resources" / std::to_string(id) / "1" / (std::to_string(id) + ".png");
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "png";
-    }
-    Config& config() { return services->config(); }
+    void apply(const std::vector<std::string>& promos) { promotest::PromoTestWorld::apply(promos); }
+    void cache(int id) { world.cache(id, 1, std::to_string(id) + ".png"); }
+    Config& config() { return world.services->config(); }
     void returnToGame() { sendEventByName(event_return_to_game_from_reaction, nullptr); }
 
-    fs::path root;
-    LocalFilesDevice* device = nullptr;
-    std::unique_ptr<TestServices> services;
+    promotest::PromoTestWorld world;
 };
 
 template <class Entry>
@@ -208,7 +174,7 @@ TEST_F(PromoOperators, InstallOffersReadTheirParametersAndReport) {
 
     offers.onClick(first);
     offers.onInstalled(first);
-    EXPECT_EQ(device->openedURLs, std::vector<std::string>{"https://example.invalid/g"});
+    EXPECT_EQ(world.device->openedURLs, std::vector<std::string>{"https://example.invalid/g"});
     const std::string amount = "link=https%3A%2F%2Fexample.invalid%2Fg&promo_target_platform=pcx"
                                "&promo_target_store=store&promo_target_gameType=paid&promo_target_gameID=71";
     EXPECT_EQ(stats, (std::vector<std::pair<std::string, std::string>>{

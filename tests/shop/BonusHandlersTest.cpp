@@ -36,7 +36,10 @@ public:
 
 InstallGameOffer installOffer(const std::string& id, int32_t reward) {
     InstallGameOffer offer;
-    offer.target = PromoTarget{"steam", "linux", id, "paid"};
+    offer.target.store = "steam";
+    offer.target.platform = "linux";
+    offer.target.gameId = id;
+    offer.target.gameType = "paid";
     offer.gameName = "Game " + id;
     offer.gamePlatformId = "app." + id;
     offer.manaReward = reward;
@@ -142,7 +145,7 @@ TEST_F(BonusHandlersTest, TheCursorGoesRoundPastInstalledAndRewardedOffers) {
     EXPECT_FALSE(handler->isAvailable()) << "no icon yet";
     writeIcon(*BonusHandlerInstalledGame::currentOffer());
     EXPECT_TRUE(handler->isAvailable());
-    EXPECT_EQ(handler->boxImagePath(), world.app().dataPath("promo_resources/promo_c/3/icon.png"));
+    EXPECT_EQ(handler->boxImagePath(), world.app().dataPath("promo_resources/" + std::to_string(int('c')) + "/3/icon.png"));
 }
 
 TEST_F(BonusHandlersTest, TwoPressedAndInstalledOffersPayTheirSumOnceThroughTheChecker) {
