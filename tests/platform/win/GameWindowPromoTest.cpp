@@ -73,9 +73,11 @@ void dragAcross(const PrivateDisplay& display, const std::vector<int>& from, con
 }
 
 // Both panes' "Basics" opened, a reaction between them that adds a group
-// played, and its result left by its "Continue" button (through the planet
-// when the find has a picture there).
-void playOneReaction(const PrivateDisplay& display, GameProcess& game) {
+// played, and its result left by its "Continue" button. The first result is
+// followed back to the groups (through the planet when the find has a
+// picture there); leaving the second brings the box up at once, above
+// whatever screen comes next.
+void playOneReaction(const PrivateDisplay& display, GameProcess& game, bool backToTheGroups) {
     const std::string basics = "Basics";
     size_t mark = game.log().size();
     Arranged leftGrid, rightGrid;
@@ -107,6 +109,7 @@ void playOneReaction(const PrivateDisplay& display, GameProcess& game) {
     const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
     const size_t planets = count(game.log(), "screen change to \"Planet\" finished");
     click(display, "953 692");
+    if (!backToTheGroups) return;
     if (waitForCount(game, "screen change to \"Planet\" finished", planets + 1, 20000)) {
         for (int tap = 0; tap < 6 && !waitForCount(game, "screen change to \"Groups\" finished", groupsShown + 1, 4000);
              ++tap)
@@ -165,9 +168,9 @@ TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensIts
     clickMainGamePlay(display);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
 
-    playOneReaction(display, game);
+    playOneReaction(display, game, true);
     if (HasFatalFailure()) return;
-    playOneReaction(display, game);
+    playOneReaction(display, game, false);
     if (HasFatalFailure()) return;
 
     // The box: the background stretched over the design (its flat teal at
