@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const auto& file : promo->files) {
             if (file->path.empty() || file->filename.empty()) std::abort();
             const std::string local = file->getLocalPath();
-            if (!local.empty() && (local.rfind(PromoManager::kResourceFolder, 0) != 0 ||
-                                   local.find("..") != std::string::npos))
+            const std::string expected = std::string(PromoManager::kResourceFolder) + std::to_string(promo->id) +
+                                         "/" + std::to_string(file->version) + "/" + file->filename;
+            if (!local.empty() && (local != expected || file->filename.find('/') != std::string::npos ||
+                                   file->filename == ".." || file->filename == "."))
                 std::abort();
         }
     }
