@@ -31,7 +31,7 @@
 #include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
-#include "promo/FullscreenPromoOperator.h"
+#include "app/FullscreenPromoBox.h"
 #include "promo/GameAnalytics.h"
 #include "promo/StatisticsManager.h"
 #include "shop/AutoAction.h"
@@ -113,7 +113,7 @@ Application::Application()
     setTextOrder(&Alphabet::lessByText);
     // What the model announces and the shell answers: a completed quest's
     // promotion, the glow tutorial's count of emptied light.
-    FullscreenPromoOperator::instance();
+    m_fullscreenPromoBox = std::make_unique<FullscreenPromoBox>(*this);
     GlowTutorial::listen();
 
     if (EventManager* events = EventManager::instance()) {
@@ -139,6 +139,7 @@ Application::~Application() {
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     unregisterCommandHandler(getCommandHandlers(), std::string(), this);
+    m_fullscreenPromoBox.reset();
 
     // The edition leaves the timer and the bus and saves its tutorials
     // while everything it reaches still exists.

@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+class FullscreenPromoBox;
 class AchievementsMng;
 class AutoAction;
 class BackgroundWriter;
@@ -473,6 +474,9 @@ public:
     void setLoadingProgress(float fraction);
     // Loading steps.
     void initFeaturedManager();
+    // What the promotion manager is made with: its address, the request's
+    // parts and the statistics queue.
+    void setPromoEnvironment();
     void loadUniverse();
     // The shop's "commodities.xml", then every "*_commodities.xml" of its
     // listing, then the bonus packs the settings hold.
@@ -634,6 +638,7 @@ private:
     VideoAdManager m_videoAds;
     std::unique_ptr<GameAnalytics> m_analytics;
     std::unique_ptr<CheatCodes> m_cheatCodes;
+    std::unique_ptr<FullscreenPromoBox> m_fullscreenPromoBox;
     std::unique_ptr<IPellixGame> m_currentGame;
 
 public:

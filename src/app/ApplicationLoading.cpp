@@ -5,6 +5,7 @@
 #include "app/ResolutionChoice.h"
 #include "core/CommonDownloadManager.h"
 #include "core/Config.h"
+#include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/DownloadManager.h"
@@ -23,6 +24,7 @@
 #include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/RemoteNotificationManager.h"
+#include "app/FullscreenPromoBox.h"
 #include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
 #include "promo/GameAnalytics.h"
@@ -211,8 +213,10 @@ void Application::load() {
             // No video advertisements, and the window devices offer no social
             // network of their own to start.
             AutoOffers::instance()->start();
+            setPromoEnvironment();
             PromoManager::instance();
             FullscreenPromoOperator::instance();
+            if (m_fullscreenPromoBox) m_fullscreenPromoBox->attach();
             BonusChecker::createInstance()->subscribeEvents();
             installRewardPresenter();
             // Listeners of the launch may touch screens; before the first
@@ -225,6 +229,22 @@ void Application::load() {
         }))
         return;
     setLoadingProgress(1.0f);
+}
+
+void Application::setPromoEnvironment() {
+    PromoEnvironment environment;
+    Config* config = getConfig();
+    environment.endpoint = config ? config->getString(ConfigKey::game_server_promo_url) : std::string();
+    if (m_networking) environment.baseQuery = m_networking->baseQuery();
+    if (m_localization) environment.locale = m_localization->textLanguage();
+    environment.contentScale = ScreenScaler::instance().contentScale;
+    // Looked up at each statistic: the queue goes before the manager does.
+    environment.sendStatistic = [](const std::string& name, const std::string& amount) {
+        Application* application = getApplication();
+        StatisticsManager* statistics = application ? application->getStatisticsManager() : nullptr;
+        if (statistics) statistics->sendEvent(name, amount);
+    };
+    PromoManager::setEnvironment(std::move(environment));
 }
 
 void Application::initFeaturedManager() {

@@ -372,6 +372,7 @@ const TextDefault kTextDefaults[] = {
     // settings name the studio's server.
     {K::game_server_config_url, ""},
     {K::game_server_stats_url, ""},
+    {K::game_server_promo_url, ""},
     // Advertising.
     {K::social_net_additional_commodity, "add_bonuspack"},
     {K::ad_banners_tags, "quad,wide,tall,banner,interstitial"},

@@ -319,6 +319,9 @@ PK_CONFIG_KEY(config_secret_key)
 // (start, token, reward, statistics). Both end in the server's script path.
 PK_CONFIG_KEY(game_server_config_url)
 PK_CONFIG_KEY(game_server_stats_url)
+// The promotion server: its address without the "/api/" path; empty sends
+// nothing.
+PK_CONFIG_KEY(game_server_promo_url)
 
 // Advertising.
 PK_CONFIG_KEY(ad_hint_inapp_inactive_interval)

@@ -60,20 +60,18 @@ void subscribeChecker() {
 
 // --- Install offers ---
 
-BonusHandlerInstalledGame::BonusHandlerInstalledGame() { PromoManager::instance().promotionShown(); }
+BonusHandlerInstalledGame::BonusHandlerInstalledGame() { PromoManager::instance().onPromoShown(); }
 
 BonusHandlerInstalledGame::~BonusHandlerInstalledGame() {
-    PromoManager& promos = PromoManager::instance();
-    promos.promotionHidden();
-    if (promos.promotionsOnScreen() == 0 && promos.hasDeferredData()) promos.applyPromoData();
+    PromoManager::instance().onPromoHidden();
 }
 
-std::string BonusHandlerInstalledGame::offerKey(const std::string& prefix, const Promo& offer) {
+std::string BonusHandlerInstalledGame::offerKey(const std::string& prefix, const InstallGameOffer& offer) {
     return prefix + offer.target.store + "_" + offer.target.platform + "_" + offer.target.gameId + "_" +
            offer.target.gameType;
 }
 
-Promo* BonusHandlerInstalledGame::currentOffer() {
+InstallGameOffer* BonusHandlerInstalledGame::currentOffer() {
     return g_currentInstallOffer < 0 ? nullptr
                                      : InstallGamePromo::instance().getPromoAt(size_t(g_currentInstallOffer));
 }
@@ -86,7 +84,7 @@ void BonusHandlerInstalledGame::chooseOffer() {
     for (size_t looked = 0; looked < offers.size(); ++looked) {
         const size_t index = offers.cursor();
         offers.advanceCursor();
-        const Promo* offer = offers.getPromoAt(index);
+        const InstallGameOffer* offer = offers.getPromoAt(index);
         if (!offer || installOfferFlag(offerKey(kInstalledPrefix, *offer))) continue;
         if (device->isAppInstalled(offer->gamePlatformId)) continue;
         g_currentInstallOffer = int(index);
@@ -95,7 +93,7 @@ void BonusHandlerInstalledGame::chooseOffer() {
 }
 
 void BonusHandlerInstalledGame::init(const JsonValue& description) {
-    const Promo* offer = currentOffer();
+    const InstallGameOffer* offer = currentOffer();
     m_reward = std::make_unique<BonusPack>();
     m_reward->stat = "installed_game";
     m_reward->header = "Install Game";
@@ -107,7 +105,7 @@ void BonusHandlerInstalledGame::init(const JsonValue& description) {
 }
 
 bool BonusHandlerInstalledGame::isAvailable() {
-    const Promo* offer = currentOffer();
+    const InstallGameOffer* offer = currentOffer();
     return offer && InstallGamePromo::instance().hasContentFile(*offer);
 }
 
@@ -119,7 +117,7 @@ BonusPack* BonusHandlerInstalledGame::reward(bool requireText) {
 std::string BonusHandlerInstalledGame::buttonTextKey() { return "SHOP_BONUS_BTN_INSTALLOFFERS"; }
 
 std::string BonusHandlerInstalledGame::descriptionTextKey() {
-    const Promo* offer = currentOffer();
+    const InstallGameOffer* offer = currentOffer();
     return offer ? offer->gameName : std::string();
 }
 
@@ -128,7 +126,7 @@ std::string BonusHandlerInstalledGame::kindName() { return "VIEWOFFERS"; }
 std::string BonusHandlerInstalledGame::messageBoxTextKey() { return "SHOP_BONUS_MESSAGEBOX_VIEWOFFERS"; }
 
 std::string BonusHandlerInstalledGame::boxImagePath() {
-    const Promo* offer = currentOffer();
+    const InstallGameOffer* offer = currentOffer();
     Application* application = getApplication();
     if (!offer || !application) return std::string();
     const std::string local = offer->shopIcon.getLocalPath();
@@ -136,7 +134,7 @@ std::string BonusHandlerInstalledGame::boxImagePath() {
 }
 
 void BonusHandlerInstalledGame::activate(const std::string& key) {
-    const Promo* offer = currentOffer();
+    const InstallGameOffer* offer = currentOffer();
     if (!offer) return;
     BonusChecker::setBonusState(key, 1, false);
     subscribeChecker();
@@ -150,7 +148,7 @@ void BonusHandlerInstalledGame::check(const std::string& key, CheckCallback call
     Device* device = getDevice();
     InstallGamePromo& offers = InstallGamePromo::instance();
     for (size_t i = 0; device && i < offers.size(); ++i) {
-        const Promo& offer = *offers.getPromoAt(i);
+        const InstallGameOffer& offer = *offers.getPromoAt(i);
         if (installOfferFlag(offerKey(kInstalledPrefix, offer))) continue;
         if (!installOfferFlag(offerKey(kNeedInstallPrefix, offer))) continue;
         if (!device->isAppInstalled(offer.gamePlatformId)) continue;

@@ -13,7 +13,7 @@
 #include "shop/BonusHandler.h"
 #include "shop/BonusPack.h"
 
-struct Promo;
+struct InstallGameOffer;
 
 class BonusHandlerInstalledGame : public BonusHandler {
 public:
@@ -25,9 +25,9 @@ public:
     // applications.
     static void chooseOffer();
     // The current offer, or null.
-    static Promo* currentOffer();
+    static InstallGameOffer* currentOffer();
     // "<prefix><store>_<platform>_<game id>_<game type>".
-    static std::string offerKey(const std::string& prefix, const Promo& offer);
+    static std::string offerKey(const std::string& prefix, const InstallGameOffer& offer);
 
     void init(const JsonValue& description) override;
     bool isAvailable() override;

@@ -8,12 +8,14 @@
 #include "core/ConfigKeys.h"
 #include "core/EventListener.h"
 #include "core/EventManager.h"
+#include "core/EventNames.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
 #include "core/ScriptableDevice.h"
 #include "menus/MessageBoxDebugCheat.h"
 #include "promo/FullscreenPromoOperator.h"
 #include "promo/PromoManager.h"
+#include "promo/FullscreenPromoFixture.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/YMessageBox.h"
@@ -103,12 +105,14 @@ TEST_F(CheatCodesDeveloper, TheManaCodeTwiceAddsTwentyThousandAndShowsTwoBoxes) 
 }
 
 TEST_F(CheatCodesDeveloper, PromotionsGameOverAdDebugAndTheDeveloperBox) {
-    const int promos = PromoManager::instance().requestCount();
-    const int fullscreen = FullscreenPromoOperator::instance().requestCount();
-    enter(CheatCodes::kRequestPromos);
-    enter(CheatCodes::kShowFullscreenPromo);
-    EXPECT_EQ(PromoManager::instance().requestCount(), promos + 1);
-    EXPECT_EQ(FullscreenPromoOperator::instance().requestCount(), fullscreen + 1);
+    {
+        promotest::FullscreenPromoOffer offer;
+        enter(CheatCodes::kRequestPromos);
+        EXPECT_EQ(PromoManager::instance().getPromosOfType("fullscreen").size(), 1u)
+            << "the cached answer is applied again";
+        enter(CheatCodes::kShowFullscreenPromo);
+        EXPECT_EQ(offer.boxes, std::vector<std::string>{FullscreenPromoOperator::kLayoutFile});
+    }
 
     app.loadLayouts();
     enter(CheatCodes::kShowGameOver);
@@ -165,3 +169,14 @@ TEST_F(CheatCodesDeveloper, TheAdvancedSwitchTogglesShowsItsStateAndAsksForSetti
 }
 
 } // namespace
+
+namespace {
+
+// The model announces a completed quest; the application asks for the box.
+TEST_F(CheatCodesDeveloper, ACompletedQuestAsksForTheFullscreenPromotion) {
+    promotest::FullscreenPromoOffer offer;
+    EXPECT_FALSE(sendEventByName(event_quest_completed, nullptr)) << "the event goes on to later listeners";
+    EXPECT_EQ(offer.boxes, std::vector<std::string>{FullscreenPromoOperator::kLayoutFile});
+}
+
+}  // namespace

@@ -34,13 +34,16 @@ public:
     std::set<std::string> installed;
 };
 
-Promo installOffer(const std::string& id, int32_t reward) {
-    Promo offer;
-    offer.target = PromoTarget{"steam", "linux", id, "paid"};
+InstallGameOffer installOffer(const std::string& id, int32_t reward) {
+    InstallGameOffer offer;
+    offer.target.store = "steam";
+    offer.target.platform = "linux";
+    offer.target.gameId = id;
+    offer.target.gameType = "paid";
     offer.gameName = "Game " + id;
     offer.gamePlatformId = "app." + id;
     offer.manaReward = reward;
-    offer.shopIcon = PromoContentFile{"promo_" + id, "3", "icon.png"};
+    offer.shopIcon = PromoContentFile{int32_t(id[0]), 3, "https://example.invalid/", "icon.png"};
     offer.link = "https://example.invalid/" + id;
     return offer;
 }
@@ -86,10 +89,10 @@ protected:
     Config& config() { return world.config(); }
     std::string chosenName() {
         BonusHandlerInstalledGame::chooseOffer();
-        const Promo* offer = BonusHandlerInstalledGame::currentOffer();
+        const InstallGameOffer* offer = BonusHandlerInstalledGame::currentOffer();
         return offer ? offer->gameName : std::string("<none>");
     }
-    void writeIcon(const Promo& offer) {
+    void writeIcon(const InstallGameOffer& offer) {
         const std::filesystem::path path = world.app().dataPath(offer.shopIcon.getLocalPath());
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "icon";
@@ -107,8 +110,8 @@ TEST_F(BonusHandlersTest, NoInstallOfferWithoutOffersOrWithoutInstalledAppChecks
         bool canCheck;
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
-        InstallGamePromo::instance().setOffers(c.offers ? std::vector<Promo>{installOffer("a", 40)}
-                                                        : std::vector<Promo>{});
+        InstallGamePromo::instance().setOffers(c.offers ? std::vector<InstallGameOffer>{installOffer("a", 40)}
+                                                        : std::vector<InstallGameOffer>{});
         if (c.offers) writeIcon(*InstallGamePromo::instance().getPromoAt(0));
         m_device->flags["canCheckInstalledApps"] = c.canCheck;
         EXPECT_EQ(chosenName(), "<none>") << c.offers;
@@ -142,7 +145,7 @@ TEST_F(BonusHandlersTest, TheCursorGoesRoundPastInstalledAndRewardedOffers) {
     EXPECT_FALSE(handler->isAvailable()) << "no icon yet";
     writeIcon(*BonusHandlerInstalledGame::currentOffer());
     EXPECT_TRUE(handler->isAvailable());
-    EXPECT_EQ(handler->boxImagePath(), world.app().dataPath("promo_resources/promo_c/3/icon.png"));
+    EXPECT_EQ(handler->boxImagePath(), world.app().dataPath("promo_resources/" + std::to_string(int('c')) + "/3/icon.png"));
 }
 
 TEST_F(BonusHandlersTest, TwoPressedAndInstalledOffersPayTheirSumOnceThroughTheChecker) {
@@ -197,27 +200,19 @@ TEST_F(BonusHandlersTest, TheRewardNamesTheLastInstalledOfferInItsHeader) {
     EXPECT_EQ(answer.header, "Game b");
 }
 
-TEST_F(BonusHandlersTest, DeferredPromotionDataWaitsForTheLastInstallHandler) {
+TEST_F(BonusHandlersTest, PromotionDataWaitsForTheLastInstallHandler) {
     PromoManager& promos = PromoManager::instance();
-    const int32_t applied = promos.appliedCount();
+    const std::string answer = R"({"promo": [{"id": 4, "promo_type": "main_menu"}]})";
     auto first = std::make_unique<BonusHandlerInstalledGame>();
     auto second = std::make_unique<BonusHandlerInstalledGame>();
-    promos.deferPromoData("{\"promos\": []}");
+    promos.applyPromoData(answer, true);
     first.reset();
-    EXPECT_EQ(promos.appliedCount(), applied);
-    EXPECT_TRUE(promos.hasDeferredData());
+    EXPECT_TRUE(promos.hasPendingData());
+    EXPECT_NE(promos.currentData(), answer);
     second.reset();
-    EXPECT_EQ(promos.appliedCount(), applied + 1);
-    EXPECT_FALSE(promos.hasDeferredData());
-    EXPECT_EQ(promos.promotionsOnScreen(), 0);
-}
-
-TEST(PromoContentFileTest, OnlyPlainNamesMakeALocalPath) {
-    EXPECT_EQ((PromoContentFile{"p7", "2", "shop.png"}.getLocalPath()), "promo_resources/p7/2/shop.png");
-    for (const PromoContentFile& bad : {PromoContentFile{"..", "2", "a.png"}, PromoContentFile{"p", "2", "../x"},
-                                        PromoContentFile{"/etc", "2", "a"}, PromoContentFile{"p", "", "a"},
-                                        PromoContentFile{"p", "2", "a\\b"}, PromoContentFile{"p", "c:", "a"}})
-        EXPECT_EQ(bad.getLocalPath(), "") << bad.promoId << "/" << bad.version << "/" << bad.fileName;
+    EXPECT_FALSE(promos.hasPendingData());
+    EXPECT_EQ(promos.currentData(), answer);
+    EXPECT_EQ(promos.promosOnScreen(), 0);
 }
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageManager.h"
 #include "modes/puzzle/PuzzlePortraitLayout.h"
-#include "promo/FullscreenPromoOperator.h"
+#include "promo/FullscreenPromoFixture.h"
 #include "screens/PaneControllerWidget.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YImage.h"
@@ -151,9 +151,9 @@ TEST_F(PuzzleScreen, ComingIntoViewShowsTheWinOnceAndOpensTheLogOfAWonPuzzle)
     EXPECT_EQ(picture->getName(), "img");
     EXPECT_EQ(picture->getImagePath(), "/interface/vault_win.png");
 
-    const int promos = FullscreenPromoOperator::instance().requestCount();
+    promotest::FullscreenPromoOffer offer;
     answerOldestBox(app(), YMessageBox::kMiddle);
-    EXPECT_EQ(FullscreenPromoOperator::instance().requestCount(), promos + 1);
+    EXPECT_EQ(offer.boxes.size(), 1u) << "the won puzzle asks for the full-screen promotion";
     box.leave();
 
     screen.didAppear();
@@ -181,10 +181,10 @@ TEST(PuzzlePortraitLayout, LeavesChangePaneToThePlayScreenAndItsBoxesToTheWinBox
     answerOldestBox(*world.world.app, YMessageBox::kMiddle);
 
     // A closed box of the play screen with the win box's tag is not the win.
-    const int promos = FullscreenPromoOperator::instance().requestCount();
+    promotest::FullscreenPromoOffer offer;
     YMessageBox other;
     screen.dialogDidClose(&other, PuzzleCommon::kWinTag);
-    EXPECT_EQ(FullscreenPromoOperator::instance().requestCount(), promos);
+    EXPECT_TRUE(offer.boxes.empty());
     screen.leave();
 }
 

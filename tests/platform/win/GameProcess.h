@@ -41,6 +41,7 @@ public:
             // The store's device keeps the player's settings file in Base64.
             const std::string text = "game_server_config_url http://127.0.0.1:9/config\n"
                                      "game_server_stats_url http://127.0.0.1:9/stats\n"
+                                     "game_server_promo_url http://127.0.0.1:9\n"
                                      "analytics_host 127.0.0.1:9\n"
                                      "analytics_sandbox_host 127.0.0.1:9\n" +
                                      settings;

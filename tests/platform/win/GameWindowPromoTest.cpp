@@ -1,0 +1,197 @@
+// The full-screen promotion in the built game: our loopback promotion server
+// answers with one promotion whose pictures it serves, the settings show the
+// box at every return from a reaction after the first in a game, and a
+// stand-in for xdg-open first on PATH writes what it is given. Two reactions
+// played in the landscape game bring the box up with the promotion's
+// background and logo; its middle button opens the promotion's link, and the
+// statistics server logs the box shown and clicked.
+
+#include "GameWindowSession.h"
+
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "core/HttpTestServer.h"
+#include "core/HttpTransport.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const std::string kPromoFiles = std::string(PK_TESTS_DIR) + "/promo/fixtures/files";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every "event" the statistics server has logged.
+std::vector<std::string> loggedEvents(const httptest::EchoServer& server) {
+    using namespace std::chrono_literals;
+    const httptest::Json log =
+        httptest::Json::parse(HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/log"), {}, "", 5s, 5s).body);
+    std::vector<std::string> events;
+    for (const auto& request : log.items)
+        for (const auto& pair : request["params"].items)
+            if (pair[0].text == "event") events.push_back(pair[1].text);
+    return events;
+}
+
+bool waitForEvent(const httptest::EchoServer& server, const std::string& event) {
+    return waiting::waitUntil(
+        [&] {
+            const std::vector<std::string> events = loggedEvents(server);
+            return std::find(events.begin(), events.end(), event) != events.end();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(100));
+}
+
+// Whether the promotion server has been asked for the path.
+bool promoServerServed(const httptest::EchoServer& server, const std::string& path) {
+    using namespace std::chrono_literals;
+    const httptest::Json log =
+        httptest::Json::parse(HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/log"), {}, "", 5s, 5s).body);
+    for (const auto& request : log.items)
+        if (request["path"].text == path) return true;
+    return false;
+}
+
+void dragAcross(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
+    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
+    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
+    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
+                        std::to_string(y0 + (y1 - y0) * step / 10));
+    on(display, "xdotool mouseup 1");
+}
+
+// Both panes' "Basics" opened, a reaction between them that adds a group
+// played, and its result left by its "Continue" button. The first result is
+// followed back to the groups (through the planet when the find has a
+// picture there); leaving the second brings the box up at once, above
+// whatever screen comes next.
+void playOneReaction(const PrivateDisplay& display, GameProcess& game, bool backToTheGroups) {
+    const std::string basics = "Basics";
+    size_t mark = game.log().size();
+    Arranged leftGrid, rightGrid;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    Arranged left, right;
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    left.groups = leftGrid.groups;
+    right.groups = rightGrid.groups;
+    std::string first, second;
+    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
+    const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");
+    dragAcross(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000)) << game.log();
+    const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
+    const size_t planets = count(game.log(), "screen change to \"Planet\" finished");
+    click(display, "953 692");
+    if (!backToTheGroups) return;
+    if (waitForCount(game, "screen change to \"Planet\" finished", planets + 1, 20000)) {
+        for (int tap = 0; tap < 6 && !waitForCount(game, "screen change to \"Groups\" finished", groupsShown + 1, 4000);
+             ++tap)
+            click(display, "683 300");
+    }
+    ASSERT_TRUE(waitForCount(game, "screen change to \"Groups\" finished", groupsShown + 1, 30000)) << game.log();
+}
+
+TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensItsLink) {
+    REQUIRE_GAME();
+    Config defaults;
+    defaults.setDefaults();
+    httptest::EchoServer stats("", "", {"--salt", defaults.getString(ConfigKey::config_secret_key)});
+    ASSERT_TRUE(stats.ok());
+    httptest::EchoServer promos("", "", {"--files", kPromoFiles},
+                                std::string(PK_TESTS_DIR) + "/promo/fixtures/promo_server.py");
+    ASSERT_TRUE(promos.ok());
+    std::string answer = fileText(std::string(PK_TESTS_DIR) + "/promo/fixtures/fullscreen_answer.json");
+    for (size_t at; (at = answer.find("@BASE@")) != std::string::npos;) answer.replace(at, 6, promos.url("/"));
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    std::string escaped;
+    for (char c : answer) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    {
+        using namespace std::chrono_literals;
+        HttpTransport::exchange(OFX_HTTP_PUT, promos.url("/control/script"), {},
+                                R"([{"status": 200, "body": ")" + escaped + "\"}]", 5s, 5s);
+    }
+
+    char folder[] = "/tmp/pk-promo-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string bin = folder, opened = bin + "/opened.txt";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened << "'\n";
+    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    GameProcess game(kGame, display.name(), "", "", true,
+                     "game_server_promo_url " + promos.url("/") + "\n" + "game_server_stats_url " +
+                         stats.url("/st/stats.php") + "\n" + "count_element_to_show_promo_after_reaction 1\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    ASSERT_TRUE(waiting::waitUntil(
+        [&] { return promoServerServed(promos, "/bg.png") && promoServerServed(promos, "/logo.png"); },
+        std::chrono::seconds(60), std::chrono::milliseconds(100)))
+        << "the promotion's pictures were not fetched\n" << game.log();
+
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickMainGamePlay(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+
+    playOneReaction(display, game, true);
+    if (HasFatalFailure()) return;
+    playOneReaction(display, game, false);
+    if (HasFatalFailure()) return;
+
+    // The box: the background stretched over the design (its flat teal at
+    // 50,100) and the logo's orange disc in the middle of its frame.
+    const std::string box = screenshotShowing(display, "promo_fullscreen_box.png", 50, 100, {31, 138, 138, 255});
+    expectNear(pictureTexel(box, 171 + 50, 100), {31, 138, 138, -1}, "the promotion's background");
+    expectNear(pictureTexel(box, 171 + 512, 220), {240, 138, 36, -1}, "the promotion's logo");
+    ASSERT_TRUE(waitForEvent(stats, "promo_2_0_fullscreen_promo_shown")) << game.log();
+
+    click(display, std::to_string(171 + 512) + " 676");
+    std::string given;
+    waiting::waitUntil(
+        [&] {
+            std::ifstream in(opened);
+            std::getline(in, given);
+            return !given.empty();
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(100));
+    EXPECT_EQ(given, "https://example.com/promo/game?from=fullscreen") << game.log();
+    EXPECT_TRUE(waitForEvent(stats, "promo_2_0_fullscreen_promo_click")) << game.log();
+    std::system(("rm -rf '" + bin + "'").c_str());
+}
+
+}  // namespace
