@@ -63,6 +63,7 @@ void UndoLayout::enter() {
     Layout::enter();
     m_effects.clear();
     m_pendingCommands.clear();
+    m_ended = false;
     deleteCreated();
     m_reactionText.clear();
     m_field = nullptr;
@@ -203,6 +204,9 @@ bool UndoLayout::handleCommand(const std::string& name, const std::vector<std::s
 }
 
 void UndoLayout::runCommand(const std::string& name) {
+    // Once the result screen is asked for (the skip button may ask early),
+    // the playback is over: a second request would queue the reaction twice.
+    if (m_ended) return;
     if (name == "stage_2")
         stageTwo();
     else
@@ -252,6 +256,7 @@ void UndoLayout::stageTwo() {
 void UndoLayout::end() {
     Application* application = getApplication();
     if (!application) return;
+    m_ended = true;
     application->getMessageQueue().addMessage(kUndoReactionResult, m_reactionText);
     application->getChangeWidgetController().requestChange("ReactionResult", std::string());
 }

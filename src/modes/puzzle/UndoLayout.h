@@ -31,7 +31,8 @@ public:
     void enter() override;
     void leave() override;
     void update(double& elapsedMs) override;
-    // "stage_2" lines the former sources up; "end" opens the result screen.
+    // "stage_2" lines the former sources up; "end" opens the result screen
+    // (the shipped skip button sends it early); nothing after the end.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 
     // An element icon "ele_<index>" in parent at z 200, kept in the screen's list.
@@ -62,5 +63,6 @@ private:
     Widget* m_field = nullptr;
     bool m_seasonal = false;
     bool m_updatingEffects = false;
+    bool m_ended = false;
     std::vector<std::string> m_pendingCommands;
 };

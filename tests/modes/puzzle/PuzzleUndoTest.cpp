@@ -304,8 +304,10 @@ TEST_F(UndoScreen, FormerResultsSpiralInThenFormerSourcesStandInARowAndTheResult
 
     frames(100);
     EXPECT_EQ(world.world.app->getMessageQueue().popMessage("REACTION_RESULT"), text);
-    ASSERT_FALSE(world.world.requestedScreens().empty());
+    ASSERT_EQ(world.world.requestedScreens().size(), 1u);
     EXPECT_EQ(world.world.requestedScreens().back(), (std::pair<std::string, std::string>{"ReactionResult", ""}));
+    screen.handleCommand("end", {});
+    EXPECT_FALSE(world.world.app->getMessageQueue().hasMessage("REACTION_RESULT")) << "one result, however often asked";
 }
 
 TEST_F(UndoScreen, AReactionOfNoKnownGameLeavesTheScreenEmpty) {

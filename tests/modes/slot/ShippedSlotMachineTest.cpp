@@ -91,6 +91,7 @@ const TiXmlElement* shippedSlotNamed(const TiXmlElement* root, const std::string
 }  // namespace
 
 TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
+    SlotWorld world(PK_DATA_DIR);
     const std::string aspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
     TiXmlDocument screens;
     ASSERT_TRUE(xmlLoadFile(&screens, aspect + "layouts.xml"));
