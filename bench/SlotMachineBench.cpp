@@ -50,6 +50,10 @@ void BM_SlotMachineFrameWithReelsRollingAnd20LogItems(benchmark::State& state) {
     screen->loadFromFile("slot_machine.xml");
     world.root.addChild(screen);
     screen->enter();
+    if (!screen->cell(8).widget || screen->cell(8).symbol.empty()) {
+        state.SkipWithError("the shipped screen has no field");
+        return;
+    }
     // The reels stop after at most 3.5 s; a new roll starts well before.
     int64_t frames = 0;
     for (auto _ : state) {

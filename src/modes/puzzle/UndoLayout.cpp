@@ -80,8 +80,13 @@ void UndoLayout::enter() {
         return;
     }
 
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
+    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
+        // Entering asked the controller for its first page; a controller busy
+        // with a change refuses another, so that first change is carried out now.
+        double settle = 0.0;
+        if (statusBar->isBusy()) statusBar->update(settle);
         statusBar->showPage(game->gameType(), std::string());
+    }
 
     m_field = findChild("field", true);
     if (!m_field) m_field = this;

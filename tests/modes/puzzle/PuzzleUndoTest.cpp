@@ -20,6 +20,7 @@
 #include "core/EventNames.h"
 #include "core/SimpleMessageQueue.h"
 #include "kit/ScopedRecordingBackend.h"
+#include "screens/PaneControllerWidget.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/FactoryKeys.h"
@@ -222,6 +223,9 @@ namespace {
 const char kUndoScreen[] =
     "<UndoLayout name=\"UndoLayout\" width=\"1024\" height=\"768\">"
     "<Properties><Property key=\"particleSystemName\">particles/undo_trail.xml</Property></Properties>"
+    "<PaneController name=\"status_bar\" width=\"1024\" height=\"64\">"
+    "<Widget name=\"main\" width=\"1024\" height=\"64\"/><Widget name=\"puzzle\" width=\"1024\" height=\"64\"/>"
+    "</PaneController>"
     "<Widget name=\"field\" x=\"112\" y=\"84\" width=\"800\" height=\"600\"/>"
     "<Widget name=\"reaction\" width=\"200\" height=\"40\"><Widget name=\"sign\" width=\"40\" height=\"40\"/></Widget>"
     "</UndoLayout>";
@@ -289,6 +293,7 @@ TEST_F(UndoScreen, FormerResultsSpiralInThenFormerSourcesStandInARowAndTheResult
     }
     frames(100);
     for (Widget* widget : screen.createdWidgets()) EXPECT_TRUE(widget->isVisible()) << widget->getName();
+    EXPECT_EQ(dynamic_cast<PaneControllerWidget*>(screen.findChild("status_bar", true))->getCurrentPageName(), "puzzle");
     Widget* sign = screen.findChild("sign", true);
     EXPECT_NE(sign->getTransform().getScale().x, 1.0f) << "the reaction sign pulses";
 
