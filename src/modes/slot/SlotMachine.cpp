@@ -19,6 +19,7 @@
 #include "utils/AffineTransform.h"
 #include "utils/Random15.h"
 #include "utils/json/JsonDocument.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "widgets/ElementImage.h"
 
@@ -260,6 +261,8 @@ void SlotMachine::spin() {
         if (m_tutorialState == 5) showTutorialHint();
         return;
     }
+    logMessage(OF_NOTICE, "slot machine: spin with bets %d, %d, %d", m_bets[0].value, m_bets[1].value,
+               m_bets[2].value);
     hideWinGlows();
     sendEventByName(e_sm_drum_start, this);
     setLocked(true);
@@ -282,7 +285,9 @@ void SlotMachine::fillField(bool forSpin) {
 }
 
 void SlotMachine::applySpinResult() {
-    ::applySpinResult(evaluateSpin(m_rules, m_field, bets()), *this, this);
+    const SMSpinOutcome outcome = evaluateSpin(m_rules, m_field, bets());
+    ::applySpinResult(outcome, *this, this);
+    logMessage(OF_NOTICE, "slot machine: spin settled, won %d, mana %u", outcome.total, m_money.manaCount());
 }
 
 void SlotMachine::hideWinGlows() {
