@@ -1,89 +1,69 @@
-// One frame of the shipped slot machine screen with the reels rolling and 20
-// records in its log panel; and stage one of the shipped undo screen (two
-// former results spiralling in with their particles) from the enter to its
-// first frame.
+// The slot machine's hot paths: drawing and composing a million lines, and
+// what adding a record to a full log costs the main thread (the snapshot of
+// the 200 lines and the announcement; the writing is the background
+// writer's).
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "BenchScreen.h"
-#include "core/EventManager.h"
-#include "core/EventNames.h"
-#include "core/SimpleMessageQueue.h"
-#include "game/GameFlow.h"
-#include "modes/puzzle/UndoLayout.h"
+#include "../tests/core/ScriptableDevice.h"
+#include "app/Application.h"
+#include "core/BackgroundWriter.h"
+#include "core/LocalFileDevice.h"
 #include "modes/slot/SMLog.h"
-#include "modes/slot/SlotMachine.h"
-#include "shop/CommodityManager.h"
-#include "ui/FactoryKeys.h"
+#include "modes/slot/SMRules.h"
+#include "utils/Random15.h"
+#include "utils/RandomMT.h"
 
 namespace {
 
-struct SlotBenchWorld : BenchScreen {
-    SlotBenchWorld() {
-        char pattern[] = "/tmp/pk_bench_slot_XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
-        application.setDataFolder(folder);
-        application.initConfig();
-        application.getCommodityManager()->load(application.resourcePath("shop/commodities.xml"));
-        registerWidgetClasses();
-        registerEffectorClasses();
-        registerSlotMachineWidgets();
-        registerLayoutClasses();
-    }
-    ~SlotBenchWorld() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
+// Files only: the log needs nothing else of the device.
+class FilesDevice : public ScriptedAnswers<LocalFileDevice> {
+public:
+    void openURL(const std::string&) override {}
+    void sendMail(const std::string&, const std::string&, const std::string&) override {}
+    void openLink(const std::string&) override {}
+    int loadImage(const std::string&, bool, ScalingImage*) override { return 1; }
+    VertexBuffer* createVertexBuffer(unsigned) override { return nullptr; }
 };
 
-void BM_SlotMachineFrameWithReelsRollingAnd20LogItems(benchmark::State& state) {
-    SlotBenchWorld world;
-    SMLog::instance().load();
-    for (int i = 0; i < 20; ++i) SMLog::instance().add(SMLogRecord{"fire", "water", "earth", 2, 10});
-    auto* screen = new SlotMachine();
-    screen->setOwned(true);
-    screen->loadFromFile("slot_machine.xml");
-    world.root.addChild(screen);
-    screen->enter();
-    if (!screen->cell(8).widget || screen->cell(8).symbol.empty()) {
-        state.SkipWithError("the shipped screen has no field");
-        return;
-    }
-    // The reels stop after at most 3.5 s; a new roll starts well before.
-    int64_t frames = 0;
+void BM_DrawAndComposeLines(benchmark::State& state) {
+    const SMRules rules = SMRules::defaults();
+    RandomMT::seed(1);
+    srand15(1);
     for (auto _ : state) {
-        if (frames++ % 100 == 0) sendEventByName(e_sm_drum_start, screen);
-        world.frame();
+        int32_t paying = 0;
+        for (int64_t i = 0; i < state.range(0); ++i) paying += rules.lineMultiplier(rules.drawLine()) > 0;
+        benchmark::DoNotOptimize(paying);
     }
-    state.counters["quads_per_frame"] =
-        world.counting() ? static_cast<double>(world.counting()->quads) / static_cast<double>(frames ? frames : 1) : 0;
-    screen->leave();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SlotMachineFrameWithReelsRollingAnd20LogItems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAndComposeLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_UndoScreenStageOne(benchmark::State& state) {
-    SlotBenchWorld world;
-    GameFlow& flow = *world.application.getGameFlow();
-    flow.init();
-    flow.setCurrentGame("main_game_1");
-    auto* screen = new UndoLayout();
-    screen->setOwned(true);
-    screen->loadFromFile("undo.xml");
-    world.root.addChild(screen);
-    const std::string reaction =
-        R"({"game":"main_game_1","sources":["fire","water"],"results":[{"name":"darkness","new":false}],"isUndo":true})";
-    for (auto _ : state) {
-        world.application.getMessageQueue().addMessage("REACTION_ELEMENTS", reaction);
-        screen->enter();
-        world.frame();
-        screen->leave();
-    }
+void BM_LogAddToAFullLog(benchmark::State& state) {
+    installDevice(std::make_unique<FilesDevice>());
+    std::string pattern = "/tmp/pk_slot_bench_XXXXXX";
+    const std::string folder = mkdtemp(pattern.data());
+    auto app = std::make_unique<Application>();
+    app->setDataFolder(folder);
+    setApplication(app.get());
+    SMLog& log = SMLog::instance();
+    log.load();
+    for (size_t i = 0; i < SMLog::kMostRecords; ++i) log.add({"diamond_ring", "jackpot", "diamond_ring", 100, 500});
+    int i = 0;
+    for (auto _ : state) log.add({"coin", "debt", "chips", 3, 3 * (++i % 20)});
+    state.SetItemsProcessed(state.iterations());
+    flushSavedDocuments();
+    setApplication(nullptr);
+    app.reset();
+    installDevice(nullptr);
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_UndoScreenStageOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogAddToAFullLog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
