@@ -92,6 +92,12 @@ chime wof_win 0 7 12 19
 # double buzz when a code does not match.
 chime children_mode_on 5 12
 effect no 0.3 square 150 square 142 fade h 0.005 0.3 0.1 remix - tremolo 14 60 vol 0.35
+# The slot machine's bet: a short coin tick as a bet grows, and a low double
+# knock when the lever is pulled without a bet.
+effect button_bet 0.09 pluck %24 fade h 0.002 0.09 0.06 vol 0.5
+effect ui_make_bet_01 0.28 square 110 square 104 fade h 0.004 0.28 0.12 remix - vol 0.5 lowpass 900 tremolo 9 80 vol 0.9
+# A puzzle reaction taken back: a falling two-note bell.
+chime hint 12 5
 
 # A music loop: key (semitones from A 440), beat in seconds, the melody as
 # semitone steps within the key (r: rest), and the pad's chord roots.

@@ -84,10 +84,13 @@
 #include "modes/planet/PlanetWidget.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "modes/puzzle/PuzzleLayout.h"
+#include "modes/puzzle/PuzzleUndoWidget.h"
+#include "modes/puzzle/UndoLayout.h"
 #include "modes/puzzle/PuzzlePortraitLayout.h"
 #include "modes/slot/DrumWidget.h"
 #include "modes/slot/LeverWidget.h"
 #include "modes/slot/LockWidget.h"
+#include "modes/slot/SlotMachine.h"
 #include "modes/slot/SMLogView.h"
 #include "modes/slot/SMMoneyWidget.h"
 #include "screens/GroupLandscapeGameWidget.h"
@@ -249,7 +252,7 @@ const std::vector<Row>& rows() {
         {kEdition, "GroupLandscapeGameWidget", &typeid(GroupLandscapeGameWidget)},
         {kEdition, "StatusBarPolicePoints", &typeid(StatusBarPolicePoints), "the edition's own counter"},
         {kSlots, "LockWidget", &typeid(LockWidget)},
-        {kSlots, "SlotMachine", pending},
+        {kSlots, "SlotMachine", &typeid(SlotMachine)},
         {kSlots, "LeverWidget", &typeid(LeverWidget)},
         {kSlots, "SMMoneyWidget", &typeid(SMMoneyWidget)},
         {kSlots, "SMLogView", &typeid(SMLogView)},
@@ -333,7 +336,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "PaneController", &typeid(PaneControllerWidget)},
         {kWidgets, "ResetBtnAnim", &typeid(ResetBtnAnimator)},
         {kWidgets, "ResetControl", &typeid(ResetControl)},
-        {kWidgets, "PuzzleUndoWidget", pending},
+        {kWidgets, "PuzzleUndoWidget", &typeid(PuzzleUndoWidget)},
         {kWidgets, "FirstVisitBonus", &typeid(FirstVisitBonus)},
         {kWidgets, "ElementSlot", &typeid(ElementSlot)},
         {kWidgets, "Badge", &typeid(Badge)},
@@ -427,7 +430,7 @@ const std::vector<Row>& rows() {
         {kLayouts, "Teaser", &typeid(LayoutTeaser)},
         {kLayouts, "PinCode", &typeid(LayoutPinCode)},
         {kLayouts, "PuzzleLayout", &typeid(PuzzleLayout)},
-        {kLayouts, "UndoLayout", pending},
+        {kLayouts, "UndoLayout", &typeid(UndoLayout)},
         {kLayouts, "PuzzlePortraitLayout", &typeid(PuzzlePortraitLayout)},
         {kLayouts, "LayoutGroupsLandscape", &typeid(LayoutGroupsLandscape)},
         {kLayouts, "PlayMenuLandscape", &typeid(PlayMenuLandscape)},

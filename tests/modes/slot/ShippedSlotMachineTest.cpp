@@ -76,3 +76,53 @@ TEST(ShippedSlotMachine, EverySoundItPlaysByNameIsInTheTableAndDecodes) {
     EXPECT_EQ(world.entries("play ").size(), 7u);
     EXPECT_TRUE(world.entries("unloadable ").empty()) << world.entries("unloadable ").front();
 }
+
+namespace {
+
+// The element of that name attribute anywhere below root, or null.
+const TiXmlElement* shippedSlotNamed(const TiXmlElement* root, const std::string& name) {
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (xmlGetString(child, "name", "") == name) return child;
+        if (const TiXmlElement* found = shippedSlotNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
+    SlotWorld world(PK_DATA_DIR);
+    const std::string aspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
+    TiXmlDocument screens;
+    ASSERT_TRUE(xmlLoadFile(&screens, aspect + "layouts.xml"));
+    std::string file;
+    for (const TiXmlElement* entry = screens.RootElement()->FirstChildElement("Layout"); entry;
+         entry = entry->NextSiblingElement("Layout"))
+        if (xmlGetString(entry, "name", "") == "SlotMachine" && xmlGetString(entry, "class", "") == "SlotMachine")
+            file = xmlGetString(entry, "xml", "");
+    ASSERT_FALSE(file.empty()) << "registered with its class";
+
+    TiXmlDocument screen;
+    ASSERT_TRUE(xmlLoadFile(&screen, aspect + file));
+    const TiXmlElement* root = screen.RootElement();
+    const TiXmlElement* field = shippedSlotNamed(root, "field");
+    ASSERT_NE(field, nullptr);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NE(shippedSlotNamed(field, std::to_string(column) + "_" + std::to_string(row)), nullptr)
+                << column << "_" << row;
+    const TiXmlElement* lock = shippedSlotNamed(root, "lock");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_STREQ(lock->Value(), "LockWidget");
+    const TiXmlElement* drum = shippedSlotNamed(root, "drum");
+    ASSERT_NE(drum, nullptr);
+    EXPECT_STREQ(drum->Value(), "DrumWidget");
+    for (const char* reel : {"left", "middle", "right"}) EXPECT_NE(shippedSlotNamed(drum, reel), nullptr) << reel;
+    for (const char* name : {"bets", "rate_0", "rate_1", "rate_2", "lever", "money", "log", "tutorial_arrow",
+                             "tutorial_setbet", "tutorial_spin", "tutorial_wintable"})
+        EXPECT_NE(shippedSlotNamed(root, name), nullptr) << name;
+
+    TiXmlDocument popup;
+    ASSERT_TRUE(xmlLoadFile(&popup, aspect + "slot_machine/score_up.xml"));
+    EXPECT_NE(shippedSlotNamed(popup.RootElement(), "value"), nullptr);
+}
