@@ -36,6 +36,7 @@ TARGETS=(
   "CloudEntityFuzz 20000"
   "PurchasesFuzz 20000"
   "StatisticsQueueFuzz 20000"
+  "PromoFilesFuzz 10000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
@@ -79,6 +80,9 @@ SOURCE_FILES=(
   src/online/cloud/CloudEntityReader.cpp
   src/shop/PurchaseStore.cpp
   src/promo/StatisticsQueueFile.cpp
+  src/promo/RemotePicture.cpp
+  src/promo/FeaturedManager.cpp
+  src/promo/UniverseManager.cpp
 )
 sources=("${SOURCE_FILES[@]}")
 for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done
