@@ -46,7 +46,8 @@ for n in 1 2 3 4 5; do
         -stroke "$light" -strokewidth 3 -fill none -draw 'roundrectangle 2,2 285,141 12,12' -stroke none \
         -font "$font" -pointsize 20 -fill '#fff7e0' -gravity northwest -annotate +128+22 "${title% *}" \
         -pointsize 24 -fill "$light" -annotate +128+48 "${title#* }" \
-        PNG32:"$out/banner_$n.png"
+        \( -size 288x144 xc:none -fill white -draw 'roundrectangle 0,0 287,143 13,13' \) \
+        -compose DstIn -composite PNG32:"$out/banner_$n.png"
 
     # 400x96 title logo over the detail screen and a 96x96 icon beside the
     # descriptions.
@@ -121,4 +122,5 @@ mapfile -t shape < <(motif 64 64 46 "${lights[2]}")
     -font "$font" -pointsize 22 -fill '#fff7e0' -gravity northwest -annotate +132+18 'Pellix' \
     -pointsize 30 -fill "${lights[2]}" -annotate +132+44 'Castr' \
     -fill '#fff7e0' -draw 'polygon 268,92 300,104 268,116' \
-    PNG32:"$featured/castr_banner.png"
+    \( -size 320x128 xc:none -fill white -draw 'roundrectangle 0,0 319,127 15,15' \) \
+    -compose DstIn -composite PNG32:"$featured/castr_banner.png"
