@@ -1,6 +1,7 @@
 // The series' showcase in the built game, driven with xdotool: the main
 // menu's shipped featured banner slides in and a click on it shows its
-// game's page without opening a link; back on the menu, the showcase
+// game's page without opening a link (the loopback game server's start
+// reply sends the shipped list); back on the menu, the showcase
 // button opens the hub, whose first tile's store button hands its address
 // to the system's opener (a stand-in for xdg-open first on PATH that writes
 // what it was given). A loopback game server logs the statistics of the
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -74,6 +76,14 @@ TEST(GameWindowUniverse, TheBannerShowsItsGameAndTheHubsStoreButtonReachesTheOpe
     defaults.setDefaults();
     httptest::EchoServer server("", "", {"--salt", defaults.getString(ConfigKey::config_secret_key)});
     ASSERT_TRUE(server.ok());
+    // The game server's start reply replaces the banner list (an empty one
+    // would empty it): here it sends the shipped list.
+    std::ifstream shipped(std::string(PK_DATA_DIR) + "/featured/feature.xml");
+    const std::string list((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_NE(list.find("<banner "), std::string::npos);
+    const auto put = HttpTransport::exchange(OFX_HTTP_PUT, server.url("/control/reply?cmd=start_game&status=200"),
+                                             {}, list, std::chrono::seconds(5), std::chrono::seconds(5));
+    ASSERT_EQ(put.status, 200);
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
 
