@@ -9,10 +9,7 @@
 
 #include "GameWindowSession.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -61,13 +58,6 @@ bool serverLogged(const httptest::EchoServer& server, const std::string& event) 
     return false;
 }
 
-std::string firstLine(const std::string& path) {
-    std::string line;
-    std::ifstream in(path);
-    std::getline(in, line);
-    return line;
-}
-
 }  // namespace
 
 TEST(GameWindowUniverse, TheBannerShowsItsGameAndTheHubsStoreButtonReachesTheOpener) {
@@ -87,18 +77,10 @@ TEST(GameWindowUniverse, TheBannerShowsItsGameAndTheHubsStoreButtonReachesTheOpe
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
 
-    char folder[] = "/tmp/pk-universe-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string bin = folder, opened = bin + "/opened.txt";
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened << "'\n";
-    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
-    const char* path = std::getenv("PATH");
-    const std::string oldPath = path ? path : "";
-    // The game inherits it when it starts.
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    RecordingOpener opener;
+    ASSERT_TRUE(opener.ready());
     GameProcess game(kGame, display.name(), "", "", false,
                      "game_server_stats_url " + server.url("/st/stats.php") + "\n");
-    setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
 
@@ -127,18 +109,12 @@ TEST(GameWindowUniverse, TheBannerShowsItsGameAndTheHubsStoreButtonReachesTheOpe
     expectNear(pictureTexel(hub, 171 + kTileBannerX, kTileBannerY), tile, "the first game's tile");
 
     click(display, kFirstStoreButton);
-    std::string given;
-    for (int attempt = 0; attempt < 100 * waiting::kScale && given.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        given = firstLine(opened);
-    }
-    // The first line: the banner's own link was never opened.
-    EXPECT_EQ(given, "https://games.pellix.example/morv/store") << game.log();
+    // The first address: the banner's own link was never opened.
+    EXPECT_EQ(opener.firstAddress(), "https://games.pellix.example/morv/store") << game.log();
     EXPECT_TRUE(serverLogged(server, "STAT_UNIVERSE_BANNER_CLICK")) << game.log();
 
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
     ASSERT_TRUE(game.finished(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
-    std::system(("rm -rf '" + bin + "'").c_str());
 }
