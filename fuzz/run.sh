@@ -37,6 +37,7 @@ TARGETS=(
   "PurchasesFuzz 20000"
   "StatisticsQueueFuzz 20000"
   "PromoAnswerFuzz 15000"
+  "PromoFilesFuzz 10000"
 )
 
 # A fixed seed and number of runs make a run repeatable, so the test command
@@ -85,6 +86,8 @@ SOURCE_FILES=(
   src/promo/InstallGamePromo.cpp
   src/promo/FullscreenPromoOperator.cpp
   src/promo/RemotePicture.cpp
+  src/promo/FeaturedManager.cpp
+  src/promo/UniverseManager.cpp
 )
 sources=("${SOURCE_FILES[@]}")
 for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +128,49 @@ void dragCentreToCentre(const PrivateDisplay& display, const std::vector<int>& f
                         std::to_string(y0 + (y1 - y0) * step / 10));
     on(display, "xdotool mouseup 1");
 }
+
+// A stand-in for xdg-open, first on PATH for the games started while it
+// lives (they inherit PATH when they start): it writes each address it is
+// given as a line of a file, which `firstAddress` waits for.
+class RecordingOpener {
+public:
+    RecordingOpener() {
+        char pattern[] = "/tmp/pk-opener-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        m_folder = pattern;
+        m_opened = m_folder + "/opened.txt";
+        std::ofstream(m_folder + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << m_opened << "'\n";
+        if (chmod((m_folder + "/xdg-open").c_str(), 0755) != 0) return;
+        const char* path = std::getenv("PATH");
+        m_oldPath = path ? path : "";
+        setenv("PATH", (m_folder + ":" + m_oldPath).c_str(), 1);
+        m_ready = true;
+    }
+    ~RecordingOpener() {
+        if (m_ready) setenv("PATH", m_oldPath.c_str(), 1);
+        if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
+    }
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+    bool ready() const { return m_ready; }
+    // The first address handed over, once there is one; empty after the time.
+    std::string firstAddress() const {
+        std::string given;
+        for (int attempt = 0; attempt < 100 * waiting::kScale && given.empty(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::ifstream in(m_opened);
+            std::getline(in, given);
+        }
+        return given;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_opened;
+    std::string m_oldPath;
+    bool m_ready = false;
+};
 
 // Frames from the layouts: the main menu's play button (main_menu.xml: 412,
 // 330, 200 x 64); the play menu's "back" (play_menu.xml: 24, 680, 200 x 64)

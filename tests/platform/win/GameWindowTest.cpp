@@ -378,32 +378,17 @@ TEST(GameWindow, TheUpdateButtonShowsWithAnAddressAndHandsItToTheOpener) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    char folder[] = "/tmp/pk-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string bin = folder, opened = bin + "/opened.txt";
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened << "'\n";
-    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
     const std::string address = "https://example.com/pellix/update?from=menu";
-    const char* path = std::getenv("PATH");
-    const std::string oldPath = path ? path : "";
-    // The game inherits it when it starts.
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    RecordingOpener opener;
+    ASSERT_TRUE(opener.ready());
     GameProcess game(kGame, display.name(), "", "", false, "social_net_update_url " + address + "\n");
-    setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     EXPECT_TRUE(showsButtonAt(display, "game_window_menu_with_update.png", 412, 510)) << "no update button";
 
     click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(510 + 32));
-    std::string given;
-    for (int attempt = 0; attempt < 100 * waiting::kScale && given.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(opened);
-        std::getline(in, given);
-    }
-    EXPECT_EQ(given, address) << game.log();
+    EXPECT_EQ(opener.firstAddress(), address) << game.log();
     closeWithAltF4(display, game);
-    std::system(("rm -rf '" + bin + "'").c_str());
 }
 
 // The game server (our stub on 127.0.0.1, signing with the sandbox's salt)
