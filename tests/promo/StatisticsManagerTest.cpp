@@ -118,10 +118,11 @@ protected:
         }
         return true;
     }
-    // One frame that sends the front, then its answer.
+    // One frame that sends the front, then its answer. The answer can arrive
+    // on the HTTP worker before this thread looks at the in-flight flag, so
+    // what was sent is read from the server's log by the callers.
     void sendFrontAndWait(double elapsedMs = 0.0) {
         m_manager->update(elapsedMs);
-        ASSERT_TRUE(m_manager->isInFlight()) << "the front should have been sent";
         ASSERT_TRUE(waitUntil([&] { return !m_manager->isInFlight(); })) << "no answer arrived";
     }
 

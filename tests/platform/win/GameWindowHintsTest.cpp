@@ -149,14 +149,18 @@ TEST(GameWindowHints, ANewPlayersTilesHintArrowReactionLogAndShopButton) {
     EXPECT_FALSE(nearTexel(pictureTexel(tiles, 171 + tileX(1) + 75, kTileY + 72), lock, 40))
         << "the first episode's tile shows a padlock";
     const int playX = 171 + tileX(1) + 16, playY = kTileY + 76;
-    const int firstLook = brightness(pictureTexel(tiles, playX, playY));
-    int largestChange = 0;
-    for (int attempt = 0; attempt < 40 * waiting::kScale && largestChange <= 40; ++attempt) {
+    // The darkest and brightest looks seen: a loaded machine takes its
+    // screenshots at any phase of the pulse, the first one included.
+    int darkest = brightness(pictureTexel(tiles, playX, playY));
+    int brightest = darkest;
+    for (int attempt = 0; attempt < 60 * waiting::kScale && brightest - darkest <= 40; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string shot = screenshot(display, "game_window_episode_tiles_pulse.png", tileX(1) + 16, kTileY + 76);
-        largestChange = std::max(largestChange, std::abs(brightness(pictureTexel(shot, playX, playY)) - firstLook));
+        const int look = brightness(pictureTexel(shot, playX, playY));
+        darkest = std::min(darkest, look);
+        brightest = std::max(brightest, look);
     }
-    EXPECT_GT(largestChange, 40) << "the first episode's play button does not pulse";
+    EXPECT_GT(brightest - darkest, 40) << "the first episode's play button does not pulse";
 
     clickMainGamePlay(display);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 60000)) << game.log();

@@ -225,7 +225,8 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
                              },
                              leftGrid, rightGrid))
         << game.log();
-    const std::string grids = screenshot(display, "landscape_loop_grids.png", 100, 200);
+    const std::string grids =
+        screenshotOfPicture(display, "landscape_loop_grids.png", kGroupsPicture, 100, 200, 2);
     expectLetterbox(grids, kGroupsPicture, 100, 200, 2);
 
     Arranged left, right;
