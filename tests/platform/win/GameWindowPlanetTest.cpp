@@ -90,9 +90,9 @@ MapFit fitMap(const PlanetPicture& shot, const PlanetPicture& map, double scale)
 // Captures until the map stands at the expected centre (moves and zooms
 // animate); the fit of the last capture.
 MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, const PlanetPicture& map, double scale,
-                    int x, int y) {
+                    int x, int y, int attempts = 30 * waiting::kScale) {
     MapFit fit;
-    for (int attempt = 0; attempt < 30 * waiting::kScale; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         fit = fitMap(PlanetPicture(screenshot(display, name, 300, 300)), map, scale);
         if (fit.share >= 0.6 && std::abs(fit.x - x) <= 4 && std::abs(fit.y - y) <= 4) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -197,9 +197,17 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     // size, centred.
     expectMapAt(waitForMapAt(display, "planet_intro_settled.png", map, 1.0, 512, 384), 512, 384, "after the intro");
 
-    // Dragged by 60, 40: the map follows the hand and stays there.
-    slowDrag(display, 400, 400, 460, 440);
-    expectMapAt(waitForMapAt(display, "planet_dragged.png", map, 1.0, 572, 424), 572, 424, "after the drag");
+    // Dragged by 60, 40: the map follows the hand and stays there. The
+    // screen takes no drag while the intro's elements still appear, which
+    // on a loaded machine can outlast the settled picture: a drag that
+    // left the map where it was is made again.
+    MapFit dragged;
+    for (int drag = 0; drag < 5; ++drag) {
+        slowDrag(display, 400, 400, 460, 440);
+        dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, 572, 424, 10 * waiting::kScale);
+        if (std::abs(dragged.x - 512) > 4 || std::abs(dragged.y - 384) > 4) break;
+    }
+    expectMapAt(dragged, 572, 424, "after the drag");
 
     // Five wheel steps towards the player zoom in by 0.32 of the way to
     // the largest scale (1.75) about the map's centre.
