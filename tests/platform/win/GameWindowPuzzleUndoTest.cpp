@@ -13,46 +13,8 @@
 #include <vector>
 
 #include "GameWindowSession.h"
-#include "app/FlowWorld.h"
-#include "core/BackgroundWriter.h"
-#include "game/GameFlow.h"
-#include "game/ReactionInfo.h"
+#include "SafecrackerSave.h"
 #include "kit/DeleteWindow.h"
-
-namespace {
-
-const char kUndoPuzzle[] = "puzzle_safecracker";
-const char kUndoSaveName[] = "puzzle_safecracker_save.xml";
-
-// Four reactions of the puzzle played in the model; their history is saved
-// with the game, so the undo button is live as the puzzle opens.
-bool makeUndoSave(const std::string& dataFolder) {
-    FlowWorld world(4, PK_DATA_DIR);
-    GameFlow& flow = world.flow();
-    flow.init();
-    flow.unlockGame(kUndoPuzzle, true);
-    flow.setCurrentGame(kUndoPuzzle);
-    if (flow.getCurrentGameName() != kUndoPuzzle) return false;
-    const struct {
-        const char* first;
-        const char* second;
-        const char* result;
-    } steps[] = {{"safe", "stethoscope", "click"},
-                 {"safe", "stethoscope", "click"},
-                 {"click", "click", "combination"},
-                 {"combination", "gloves", "clean_hands"}};
-    for (const auto& step : steps) flow.performReaction(ReactionSource{step.first, step.second}, ReactionResult{step.result});
-    Game* game = flow.getCurrentGame();
-    if (!game || !game->isElementOpened("clean_hands")) return false;
-    game->save();
-    world.app->getWriter().flush();
-    std::error_code error;
-    std::filesystem::copy_file(world.path(kUndoSaveName), dataFolder + "/" + kUndoSaveName,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
-}
-
-}  // namespace
 
 TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen) {
     REQUIRE_GAME();
@@ -62,7 +24,7 @@ TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
     ASSERT_TRUE(setup.finished(15000)) << setup.log();
-    ASSERT_TRUE(makeUndoSave(setup.home() + "/data/PellixKavrin"));
+    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
     ASSERT_TRUE(game.started());

@@ -18,45 +18,12 @@
 #include <vector>
 
 #include "GameWindowSession.h"
-#include "app/FlowWorld.h"
-#include "core/BackgroundWriter.h"
-#include "game/GameFlow.h"
-#include "game/ReactionInfo.h"
+#include "SafecrackerSave.h"
 #include "kit/DeleteWindow.h"
 
 namespace {
 
-const char kPuzzle[] = "puzzle_safecracker";
-const char kSaveName[] = "puzzle_safecracker_save.xml";
 const std::string kWinIcon = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/win_puzzle_safecracker.png";
-
-// Plays the puzzle's winning way but its last reaction in the game's model
-// over the shipped data, and leaves the save in the player's data folder.
-bool makeSaveOneReactionShort(const std::string& dataFolder) {
-    FlowWorld world(4, PK_DATA_DIR);
-    GameFlow& flow = world.flow();
-    flow.init();
-    flow.unlockGame(kPuzzle, true);
-    flow.setCurrentGame(kPuzzle);
-    if (flow.getCurrentGameName() != kPuzzle) return false;
-    const struct {
-        const char* first;
-        const char* second;
-        const char* result;
-    } steps[] = {{"safe", "stethoscope", "click"},
-                 {"safe", "stethoscope", "click"},
-                 {"click", "click", "combination"},
-                 {"combination", "gloves", "clean_hands"}};
-    for (const auto& step : steps) flow.performReaction(ReactionSource{step.first, step.second}, ReactionResult{step.result});
-    Game* game = flow.getCurrentGame();
-    if (!game || !game->isElementOpened("clean_hands") || game->isCompleted()) return false;
-    game->save();
-    world.app->getWriter().flush();
-    std::error_code error;
-    std::filesystem::copy_file(world.path(kSaveName), dataFolder + "/" + kSaveName,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
-}
 
 // play_menu.xml's puzzles entry (24, 280, 260 x 72); puzzles_menu.xml in the
 // pane at 320, 96: the first row at 20, 80 with its play button at 400 (160 x
@@ -93,7 +60,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
     ASSERT_TRUE(setup.finished(15000)) << setup.log();
-    ASSERT_TRUE(makeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
+    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
     ASSERT_TRUE(game.started());
