@@ -100,6 +100,9 @@ void PlanetTutorial01::loadState(const TiXmlElement* element) {
 
 bool PlanetTutorial01::reset() {
     ATutorial::reset();
+    // The manager resets without the stop hook; a wait left running would
+    // complete the tutorial just reset.
+    quiet();
     elementShowedCount = 0;
     return false;
 }
@@ -141,6 +144,7 @@ void PlanetTutorial02::stop() {
 bool PlanetTutorial02::reset() {
     PlanetTutorialPopup::reset();
     m_secondPopup.clear();
+    if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
     return false;
 }
 

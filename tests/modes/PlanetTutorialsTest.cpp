@@ -193,6 +193,16 @@ TEST_F(PlanetTutorialsTest, TheSecondFullShowFinishesTheFirstEarlyAndTheCountIsS
     EXPECT_TRUE(second->hintPopup().arrows().empty());
 }
 
+TEST_F(PlanetTutorialsTest, AResetOnThePlanetDropsTheWaitingTimer) {
+    show("Planet");
+    timers(1000);
+    manager.resetAll();
+    timers(1000);
+    timers(1000);
+    EXPECT_FALSE(first->complete);
+    EXPECT_TRUE(handOvers.senders.empty());
+}
+
 TEST_F(PlanetTutorialsTest, WithoutAToolbarTheSecondCompletesWithoutArrow) {
     manager.find("tut_planet_2")->addScreen("Bare");
     show("Bare");
