@@ -239,6 +239,8 @@ inline constexpr char show_achi[] = "show_achi";
 // The element shower ends a show; the parameter points at a bool: true after
 // a quick show.
 inline constexpr char e_shower_finish[] = "e_shower_finish";
+// The first planet tutorial is over: the second one points at the way back.
+inline constexpr char e_show_tut_02[] = "e_show_tut_02";
 // An element appears on the planet; the parameter is its LogicElementInfo.
 inline constexpr char e_planet_cinema_show_element[] = "e_planet_cinema_show_element";
 // The planet screen's sequence: sent to its layout's animations, each with

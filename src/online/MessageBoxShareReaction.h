@@ -1,10 +1,12 @@
 #pragma once
 // The box that offers to share a reaction: it shows the reaction in its row
-// "reaction_line" and has a share text its maker may fill. It is its own
-// dialog delegate; a close with the left answer ("share") hands the reaction
-// to the social networks.
+// "reaction_line" (centred on "reaction_line_center" when the layout has
+// one) and a toggle per network the device supports, each with its "ON" and
+// "OFF" child. It is its own dialog delegate; a close with the left answer
+// ("share") shares the reaction on every network left on.
 
 #include <string>
+#include <vector>
 
 #include "game/ReactionInfo.h"
 #include "ui/DialogDelegate.h"
@@ -25,8 +27,16 @@ public:
     void setShareText(const std::string& text) { m_shareText = text; }
     const std::string& getShareText() const { return m_shareText; }
     BaseReactionLogItem* getReactionLine() const;
+    // The network whose toggle starts on besides the connected ones; empty
+    // turns every toggle on.
+    void setPreselectedNetwork(const std::string& network) { m_preselected = network; }
 
+    // A network toggle flips and the box stays open; any other button is the
+    // message box's.
+    void buttonClicked(YButton* button) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    // The networks that a share would go to now, in sharing order.
+    std::vector<std::string> selectedNetworks();
 
     // Queued or on screen, not yet answered; its maker shows it only once.
     bool awaitingAnswer = false;
@@ -34,4 +44,5 @@ public:
 private:
     LogicReactionInfo m_reaction;
     std::string m_shareText;
+    std::string m_preselected;
 };

@@ -151,10 +151,10 @@ TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
     EXPECT_EQ(particles.texts.size(), 1u);
 }
 
-TEST_F(PortraitResultTest, TheShippedShareStaysHiddenWhileItsBoxIsNotShippedAndReadMoreShowsWithTheLinks) {
-    // The share box's layout does not ship yet; the links table does.
+TEST_F(PortraitResultTest, TheShippedShareShowsWithItsBoxAndReadMoreShowsWithTheLinks) {
+    // The share box's layout and the links table both ship.
     enterWith({{names[2], true}});
-    EXPECT_FALSE(shown("share_container"));
+    EXPECT_TRUE(shown("share_container"));
     EXPECT_TRUE(shown("wiki"));
     EXPECT_TRUE(shown("back"));
     screen.leave();
