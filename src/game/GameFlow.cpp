@@ -50,7 +50,9 @@ std::string hintGoodName(int level)
     return "hint" + std::to_string(level);
 }
 
-bool markActive(const char* key, const char* boughtKey)
+// The keys are kept built: the element pictures ask for both marks every
+// frame, and a key this long would otherwise cost a heap block per question.
+bool markActive(const std::string& key, const std::string& boughtKey)
 {
     Config* store = flowConfig();
     if (!store)
@@ -541,12 +543,16 @@ uint32_t getHintCount(int level)
 
 bool isFinalMarkActive()
 {
-    return markActive(ConfigKey::initgame_params_final, ConfigKey::initgame_params_final_buy);
+    static const std::string key(ConfigKey::initgame_params_final);
+    static const std::string bought(ConfigKey::initgame_params_final_buy);
+    return markActive(key, bought);
 }
 
 bool isNonPairedMarkActive()
 {
-    return markActive(ConfigKey::initgame_params_nonpaired, ConfigKey::initgame_params_nonpaired_buy);
+    static const std::string key(ConfigKey::initgame_params_nonpaired);
+    static const std::string bought(ConfigKey::initgame_params_nonpaired_buy);
+    return markActive(key, bought);
 }
 
 // --- Light power ---

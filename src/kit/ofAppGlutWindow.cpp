@@ -1,5 +1,6 @@
 #include "kit/ofAppGlutWindow.h"
 
+#include "kit/FramePacer.h"
 #include "kit/OpenGLBackend.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
@@ -33,8 +34,9 @@ struct WindowState {
     double timeThen = 0.0;
     double lastFrameTime = 0.0;
     float frameRate = 60.0f;
-    bool frameRateSet = false;
-    int millisForFrame = 0;
+    // Capped at 60 unless the program asks otherwise: on a software renderer
+    // an uncapped still screen keeps a whole core drawing the same picture.
+    FramePacer pacer{60.0f};
     uint32_t prevMillis = 0;
     bool setupScreen = true;
     int buttonInUse = 0;
@@ -153,13 +155,8 @@ ofPoint ofAppGlutWindow::getScreenSize() {
 }
 
 void ofAppGlutWindow::setFrameRate(float framesPerSecond) {
-    if (framesPerSecond != 0.0f) {
-        s_state.frameRateSet = true;
-        s_state.millisForFrame = static_cast<int>(1000.0f / framesPerSecond);
-        s_state.frameRate = framesPerSecond;
-    } else {
-        s_state.frameRateSet = false;
-    }
+    s_state.pacer.setFrameRate(framesPerSecond);
+    if (framesPerSecond > 0.0f) s_state.frameRate = framesPerSecond;
 }
 
 void ofAppGlutWindow::setWindowTitle(const std::string& title) { glutSetWindowTitle(title.c_str()); }
@@ -234,11 +231,14 @@ void ofAppGlutWindow::idle_cb() {
         sleepFor(100);
         return;
     }
-    if (s_state.frameCount > 0 && s_state.frameRateSet) {
-        int diff = static_cast<int>(ofGetElapsedMillis() - s_state.prevMillis);
-        if (diff <= s_state.millisForFrame) sleepFor(s_state.millisForFrame - diff);
+    // The pacing sleep is the real one: the replaceable sleeper stands for
+    // the hidden window's wait alone.
+    if (s_state.frameCount > 0) {
+        const int wait = s_state.pacer.millisToWait(ofGetElapsedMillis());
+        if (wait > 0) ofSleepMillis(wait);
     }
     s_state.prevMillis = ofGetElapsedMillis();
+    s_state.pacer.frameStarted(s_state.prevMillis);
     // Seconds as a double: a float loses whole milliseconds after some hours of play.
     double now = s_state.prevMillis / 1000.0;
     s_state.lastFrameTime = now - s_state.timeThen;

@@ -313,6 +313,9 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
     CopiedResourceRoot root;
     ASSERT_FALSE(root.path().empty());
     ASSERT_TRUE(root.write("data/splash.xml", "<Splashes/>"));
+    // A long minimum keeps the splash up until the close arrives, however
+    // fast loading is.
+    ASSERT_TRUE(root.replace("aspect/1024x768/win_splash.xml", "timeout=\"0.5\"", "timeout=\"10\""));
     {
         GameProcess game(kGame, display.name(), root.path());
         ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
