@@ -155,6 +155,28 @@ private:
     LivenessToken m_alive;
 };
 
+// One widget's part in the count of promotions on screen. It counts the
+// widget at most once and gives back only what it counted, so a widget that
+// showed nothing cannot bring the count to 0 (and let a waiting answer
+// replace the promotions) under another that still shows an entry. A part
+// still counted when it goes gives its count back. Main thread only.
+class PromoOnScreenShare {
+public:
+    PromoOnScreenShare() = default;
+    ~PromoOnScreenShare() { giveBack(); }
+    PromoOnScreenShare(const PromoOnScreenShare&) = delete;
+    PromoOnScreenShare& operator=(const PromoOnScreenShare&) = delete;
+
+    // PromoManager::onPromoShown, unless already counted.
+    void count();
+    // PromoManager::onPromoHidden, only when counted.
+    void giveBack();
+    bool counted() const { return m_counted; }
+
+private:
+    bool m_counted = false;
+};
+
 // The priority order every operator uses: vertical priority highest first,
 // then within each group a shuffle weighted by horizontal priority (from the
 // process's 15-bit random source). Works on any entries whose first fields

@@ -100,6 +100,8 @@
 #include "menus/TutorialShowHint.h"
 #include "menus/ToolbarButton.h"
 #include "menus/EpisodeButton.h"
+#include "menus/EpisodePromoWidget.h"
+#include "menus/ReactionResultPromoWidget.h"
 #include "modes/planet/PlanetLayout.h"
 #include "modes/PlanetCinemaElement.h"
 #include "modes/PlanetMissionWidget.h"
@@ -267,9 +269,9 @@ const std::vector<Row>& rows() {
         {kWidgets, "Fortune", &typeid(MessageBoxFortune)},
         {kWidgets, "MainMenuGallery", &typeid(MainMenuGallery)},
         {kWidgets, "GalleryWidget", &typeid(GalleryWidget)},
-        {kWidgets, "EpisodePromoWidget", pending},
+        {kWidgets, "EpisodePromoWidget", &typeid(EpisodePromoWidget)},
         {kWidgets, "MainMenuPromoWidget", pending},
-        {kWidgets, "ReactionResultPromoWidget", pending},
+        {kWidgets, "ReactionResultPromoWidget", &typeid(ReactionResultPromoWidget)},
         {kTutorials, "tutorial_show_search", &typeid(TutorialShowSearch)},
         {kTutorials, "tutorial_create_lava", &typeid(TutorialCreateLava)},
         {kTutorials, "tutorial_hint_dialog", &typeid(TutorialHintDialog)},

@@ -1,3 +1,0 @@
-#include "core/FactoryOffers.h"
-
-void offerPromoCreators(FactoryOffers& /*offers*/) {}
