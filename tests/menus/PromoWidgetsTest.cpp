@@ -85,6 +85,21 @@ public:
         world.app->getChangeWidgetController().switchNow(name);
         return world.app->currentLayout();
     }
+    struct EpisodeCards {
+        Layout* screen = nullptr;
+        EpisodePromoWidget* quests = nullptr;
+        EpisodePromoWidget* puzzles = nullptr;
+        EpisodePromoWidget* bare = nullptr;
+        bool found() const { return quests && puzzles && bare; }
+    };
+    EpisodeCards showEpisodes() {
+        EpisodeCards cards;
+        cards.screen = show("Episodes");
+        cards.quests = child<EpisodePromoWidget>(cards.screen, "quests");
+        cards.puzzles = child<EpisodePromoWidget>(cards.screen, "puzzles");
+        cards.bare = child<EpisodePromoWidget>(cards.screen, "bare");
+        return cards;
+    }
     template <class T>
     T* child(Layout* screen, const std::string& name) {
         return screen ? dynamic_cast<T*>(screen->findChild(name, true)) : nullptr;
@@ -142,11 +157,12 @@ TEST(EpisodePromoCards, EachCardShowsAnEntryOfItsKindAsPlainTextOrHides) {
              promoOfType(2, "episodes_episodes", "episode_promo_image")});
     w.cache(1);
     w.cache(2);
-    Layout* screen = w.show("Episodes");
-    auto* quests = w.child<EpisodePromoWidget>(screen, "quests");
-    auto* puzzles = w.child<EpisodePromoWidget>(screen, "puzzles");
-    auto* bare = w.child<EpisodePromoWidget>(screen, "bare");
-    ASSERT_TRUE(quests && puzzles && bare);
+    const PromoWidgetWorld::EpisodeCards cards = w.showEpisodes();
+    ASSERT_TRUE(cards.found());
+    Layout* screen = cards.screen;
+    EpisodePromoWidget* quests = cards.quests;
+    EpisodePromoWidget* puzzles = cards.puzzles;
+    EpisodePromoWidget* bare = cards.bare;
     EXPECT_EQ(quests->getKind(), 3);
 
     ASSERT_NE(quests->getEntry(), nullptr);
@@ -329,11 +345,11 @@ TEST(PromoWidgetsOnScreenCount, OnlyACountedWidgetUncountsSoAWaitingAnswerWaitsF
              promoOfType(2, "episodes_puzzles", "episode_promo_image")});
     w.cache(1);
     w.cache(2);
-    Layout* screen = w.show("Episodes");
-    auto* quests = w.child<EpisodePromoWidget>(screen, "quests");
-    auto* puzzles = w.child<EpisodePromoWidget>(screen, "puzzles");
-    auto* bare = w.child<EpisodePromoWidget>(screen, "bare");
-    ASSERT_TRUE(quests && puzzles && bare);
+    const PromoWidgetWorld::EpisodeCards cards = w.showEpisodes();
+    ASSERT_TRUE(cards.found());
+    EpisodePromoWidget* quests = cards.quests;
+    EpisodePromoWidget* puzzles = cards.puzzles;
+    EpisodePromoWidget* bare = cards.bare;
     ASSERT_TRUE(quests->isCounted() && puzzles->isCounted());
     EXPECT_FALSE(bare->isCounted());
     EXPECT_EQ(w.onScreen(), 2);
