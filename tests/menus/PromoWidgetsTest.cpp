@@ -24,6 +24,7 @@
 #include "promo/PromoOperator.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/LayoutManager.h"
 #include "ui/WidgetXml.h"
 #include "ui/YImage.h"
 
@@ -44,7 +45,8 @@ std::string promoOfType(int id, const std::string& type, const std::string& role
 
 class PromoWidgetWorld {
 public:
-    PromoWidgetWorld() : world(4, std::string(PK_TESTS_DIR) + "/menus/fixtures/promo_widgets") {
+    explicit PromoWidgetWorld(const std::string& resources = std::string(PK_TESTS_DIR) + "/menus/fixtures/promo_widgets")
+        : world(4, resources) {
         ScreenScaler::instance() = ScreenScaler();
         ScreenScaler::instance().setDesignSize(1024, 768);
         clearXmlDocumentCache();
@@ -391,6 +393,39 @@ TEST(PromoWidgetsOnScreenCount, AShareCountsOnceAndGivesBackWhenItGoes) {
         EXPECT_EQ(w.onScreen(), 2);
     }
     EXPECT_EQ(w.onScreen(), 0);
+}
+
+TEST(ShippedPromoWidgets, TheEpisodeMenusAskForTheirKindAndTheResultButtonStandsInForWiki) {
+    PromoWidgetWorld w(PK_DATA_DIR);
+    LayoutManager& layouts = *w.world.app->getLayoutManager();
+    const struct {
+        const char* screen;
+        int kind;
+    } menus[] = {{"MainGameMenu", 2}, {"PuzzlesMenu", 4}, {"QuestsMenu", 3}};
+    for (const auto& menu : menus) {
+        Layout* screen = layouts.acquireLayout(menu.screen);
+        ASSERT_NE(screen, nullptr) << menu.screen;
+        PreloadQueue queue;
+        screen->preload(queue, false);
+        auto* card = w.child<EpisodePromoWidget>(screen, "promo");
+        ASSERT_NE(card, nullptr) << menu.screen;
+        EXPECT_EQ(card->getKind(), menu.kind) << menu.screen;
+        EXPECT_NE(dynamic_cast<YImage*>(card->findChild("promo_image", true)), nullptr) << menu.screen;
+        EXPECT_NE(dynamic_cast<Label*>(card->findChild("promo_header", true)), nullptr) << menu.screen;
+        EXPECT_NE(dynamic_cast<Label*>(card->findChild("promo_body", true)), nullptr) << menu.screen;
+        EXPECT_NE(dynamic_cast<YButton*>(card->findChild("promo_button", true)), nullptr) << menu.screen;
+        layouts.releaseLayout(menu.screen);
+    }
+
+    Layout* result = layouts.acquireLayout("ReactionResult");
+    ASSERT_NE(result, nullptr);
+    PreloadQueue queue;
+    result->preload(queue, false);
+    auto* button = w.child<ReactionResultPromoWidget>(result, "promo");
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(result->findChild(button->getReplacedButtonName(), true), nullptr) << button->getReplacedButtonName();
+    EXPECT_NE(dynamic_cast<YImage*>(button->findChild("promo_image", true)), nullptr);
+    layouts.releaseLayout("ReactionResult");
 }
 
 }  // namespace
