@@ -31,15 +31,21 @@ void ReactionResultPromoWidget::didAppear() {
     if (m_entry)
         PromoManager::instance().sendPromoStat(m_entry->link, &m_entry->target, "promo_2_0_reactionresult_promo_shown");
     setVisible(m_entry != nullptr);
-    if (m_replacedButton.empty()) return;
+    if (m_replacedButton.empty() || !m_entry) return;
     UiServices* ui = uiServices();
     Layout* screen = ui ? ui->currentLayout() : nullptr;
-    if (Widget* replaced = screen ? screen->findChild(m_replacedButton, true) : nullptr)
-        replaced->setVisible(m_entry == nullptr);
+    Widget* replaced = screen ? screen->findChild(m_replacedButton, true) : nullptr;
+    // Its screen may keep it hidden for reasons of its own (the kids' mode
+    // hides "wiki"); only what this widget hid is shown again.
+    if (replaced && replaced->isVisible()) {
+        replaced->setVisible(false);
+        m_hiddenButton = WidgetHandle<Widget>(replaced);
+    }
 }
 
 void ReactionResultPromoWidget::leave() {
     ToolbarButton::leave();
+    restoreReplacedButton();
     m_onScreen.giveBack();
     m_entry = nullptr;
     m_picture.release();
@@ -59,4 +65,9 @@ void ReactionResultPromoWidget::touchUp(const ofPoint& point) {
     const bool hasPromo = m_entry->promo != nullptr;
     if (Device* device = getDevice()) device->openURL(link);
     if (hasPromo) PromoManager::instance().sendPromoStat(link, &target, "promo_2_0_reactionresult_promo_click");
+}
+
+void ReactionResultPromoWidget::restoreReplacedButton() {
+    if (Widget* replaced = m_hiddenButton.get()) replaced->setVisible(true);
+    m_hiddenButton = WidgetHandle<Widget>();
 }

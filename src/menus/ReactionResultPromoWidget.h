@@ -2,9 +2,10 @@
 // A toolbar button on the reaction-result screen that shows a promotion's
 // picture ("promo_image" in its subtree) when the reaction-result operator
 // offers one at enter. It is visible exactly when it has an entry, sends the
-// shown statistic at every appearance with one, and keeps the button named
-// by "replace_button_with_name" on the current screen visible exactly when
-// it has none. A click (a press released inside) opens the link, then sends
+// shown statistic at every appearance with one, and while it shows an entry
+// hides the button named by "replace_button_with_name" on the current
+// screen (shown again when it leaves; without an entry the button stays as
+// its screen set it). A click (a press released inside) opens the link, then sends
 // the click statistic. Layout key "ReactionResultPromoWidget". Main thread
 // only.
 
@@ -27,7 +28,8 @@ public:
     // Picks the next entry and shows its picture.
     void enter() override;
     void didAppear() override;
-    // Forgets the entry and gives back its count and picture.
+    // Forgets the entry, gives back its count and picture and shows the
+    // button it hid.
     void leave() override;
     void touchUp(const ofPoint& point) override;
 
@@ -36,7 +38,10 @@ public:
     bool isCounted() const { return m_onScreen.counted(); }
 
 private:
+    void restoreReplacedButton();
+
     std::string m_replacedButton;
+    WidgetHandle<Widget> m_hiddenButton;
     ReactionResultPromoEntry* m_entry = nullptr;
     PromoOnScreenShare m_onScreen;
     PromoPicture m_picture;

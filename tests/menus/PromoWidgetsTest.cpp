@@ -271,7 +271,7 @@ TEST(EpisodePromoCards, TheButtonOpensTheLinkThenSendsTheClick) {
     EXPECT_EQ(log.all(), (std::vector<std::string>{"open https://example.invalid/1", "promo_2_0_episode_promo_click"}));
 }
 
-TEST(ReactionResultPromoButton, ItStandsInForTheNamedButtonAndReportsEachAppearance) {
+TEST(ReactionResultPromoButton, ItHidesTheNamedButtonWhileOfferedAndReportsEachAppearance) {
     PromoWidgetWorld w;
     w.world.config().setUInt(kReactionInterval, 2);
     w.world.config().setUInt(kReactionCountdown, 0);
@@ -298,6 +298,7 @@ TEST(ReactionResultPromoButton, ItStandsInForTheNamedButtonAndReportsEachAppeara
     // The countdown holds the next screen back: the named button returns.
     w.show("Other");
     EXPECT_EQ(w.onScreen(), 0);
+    EXPECT_TRUE(wiki->isVisible()) << "given back when the screen goes";
     w.log.clear();
     screen = w.show("Result");
     EXPECT_EQ(promo->getEntry(), nullptr);
@@ -305,6 +306,15 @@ TEST(ReactionResultPromoButton, ItStandsInForTheNamedButtonAndReportsEachAppeara
     EXPECT_TRUE(wiki->isVisible());
     EXPECT_TRUE(w.log.empty());
     EXPECT_EQ(w.onScreen(), 0);
+
+    // A button its screen hides (as the kids' mode hides "wiki") stays
+    // hidden without a promotion.
+    w.show("Other");
+    wiki->setVisible(false);
+    w.show("Result");
+    EXPECT_EQ(promo->getEntry(), nullptr);
+    EXPECT_FALSE(wiki->isVisible());
+    wiki->setVisible(true);
 
     // Two returns to the game later it is offered again.
     w.show("Other");
