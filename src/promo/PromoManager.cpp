@@ -243,6 +243,18 @@ void PromoManager::onPromoHidden() {
     if (m_onScreen == 0 && m_hasPending) applyPromoData(std::string(m_pendingData), false);
 }
 
+void PromoOnScreenShare::count() {
+    if (m_counted) return;
+    m_counted = true;
+    PromoManager::instance().onPromoShown();
+}
+
+void PromoOnScreenShare::uncount() {
+    if (!m_counted) return;
+    m_counted = false;
+    PromoManager::instance().onPromoHidden();
+}
+
 std::string PromoManager::promoStatAmount(const std::string& link, const PromoTarget* target) {
     std::string amount;
     if (!link.empty()) amount += "link=" + urlEncode(link);

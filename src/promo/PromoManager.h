@@ -155,6 +155,23 @@ private:
     LivenessToken m_alive;
 };
 
+// One widget's part in the manager's promos-on-screen count. A widget
+// counts itself once when it shows a promotion and takes back at leave only
+// what it counted: a widget that showed nothing must not lower the count
+// under another that still shows an entry, or a held answer would free that
+// entry. Main thread only.
+class PromoOnScreenShare {
+public:
+    // onPromoShown, unless this share is counted already.
+    void count();
+    // onPromoHidden, only when this share was counted.
+    void uncount();
+    bool isCounted() const { return m_counted; }
+
+private:
+    bool m_counted = false;
+};
+
 // The priority order every operator uses: vertical priority highest first,
 // then within each group a shuffle weighted by horizontal priority (from the
 // process's 15-bit random source). Works on any entries whose first fields

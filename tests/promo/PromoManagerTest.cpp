@@ -250,6 +250,25 @@ TEST_F(PromoManagerServer, AnswersWaitWhileAPromotionIsOnScreen) {
     EXPECT_EQ(manager.promosOnScreen(), 0);
 }
 
+TEST_F(PromoManagerServer, AShareThatNeverCountedTakesNothingBackAtLeave) {
+    PromoManager::setEnvironment(PromoEnvironment());
+    PromoManager& manager = PromoManager::instance();
+    manager.restart();
+    PromoOnScreenShare showing, empty;
+    showing.count();
+    showing.count();
+    EXPECT_EQ(manager.promosOnScreen(), 1) << "a share counts once";
+    manager.applyPromoData(R"({"promo": [{"id": 4, "promo_type": "main_menu"}]})", true);
+    empty.uncount();
+    EXPECT_EQ(manager.promosOnScreen(), 1);
+    EXPECT_TRUE(manager.hasPendingData()) << "the answer still waits for the widget that shows an entry";
+    showing.uncount();
+    showing.uncount();
+    EXPECT_EQ(manager.promosOnScreen(), 0);
+    EXPECT_FALSE(showing.isCounted());
+    ASSERT_EQ(manager.promos().size(), 1u);
+}
+
 struct SortEntry {
     int32_t verticalPriority;
     int32_t horizontalPriority;
