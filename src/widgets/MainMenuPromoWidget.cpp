@@ -58,24 +58,27 @@ void MainMenuPromoWidget::enter() {
     Widget::enter();
     m_image = dynamic_cast<YImage*>(findChild("promo_image", true));
     reset();
-    m_onScreen.count();
 }
 
 void MainMenuPromoWidget::leave() {
     Widget::leave();
-    // Once the count is off, a new answer may free the entry: nothing of it
-    // is kept past the leave.
     reset();
-    m_onScreen.uncount();
 }
 
 void MainMenuPromoWidget::reset() {
     m_timer = 0.0f;
     m_state = kIdle;
-    m_entry = nullptr;
     m_pressed = false;
     setVisible(false);
     releaseImage();
+    dropEntry();
+}
+
+void MainMenuPromoWidget::dropEntry() {
+    // The entry goes first: the uncount may apply a held answer at once,
+    // which frees every entry.
+    m_entry = nullptr;
+    m_onScreen.uncount();
 }
 
 bool MainMenuPromoWidget::entryImageCached() const { return m_entry && isPromoFileCached(m_entry->image); }
@@ -122,7 +125,7 @@ void MainMenuPromoWidget::changeState(int state) {
     case kIdle:
         setVisible(false);
         releaseImage();
-        m_entry = nullptr;
+        dropEntry();
         break;
     case kPrepare:
         setVisible(false);
@@ -172,7 +175,9 @@ void MainMenuPromoWidget::update(double& elapsedMs) {
     switch (m_state) {
     case kIdle:
         m_entry = MainMenuPromoOperator::instance().pickPromo();
-        if (m_entry) changeState(kPrepare);
+        if (!m_entry) break;
+        m_onScreen.count();
+        changeState(kPrepare);
         break;
     case kPrepare:
         if (m_timer >= kPrepareSeconds) changeState(kSlideIn);

@@ -7,8 +7,11 @@
 // "show_animation" names the edge ("SlideFromLeft", "SlideFromRight",
 // "SlideFromTop", "SlideFromBottom"; otherwise the nearer side edge).
 //
-// While its screen is entered the widget counts itself on screen with the
-// promotion manager, so the entry it holds is never replaced under it.
+// From the pick of an entry until its cycle ends (or the screen is left) the
+// widget counts itself on screen with the promotion manager, so the entry it
+// holds is never replaced under it. Idle, it holds nothing and holds no new
+// answer back: the menu is where this promotion shows, so an answer that
+// waited for the player to leave it would never show there.
 
 #include "promo/PromoManager.h"
 #include "ui/Widget.h"
@@ -54,6 +57,8 @@ private:
     // is gone from the cache.
     void changeState(int state);
     void reset();
+    // Forgets the entry, then takes back the count it made.
+    void dropEntry();
     bool entryImageCached() const;
     void showEntryImage();
     void releaseImage();

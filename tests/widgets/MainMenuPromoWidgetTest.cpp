@@ -246,8 +246,7 @@ TEST_F(MainMenuPromo, APictureLeavingTheCacheEndsTheCycleAtTheNextChange) {
     EXPECT_EQ(promo.getState(), MainMenuPromoWidget::kPrepare) << "back in the cache, it starts again";
 }
 
-TEST_F(MainMenuPromo, EachWidgetTakesBackOnlyItsOwnCountAndTheHeldAnswerWaitsForTheLast) {
-    offer({7});
+TEST_F(MainMenuPromo, AWidgetCountsWhileItHoldsAnEntryAndTheHeldAnswerWaitsForTheLast) {
     PromoManager& manager = PromoManager::instance();
     MainMenuPromoWidget& first = *make(R"(x="100" y="50" width="200" height="80")");
     MainMenuPromoWidget& second = *make(R"(x="600" y="50" width="200" height="80")");
@@ -255,10 +254,16 @@ TEST_F(MainMenuPromo, EachWidgetTakesBackOnlyItsOwnCountAndTheHeldAnswerWaitsFor
     first.enter();
     first.enter();
     second.enter();
-    EXPECT_EQ(manager.promosOnScreen(), 2) << "an enter again counts no second time";
     step(first, 16);
-    ASSERT_NE(first.getEntry(), nullptr);
+    EXPECT_EQ(manager.promosOnScreen(), 0);
+    offer({7});
+    EXPECT_EQ(MainMenuPromoOperator::instance().entries().size(), 1u) << "idle widgets hold no answer back";
 
+    step(first, 16);
+    step(first, 16);
+    step(second, 16);
+    EXPECT_EQ(manager.promosOnScreen(), 2) << "each widget counts once, at its pick";
+    ASSERT_NE(first.getEntry(), nullptr);
     manager.applyPromoData(R"({"promo": [)" + menuPromo(8) + "]}", true);
     EXPECT_TRUE(manager.hasPendingData());
     neverEntered.leave();
@@ -266,13 +271,23 @@ TEST_F(MainMenuPromo, EachWidgetTakesBackOnlyItsOwnCountAndTheHeldAnswerWaitsFor
     second.leave();
     EXPECT_EQ(manager.promosOnScreen(), 1);
     EXPECT_TRUE(manager.hasPendingData()) << "the first widget still shows its entry";
-    EXPECT_EQ(MainMenuPromoOperator::instance().entries().size(), 1u);
     EXPECT_EQ(first.getEntry(), MainMenuPromoOperator::instance().entries().front().get());
 
-    first.leave();
+    // The end of its cycle gives the entry back, and the held answer applies.
+    run(first, 16.0);
+    ASSERT_EQ(first.getState(), MainMenuPromoWidget::kSlideOut);
+    EXPECT_TRUE(manager.hasPendingData());
+    run(first, 1.0);
+    EXPECT_EQ(first.getState(), MainMenuPromoWidget::kIdle);
+    EXPECT_EQ(first.getEntry(), nullptr);
     EXPECT_EQ(manager.promosOnScreen(), 0);
     EXPECT_FALSE(manager.hasPendingData());
-    EXPECT_EQ(first.getEntry(), nullptr) << "no entry is kept past the leave";
+    EXPECT_EQ(manager.promos().front()->id, 8);
+
+    step(first, 16);
+    EXPECT_EQ(manager.promosOnScreen(), 0) << "the new promotion's picture is not in the cache";
+    first.leave();
+    EXPECT_EQ(manager.promosOnScreen(), 0);
     EXPECT_EQ(first.getImage()->getTexture(), nullptr);
 }
 
