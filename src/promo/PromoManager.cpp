@@ -249,7 +249,7 @@ void PromoOnScreenShare::count() {
     PromoManager::instance().onPromoShown();
 }
 
-void PromoOnScreenShare::uncount() {
+void PromoOnScreenShare::giveBack() {
     if (!m_counted) return;
     m_counted = false;
     PromoManager::instance().onPromoHidden();

@@ -155,18 +155,23 @@ private:
     LivenessToken m_alive;
 };
 
-// One widget's part in the manager's promos-on-screen count. A widget
-// counts itself once when it shows a promotion and takes back at leave only
-// what it counted: a widget that showed nothing must not lower the count
-// under another that still shows an entry, or a held answer would free that
-// entry. Main thread only.
+// One widget's part in the count of promotions on screen. It counts the
+// widget at most once and gives back only what it counted, so a widget that
+// showed nothing cannot bring the count to 0 (and let a waiting answer
+// replace the promotions) under another that still shows an entry. A part
+// still counted when it goes gives its count back. Main thread only.
 class PromoOnScreenShare {
 public:
-    // onPromoShown, unless this share is counted already.
+    PromoOnScreenShare() = default;
+    ~PromoOnScreenShare() { giveBack(); }
+    PromoOnScreenShare(const PromoOnScreenShare&) = delete;
+    PromoOnScreenShare& operator=(const PromoOnScreenShare&) = delete;
+
+    // PromoManager::onPromoShown, unless already counted.
     void count();
-    // onPromoHidden, only when this share was counted.
-    void uncount();
-    bool isCounted() const { return m_counted; }
+    // PromoManager::onPromoHidden, only when counted.
+    void giveBack();
+    bool counted() const { return m_counted; }
 
 private:
     bool m_counted = false;

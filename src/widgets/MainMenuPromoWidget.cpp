@@ -75,10 +75,10 @@ void MainMenuPromoWidget::reset() {
 }
 
 void MainMenuPromoWidget::dropEntry() {
-    // The entry goes first: the uncount may apply a held answer at once,
-    // which frees every entry.
+    // The entry goes first: giving the count back may apply a held answer
+    // at once, which frees every entry.
     m_entry = nullptr;
-    m_onScreen.uncount();
+    m_onScreen.giveBack();
 }
 
 bool MainMenuPromoWidget::entryImageCached() const { return m_entry && isPromoFileCached(m_entry->image); }
@@ -169,6 +169,11 @@ void MainMenuPromoWidget::releaseImage() {
     m_heldPath.clear();
 }
 
+void MainMenuPromoWidget::slide(const ofPoint& from, const ofPoint& to) {
+    const float e = slideProgress(m_timer / kSlideSeconds);
+    setPosition(from.x + e * (to.x - from.x), from.y + e * (to.y - from.y));
+}
+
 void MainMenuPromoWidget::update(double& elapsedMs) {
     Widget::update(elapsedMs);
     if (m_state != kIdle) m_timer += float(elapsedMs / 1000.0);
@@ -182,14 +187,11 @@ void MainMenuPromoWidget::update(double& elapsedMs) {
     case kPrepare:
         if (m_timer >= kPrepareSeconds) changeState(kSlideIn);
         break;
-    case kSlideIn: {
-        const ofPoint start = startPosition(), home = homePosition();
-        const float e = slideProgress(m_timer / kSlideSeconds);
-        setPosition(start.x + e * (home.x - start.x), start.y + e * (home.y - start.y));
+    case kSlideIn:
+        slide(startPosition(), homePosition());
         setVisible(true);
         if (m_timer >= kSlideSeconds) changeState(kShown);
         break;
-    }
     case kShown:
         if (m_timer >= kShownSeconds) changeState(kPulse);
         break;
@@ -200,13 +202,10 @@ void MainMenuPromoWidget::update(double& elapsedMs) {
     case kHold:
         if (m_timer >= kHoldSeconds) changeState(kSlideOut);
         break;
-    case kSlideOut: {
-        const ofPoint start = startPosition(), home = homePosition();
-        const float e = slideProgress(m_timer / kSlideSeconds);
-        setPosition(home.x + e * (start.x - home.x), home.y + e * (start.y - home.y));
+    case kSlideOut:
+        slide(homePosition(), startPosition());
         if (m_timer >= kSlideSeconds) changeState(kIdle);
         break;
-    }
     default:
         break;
     }

@@ -64,6 +64,8 @@ private:
     void releaseImage();
     bool isInside(const ofPoint& point);
     void setImageScale(float scale);
+    // The position of the current slide from one point to the other.
+    void slide(const ofPoint& from, const ofPoint& to);
 
     int m_showAnimation = kSlideAuto;
     int m_state = kIdle;

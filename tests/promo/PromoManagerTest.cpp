@@ -259,14 +259,19 @@ TEST_F(PromoManagerServer, AShareThatNeverCountedTakesNothingBackAtLeave) {
     showing.count();
     EXPECT_EQ(manager.promosOnScreen(), 1) << "a share counts once";
     manager.applyPromoData(R"({"promo": [{"id": 4, "promo_type": "main_menu"}]})", true);
-    empty.uncount();
+    empty.giveBack();
     EXPECT_EQ(manager.promosOnScreen(), 1);
     EXPECT_TRUE(manager.hasPendingData()) << "the answer still waits for the widget that shows an entry";
-    showing.uncount();
-    showing.uncount();
+    showing.giveBack();
+    showing.giveBack();
     EXPECT_EQ(manager.promosOnScreen(), 0);
-    EXPECT_FALSE(showing.isCounted());
+    EXPECT_FALSE(showing.counted());
     ASSERT_EQ(manager.promos().size(), 1u);
+    {
+        PromoOnScreenShare going;
+        going.count();
+    }
+    EXPECT_EQ(manager.promosOnScreen(), 0) << "a share still counted gives its count back when it goes";
 }
 
 struct SortEntry {

@@ -70,6 +70,15 @@ protected:
                                                                 "><Image name=\"promo_image\"/></MainMenuPromoWidget>"));
         return widgets.back().get();
     }
+    // Promotion 7 at its place at (100, 50), just shown.
+    MainMenuPromoWidget& shownPromo() {
+        offer({7});
+        MainMenuPromoWidget& promo = *make(R"(x="100" y="50" width="200" height="80")");
+        promo.enter();
+        step(promo, 16);
+        run(promo, 3.0);
+        return promo;
+    }
     static void step(MainMenuPromoWidget& widget, double ms) {
         double elapsed = ms;
         widget.update(elapsed);
@@ -188,11 +197,7 @@ TEST_F(MainMenuPromo, TheSlideStartsBeyondTheEdgeItNames) {
 }
 
 TEST_F(MainMenuPromo, OnlyAPressAndReleaseInsideOpenTheLink) {
-    offer({7});
-    MainMenuPromoWidget& promo = *make(R"(x="100" y="50" width="200" height="80")");
-    promo.enter();
-    step(promo, 16);
-    run(promo, 3.0);
+    MainMenuPromoWidget& promo = shownPromo();
     ASSERT_EQ(promo.getState(), MainMenuPromoWidget::kShown);
     statistics.clear();
     const ofPoint inside = centre(promo), outside(350, 90, 0), edge(100, 90, 0);
@@ -223,11 +228,7 @@ TEST_F(MainMenuPromo, OnlyAPressAndReleaseInsideOpenTheLink) {
 }
 
 TEST_F(MainMenuPromo, APictureLeavingTheCacheEndsTheCycleAtTheNextChange) {
-    offer({7});
-    MainMenuPromoWidget& promo = *make(R"(x="100" y="50" width="200" height="80")");
-    promo.enter();
-    step(promo, 16);
-    run(promo, 3.0);
+    MainMenuPromoWidget& promo = shownPromo();
     ASSERT_EQ(promo.getState(), MainMenuPromoWidget::kShown);
     std::filesystem::remove(cachedPicture(7));
     run(promo, 2.875);
