@@ -19,6 +19,7 @@
 #include "widgets/GroupPortraitWidgetGroups.h"
 #include "widgets/HintDialog.h"
 #include "widgets/HintItem.h"
+#include "widgets/MainMenuPromoWidget.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/NextEpisodeWidget.h"
 #include "widgets/NotificationWidget.h"
@@ -80,4 +81,7 @@ void offerWidgetsCreators(FactoryOffers& offers) {
     offers.offer("SaleInAppWidget", &createFactoryObject<SaleInAppWidget>);
     offers.offer("ShowNoAds", &createFactoryObject<NoAdsInappControl>);
     offers.offer("BonusList", &createFactoryObject<BonusScrollList>);
+    // A promotion widget stands on the widget tree, which the promotion
+    // library below it may not see; so it is offered here.
+    offers.offer("MainMenuPromoWidget", &createFactoryObject<MainMenuPromoWidget>);
 }

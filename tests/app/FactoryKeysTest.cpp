@@ -54,6 +54,7 @@
 #include "widgets/BonusScrollList.h"
 #include "widgets/HintDialog.h"
 #include "widgets/HintItem.h"
+#include "widgets/MainMenuPromoWidget.h"
 #include "game/IAchievementsChecker.h"
 #include "widgets/NotificationWidget.h"
 #include "widgets/StaticHintItem.h"
@@ -270,7 +271,7 @@ const std::vector<Row>& rows() {
         {kWidgets, "MainMenuGallery", &typeid(MainMenuGallery)},
         {kWidgets, "GalleryWidget", &typeid(GalleryWidget)},
         {kWidgets, "EpisodePromoWidget", &typeid(EpisodePromoWidget)},
-        {kWidgets, "MainMenuPromoWidget", pending},
+        {kWidgets, "MainMenuPromoWidget", &typeid(MainMenuPromoWidget)},
         {kWidgets, "ReactionResultPromoWidget", &typeid(ReactionResultPromoWidget)},
         {kTutorials, "tutorial_show_search", &typeid(TutorialShowSearch)},
         {kTutorials, "tutorial_create_lava", &typeid(TutorialCreateLava)},

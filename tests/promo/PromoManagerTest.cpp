@@ -250,6 +250,30 @@ TEST_F(PromoManagerServer, AnswersWaitWhileAPromotionIsOnScreen) {
     EXPECT_EQ(manager.promosOnScreen(), 0);
 }
 
+TEST_F(PromoManagerServer, AShareThatNeverCountedTakesNothingBackAtLeave) {
+    PromoManager::setEnvironment(PromoEnvironment());
+    PromoManager& manager = PromoManager::instance();
+    manager.restart();
+    PromoOnScreenShare showing, empty;
+    showing.count();
+    showing.count();
+    EXPECT_EQ(manager.promosOnScreen(), 1) << "a share counts once";
+    manager.applyPromoData(R"({"promo": [{"id": 4, "promo_type": "main_menu"}]})", true);
+    empty.giveBack();
+    EXPECT_EQ(manager.promosOnScreen(), 1);
+    EXPECT_TRUE(manager.hasPendingData()) << "the answer still waits for the widget that shows an entry";
+    showing.giveBack();
+    showing.giveBack();
+    EXPECT_EQ(manager.promosOnScreen(), 0);
+    EXPECT_FALSE(showing.counted());
+    ASSERT_EQ(manager.promos().size(), 1u);
+    {
+        PromoOnScreenShare going;
+        going.count();
+    }
+    EXPECT_EQ(manager.promosOnScreen(), 0) << "a share still counted gives its count back when it goes";
+}
+
 struct SortEntry {
     int32_t verticalPriority;
     int32_t horizontalPriority;

@@ -10,8 +10,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
-#include "core/HttpTestServer.h"
-#include "core/HttpTransport.h"
+#include "PromoServerScript.h"
 
 #include <sys/stat.h>
 
@@ -23,13 +22,6 @@
 namespace {
 
 const std::string kPromoFiles = std::string(PK_TESTS_DIR) + "/promo/fixtures/files";
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every "event" the statistics server has logged.
 std::vector<std::string> loggedEvents(const httptest::EchoServer& server) {
@@ -50,16 +42,6 @@ bool waitForEvent(const httptest::EchoServer& server, const std::string& event) 
             return std::find(events.begin(), events.end(), event) != events.end();
         },
         std::chrono::seconds(60), std::chrono::milliseconds(100));
-}
-
-// Whether the promotion server has been asked for the path.
-bool promoServerServed(const httptest::EchoServer& server, const std::string& path) {
-    using namespace std::chrono_literals;
-    const httptest::Json log =
-        httptest::Json::parse(HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/log"), {}, "", 5s, 5s).body);
-    for (const auto& request : log.items)
-        if (request["path"].text == path) return true;
-    return false;
 }
 
 void dragAcross(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
@@ -127,19 +109,7 @@ TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensIts
     httptest::EchoServer promos("", "", {"--files", kPromoFiles},
                                 std::string(PK_TESTS_DIR) + "/promo/fixtures/promo_server.py");
     ASSERT_TRUE(promos.ok());
-    std::string answer = fileText(std::string(PK_TESTS_DIR) + "/promo/fixtures/fullscreen_answer.json");
-    for (size_t at; (at = answer.find("@BASE@")) != std::string::npos;) answer.replace(at, 6, promos.url("/"));
-    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    std::string escaped;
-    for (char c : answer) {
-        if (c == '"' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    {
-        using namespace std::chrono_literals;
-        HttpTransport::exchange(OFX_HTTP_PUT, promos.url("/control/script"), {},
-                                R"([{"status": 200, "body": ")" + escaped + "\"}]", 5s, 5s);
-    }
+    promoserver::scriptAnswer(promos, "fullscreen_answer.json");
 
     char folder[] = "/tmp/pk-promo-opener-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -159,7 +129,7 @@ TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensIts
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     ASSERT_TRUE(waiting::waitUntil(
-        [&] { return promoServerServed(promos, "/bg.png") && promoServerServed(promos, "/logo.png"); },
+        [&] { return promoserver::wasAsked(promos, "/bg.png") && promoserver::wasAsked(promos, "/logo.png"); },
         std::chrono::seconds(60), std::chrono::milliseconds(100)))
         << "the promotion's pictures were not fetched\n" << game.log();
 
