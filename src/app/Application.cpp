@@ -30,6 +30,7 @@
 #include "game/AchievementsMng.h"
 #include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
+#include "online/MessageBoxFacebookGreeting.h"
 #include "online/RemoteNotificationManager.h"
 #include "app/FullscreenPromoBox.h"
 #include "promo/GameAnalytics.h"
@@ -82,6 +83,8 @@ Application::Application()
     m_writer->start();
     setBackgroundWriter(m_writer.get());
     GameFlow::setUnlockOfferCreator([](GameFlow& flow) { return std::make_unique<UnlockGameWidget>(flow); });
+    BonusChecker::setConnectBoxCreator(
+        [](const std::string& layout) { return std::make_unique<MessageBoxFacebookGreeting>(layout); });
     setAspect(m_aspect);
     // Commands that name no handler are the application's.
     getCommandHandlers()[std::string()] = this;

@@ -426,10 +426,24 @@ void BonusChecker::showGooglePlusConnectBox() {
     m_googlePlusBoxShown = true;
 }
 
+namespace {
+
+BonusChecker::ConnectBoxCreator& connectBoxCreator() {
+    static BonusChecker::ConnectBoxCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+void BonusChecker::setConnectBoxCreator(ConnectBoxCreator creator) { connectBoxCreator() = std::move(creator); }
+
 std::unique_ptr<YMessageBox> BonusChecker::showConnectBox(const std::string& layout) {
-    auto box = std::make_unique<YMessageBox>(layout);
+    std::unique_ptr<YMessageBox> box;
+    if (connectBoxCreator()) box = connectBoxCreator()(layout);
+    if (!box) box = std::make_unique<YMessageBox>(layout);
     if (Application* application = getApplication()) {
-        application->fillMessageBox(box.get(), nullptr, 0, std::string(), std::string(), std::string());
+        application->fillMessageBox(box.get(), dynamic_cast<DialogDelegate*>(box.get()), 0, std::string(),
+                                    std::string(), std::string());
         // The layout brings its own text and captions.
         box->clearFilling();
     }

@@ -90,6 +90,13 @@ public:
     // reaction stamps and the connect offers; tests set their own.
     void setSystemClock(Clock clock) { m_systemClock = std::move(clock); }
 
+    // What makes a connect offer from its layout file: the greeting box
+    // stands above the shop, so the application hands the maker over when
+    // it is made. A box that is a DialogDelegate answers itself. Without a
+    // maker, or when it makes nothing, the offer is a plain message box.
+    using ConnectBoxCreator = std::function<std::unique_ptr<YMessageBox>(const std::string& layout)>;
+    static void setConnectBoxCreator(ConnectBoxCreator creator);
+
     const std::map<std::string, Entry>& entries() const { return m_entries; }
     uint32_t lastAddTime() const { return m_lastAddTime; }
     // Reward boxes made and not deleted yet.

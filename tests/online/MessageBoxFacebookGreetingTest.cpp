@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/ShippedDialogWorld.h"
+#include "core/Config.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/BonusChecker.h"
 #include "ui/DialogManager.h"
+#include "ui/Layout.h"
 #include "ui/YButton.h"
 
 namespace {
@@ -133,6 +136,53 @@ TEST_F(FacebookGreetingTest, CloseButtonDismissesAndOnlyTheLeftAnswerConnects) {
     EXPECT_TRUE(GreetingLoginNetwork::actions.empty());
     answered.dialogDidClose(&answered, 0);
     EXPECT_EQ(GreetingLoginNetwork::actions, std::vector<std::string>{"connect"});
+}
+
+// The bonus checker of the running application offers the connection with
+// this box: a press on its connect button asks for the login, and the box
+// closes when the login reports back.
+TEST(FacebookGreetingOffer, TheBonusCheckersOfferIsTheGreetingAndItsButtonAsksForTheLogin) {
+    ShippedDialogWorld world;
+    GreetingLoginNetwork::actions.clear();
+    GreetingLoginNetwork::alreadyConnected = false;
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<GreetingLoginNetwork>);
+    world.environment.device().flags["hasFacebookSupport"] = true;
+    Config& settings = *world.app().getConfig();
+    settings.setString("facebook_login_enable", "1");
+    settings.setString("social_net_config_hidden", "0");
+    settings.setString("social_net_messagebox_game_progress_next_show", "0");
+    struct CheckerGone {
+        ~CheckerGone() {
+            BonusChecker::deleteInstance();
+            FactoryRegistry::registerClass("facebook", nullptr);
+        }
+    } gone;
+    BonusChecker* checker = BonusChecker::createInstance();
+    checker->subscribeEvents();
+    Layout game;
+    game.setName("GameLayout");
+    sendEventByName(event_layout_did_change, nullptr, EventParameter::fromObject(&game));
+
+    auto* greeting = dynamic_cast<MessageBoxFacebookGreeting*>(const_cast<YMessageBox*>(checker->facebookConnectBox()));
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->layoutPath(), "message_box/message_box_connect_facebook.xml");
+    DialogManager& queue = world.app().getDialogManager();
+    for (int i = 0; i < 100 && queue.currentDialog() != greeting; ++i) world.frame(20);
+    ASSERT_EQ(queue.currentDialog(), greeting);
+    for (int i = 0; i < 50; ++i) world.frame(20);  // the box has come in and takes presses
+    Widget* connect = greeting->findChild("connect_facebook", true);
+    ASSERT_NE(connect, nullptr);
+    world.tap(connect);
+    EXPECT_EQ(GreetingLoginNetwork::actions, std::vector<std::string>{"connect"});
+    ASSERT_NE(GreetingLoginNetwork::pending, nullptr);
+    EXPECT_FALSE(greeting->isDismissing()) << "open while the login runs";
+
+    GreetingLoginNetwork* login = GreetingLoginNetwork::pending;
+    login->completion()(login->request(), 1, "no token");
+    login->finishRequest();
+    EXPECT_TRUE(greeting->isDismissing());
+    for (int i = 0; i < 100 && queue.currentDialog(); ++i) world.frame(20);
+    EXPECT_EQ(queue.currentDialog(), nullptr);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/EventManager.h"
@@ -376,7 +378,10 @@ TEST_F(BonusCheckerTest, AConnectOfferShowsOnceAndAConnectionIsRewarded) {
     send(event_layout_did_change, EventParameter::fromObject(&game));
     ASSERT_NE(checker().facebookConnectBox(), nullptr);
     EXPECT_EQ(checker().facebookConnectBox()->layoutPath(), "message_box/message_box_connect_facebook.xml");
-    EXPECT_EQ(boxes().size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].box, checker().facebookConnectBox());
+    // The application's greeting box handles its own answers.
+    EXPECT_EQ(boxes()[0].delegate, dynamic_cast<const DialogDelegate*>(checker().facebookConnectBox()));
     EXPECT_EQ(config().getUInt("social_net_messagebox_game_progress_next_show"), 15u);
     EXPECT_EQ(checker().googlePlusConnectBox(), nullptr) << "no Google+ service on this platform";
     send(event_layout_did_change, EventParameter::fromObject(&game));
@@ -401,4 +406,66 @@ TEST_F(BonusCheckerTest, AConnectOfferShowsOnceAndAConnectionIsRewarded) {
     config().setString("facebook_last_logout", std::to_string(world.systemNow - 3600));
     send(event_social_net_connection_success, EventParameter::fromText(facebook));
     EXPECT_EQ(boxes().size(), 2u) << "no reward within a week of a logout";
+}
+
+namespace {
+
+// A connect offer made by a creator other than the application's; it
+// answers itself.
+class CheckerMadeOffer : public YMessageBox, public DialogDelegate {
+public:
+    explicit CheckerMadeOffer(const std::string& layout) : YMessageBox(layout) {}
+};
+
+}  // namespace
+
+TEST_F(BonusCheckerTest, ConnectOffersComeFromTheInstalledCreatorElseArePlainBoxes) {
+    world.dialogs.environment.device().flags["hasFacebookSupport"] = true;
+    g_script.connected = false;
+    config().setString("facebook_login_enable", "1");
+    config().setString("social_net_config_hidden", "0");
+    Layout game;
+    game.setName("GameLayout");
+    const std::string layout = "message_box/message_box_connect_facebook.xml";
+    struct Case {
+        const char* creator;
+        bool makesBox;
+    };
+    for (const Case& c : {Case{"one that makes a box", true}, Case{"one that makes nothing", false},
+                          Case{"none", false}}) {
+        SCOPED_TRACE(c.creator);
+        // Each checker offers once: a new one for each case.
+        BonusChecker::deleteInstance();
+        world.checker = BonusChecker::createInstance();
+        world.checker->setSystemClock([this] { return world.systemNow; });
+        world.checker->subscribeEvents();
+        config().setString("social_net_messagebox_game_progress_next_show", "0");
+        std::vector<std::string> asked;
+        if (std::string(c.creator) == "none") {
+            BonusChecker::setConnectBoxCreator(nullptr);
+        } else {
+            const bool makes = c.makesBox;
+            BonusChecker::setConnectBoxCreator([&asked, makes](const std::string& file) -> std::unique_ptr<YMessageBox> {
+                asked.push_back(file);
+                return makes ? std::make_unique<CheckerMadeOffer>(file) : nullptr;
+            });
+        }
+        send(event_layout_did_change, EventParameter::fromObject(&game));
+        BonusChecker::setConnectBoxCreator(nullptr);
+
+        if (std::string(c.creator) != "none") EXPECT_EQ(asked, std::vector<std::string>{layout});
+        const YMessageBox* offer = checker().facebookConnectBox();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->layoutPath(), layout);
+        const std::vector<QueuedBox> queued = boxes();
+        ASSERT_EQ(queued.size(), 1u) << "the boxes of the checkers gone leave the queue with them";
+        EXPECT_EQ(queued[0].box, offer);
+        if (c.makesBox) {
+            ASSERT_NE(dynamic_cast<const CheckerMadeOffer*>(offer), nullptr);
+            EXPECT_EQ(queued[0].delegate, dynamic_cast<const DialogDelegate*>(offer));
+        } else {
+            EXPECT_EQ(typeid(*offer), typeid(YMessageBox));
+            EXPECT_EQ(queued[0].delegate, nullptr);
+        }
+    }
 }

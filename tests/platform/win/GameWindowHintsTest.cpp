@@ -24,33 +24,6 @@ const std::string kImages = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
 
 int brightness(const std::vector<int>& texel) { return texel[0] + texel[1] + texel[2]; }
 
-bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance) {
-    if (seen.size() != 4u || wanted.size() != 4u) return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(seen[c] - wanted[c]) > tolerance) return false;
-    return true;
-}
-
-// Whether any pixel of the window rectangle is within the tolerance of the
-// texel (one ImageMagick call for the whole rectangle).
-bool regionShows(const std::string& shot, int x, int y, int width, int height, const std::vector<int>& texel,
-                 int tolerance) {
-    const std::string text = shellOutput("convert '" + shot + "' -crop " + std::to_string(width) + "x" +
-                                         std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                                         " -depth 8 txt:-");
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t open = line.find('(');
-        std::vector<int> seen(4, -1);
-        if (open == std::string::npos ||
-            std::sscanf(line.c_str() + open, "(%d,%d,%d", &seen[0], &seen[1], &seen[2]) != 3)
-            continue;
-        if (nearTexel(seen, texel, tolerance)) return true;
-    }
-    return false;
-}
-
 // The tiles of main_game_menu.xml in the play menu's pane at 320, 96: the
 // episode N's tile at 20 + 165 (N - 1), 250 (150 x 120), its padlock's middle
 // at 75, 72; an unlocked episode's play button covers 10, 44 to 140, 108.

@@ -169,16 +169,6 @@ LayerFrame planetLayer(const std::string& name) {
     return frame;
 }
 
-void openGroups(const PrivateDisplay& display, GameProcess& game) {
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    clickMainMenuPlay(display);
-    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
-    clickMainGamePlay(display);
-    ASSERT_TRUE(game.waitForLine(kGroupsShown, 30000)) << game.log();
-    screenshotOfPicture(display, "planet_groups.png", kGroupsPicture, 100, 200, 2);
-}
-
 }  // namespace
 
 TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAndATapAnswer) {
@@ -186,7 +176,7 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openGroups(display, game);
+    openLandscapeGroups(display, game);
     if (HasFatalFailure()) return;
     const PlanetPicture map(kPlanetImages + "map.png");
     ASSERT_EQ(map.width, 1536);
@@ -226,31 +216,12 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openGroups(display, game);
+    openLandscapeGroups(display, game);
     if (HasFatalFailure()) return;
 
-    const std::string basics = "Basics";
-    Arranged leftGrid, rightGrid, left, right;
-    ASSERT_TRUE(waitForPanes(game, 0,
-                             [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
-                             },
-                             leftGrid, rightGrid))
-        << game.log();
-    size_t mark = game.log().size();
-    click(display, centre(leftGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
-                             left, right))
-        << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark,
-                             [](const Arranged& l, const Arranged& r) {
-                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
-                             },
-                             left, right))
-        << game.log().substr(mark);
-    left.groups = leftGrid.groups;
-    right.groups = rightGrid.groups;
+    Arranged left, right;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (HasFatalFailure()) return;
     std::string first, second, found;
     const std::set<std::string> planet = planetLayerNames();
     ASSERT_TRUE(shownPair(left, right, first, second, &found, &planet));

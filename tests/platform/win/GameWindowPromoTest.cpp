@@ -60,29 +60,9 @@ void dragAcross(const PrivateDisplay& display, const std::vector<int>& from, con
 // picture there); leaving the second brings the box up at once, above
 // whatever screen comes next.
 void playOneReaction(const PrivateDisplay& display, GameProcess& game, bool backToTheGroups) {
-    const std::string basics = "Basics";
-    size_t mark = game.log().size();
-    Arranged leftGrid, rightGrid;
-    ASSERT_TRUE(waitForPanes(game, 0,
-                             [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
-                             },
-                             leftGrid, rightGrid))
-        << game.log();
     Arranged left, right;
-    click(display, centre(leftGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
-                             left, right))
-        << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark,
-                             [](const Arranged& l, const Arranged& r) {
-                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
-                             },
-                             left, right))
-        << game.log().substr(mark);
-    left.groups = leftGrid.groups;
-    right.groups = rightGrid.groups;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (::testing::Test::HasFatalFailure()) return;
     std::string first, second;
     ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
     const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");

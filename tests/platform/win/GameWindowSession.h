@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +73,33 @@ void expectNear(const std::vector<int>& seen, const std::vector<int>& reference,
     ASSERT_EQ(seen.size(), 4u);
     ASSERT_EQ(reference.size(), 4u);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], reference[c], 8) << where << ", channel " << c;
+}
+
+bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance) {
+    if (seen.size() != 4u || wanted.size() != 4u) return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(seen[c] - wanted[c]) > tolerance) return false;
+    return true;
+}
+
+// Whether any pixel of the window rectangle is within the tolerance of the
+// texel (one ImageMagick call for the whole rectangle).
+bool regionShows(const std::string& shot, int x, int y, int width, int height, const std::vector<int>& texel,
+                 int tolerance) {
+    const std::string text = shellOutput("convert '" + shot + "' -crop " + std::to_string(width) + "x" +
+                                         std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                                         " -depth 8 txt:-");
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t open = line.find('(');
+        std::vector<int> seen(4, -1);
+        if (open == std::string::npos ||
+            std::sscanf(line.c_str() + open, "(%d,%d,%d", &seen[0], &seen[1], &seen[2]) != 3)
+            continue;
+        if (nearTexel(seen, texel, tolerance)) return true;
+    }
+    return false;
 }
 
 // A 1024x768 design on the 1366x768 screen: 171 black pixels on each side
@@ -164,6 +193,13 @@ public:
         }
         return given;
     }
+    // Every address handed over until now, a line each; no wait.
+    std::string addressesSoFar() const {
+        std::ifstream in(m_opened);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
 private:
     std::string m_folder;
@@ -182,5 +218,45 @@ void clickPlayMenuBack(const PrivateDisplay& display) { click(display, "295 712"
 void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"); }
 const char kMainGameShown[] = "play menu: \"MainGameMenu\" shown on the right";
 const std::string kMainGamePicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/main_game.png";
+
+// From the main menu to the landscape group screen of the main game, shown.
+void openLandscapeGroups(const PrivateDisplay& display, GameProcess& game) {
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickMainGamePlay(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+    screenshotOfPicture(display, "landscape_groups.png", kGroupsPicture, 100, 200, 2);
+}
+
+// "Basics" opened on both panes of the landscape group screen, and the
+// frames of each pane's groups and elements once both show at least two
+// elements.
+void openBasicsOnBothLandscapePanes(const PrivateDisplay& display, GameProcess& game, Arranged& left,
+                                    Arranged& right) {
+    const std::string basics = "Basics";
+    Arranged leftGrid, rightGrid;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    const size_t mark = game.log().size();
+    click(display, centre(leftGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[basics]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             left, right))
+        << game.log().substr(mark);
+    left.groups = leftGrid.groups;
+    right.groups = rightGrid.groups;
+}
 
 }  // namespace

@@ -57,13 +57,6 @@ std::string screenPoint(int designX, int designY) {
     return std::to_string(171 + designX) + " " + std::to_string(designY);
 }
 
-bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance) {
-    if (seen.size() != 4u || wanted.size() != 4u) return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(seen[c] - wanted[c]) > tolerance) return false;
-    return true;
-}
-
 std::string shopRowsSettings(const std::string& home) {
     std::ifstream file(home + "/data/PellixKavrin/config.txt");
     std::stringstream text;
