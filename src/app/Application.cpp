@@ -12,6 +12,7 @@
 #include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "core/TextSource.h"
+#include "game/ElementMarks.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
@@ -182,6 +183,7 @@ void Application::update(double& elapsedMs) {
     // for each, so it must drain even while the step queue is busy.
     runMainThreadTasks();
     now = static_cast<int64_t>(std::time(nullptr));
+    checkElementMarkings();
     m_layoutSwitcher.update(elapsedMs);
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
