@@ -615,7 +615,9 @@ void Application::onTimer(double& elapsed) {
 void Application::advanceSettingsDownload(double elapsedMs) {
     settingsDownloadElapsedMs += elapsedMs;
     if (!m_config) return;
-    const uint32_t seconds = m_config->getUInt(ConfigKey::config_update_time);
+    // Asked every frame: the key is made once.
+    static const std::string key(ConfigKey::config_update_time);
+    const uint32_t seconds = m_config->getUInt(key);
     // A period of 0 would ask on every frame and flood the request queue.
     if (seconds == 0) return;
     if (settingsDownloadElapsedMs < static_cast<double>(seconds) * 1000.0) return;
