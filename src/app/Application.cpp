@@ -12,6 +12,7 @@
 #include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "core/TextSource.h"
+#include "game/ElementMarks.h"
 #include "game/GameFlow.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
@@ -185,6 +186,7 @@ void Application::update(double& elapsedMs) {
     // for each, so it must drain even while the step queue is busy.
     runMainThreadTasks();
     now = static_cast<int64_t>(std::time(nullptr));
+    checkElementMarkings();
     m_layoutSwitcher.update(elapsedMs);
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
@@ -616,7 +618,9 @@ void Application::onTimer(double& elapsed) {
 void Application::advanceSettingsDownload(double elapsedMs) {
     settingsDownloadElapsedMs += elapsedMs;
     if (!m_config) return;
-    const uint32_t seconds = m_config->getUInt(ConfigKey::config_update_time);
+    // Asked every frame: the key is made once.
+    static const std::string key(ConfigKey::config_update_time);
+    const uint32_t seconds = m_config->getUInt(key);
     // A period of 0 would ask on every frame and flood the request queue.
     if (seconds == 0) return;
     if (settingsDownloadElapsedMs < static_cast<double>(seconds) * 1000.0) return;

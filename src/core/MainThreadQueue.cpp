@@ -13,6 +13,11 @@ void MainThreadQueue::post(Task task) {
 }
 
 size_t MainThreadQueue::drain() {
+    {
+        // Most frames have nothing to run, and even an empty deque allocates.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_tasks.empty()) return 0;
+    }
     std::deque<Task> batch;
     {
         std::lock_guard<std::mutex> guard(m_lock);

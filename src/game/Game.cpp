@@ -10,6 +10,7 @@
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
+#include "game/ElementMarks.h"
 #include "game/GameHost.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
@@ -66,6 +67,7 @@ bool Game::ElementInfo::load(const TiXmlElement* element)
     const TiXmlElement* pairEntry = element->FirstChildElement("HasPair");
     if (pairEntry && pairEntry->GetText())
         hasPair = parseUInt(pairEntry->GetText()) != 0;
+    noteElementMarksChanged();
     return LogicElementInfo::load(element);
 }
 
@@ -239,6 +241,7 @@ void Game::revealGhost(const std::string& name)
     if (it == m_opened.end())
         return;
     it->second->ghostTime = 0;
+    noteElementMarksChanged();
     save();
 }
 
@@ -413,6 +416,7 @@ void Game::update(double&)
         if (it == m_opened.end())
             continue;
         it->second->ghostTime = 0;
+        noteElementMarksChanged();
         sendElementOpened(it->second);
     }
     save();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "game/ElementMarks.h"
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
 #include "utils/Random15.h"
@@ -277,6 +278,7 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
         if (element->count < 1)
             element->count = 1;
         element->ghostTime = ghostTime;
+        noteElementMarksChanged();
         m_opened.emplace(name, element);
         if (visible) {
             if (m_openedElementsBuilt)
@@ -359,9 +361,13 @@ void Game::updateElementFlags()
     // A held element is final when no effective reaction uses it, and has a
     // pair when one could be performed with what is held (counts aside).
     // Marks of elements not held stay as they were last set.
-    auto mark = [this](ElementInfo& element, int id) {
-        element.final = m_sourceUses[static_cast<size_t>(id)] == 0;
-        element.hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
+    bool changed = false;
+    auto mark = [this, &changed](ElementInfo& element, int id) {
+        const bool final = m_sourceUses[static_cast<size_t>(id)] == 0;
+        const bool hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
+        changed = changed || final != element.final || hasPair != element.hasPair;
+        element.final = final;
+        element.hasPair = hasPair;
     };
     if (m_allMarksPending) {
         for (auto& entry : m_opened)
@@ -375,6 +381,8 @@ void Game::updateElementFlags()
     }
     m_marksPending.clear();
     m_allMarksPending = false;
+    if (changed)
+        noteElementMarksChanged();
 }
 
 void Game::addToHistory(const LogicReactionInfo& record)

@@ -8,6 +8,7 @@
 #include "kit/ofWindowSizing.h"
 
 #include <GL/glew.h>
+#include <GL/glxew.h>
 #include <GL/freeglut.h>
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     // The entry points need a current context before the kit's other units use them.
     ofLoadGlEntryPoints();
     ofSetupGraphicDefaults();
+    setSwapInterval(1);
 
     s_state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
     s_state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -190,6 +192,21 @@ bool ofAppGlutWindow::hasFocus() { return s_state.focus; }
 float ofAppGlutWindow::smoothFrameRate(float previousRate, double frameSeconds) {
     if (!(frameSeconds > 0.00001)) return previousRate;
     return static_cast<float>(0.9 * previousRate + 0.1 * (1.0 / frameSeconds));
+}
+
+bool ofAppGlutWindow::setSwapInterval(int interval) {
+    if (!windowExists() || interval < 0) return false;
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return false;
+    if (GLXEW_EXT_swap_control && glXSwapIntervalEXT) {
+        glXSwapIntervalEXT(display, drawable, interval);
+        return true;
+    }
+    if (GLXEW_MESA_swap_control && glXSwapIntervalMESA) return glXSwapIntervalMESA(static_cast<unsigned>(interval)) == 0;
+    // The oldest form cannot turn the wait off.
+    if (GLXEW_SGI_swap_control && glXSwapIntervalSGI && interval > 0) return glXSwapIntervalSGI(interval) == 0;
+    return false;
 }
 
 void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sleeper = sleeper; }

@@ -70,6 +70,12 @@ public:
     static void window_status_cb(int state);
     static void close_cb();
 
+    // Asks the driver to wait for this many display refreshes before a swap
+    // shows the frame (0 for none); false when it offers no such control or
+    // no window exists. The window asks for 1 when it opens; the frame cap
+    // still sleeps to the next frame time where the driver ignores it.
+    static bool setSwapInterval(int interval);
+
     // Leaves the freeglut loop without the close handling of a player's close.
     static void leaveLoop();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ElementMarks.h"
 #include "game/GameFlow.h"
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
@@ -51,7 +52,10 @@ void ElementImage::fitFrameToBorder() {
 void ElementImage::refresh() {
     BaseElementImage::refresh();
     ++s_refreshes;
-    if (m_elementInfo) m_displayState = elementDisplayState(*m_elementInfo);
+    if (m_elementInfo) {
+        m_marksVersion = elementMarksVersion();
+        m_displayState = elementDisplayState(*m_elementInfo);
+    }
 
     const ElementImagesManager2* manager = imageManager();
     const ElementImagesManager2 none;
@@ -141,9 +145,13 @@ void ElementImage::drawLayer(const ElementImageLayer& layer, float x, float y) {
 
 void ElementImage::drawSelf() {
     if (m_elementInfo) {
-        const int32_t state = elementDisplayState(*m_elementInfo);
-        if (state != m_displayState || (m_displayState == kStateGhost && m_elementInfo->ghostTime != 0)) refresh();
-        m_displayState = state;
+        const bool waitingGhost = m_displayState == kStateGhost && m_elementInfo->ghostTime != 0;
+        if (waitingGhost || m_marksVersion != elementMarksVersion()) {
+            m_marksVersion = elementMarksVersion();
+            const int32_t state = elementDisplayState(*m_elementInfo);
+            if (state != m_displayState || waitingGhost) refresh();
+            m_displayState = state;
+        }
     }
     const float width = m_stateLayer.rect.width;
     const float height = m_stateLayer.rect.height;

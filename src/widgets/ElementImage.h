@@ -6,8 +6,10 @@
 // them and draws them, scaled uniformly to its frame.
 //
 // Records are looked up and the caption laid out only when the icon
-// refreshes (a rebind, an enter, or a display state that changed since the
-// last draw); a steady frame draws what it kept. A ghost with its ghost time
+// refreshes (a rebind, an enter, or a display state that changed); a steady
+// frame draws what it kept. A bound record's state is derived again only
+// when the game's marks version has moved since (game/ElementMarks.h), so a
+// steady frame asks nothing about the element. A ghost with its ghost time
 // set is the exception: it refreshes every frame.
 
 #include <cstdint>
@@ -104,6 +106,8 @@ protected:
     std::string m_captionText;
     std::vector<TextRun> m_captionRuns;
     int32_t m_displayState = 2;
+    // The marks version the display state was derived at.
+    uint64_t m_marksVersion = 0;
     int32_t m_captionFontLevel = 0;
     bool m_showCaption = true;
 };

@@ -17,6 +17,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "game/ElementMarks.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
@@ -222,7 +223,7 @@ TEST_F(ElementImageTest, ScalesUniformlyByTheLargerRatioOfFrameToBorder) {
     }
 }
 
-TEST_F(ElementImageTest, TheNextDrawPicksUpAChangedStateAndSteadyFramesDoNothingAgain) {
+TEST_F(ElementImageTest, TheNextDrawPicksUpAChangeTheGameNotesAndSteadyFramesDoNothingAgain) {
     Game::ElementInfo fire;
     fire.name = "fire";
     ElementImage image(&fire);
@@ -233,8 +234,15 @@ TEST_F(ElementImageTest, TheNextDrawPicksUpAChangedStateAndSteadyFramesDoNothing
     EXPECT_EQ(ElementImage::refreshCount(), refreshes);
     EXPECT_EQ(ElementImage::captionLayoutCount(), layouts);
 
-    // Becoming a ghost is seen by the next draw, and a ghost refreshes every frame.
+    // A steady frame asks nothing about the element: a mark written behind
+    // the game's back is not seen.
     fire.ghostTime = 100;
+    image.draw();
+    EXPECT_EQ(image.getDisplayState(), kStateSolid);
+    EXPECT_EQ(ElementImage::refreshCount(), refreshes);
+
+    // Noted by the game, the next draw sees it, and a ghost refreshes every frame.
+    noteElementMarksChanged();
     image.draw();
     EXPECT_EQ(image.getDisplayState(), kStateGhost);
     EXPECT_EQ(image.getCaptionText(), "Locked");
@@ -245,12 +253,20 @@ TEST_F(ElementImageTest, TheNextDrawPicksUpAChangedStateAndSteadyFramesDoNothing
 
     // Its ghost time over, the next draw brings the normal state back, and rest.
     fire.ghostTime = 0;
+    noteElementMarksChanged();
     image.draw();
     EXPECT_EQ(image.getDisplayState(), kStateSolid);
     EXPECT_EQ(image.getCaptionText(), "Fire");
     const uint64_t settled = ElementImage::refreshCount();
+    const uint64_t settledLayouts = ElementImage::captionLayoutCount();
     image.draw();
     EXPECT_EQ(ElementImage::refreshCount(), settled);
+
+    // Another element's change leaves this icon's state, pictures and caption as they were.
+    noteElementMarksChanged();
+    image.draw();
+    EXPECT_EQ(ElementImage::refreshCount(), settled);
+    EXPECT_EQ(ElementImage::captionLayoutCount(), settledLayouts);
 }
 
 TEST_F(ElementImageTest, LeavingDropsTheFontsAndEnteringLaysTheCaptionOutAgain) {
@@ -369,6 +385,7 @@ TEST_F(ElementImageTest, AFinalElementTakesTheFinalFrameOnceFinalMarkingTurnsOn)
     Config& config = *application.getConfig();
     config.setInt(ConfigKey::initgame_params_final, 999);
     config.setInt(ConfigKey::initgame_params_final_buy, 0);
+    checkElementMarkings();  // as every frame does
 
     Game::ElementInfo record;
     record.name = "fire";
@@ -378,12 +395,17 @@ TEST_F(ElementImageTest, AFinalElementTakesTheFinalFrameOnceFinalMarkingTurnsOn)
     EXPECT_EQ(image.getDisplayState(), kStateSolid);
     EXPECT_EQ(image.getStateLayer().image, elements.manager().imageForState(kStateSolid).image);
 
-    // No call on the icon: the next draw sees the marking.
+    // No call on the icon: once a frame has checked the markings, its draw sees the change.
     config.setInt(ConfigKey::initgame_params_final, 1000);
+    checkElementMarkings();
     image.draw();
     EXPECT_EQ(image.getDisplayState(), kStateFinal);
     EXPECT_EQ(image.getStateLayer().image, elements.manager().imageForState(kStateFinal).image);
     EXPECT_EQ(drawn(image)[1], texture(kStateFinal));
+    // Checked again with nothing turned, the markings move nothing.
+    const uint64_t version = elementMarksVersion();
+    checkElementMarkings();
+    EXPECT_EQ(elementMarksVersion(), version);
 
     flushSavedDocuments();
     std::filesystem::remove_all(folder);

@@ -134,6 +134,11 @@ SteamUserStats* OfflineSteamClient::userStats() { return m_initialised && m_stat
 
 void OfflineSteamClient::runCallbacks() {
     if (!m_initialised) return;
+    {
+        // Most pumps find no answer, and even an empty deque allocates.
+        std::lock_guard<std::mutex> guard(m_callbacksLock);
+        if (m_pending.empty()) return;
+    }
     std::deque<MicroTxnAuthorizationResponse_t> due;
     MicroTxnHandler handler;
     {
