@@ -18,6 +18,7 @@
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
 #include "core/Device.h"
+#include "BatchingRecorder.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
@@ -57,9 +58,8 @@ std::unique_ptr<Widget> buildScreen(const ElementImagesManager2& manager, std::v
 }
 
 void BM_ElementIcons(benchmark::State& state) {
-    auto recorder = std::make_unique<RecordingGraphicsBackend>();
-    RecordingGraphicsBackend* backend = recorder.get();
-    backend->setQuadBatching(state.range(0) != 0);
+    auto recorder = std::make_unique<BatchingRecorder>(state.range(0) != 0);
+    BatchingRecorder* backend = recorder.get();
     std::unique_ptr<GraphicsBackend> previous = ofSetGraphicsBackend(std::move(recorder));
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     ScreenScaler::instance().setDesignSize(1024, 768);

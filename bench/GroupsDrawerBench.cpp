@@ -14,6 +14,7 @@
 #include "BenchScreen.h"
 #include "app/Application.h"
 #include "RecordedDraws.h"
+#include "BatchingRecorder.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
@@ -41,9 +42,8 @@ void fillPanel(GroupPanel& panel, const std::string& group, std::vector<Game::El
 }
 
 void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
-    auto recorder = std::make_unique<RecordingGraphicsBackend>();
-    RecordingGraphicsBackend* backend = recorder.get();
-    backend->setQuadBatching(state.range(0) != 0);
+    auto recorder = std::make_unique<BatchingRecorder>(state.range(0) != 0);
+    BatchingRecorder* backend = recorder.get();
     {
         BenchScreen bench(std::move(recorder));
         Application& application = bench.application;

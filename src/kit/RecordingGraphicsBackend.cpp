@@ -150,46 +150,7 @@ bool RecordingGraphicsBackend::hasContext() const {
     return m_contextAvailable && std::this_thread::get_id() == m_contextThread;
 }
 
-namespace {
-
-// Commands that leave gathered quads as they are: the matrix and colour go
-// with each corner, and blending is checked by its mode.
-bool keepsQuadBatch(GraphicsCommandKind kind) {
-    switch (kind) {
-    case GraphicsCommandKind::PushMatrix:
-    case GraphicsCommandKind::PopMatrix:
-    case GraphicsCommandKind::Translate:
-    case GraphicsCommandKind::Scale:
-    case GraphicsCommandKind::Rotate:
-    case GraphicsCommandKind::MultMatrix:
-    case GraphicsCommandKind::Color:
-    case GraphicsCommandKind::Blend:
-    case GraphicsCommandKind::LineWidth:
-    case GraphicsCommandKind::CreateTexture:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
-void RecordingGraphicsBackend::setQuadBatching(bool on) {
-    flushQuads();
-    if (on && !m_batching) m_batch.resetMatrix();
-    m_batching = on;
-}
-
-void RecordingGraphicsBackend::flushQuads() {
-    if (m_batch.empty() || m_flushing) return;
-    m_flushing = true;
-    drawBatch(m_batch.vertices(), m_batch.count(), m_batch.texture());
-    m_batch.clear();
-    m_flushing = false;
-}
-
 GraphicsCommand& RecordingGraphicsBackend::record(GraphicsCommandKind kind, std::vector<float> values) {
-    if (!keepsQuadBatch(kind)) flushQuads();
     GraphicsCommand command;
     command.kind = kind;
     command.values = std::move(values);
@@ -197,55 +158,25 @@ GraphicsCommand& RecordingGraphicsBackend::record(GraphicsCommandKind kind, std:
     return m_commands.back();
 }
 
-void RecordingGraphicsBackend::pushMatrix() {
-    record(GraphicsCommandKind::PushMatrix);
-    m_batch.pushMatrix();
-}
-
-void RecordingGraphicsBackend::popMatrix() {
-    record(GraphicsCommandKind::PopMatrix);
-    m_batch.popMatrix();
-}
-
-void RecordingGraphicsBackend::translate(float x, float y, float z) {
-    record(GraphicsCommandKind::Translate, {x, y, z});
-    m_batch.translate(x, y, z);
-}
-
-void RecordingGraphicsBackend::scale(float x, float y, float z) {
-    record(GraphicsCommandKind::Scale, {x, y, z});
-    m_batch.scale(x, y, z);
-}
-
-void RecordingGraphicsBackend::rotate(float degrees) {
-    record(GraphicsCommandKind::Rotate, {degrees});
-    m_batch.rotate(degrees);
-}
+void RecordingGraphicsBackend::pushMatrix() { record(GraphicsCommandKind::PushMatrix); }
+void RecordingGraphicsBackend::popMatrix() { record(GraphicsCommandKind::PopMatrix); }
+void RecordingGraphicsBackend::translate(float x, float y, float z) { record(GraphicsCommandKind::Translate, {x, y, z}); }
+void RecordingGraphicsBackend::scale(float x, float y, float z) { record(GraphicsCommandKind::Scale, {x, y, z}); }
+void RecordingGraphicsBackend::rotate(float degrees) { record(GraphicsCommandKind::Rotate, {degrees}); }
 
 void RecordingGraphicsBackend::multMatrix(const float* matrix4x4) {
     record(GraphicsCommandKind::MultMatrix, std::vector<float>(matrix4x4, matrix4x4 + 16));
-    m_batch.multMatrix(matrix4x4);
 }
 
 void RecordingGraphicsBackend::setupScreen(int width, int height) {
     record(GraphicsCommandKind::SetupScreen, {float(width), float(height)});
-    if (m_batching) m_batch.resetMatrix();
 }
 
 void RecordingGraphicsBackend::setColor(float r, float g, float b, float a) {
     record(GraphicsCommandKind::Color, {r, g, b, a});
-    m_color[0] = r;
-    m_color[1] = g;
-    m_color[2] = b;
-    m_color[3] = a;
 }
 
-void RecordingGraphicsBackend::setBlendMode(BlendMode mode) {
-    if (!m_blendKnown || mode != m_blend) flushQuads();
-    m_blendKnown = true;
-    m_blend = mode;
-    record(GraphicsCommandKind::Blend).blend = mode;
-}
+void RecordingGraphicsBackend::setBlendMode(BlendMode mode) { record(GraphicsCommandKind::Blend).blend = mode; }
 
 void RecordingGraphicsBackend::setScissor(bool enabled, int x, int y, int width, int height) {
     if (!enabled) {
@@ -295,12 +226,6 @@ void RecordingGraphicsBackend::bindForDraw(TextureId texture) {
 }
 
 void RecordingGraphicsBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) {
-    if (m_batching && m_batch.affine()) {
-        if (!m_batch.empty() && texture != m_batch.texture()) flushQuads();
-        m_batch.add(corners, texture, m_color);
-        return;
-    }
-    flushQuads();
     bindForDraw(texture);
     GraphicsCommand& command = record(GraphicsCommandKind::Quad);
     command.texture = texture;
@@ -310,7 +235,6 @@ void RecordingGraphicsBackend::drawQuad(const GraphicsVertex (&corners)[4], Text
 void RecordingGraphicsBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                                              TextureId texture) {
     if (!vertices || count < 3) return;
-    flushQuads();
     bindForDraw(texture);
     GraphicsCommand& command = record(GraphicsCommandKind::Triangles);
     command.texture = texture;
@@ -320,7 +244,6 @@ void RecordingGraphicsBackend::drawTriangles(const GraphicsVertex* vertices, con
 
 void RecordingGraphicsBackend::drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) {
     if (!vertices || count < 3) return;
-    flushQuads();
     bindForDraw(texture);
     GraphicsCommand& command = record(GraphicsCommandKind::Batch);
     command.texture = texture;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "kit/GraphicsBackend.h"
-#include "kit/QuadBatch.h"
 
 enum class GraphicsCommandKind {
     PushMatrix,
@@ -123,13 +122,6 @@ public:
     void bindTextureUnit(int unit, TextureId texture) override;
     void drawFullWindowQuad(TextureId texture) override;
 
-    // Gathers quads as the OpenGL backend does while its batching is on
-    // (benchmarks count the calls a frame would make): a run of quads with
-    // one texture is recorded as one Batch, its corners moved by the matrix
-    // since the last screen set-up, when any other command comes.
-    void setQuadBatching(bool on);
-    void flushQuads();
-
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;
     void doDeleteTexture(TextureId id) override;
@@ -148,10 +140,4 @@ private:
     ProgramId m_nextProgram = 1;
     std::map<std::pair<ProgramId, std::string>, int> m_uniformLocations;
     std::map<int, std::string> m_uniformNames;
-    bool m_batching = false;
-    bool m_flushing = false;
-    QuadBatch m_batch;
-    float m_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool m_blendKnown = false;
-    BlendMode m_blend = BlendMode::Disabled;
 };
