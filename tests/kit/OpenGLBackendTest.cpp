@@ -19,7 +19,18 @@ namespace {
 constexpr int kW = EglContext::kWidth;
 constexpr int kH = EglContext::kHeight;
 
-OpenGLBackend* batchTestBackend() { return dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend()); }
+// The shared headless context and the OpenGL backend the kit draws through.
+class OpenGLBackendBatching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.ok()) GTEST_SKIP() << gl.error();
+        backend = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+        ASSERT_NE(backend, nullptr);
+    }
+
+    EglContext& gl = EglContext::shared();
+    OpenGLBackend* backend = nullptr;
+};
 
 std::vector<uint8_t> batchTestFrame() {
     std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
@@ -83,11 +94,7 @@ void drawBatchTestScene(OpenGLBackend& backend, TextureId a, TextureId b) {
     backend.popMatrix();
 }
 
-TEST(OpenGLBackendBatching, GatheredQuadsDrawTheSamePixelsInOneCallPerRun) {
-    EglContext& gl = EglContext::shared();
-    if (!gl.ok()) GTEST_SKIP() << gl.error();
-    OpenGLBackend* backend = batchTestBackend();
-    ASSERT_NE(backend, nullptr);
+TEST_F(OpenGLBackendBatching, GatheredQuadsDrawTheSamePixelsInOneCallPerRun) {
     const TextureId a = batchTestTexture(*backend, 3, 3, 20);
     const TextureId b = batchTestTexture(*backend, 2, 2, 90);
     ASSERT_TRUE(a && b);
@@ -125,11 +132,7 @@ TEST(OpenGLBackendBatching, GatheredQuadsDrawTheSamePixelsInOneCallPerRun) {
     backend->deleteTexture(b);
 }
 
-TEST(OpenGLBackendBatching, TexelsUploadedBetweenTwoQuadsReachOnlyTheSecond) {
-    EglContext& gl = EglContext::shared();
-    if (!gl.ok()) GTEST_SKIP() << gl.error();
-    OpenGLBackend* backend = batchTestBackend();
-    ASSERT_NE(backend, nullptr);
+TEST_F(OpenGLBackendBatching, TexelsUploadedBetweenTwoQuadsReachOnlyTheSecond) {
     TextureId texture = 0;
     ASSERT_EQ(backend->createTexture(1, 1, TextureFormat::RGBA8, texture), TextureResult::Created);
     const uint8_t red[4] = {255, 0, 0, 255};
@@ -151,11 +154,7 @@ TEST(OpenGLBackendBatching, TexelsUploadedBetweenTwoQuadsReachOnlyTheSecond) {
     backend->deleteTexture(texture);
 }
 
-TEST(OpenGLBackendBatching, AMatrixPoppedPastTheStartDrawsWhereTheGraphicsLayerPutsIt) {
-    EglContext& gl = EglContext::shared();
-    if (!gl.ok()) GTEST_SKIP() << gl.error();
-    OpenGLBackend* backend = batchTestBackend();
-    ASSERT_NE(backend, nullptr);
+TEST_F(OpenGLBackendBatching, AMatrixPoppedPastTheStartDrawsWhereTheGraphicsLayerPutsIt) {
 
     gl.beginFrame();
     backend->setBlendMode(BlendMode::Disabled);
