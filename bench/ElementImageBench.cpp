@@ -1,10 +1,11 @@
 // A screen of 300 element icons with captions (the shipped pictures, fonts
 // and English names; ten of them ghosts with their ghost time set) updated
 // and drawn for 600 frames through the recording backend, whose list is
-// emptied after every frame. Counters: draw calls and texture binds per
-// frame, the refreshes and caption layouts of the 599 frames after the first
-// (0 expected for all but the ghosts, which refresh every frame by design,
-// reported apart). Allocations are not counted: the recorder allocates for
+// emptied after every frame, with each quad its own call (argument 0) and
+// with quads gathered as the game's window gathers them (1). Counters: draw
+// calls and texture binds per frame, the refreshes and caption layouts of
+// the 599 frames after the first (0 expected for all but the ghosts, which
+// refresh every frame by design, reported apart). Allocations are not counted: the recorder allocates for
 // every command it lists.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "../tests/core/ScriptableDevice.h"
 #include "app/Application.h"
 #include "core/Device.h"
+#include "BatchingRecorder.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
@@ -56,8 +58,8 @@ std::unique_ptr<Widget> buildScreen(const ElementImagesManager2& manager, std::v
 }
 
 void BM_ElementIcons(benchmark::State& state) {
-    auto recorder = std::make_unique<RecordingGraphicsBackend>();
-    RecordingGraphicsBackend* backend = recorder.get();
+    auto recorder = std::make_unique<BatchingRecorder>(state.range(0) != 0);
+    BatchingRecorder* backend = recorder.get();
     std::unique_ptr<GraphicsBackend> previous = ofSetGraphicsBackend(std::move(recorder));
     installDevice(std::make_unique<ScriptedAnswers<WinDevice>>());
     ScreenScaler::instance().setDesignSize(1024, 768);
@@ -99,6 +101,7 @@ void BM_ElementIcons(benchmark::State& state) {
                 double elapsed = 16.0;
                 screen->update(elapsed);
                 screen->draw();
+                backend->flushQuads();
                 state.PauseTiming();
                 if (frame > 0) {
                     for (const GraphicsCommand& command : backend->commands()) {
@@ -136,4 +139,4 @@ void BM_ElementIcons(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ElementIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElementIcons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The portrait game screen's group area drawn through its GroupsDrawer: two
 // open panels of 20 element icons each and 27 group images in the grid, over
-// the shipped pictures. Recorded per frame on the recording backend: quads
-// and texture switches (the list is emptied after every frame).
+// the shipped pictures. Recorded per frame on the recording backend: quads,
+// draw calls and texture switches (the list is emptied after every frame),
+// with each quad its own call (argument 0) and with quads gathered as the
+// game's window gathers them (1).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "BenchScreen.h"
 #include "app/Application.h"
 #include "RecordedDraws.h"
+#include "BatchingRecorder.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
@@ -39,8 +42,8 @@ void fillPanel(GroupPanel& panel, const std::string& group, std::vector<Game::El
 }
 
 void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
-    auto recorder = std::make_unique<RecordingGraphicsBackend>();
-    RecordingGraphicsBackend* backend = recorder.get();
+    auto recorder = std::make_unique<BatchingRecorder>(state.range(0) != 0);
+    BatchingRecorder* backend = recorder.get();
     {
         BenchScreen bench(std::move(recorder));
         Application& application = bench.application;
@@ -75,6 +78,7 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
             RecordedDraws draws;
             for (auto _ : state) {
                 drawer->draw();
+                backend->flushQuads();
                 state.PauseTiming();
                 draws.addFrame(*backend);
                 state.ResumeTiming();
@@ -83,6 +87,6 @@ void BM_GroupsDrawerTwoPanelsAndGrid(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_GroupsDrawerTwoPanelsAndGrid);
+BENCHMARK(BM_GroupsDrawerTwoPanelsAndGrid)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the frames recorded on the recording backend cost the GPU side: quads
-// drawn and texture switches among the drawing commands, per frame.
+// drawn, draw calls and texture switches among the drawing commands, per
+// frame.
 
 #include <benchmark/benchmark.h>
 
@@ -18,22 +19,27 @@ public:
                                command.kind == GraphicsCommandKind::Triangles ||
                                command.kind == GraphicsCommandKind::Batch;
             if (!draws) continue;
+            ++m_draws;
             if (command.kind == GraphicsCommandKind::Quad) ++m_quads;
+            // A gathered run of quads: two triangles each.
+            if (command.kind == GraphicsCommandKind::Batch) m_quads += command.vertices.size() / 6;
             if (command.texture != last) ++m_switches;
             last = command.texture;
         }
         ++m_frames;
         backend.clearCommands();
     }
-    // "quads/frame" and "texture_switches/frame".
+    // "quads/frame", "draws/frame" and "texture_switches/frame".
     void report(benchmark::State& state) const {
         const double frames = m_frames > 0 ? static_cast<double>(m_frames) : 1.0;
         state.counters["quads/frame"] = static_cast<double>(m_quads) / frames;
+        state.counters["draws/frame"] = static_cast<double>(m_draws) / frames;
         state.counters["texture_switches/frame"] = static_cast<double>(m_switches) / frames;
     }
 
 private:
     uint64_t m_quads = 0;
+    uint64_t m_draws = 0;
     uint64_t m_switches = 0;
     uint64_t m_frames = 0;
 };

@@ -59,14 +59,40 @@ bool OpenGLBackend::hasContext() const {
     return glXGetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 
-void OpenGLBackend::pushMatrix() { glPushMatrix(); }
-void OpenGLBackend::popMatrix() { glPopMatrix(); }
-void OpenGLBackend::translate(float x, float y, float z) { glTranslatef(x, y, z); }
-void OpenGLBackend::scale(float x, float y, float z) { glScalef(x, y, z); }
-void OpenGLBackend::rotate(float degrees) { glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
-void OpenGLBackend::multMatrix(const float* matrix4x4) { glMultMatrixf(matrix4x4); }
+// The graphics layer's matrix follows every change even while quads are
+// gathered: whatever is not a quad still draws under it.
+void OpenGLBackend::pushMatrix() {
+    glPushMatrix();
+    m_batch.pushMatrix();
+}
+
+void OpenGLBackend::popMatrix() {
+    glPopMatrix();
+    m_batch.popMatrix();
+}
+
+void OpenGLBackend::translate(float x, float y, float z) {
+    glTranslatef(x, y, z);
+    m_batch.translate(x, y, z);
+}
+
+void OpenGLBackend::scale(float x, float y, float z) {
+    glScalef(x, y, z);
+    m_batch.scale(x, y, z);
+}
+
+void OpenGLBackend::rotate(float degrees) {
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+    m_batch.rotate(degrees);
+}
+
+void OpenGLBackend::multMatrix(const float* matrix4x4) {
+    glMultMatrixf(matrix4x4);
+    m_batch.multMatrix(matrix4x4);
+}
 
 void OpenGLBackend::setupScreen(int width, int height) {
+    flushQuads();
     const double halfFov = 30.0 * M_PI / 180.0;
     double w = width;
     double h = std::max(height, 1);
@@ -82,6 +108,28 @@ void OpenGLBackend::setupScreen(int width, int height) {
     // One unit per pixel, origin top left, y downwards.
     glScalef(1.0f, -1.0f, 1.0f);
     glTranslatef(0.0f, static_cast<float>(-h), 0.0f);
+    if (m_batching) takeBatchBase();
+}
+
+void OpenGLBackend::takeBatchBase() {
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_batchBase);
+    m_batch.resetMatrix();
+}
+
+void OpenGLBackend::setQuadBatching(bool on) {
+    flushQuads();
+    if (on && !m_batching) takeBatchBase();
+    m_batching = on;
+}
+
+void OpenGLBackend::flushQuads() {
+    if (m_batch.empty()) return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(m_batchBase);
+    drawArrays(m_batch.vertices(), m_batch.count(), m_batch.texture(), 3);
+    glPopMatrix();
+    m_batch.clear();
 }
 
 void OpenGLBackend::setColor(float r, float g, float b, float a) {
@@ -93,6 +141,11 @@ void OpenGLBackend::setColor(float r, float g, float b, float a) {
 }
 
 void OpenGLBackend::setBlendMode(BlendMode mode) {
+    // Widgets set the mode they draw in again and again: only a real change
+    // ends a batch.
+    if (!m_blendKnown || mode != m_blend) flushQuads();
+    m_blendKnown = true;
+    m_blend = mode;
     switch (mode) {
     case BlendMode::Disabled:
         glDisable(GL_BLEND);
@@ -110,6 +163,7 @@ void OpenGLBackend::setBlendMode(BlendMode mode) {
 }
 
 void OpenGLBackend::setScissor(bool enabled, int x, int y, int width, int height) {
+    flushQuads();
     if (!enabled) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -121,6 +175,7 @@ void OpenGLBackend::setScissor(bool enabled, int x, int y, int width, int height
 void OpenGLBackend::setLineWidth(float width) { glLineWidth(width); }
 
 void OpenGLBackend::clear(float r, float g, float b, float a) {
+    flushQuads();
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -154,6 +209,8 @@ TextureResult OpenGLBackend::doCreateTexture(int width, int height, TextureForma
 
 void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) {
     if (id == 0 || !pixels) return;
+    // Quads gathered before the new texels were drawn with the old ones.
+    flushQuads();
     const GlPixelFormat gl = glFormat(format);
     glBindTexture(GL_TEXTURE_2D, id);
     // Rows of RGB and luminance-alpha texels are not padded to four bytes.
@@ -165,6 +222,7 @@ void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFo
 
 void OpenGLBackend::doDeleteTexture(TextureId id) {
     if (!hasContext()) return;
+    flushQuads();
     GLuint name = id;
     glDeleteTextures(1, &name);
 }
@@ -172,6 +230,13 @@ void OpenGLBackend::doDeleteTexture(TextureId id) {
 bool OpenGLBackend::isTexture(TextureId id) const { return id != 0 && hasContext() && glIsTexture(id) == GL_TRUE; }
 
 void OpenGLBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) {
+    if (m_batching && m_batch.affine()) {
+        if (!m_batch.empty() && texture != m_batch.texture()) flushQuads();
+        m_batch.add(corners, texture, m_color);
+        return;
+    }
+    flushQuads();
+    ++m_drawCalls;
     bindForDrawing(texture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(GraphicsVertex), &corners[0].x);
@@ -183,6 +248,8 @@ void OpenGLBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId textu
 void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                                   TextureId texture) {
     if (!vertices || count < 3) return;
+    flushQuads();
+    ++m_drawCalls;
     bindForDrawing(texture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(GraphicsVertex), &vertices[0].x);
@@ -202,10 +269,16 @@ void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t
 
 void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) {
     if (!vertices || count < 3) return;
+    flushQuads();
+    drawArrays(vertices, count, texture, 2);
+}
+
+void OpenGLBackend::drawArrays(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize) {
+    ++m_drawCalls;
     bindForDrawing(texture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &vertices[0].x);
+    glVertexPointer(positionSize, GL_FLOAT, sizeof(BatchVertex), &vertices[0].x);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &vertices[0].r);
     if (texture) glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &vertices[0].u);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count - count % 3));
@@ -218,6 +291,7 @@ void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, Texture
 
 void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) {
     if (id == 0) return;
+    flushQuads();
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
     glBindTexture(GL_TEXTURE_2D, id);
@@ -292,6 +366,7 @@ void OpenGLBackend::deleteProgram(ProgramId program) {
 }
 
 void OpenGLBackend::useProgram(ProgramId program) {
+    flushQuads();
     if (ofLoadGlEntryPoints()) glUseProgram(program);
 }
 
@@ -301,25 +376,30 @@ int OpenGLBackend::uniformLocation(ProgramId program, const std::string& name) {
 }
 
 void OpenGLBackend::setUniform(int location, float value) {
+    flushQuads();
     if (location >= 0) glUniform1f(location, value);
 }
 
 void OpenGLBackend::setUniformSampler(int location, int unit) {
+    flushQuads();
     if (location >= 0) glUniform1i(location, unit);
 }
 
 void OpenGLBackend::bindWindowFrameBuffer() {
+    flushQuads();
     if (ofLoadGlEntryPoints()) glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer());
 }
 
 void OpenGLBackend::copyFrameToTexture(TextureId texture, int width, int height) {
     if (texture == 0 || width <= 0 || height <= 0) return;
+    flushQuads();
     glBindTexture(GL_TEXTURE_2D, texture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void OpenGLBackend::bindTextureUnit(int unit, TextureId texture) {
+    flushQuads();
     if (!ofLoadGlEntryPoints()) return;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -327,8 +407,10 @@ void OpenGLBackend::bindTextureUnit(int unit, TextureId texture) {
 }
 
 void OpenGLBackend::drawFullWindowQuad(TextureId texture) {
+    flushQuads();
     static const GLfloat kCorners[] = {1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f};
     static const GLfloat kTexCoords[] = {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    ++m_drawCalls;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);

@@ -3,7 +3,10 @@
 // fixed-function matrices, client vertex arrays and 2-D textures. Entry
 // points beyond OpenGL 1.1 come through GLEW.
 
+#include <cstdint>
+
 #include "kit/GraphicsBackend.h"
+#include "kit/QuadBatch.h"
 
 class OpenGLBackend : public GraphicsBackend {
 public:
@@ -46,12 +49,35 @@ public:
     void bindTextureUnit(int unit, TextureId texture) override;
     void drawFullWindowQuad(TextureId texture) override;
 
+    // While on, quads are gathered and drawn one call per run of quads with
+    // the same texture and drawing state (colours and transforms travel with
+    // each corner); anything else the graphics layer is asked first draws
+    // what was gathered. The window turns it on around a frame's drawing;
+    // whoever reads pixels or calls OpenGL directly meanwhile flushes first.
+    void setQuadBatching(bool on);
+    bool quadBatching() const { return m_batching; }
+    void flushQuads();
+    // Draw calls made through this backend so far, for benchmarks.
+    uint64_t drawCalls() const { return m_drawCalls; }
+
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;
     void doDeleteTexture(TextureId id) override;
 
 private:
+    // The model-view matrix becomes the base the gathered corners are
+    // relative to.
+    void takeBatchBase();
+    void drawArrays(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize);
+
     float m_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_batching = false;
+    QuadBatch m_batch;
+    float m_batchBase[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The mode the gathered quads are drawn in; unknown until set once.
+    bool m_blendKnown = false;
+    BlendMode m_blend = BlendMode::Disabled;
+    uint64_t m_drawCalls = 0;
 };
 
 // Loads the OpenGL entry points beyond 1.1 for the current context (GLX

@@ -238,7 +238,12 @@ void ofAppGlutWindow::display_cb() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (s_state.setupScreen) ofSetupScreen(s_state.windowW, s_state.windowH);
+    // The frame's quads are gathered into as few draw calls as their
+    // textures and states allow, and all drawn before the swap.
+    OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+    if (gl) gl->setQuadBatching(true);
     if (ofBaseApp* a = app()) a->draw();
+    if (gl) gl->setQuadBatching(false);
     glutSwapBuffers();
     ++s_state.frameCount;
 }

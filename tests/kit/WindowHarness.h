@@ -22,6 +22,7 @@
 
 #include "../utils/ShellOutput.h"
 #include "../utils/Waiting.h"
+#include "kit/OpenGLBackend.h"
 
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -152,7 +153,9 @@ inline void writePpm(const std::string& path, const std::vector<unsigned char>& 
 }
 
 // The window's back buffer as RGBA rows, bottom-up, as glReadPixels gives them.
+// Read inside a frame, the quads the backend has gathered so far are drawn first.
 inline std::vector<unsigned char> readBackBuffer(int width, int height) {
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->flushQuads();
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,0 +1,178 @@
+// Quads gathered by the OpenGL backend into one draw call per run of the
+// same texture and state, on Mesa's headless context: the same scene drawn
+// quad by quad and gathered gives the same pixels (colours travel as bytes,
+// so within one level), in fewer calls; texels uploaded between two quads
+// of one texture, and a matrix popped past the one batching started from,
+// still draw as they would alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "kit/EglContext.h"
+#include "kit/OpenGLBackend.h"
+
+namespace {
+
+constexpr int kW = EglContext::kWidth;
+constexpr int kH = EglContext::kHeight;
+
+// The shared headless context and the OpenGL backend the kit draws through.
+class OpenGLBackendBatching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.ok()) GTEST_SKIP() << gl.error();
+        backend = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+        ASSERT_NE(backend, nullptr);
+    }
+
+    EglContext& gl = EglContext::shared();
+    OpenGLBackend* backend = nullptr;
+};
+
+std::vector<uint8_t> batchTestFrame() {
+    std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
+    glFinish();
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// A texture of width x height texels, each a colour of its own.
+TextureId batchTestTexture(GraphicsBackend& backend, int width, int height, uint8_t seed) {
+    TextureId id = 0;
+    if (backend.createTexture(width, height, TextureFormat::RGBA8, id) != TextureResult::Created) return 0;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < width * height; ++i)
+        for (uint8_t c : {uint8_t(seed + i * 40), uint8_t(255 - i * 30), uint8_t(seed * 3 + i * 70), uint8_t(160 + i * 6)})
+            texels.push_back(c);
+    backend.uploadTexture(id, width, height, TextureFormat::RGBA8, texels.data());
+    return id;
+}
+
+void batchTestQuad(GraphicsBackend& backend, float x, float y, float w, float h, TextureId texture) {
+    const GraphicsVertex corners[4] = {
+        {x, y, 0, 0, 0}, {x + w, y, 0, 1, 0}, {x + w, y + h, 0, 1, 1}, {x, y + h, 0, 0, 1}};
+    backend.drawQuad(corners, texture);
+}
+
+// Quads under nested transforms in colours of their own, two textures, an
+// untextured fan of triangles between them, a blend mode set again and
+// changed, a scissor and a sheared matrix.
+void drawBatchTestScene(OpenGLBackend& backend, TextureId a, TextureId b) {
+    backend.setBlendMode(BlendMode::Alpha);
+    for (int i = 0; i < 4; ++i) {
+        backend.pushMatrix();
+        backend.translate(3.0f + 7.0f * i, 5.0f, 0.0f);
+        backend.scale(1.5f, 2.0f, 1.0f);
+        if (i == 2) backend.rotate(30.0f);
+        backend.setColor(1.0f, 1.0f - 0.2f * i, 0.6f, 1.0f - 0.1f * i);
+        batchTestQuad(backend, 0, 0, 6, 6, a);
+        backend.popMatrix();
+    }
+    backend.setBlendMode(BlendMode::Alpha);
+    backend.setColor(1, 1, 1, 1);
+    batchTestQuad(backend, 10, 26, 14, 14, b);
+    const GraphicsVertex triangle[3] = {{8, 24, 0, 0, 0}, {30, 28, 0, 0, 0}, {14, 44, 0, 0, 0}};
+    const uint32_t colors[3] = {0x80ff0000u, 0x8000ff00u, 0x800000ffu};
+    backend.drawTriangles(triangle, colors, 3, 0);
+    batchTestQuad(backend, 16, 30, 12, 12, a);
+    backend.setBlendMode(BlendMode::Additive);
+    batchTestQuad(backend, 36, 36, 20, 20, b);
+    backend.setBlendMode(BlendMode::Alpha);
+    backend.setScissor(true, 0, 0, 40, 64);
+    backend.setColor(0.2f, 1.0f, 0.4f, 0.5f);
+    batchTestQuad(backend, 30, 2, 30, 60, 0);
+    backend.setScissor(false, 0, 0, 0, 0);
+    const float shear[16] = {1, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0, 1, 0, 2, 44, 0, 1};
+    backend.pushMatrix();
+    backend.multMatrix(shear);
+    backend.setColor(1, 1, 1, 0.75f);
+    batchTestQuad(backend, 0, 0, 12, 12, a);
+    batchTestQuad(backend, 12, 8, 6, 6, a);
+    backend.popMatrix();
+}
+
+TEST_F(OpenGLBackendBatching, GatheredQuadsDrawTheSamePixelsInOneCallPerRun) {
+    const TextureId a = batchTestTexture(*backend, 3, 3, 20);
+    const TextureId b = batchTestTexture(*backend, 2, 2, 90);
+    ASSERT_TRUE(a && b);
+
+    gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+    uint64_t before = backend->drawCalls();
+    drawBatchTestScene(*backend, a, b);
+    const uint64_t aloneCalls = backend->drawCalls() - before;
+    const std::vector<uint8_t> alone = batchTestFrame();
+
+    gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+    before = backend->drawCalls();
+    backend->setQuadBatching(true);
+    drawBatchTestScene(*backend, a, b);
+    backend->setQuadBatching(false);
+    const uint64_t gatheredCalls = backend->drawCalls() - before;
+    const std::vector<uint8_t> gathered = batchTestFrame();
+
+    // Ten quads and the triangles alone; gathered: the four quads of A, B,
+    // the triangles, A, B added, the scissored quad, the two sheared quads.
+    EXPECT_EQ(aloneCalls, 11u);
+    EXPECT_EQ(gatheredCalls, 7u);
+    int worst = 0;
+    size_t changed = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        const int difference = std::abs(int(alone[i]) - int(gathered[i]));
+        worst = std::max(worst, difference);
+        if (alone[i] != gathered[i]) ++changed;
+    }
+    EXPECT_LE(worst, 1) << changed << " channels differ";
+    // The scene covers much of the frame: a blank one would compare equal.
+    EXPECT_NE(alone[(size_t(kH - 1 - 8) * kW + 6) * 4], 26);
+
+    backend->deleteTexture(a);
+    backend->deleteTexture(b);
+}
+
+TEST_F(OpenGLBackendBatching, TexelsUploadedBetweenTwoQuadsReachOnlyTheSecond) {
+    TextureId texture = 0;
+    ASSERT_EQ(backend->createTexture(1, 1, TextureFormat::RGBA8, texture), TextureResult::Created);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+
+    gl.beginFrame();
+    backend->setBlendMode(BlendMode::Disabled);
+    backend->setColor(1, 1, 1, 1);
+    backend->setQuadBatching(true);
+    backend->uploadTexture(texture, 1, 1, TextureFormat::RGBA8, red);
+    batchTestQuad(*backend, 0, 0, 16, 16, texture);
+    backend->uploadTexture(texture, 1, 1, TextureFormat::RGBA8, blue);
+    batchTestQuad(*backend, 32, 0, 16, 16, texture);
+    backend->setQuadBatching(false);
+    backend->setBlendMode(BlendMode::Alpha);
+
+    EXPECT_EQ(gl.pixel(8, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(gl.pixel(40, 8), (std::vector<uint8_t>{0, 0, 255, 255}));
+    backend->deleteTexture(texture);
+}
+
+TEST_F(OpenGLBackendBatching, AMatrixPoppedPastTheStartDrawsWhereTheGraphicsLayerPutsIt) {
+
+    gl.beginFrame();
+    backend->setBlendMode(BlendMode::Disabled);
+    backend->setColor(0, 1, 0, 1);
+    backend->pushMatrix();
+    backend->translate(40, 40, 0);
+    // Gathering starts under the translation; after the pop the quad
+    // belongs at the origin, where the graphics layer draws it.
+    backend->setQuadBatching(true);
+    batchTestQuad(*backend, 0, 0, 8, 8, 0);
+    backend->popMatrix();
+    batchTestQuad(*backend, 0, 0, 8, 8, 0);
+    backend->setQuadBatching(false);
+    backend->setBlendMode(BlendMode::Alpha);
+
+    EXPECT_EQ(gl.pixel(44, 44), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(gl.pixel(4, 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(gl.pixel(20, 20), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
