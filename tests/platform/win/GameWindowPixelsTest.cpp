@@ -145,37 +145,20 @@ TEST(GameWindowPixels, TheMainMenuBothPanesAndTheResultScreenLookAsTheirReferenc
     // The featured game's banner sways.
     expectMatches(display, "main_menu", {{8, 408, 352, 150}});
 
-    size_t mark = game.log().size();
+    const size_t mark = game.log().size();
     clickMainMenuPlay(display);
     ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
     clickMainGamePlay(display);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 60000)) << game.log();
-    const std::string basics = "Basics";
     Arranged leftGrid, rightGrid, left, right;
-    ASSERT_TRUE(waitForPanes(game, mark,
-                             [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
-                             },
-                             leftGrid, rightGrid))
-        << game.log();
-    mark = game.log().size();
-    click(display, centre(leftGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
-                             left, right))
-        << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
-    ASSERT_TRUE(waitForPanes(game, mark,
-                             [](const Arranged& l, const Arranged& r) {
-                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
-                             },
-                             left, right))
-        << game.log().substr(mark);
+    openGroupOnBothPanes(display, game, mark, "Basics", leftGrid, rightGrid, left, right);
+    if (HasFatalFailure()) return;
     // The hint of the first drop bobs beside the first element.
     expectMatches(display, "both_panes", {{236, 250, 290, 90}});
 
     // Fire onto water makes darkness, a new group: its picture drops into
     // the result screen's row.
-    ASSERT_TRUE(left.elements.count("fire") && right.elements.count("water")) << game.log().substr(mark);
+    ASSERT_TRUE(left.elements.count("fire") && right.elements.count("water")) << game.log();
     dragCentreToCentre(display, left.elements["fire"], right.elements["water"]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
     expectMatches(display, "reaction_result", {});

@@ -183,4 +183,30 @@ void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"
 const char kMainGameShown[] = "play menu: \"MainGameMenu\" shown on the right";
 const std::string kMainGamePicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/main_game.png";
 
+// Opens the group on the left pane, then on the right, once both grids
+// logged it after `from`; the grids' and the open panes' arrangements, each
+// pane showing at least two elements. Ends with a failure when a pane did
+// not arrange so.
+void openGroupOnBothPanes(const PrivateDisplay& display, GameProcess& game, size_t from, const std::string& group,
+                          Arranged& leftGrid, Arranged& rightGrid, Arranged& left, Arranged& right) {
+    ASSERT_TRUE(waitForPanes(game, from,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(group) && r.groups.count(group);
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    const size_t mark = game.log().size();
+    click(display, centre(leftGrid.groups[group]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                             left, right))
+        << game.log().substr(mark);
+    click(display, centre(rightGrid.groups[group]));
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             left, right))
+        << game.log().substr(mark);
+}
+
 }  // namespace
