@@ -66,6 +66,9 @@ ui="$(cd "$(dirname "$0")/.." && pwd)/tests/ui/fixtures/resolution/full/pics"
 mkdir -p "$ui"
 "${im[@]}" -size 40x20 xc:'#40a060' PNG24:"$ui/wide.png"
 "${im[@]}" -size 30x30 xc:'#6040a0' PNG24:"$ui/square30.png"
+# The same square with an alpha channel: once all opaque, once half see-through.
+"${im[@]}" -size 30x30 xc:'#6040a0' PNG32:"$ui/square30_rgba.png"
+"${im[@]}" -size 30x30 xc:'#6040a080' PNG32:"$ui/square30_half.png"
 
 # Inline pictures of the text layout tests: one taller than a line, one
 # smaller than a line.

@@ -24,6 +24,7 @@ std::vector<ScissorRecord> s_scissorStack;
 float s_background[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 bool s_backgroundAuto = true;
 bool s_usingRectangleTextures = true;
+BlendMode s_blendMode = BlendMode::Disabled;
 
 float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
@@ -109,18 +110,25 @@ void ofSetStyle(const ofStyle& style) {
 
 void ofEnableAlphaBlending() {
     gfx().setBlendMode(BlendMode::Alpha);
+    s_blendMode = BlendMode::Alpha;
     s_style.blending = true;
 }
 
 void ofEnableAdditiveBlending() {
     gfx().setBlendMode(BlendMode::Additive);
+    s_blendMode = BlendMode::Additive;
     s_style.blending = true;
 }
 
 void ofDisableAlphaBlending() {
     gfx().setBlendMode(BlendMode::Disabled);
+    s_blendMode = BlendMode::Disabled;
     s_style.blending = false;
 }
+
+BlendMode ofGetBlendMode() { return s_blendMode; }
+float ofGetDrawAlpha() { return s_style.color.a / 255.0f * s_style.tint.a; }
+float ofGetTintAlpha() { return s_style.tint.a; }
 
 void ofPushScissor(float screenHeight, const ofRectangle& rect) {
     gfx().setScissor(true, static_cast<int>(rect.x), static_cast<int>(screenHeight - (rect.y + rect.height)),
@@ -207,4 +215,5 @@ void ofResetGraphicsState() {
     for (float& c : s_background) c = 0.0f;
     s_backgroundAuto = true;
     s_usingRectangleTextures = true;
+    s_blendMode = BlendMode::Disabled;
 }

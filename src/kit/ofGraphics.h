@@ -6,6 +6,7 @@
 // projection. All state is process-wide and belongs to the main thread, which
 // owns the graphics context.
 
+#include "kit/GraphicsBackend.h"
 #include "utils/ofTypes.h"
 
 enum ofRectMode {
@@ -50,6 +51,13 @@ void ofSetStyle(const ofStyle& style);
 void ofEnableAlphaBlending();
 void ofEnableAdditiveBlending();
 void ofDisableAlphaBlending();
+// The blending last chosen through the three above.
+BlendMode ofGetBlendMode();
+// The alpha a picture is drawn with now: the colour's times the tint's, 0 to 1.
+float ofGetDrawAlpha();
+// The tint's alpha alone, 0 to 1: what everything drawn inside the current
+// widget inherits, whatever colour it sets.
+float ofGetTintAlpha();
 
 // Scissor: ofPushScissor replaces the current clip; save it first with
 // ofSaveScissor so that ofPopScissor can bring it back.

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "kit/ofGraphics.h"
+
 namespace {
 
 std::atomic<bool> s_powerOfTwo{false};
@@ -54,6 +56,13 @@ TextureResult ofTexture::allocate(int width, int height, TextureFormat format) {
 
 void ofTexture::loadData(const uint8_t* pixels, int width, int height, TextureFormat pixelFormat) {
     if (!m_data.bAllocated || !pixels) return;
+    m_opaque = pixelFormat == TextureFormat::RGB8;
+    if (pixelFormat == TextureFormat::RGBA8) {
+        const size_t count = size_t(width) * size_t(height);
+        size_t i = 0;
+        while (i < count && pixels[i * 4 + 3] == 255) ++i;
+        m_opaque = i == count;
+    }
     GraphicsBackend& backend = ofGetGraphicsBackend();
     if (m_data.format == TextureFormat::RGBA4444 && pixelFormat == TextureFormat::RGBA8) {
         std::vector<uint16_t> texels = convertToRGBA4444(pixels, size_t(width) * height);
@@ -66,6 +75,7 @@ void ofTexture::loadData(const uint8_t* pixels, int width, int height, TextureFo
 void ofTexture::clear() {
     if (m_data.textureID != 0) ofGetGraphicsBackend().deleteTexture(m_data.textureID);
     m_data = ofTextureData();
+    m_opaque = false;
 }
 
 bool ofTexture::isValid() const {
@@ -90,5 +100,9 @@ void ofTexture::drawSubsection(float x, float y, float z, float w, float h, floa
                                        {x + w, y, z, uv1.x, uv0.y},
                                        {x + w, y + h, z, uv1.x, uv1.y},
                                        {x, y + h, z, uv0.x, uv1.y}};
-    ofGetGraphicsBackend().drawQuad(corners, m_data.textureID);
+    GraphicsBackend& backend = ofGetGraphicsBackend();
+    const bool unblended = m_opaque && ofGetBlendMode() == BlendMode::Alpha && ofGetDrawAlpha() >= 1.0f;
+    if (unblended) backend.setBlendMode(BlendMode::Disabled);
+    backend.drawQuad(corners, m_data.textureID);
+    if (unblended) backend.setBlendMode(BlendMode::Alpha);
 }

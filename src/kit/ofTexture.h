@@ -46,6 +46,13 @@ public:
     void loadData(const uint8_t* pixels, int width, int height, TextureFormat pixelFormat);
     void clear();
 
+    // Whether the last picture loaded has no see-through texel (RGB, or RGBA
+    // whose alpha bytes are all 255). Drawn at full alpha over alpha
+    // blending, such a picture is drawn with blending off: it covers what is
+    // under it either way, and unblended it costs a software renderer far
+    // less to fill.
+    bool isOpaque() const { return m_opaque; }
+
     bool isAllocated() const { return m_data.bAllocated; }
     // Allocated, and the backend still has it (not deleted or lost with the context).
     bool isValid() const;
@@ -64,6 +71,7 @@ public:
 
 private:
     ofTextureData m_data;
+    bool m_opaque = false;
 };
 
 // RGBA8 bytes as 4-4-4-4 texels, red in the top nibble, each channel rounded

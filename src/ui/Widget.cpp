@@ -119,10 +119,15 @@ void Widget::update(double& elapsedMs) {
 }
 
 void Widget::draw() {
-    if (!isVisible()) return;
+    if (!isVisible() || (m_color >> 24) == 0) return;
     beginDraw();
     drawSelf();
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->draw();
+    // Asked inside this widget's transform and tint, which the children's
+    // answers depend on.
+    size_t first = m_children.size();
+    while (first > 0 && !m_children[first - 1]->coversWindowOpaquely()) --first;
+    if (first > 0) --first;
+    for (size_t i = first; i < m_children.size(); ++i) m_children[i]->draw();
     endDraw();
 }
 

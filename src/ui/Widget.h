@@ -121,9 +121,15 @@ public:
     // marks siblings instead of removing them), deletes the marked children,
     // then places the children once if something changed.
     void update(double& elapsedMs) override;
-    // Nothing while hidden; else beginDraw, drawSelf, the children in z
-    // order, endDraw.
+    // Nothing while hidden or at alpha 0 (the tint reaches the children);
+    // else beginDraw, drawSelf, the children in z order from the topmost
+    // that covers the window opaquely (those under it cannot be seen),
+    // endDraw.
     virtual void draw();
+    // Whether the widget, drawn now inside its parent, would fill the whole
+    // window (letterbox margins included) with opaque pixels. Pictures
+    // answer; a plain widget never does.
+    virtual bool coversWindowOpaquely() { return false; }
     // The widget's own picture, in its local space and content units.
     virtual void drawSelf() {}
     // Additive blending when asked, the transform (translations in content

@@ -10,6 +10,7 @@
 #include "media/ImageManager.h"
 #include "media/MediaServices.h"
 #include "media/ScalingImage.h"
+#include "media/ScreenScaler.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -78,6 +79,22 @@ void YImage::drawSelf() {
     const float h = sh * s;
     m_region.image->drawSubsection((m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h, source.x, source.y,
                                    source.width, source.height);
+}
+
+bool YImage::coversWindowOpaquely() {
+    if (!isVisible() || m_additiveBlending || (m_color >> 24) != 0xFF || !m_region.image) return false;
+    if (m_contentMode == kAspectFill || m_contentMode == kAspectFit) return false;
+    if (m_clipMode != kClipNone && m_clipMode != kClipBounds) return false;
+    if (!m_region.image->getTextureReference().isOpaque() || ofGetTintAlpha() < 1.0f) return false;
+    const AffineTransform world = getWorldTransform();
+    if (world.b != 0.0f || world.c != 0.0f) return false;
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    if (!scaler.hasArea()) return false;
+    const ofRectangle window = scaler.toDesignRect(
+        ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.windowWidth), static_cast<float>(scaler.windowHeight)));
+    const ofRectangle drawn = transformRect(m_localBounds, world);
+    return drawn.x <= window.x && drawn.y <= window.y && drawn.x + drawn.width >= window.x + window.width &&
+           drawn.y + drawn.height >= window.y + window.height;
 }
 
 bool YImage::fitToChildren(bool visibleOnly) {

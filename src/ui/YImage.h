@@ -46,6 +46,9 @@ public:
     // follows its picture's size.
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void drawSelf() override;
+    // Stretched over the whole window, untinted, unturned and not added, at
+    // full alpha with everything it inherits, with an opaque picture.
+    bool coversWindowOpaquely() override;
     // The children's extent, then the picture's size; always true.
     bool fitToChildren(bool visibleOnly) override;
     // Acquires the picture (a "tex_rect" keeps its rectangle), or with async

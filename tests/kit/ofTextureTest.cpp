@@ -2,10 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "kit/EglContext.h"
 #include "kit/ScopedRecordingBackend.h"
+#include "kit/ofGraphics.h"
 
 namespace {
+
+// The blending changes and quads drawn since the last clear.
+std::vector<std::string> blendsAndQuads(const RecordingGraphicsBackend& backend) {
+    std::vector<std::string> seen;
+    for (const std::string& line : backend.descriptions())
+        if (line.rfind("blend", 0) == 0 || line.rfind("quad", 0) == 0) seen.push_back(line);
+    return seen;
+}
 
 // Resets the process-wide switches a test turned on.
 struct Switches {
@@ -79,6 +94,63 @@ TEST(ofTexture, ClearingDeletesOnceAndALostTextureIsOnlyForgotten) {
     EXPECT_EQ(backend->textureBytes(), 0);
     kept.draw(0, 0, 1, 1);  // nothing to draw
     EXPECT_EQ(backend->commands().size(), 1u);
+}
+
+// A picture with no see-through texel, drawn at full alpha over alpha
+// blending, is drawn with blending off and blending comes back after it;
+// anything else is drawn as it was.
+TEST(ofTexture, OpaquePicturesAtFullAlphaAreDrawnWithoutBlending) {
+    Switches reset;
+    ScopedRecordingBackend backend;
+    uint8_t opaqueRgba[2 * 2 * 4];
+    std::fill(std::begin(opaqueRgba), std::end(opaqueRgba), 255);
+    uint8_t oneTexelBelow[2 * 2 * 4];
+    std::copy(std::begin(opaqueRgba), std::end(opaqueRgba), oneTexelBelow);
+    oneTexelBelow[15] = 254;
+    const uint8_t rgb[2 * 2 * 3] = {};
+    struct Case {
+        const char* what;
+        const uint8_t* pixels;
+        TextureFormat format;
+        bool use4444;
+        bool opaque;
+    } cases[] = {
+        {"rgb", rgb, TextureFormat::RGB8, false, true},
+        {"rgba all 255", opaqueRgba, TextureFormat::RGBA8, false, true},
+        {"rgba all 255 as 4-4-4-4", opaqueRgba, TextureFormat::RGBA8, true, true},
+        {"one alpha of 254", oneTexelBelow, TextureFormat::RGBA8, false, false},
+        {"one alpha of 254 as 4-4-4-4", oneTexelBelow, TextureFormat::RGBA8, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ofTexture::setUse4444(c.use4444);
+        ofTexture texture;
+        ASSERT_EQ(texture.allocate(2, 2, c.format), TextureResult::Created);
+        texture.loadData(c.pixels, 2, 2, c.format);
+        EXPECT_EQ(texture.isOpaque(), c.opaque);
+        const std::string quad = "quad " + std::to_string(texture.getTextureData().textureID) +
+                                 ": 0,0 2,0 2,2 0,2 uv 0,0 1,0 1,1 0,1";
+        ofEnableAlphaBlending();
+        ofSetColor(255, 255, 255, 255);
+        backend->clearCommands();
+        texture.draw(0, 0, 2, 2);
+        EXPECT_EQ(blendsAndQuads(*backend), c.opaque ? (std::vector<std::string>{"blend off", quad, "blend alpha"})
+                                                    : (std::vector<std::string>{quad}));
+        // A tint below full alpha, additive or no blending: as asked.
+        for (const std::function<void()>& state : std::vector<std::function<void()>>{
+                 [] { ofSetColor(255, 255, 255, 254); }, [] { ofEnableAdditiveBlending(); },
+                 [] { ofDisableAlphaBlending(); }}) {
+            ofEnableAlphaBlending();
+            ofSetColor(255, 255, 255, 255);
+            state();
+            backend->clearCommands();
+            texture.draw(0, 0, 2, 2);
+            EXPECT_EQ(blendsAndQuads(*backend), (std::vector<std::string>{quad}));
+        }
+    }
+    // As a new process has it, for the tests after this one.
+    ofDisableAlphaBlending();
+    ofSetColor(255, 255, 255, 255);
 }
 
 TEST(ofTexture, FourBitTexelsReadBackAsTheirSteps) {

@@ -290,7 +290,8 @@ TEST_F(SwitcherTest, TransitionsWriteBothScreensAlphaAndLeaveThemOpaque) {
     const std::string blue = "color 0 0 1 ";
     struct Frame {
         double ms;
-        std::vector<std::string> drawn;  // old screen first, then the new one
+        // Old screen first, then the new one; a screen at alpha 0 draws nothing.
+        std::vector<std::string> drawn;
     };
     struct Case {
         const char* key;
@@ -298,15 +299,15 @@ TEST_F(SwitcherTest, TransitionsWriteBothScreensAlphaAndLeaveThemOpaque) {
     };
     const Case cases[] = {
         {"crossfade",
-         {{0, {red + "1", blue + "0"}},
+         {{0, {red + "1"}},
           {250, {red + "1", blue + "0.498039"}},
           {249, {red + "1", blue + "0.996078"}},
           {1, {blue + "1"}}}},
         {"crossfade2",
-         {{0, {red + "1", blue + "0"}},
+         {{0, {red + "1"}},
           {250, {red + "0.498039", blue + "0.498039"}},
           {250, {blue + "1"}}}},
-        {"crossfade_planet", {{0, {red + "1", blue + "0"}}, {50, {red + "0.498039", blue + "0.498039"}}, {50, {blue + "1"}}}},
+        {"crossfade_planet", {{0, {red + "1"}}, {50, {red + "0.498039", blue + "0.498039"}}, {50, {blue + "1"}}}},
         {"none", {{0, {blue + "1"}}}},
         {"no_such_transition", {{0, {blue + "1"}}}},
         {"Layout", {{0, {blue + "1"}}}},  // a factory key, but not a transition

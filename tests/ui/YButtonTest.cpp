@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/FactoryRegistry.h"
 #include "utils/json/JsonDocument.h"
 #include "kit/ScopedRecordingBackend.h"
+#include "kit/ofGraphics.h"
 #include "media/ScalingImage.h"
 #include "media/SoundFactory.h"
 #include "ui/DrawnQuads.h"
@@ -63,6 +65,9 @@ private:
 class YButtonTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Blending off, as a new process has it: the exact command lists
+        // below assume no earlier test left alpha blending on.
+        ofDisableAlphaBlending();
         installSoundFactory(std::make_unique<LoggedSoundFactory>(log));
         environment.services.sounds.load(kFixtures + "/sounds/sounds.xml", kFixtures);
         screen.loadFromFile("buttons.xml");
@@ -368,7 +373,10 @@ TEST_F(YButtonTest, HoverGlowsUpInFourTenthsAndFadesInHalfASecond) {
     EXPECT_FALSE(b.isHovered());
     backend->clearCommands();
     b.drawSelf();
-    EXPECT_EQ(drawn().size(), 2u) << "no glow at 0";
+    const std::vector<std::string> faded = drawn();
+    EXPECT_EQ(std::count_if(faded.begin(), faded.end(), [](const std::string& line) { return line.rfind("quad", 0) == 0; }),
+              1)
+        << "no glow at 0";
 
     // Not hoverable: never glows, plays nothing, takes no hover.
     log.clear();

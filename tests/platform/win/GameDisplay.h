@@ -5,13 +5,17 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../../utils/ShellOutput.h"
 #include "../../kit/WindowHarness.h"
 
-// The game this build made, or empty when it was configured without it.
+// The game this build made, or empty when it was configured without it;
+// PK_GAME_BINARY in the environment names another (an older build, to
+// compare with).
 inline std::string gameBinary() {
+    if (const char* other = std::getenv("PK_GAME_BINARY")) return other;
 #ifdef PK_GAME_BINARY
     return PK_GAME_BINARY;
 #else

@@ -230,31 +230,39 @@ void openLandscapeGroups(const PrivateDisplay& display, GameProcess& game) {
     screenshotOfPicture(display, "landscape_groups.png", kGroupsPicture, 100, 200, 2);
 }
 
-// "Basics" opened on both panes of the landscape group screen, and the
-// frames of each pane's groups and elements once both show at least two
-// elements.
-void openBasicsOnBothLandscapePanes(const PrivateDisplay& display, GameProcess& game, Arranged& left,
-                                    Arranged& right) {
-    const std::string basics = "Basics";
-    Arranged leftGrid, rightGrid;
-    ASSERT_TRUE(waitForPanes(game, 0,
+// Opens the group on the left pane, then on the right, once both grids
+// logged it after `from`; the grids' and the open panes' arrangements, each
+// pane showing at least two elements. Ends with a failure when a pane did
+// not arrange so.
+void openGroupOnBothPanes(const PrivateDisplay& display, GameProcess& game, size_t from, const std::string& group,
+                          Arranged& leftGrid, Arranged& rightGrid, Arranged& left, Arranged& right) {
+    ASSERT_TRUE(waitForPanes(game, from,
                              [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
+                                 return l.groups.count(group) && r.groups.count(group);
                              },
                              leftGrid, rightGrid))
         << game.log();
     const size_t mark = game.log().size();
-    click(display, centre(leftGrid.groups[basics]));
+    click(display, centre(leftGrid.groups[group]));
     ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
                              left, right))
         << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
+    click(display, centre(rightGrid.groups[group]));
     ASSERT_TRUE(waitForPanes(game, mark,
                              [](const Arranged& l, const Arranged& r) {
                                  return l.elements.size() >= 2 && r.elements.size() >= 2;
                              },
                              left, right))
         << game.log().substr(mark);
+}
+
+// "Basics" opened on both panes of the landscape group screen, and the
+// frames of each pane's groups and elements once both show at least two
+// elements.
+void openBasicsOnBothLandscapePanes(const PrivateDisplay& display, GameProcess& game, Arranged& left,
+                                    Arranged& right) {
+    Arranged leftGrid, rightGrid;
+    openGroupOnBothPanes(display, game, 0, "Basics", leftGrid, rightGrid, left, right);
     left.groups = leftGrid.groups;
     right.groups = rightGrid.groups;
 }
