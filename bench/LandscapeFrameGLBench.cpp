@@ -39,6 +39,7 @@
 #include "app/ShellCreators.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "kit/OpenGLBackend.h"
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
@@ -160,7 +161,11 @@ public:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ofSetupScreen(kWidth, kHeight);
+        // Quads batched as the window's own frame does it.
+        OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+        if (gl) gl->setQuadBatching(true);
         m_app->draw();
+        if (gl) gl->setQuadBatching(false);
     }
 
     // Frames until the condition holds (false after limitSeconds), then

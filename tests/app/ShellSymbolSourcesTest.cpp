@@ -57,7 +57,8 @@ TEST(ShellSymbolSources, ButtonTargetsAreAskedOfTheShippedLayoutsAndTexts) {
         const std::pair<const char*, const char*> words[] = {
             {"$layout.reaction_result.xml", "true"},
             {"$layout.main_menu.xml", "true"},
-            {"$layout.message_box/message_box_share_reaction.xml", "false"},
+            {"$layout.message_box/message_box_share_reaction.xml", "true"},
+            {"$layout.message_box/no_such_box.xml", "false"},
             {"$layout.no_such_screen.xml", "false"},
             {"$layout", ""},
             {"$links.any", "true"},
