@@ -1,12 +1,16 @@
 // The built game started on an X display of its own over a copy of the
-// shipped data, splash times as shipped: milliseconds from starting the
-// process to the first splash frame and to the first main-menu frame, as the
-// game's console log reports them, the process's peak resident memory once
-// the main menu is drawn, and the cores it keeps busy while the main menu
-// then stands still for ten seconds. A second benchmark measures the cores a
-// still main menu and a still play screen (the first episode, no group open)
-// keep busy, each over ten seconds once the screen has settled. Needs Xvfb,
-// xdotool and the built game.
+// shipped data, splash times as shipped, beside a minimal freeglut program
+// started on the same display in the same run: milliseconds from starting
+// each process to its first frame (the game's splash and its main menu, as
+// its console log reports them), each one's peak resident memory once that
+// frame is drawn, the game's figures as ratios of the minimal program's, and
+// the cores the game keeps busy while the main menu then stands still for ten
+// seconds. The game's resident memory at the main menu is also split into
+// mapped files (code and data of the libraries) and anonymous memory (its
+// heap, the driver's textures and buffers, thread stacks). Needs Xvfb and
+// the built game. A second benchmark measures the cores a still main menu
+// and a still play screen (the first episode, no group open) keep busy, each
+// over ten seconds once the screen has settled (it needs xdotool too).
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +31,20 @@ namespace {
 
 const std::string kGame = gameBinary();
 
-// The kernel's high-water mark of the process's resident memory, in MB.
-double peakResidentMb(int pid) {
+std::string minimalBinary() {
+#ifdef PK_MINIMAL_GLUT_BINARY
+    return PK_MINIMAL_GLUT_BINARY;
+#else
+    return std::string();
+#endif
+}
+
+// A field of /proc/<pid>/status given in kB, in MB (0 when absent).
+double statusMb(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
     }
     return 0.0;
 }
@@ -63,9 +75,21 @@ double coresOverTenSeconds(int pid) {
     return (cpuSeconds(pid) - before) / wall;
 }
 
-void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
+void stop(GameProcess& process) {
+    kill(process.pid(), SIGTERM);
+    if (!process.finished(5000)) kill(process.pid(), SIGKILL);
+}
+
+struct Sums {
+    double minimalFrameMs = 0, minimalPeakMb = 0;
+    double splashMs = 0, menuMs = 0, peakMb = 0, anonMb = 0, fileMb = 0, stillCores = 0;
+    int runs = 0;
+};
+
+void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     PrivateDisplay display;
-    const std::string why = whyTheGameCannotRun(display);
+    std::string why = whyTheGameCannotRun(display);
+    if (why.empty() && access(minimalBinary().c_str(), X_OK) != 0) why = "the minimal freeglut program is not built";
     if (!why.empty()) {
         state.SkipWithError(why.c_str());
         return;
@@ -75,31 +99,60 @@ void BM_GameStartToSplashAndMainMenu(benchmark::State& state) {
         state.SkipWithError("no copy of the data");
         return;
     }
-    double splashMs = 0.0, menuMs = 0.0, peakMb = 0.0, stillCores = 0.0;
+    Sums sum;
     for (auto _ : state) {
+        // The minimal program first, then the game, on the same display, so
+        // both meet the same load on the machine.
+        {
+            GameProcess minimal(minimalBinary(), display.name());
+            if (!minimal.waitForLine("minimal window: first frame drawn", 60000)) {
+                state.SkipWithError("no frame of the minimal program");
+                break;
+            }
+            sum.minimalFrameMs += minimal.elapsedMs();
+            // The game's figure is read after many frames; the minimal
+            // program's once its one frame has been rendered.
+            if (!minimal.waitForLine("minimal window: first frame shown", 60000)) {
+                state.SkipWithError("the minimal program's frame was never shown");
+                break;
+            }
+            sum.minimalPeakMb += statusMb(minimal.pid(), "VmHWM");
+            stop(minimal);
+        }
         GameProcess game(kGame, display.name(), root.path());
         if (!game.waitForLine("splash: first frame drawn", 60000)) {
             state.SkipWithError("no splash frame");
             break;
         }
-        splashMs = game.elapsedMs();
+        sum.splashMs += game.elapsedMs();
         if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
             state.SkipWithError("no main-menu frame");
             break;
         }
-        menuMs = game.elapsedMs();
-        peakMb = peakResidentMb(game.pid());
-        stillCores = coresOverTenSeconds(game.pid());
+        const double menuMs = game.elapsedMs();
+        sum.menuMs += menuMs;
+        sum.peakMb += statusMb(game.pid(), "VmHWM");
+        sum.anonMb += statusMb(game.pid(), "RssAnon");
+        sum.fileMb += statusMb(game.pid(), "RssFile");
+        sum.stillCores += coresOverTenSeconds(game.pid());
+        ++sum.runs;
         state.SetIterationTime(menuMs / 1000.0);
-        kill(game.pid(), SIGTERM);
-        game.finished(5000);
+        stop(game);
     }
-    state.counters["first_splash_frame_ms"] = splashMs;
-    state.counters["first_main_menu_frame_ms"] = menuMs;
-    state.counters["peak_rss_mb"] = peakMb;
-    state.counters["main_menu_still_cores"] = stillCores;
+    if (sum.runs == 0) return;
+    const double n = sum.runs;
+    state.counters["minimal_first_frame_ms"] = sum.minimalFrameMs / n;
+    state.counters["minimal_peak_rss_mb"] = sum.minimalPeakMb / n;
+    state.counters["first_splash_frame_ms"] = sum.splashMs / n;
+    state.counters["first_main_menu_frame_ms"] = sum.menuMs / n;
+    state.counters["main_menu_x_minimal_frame"] = sum.menuMs / sum.minimalFrameMs;
+    state.counters["peak_rss_mb"] = sum.peakMb / n;
+    state.counters["peak_rss_x_minimal"] = sum.peakMb / sum.minimalPeakMb;
+    state.counters["menu_rss_anon_mb"] = sum.anonMb / n;
+    state.counters["menu_rss_file_mb"] = sum.fileMb / n;
+    state.counters["main_menu_still_cores"] = sum.stillCores / n;
 }
-BENCHMARK(BM_GameStartToSplashAndMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStartBesideAMinimalWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The main menu, then the play screen reached through the play menu's main
 // game (the window is 1366 x 768, the 1024 x 768 design letterboxed in it:
@@ -136,8 +189,7 @@ void BM_StillScreenCores(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         playCores = coresOverTenSeconds(game.pid());
         state.SetIterationTime(20.0);
-        kill(game.pid(), SIGTERM);
-        game.finished(5000);
+        stop(game);
     }
     state.counters["main_menu_still_cores"] = menuCores;
     state.counters["play_screen_still_cores"] = playCores;

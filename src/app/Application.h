@@ -354,6 +354,14 @@ public:
     // the quotes and messages of the language, and the small font made of
     // exactly those characters.
     void loadElementImages();
+    // Loader thread, before the picture steps are queued: decodes the group
+    // and element pictures into the image cache and answers how many there
+    // are, so that a step per picture gives each its texture on the main
+    // thread and no single frame uploads them all.
+    size_t decodeLoadingPicturesAhead();
+    // Loading step, queued once per picture decoded ahead: the next one gets
+    // its texture and is held until the element pictures are loaded.
+    void uploadNextLoadingPicture();
     void collectGlyphs();
     void loadQuotes();
     void createSmallFont();
@@ -678,6 +686,11 @@ private:
     std::condition_variable m_loaderChanged;
     bool m_loaderStopping = false;
     bool m_loaderRunning = false;
+    // Pictures decoded ahead and not yet uploaded (guarded by the loader's
+    // lock), and those uploaded and held until the managers hold them.
+    std::vector<std::string> m_picturesAhead;
+    size_t m_nextPictureAhead = 0;
+    std::vector<std::string> m_picturesUploaded;
 };
 
 // Reads a launch or notification payload addressed to the game:

@@ -194,6 +194,9 @@ void Application::load() {
     // Screens are registered on the main thread.
     if (!main([this] { loadVideoAds("videoads/videoads.json"); })) return;
     setLoadingProgress(0.55f);
+    size_t pictures = 0;
+    if (!here([this, &pictures] { pictures = decodeLoadingPicturesAhead(); })) return;
+    for (size_t i = 0; i < pictures; ++i) addStep(&Application::uploadNextLoadingPicture);
     addStep(&Application::loadGroupImages);
     addStep(&Application::loadElementImages);
     setLoadingProgress(0.9f);

@@ -14,6 +14,7 @@
 #include "media/Localization.h"
 #include "core/QuoteTable.h"
 #include "utils/Utf8.h"
+#include "widgets/GroupImagesManager.h"
 
 namespace {
 
@@ -45,9 +46,50 @@ std::string Application::chooseTextLanguage(Localization& localization, const st
     return "EN";
 }
 
+namespace {
+
+const char kElementImagesDescription[] = "elements/elements.xml";
+
+}  // namespace
+
 void Application::loadElementImages() {
-    if (!m_elementImages || m_elementImages->isLoaded()) return;
-    m_elementImages->load("elements/elements.xml", m_imageManager.get());
+    if (m_elementImages && !m_elementImages->isLoaded())
+        m_elementImages->load(kElementImagesDescription, m_imageManager.get());
+    // The managers hold what they use now.
+    if (m_imageManager)
+        for (const std::string& path : m_picturesUploaded) m_imageManager->releaseImage(path);
+    m_picturesUploaded.clear();
+}
+
+size_t Application::decodeLoadingPicturesAhead() {
+    ImageManager* images = m_imageManager.get();
+    if (!images) return 0;
+    // Only the descriptions are read here: the managers belong to the main
+    // thread, and the cache skips a picture it already has.
+    std::vector<std::string> paths;
+    if (m_groupImages) paths = GroupImagesManager::picturePaths(groupImagesDescription(images));
+    if (m_elementImages) {
+        const auto more = ElementImagesManager2::picturePaths(kElementImagesDescription, images);
+        paths.insert(paths.end(), more.begin(), more.end());
+    }
+    for (const std::string& path : paths) {
+        if (loaderStopping()) return 0;
+        images->load(path, false, false, 0);
+    }
+    std::lock_guard<std::mutex> hold(m_loaderLock);
+    m_picturesAhead.insert(m_picturesAhead.end(), paths.begin(), paths.end());
+    return paths.size();
+}
+
+void Application::uploadNextLoadingPicture() {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        if (m_nextPictureAhead >= m_picturesAhead.size()) return;
+        path = m_picturesAhead[m_nextPictureAhead++];
+    }
+    // A picture missing from every set is looked for once, here.
+    if (m_imageManager && m_imageManager->acquireImage(path)) m_picturesUploaded.push_back(path);
 }
 
 void Application::collectGlyphs() {

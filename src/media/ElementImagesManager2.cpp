@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/Device.h"
 #include "utils/ofLog.h"
@@ -59,7 +60,53 @@ uint32_t readColor(const TiXmlElement* element, const char* name, uint32_t fallb
     return whole ? value : fallback;
 }
 
+// Reads the element image description (a path in the image folder) into
+// the document; a missing or broken one leaves it empty, with a log line.
+void readElementDescription(const std::string& descriptionPath, const ImageManager* images,
+                            TiXmlDocument& document) {
+    std::string text;
+    Device* device = getDevice();
+    const std::string file = images ? images->imagePath(descriptionPath, 0) : descriptionPath;
+    if (!device || !device->readResource(file, text)) {
+        logMessage(OF_ERROR, "ElementImagesManager2: cannot read %s", file.c_str());
+    } else if (!xmlParseText(&document, paddedForTinyXml(text))) {
+        logMessage(OF_ERROR, "ElementImagesManager2: %s does not parse", file.c_str());
+        document.Clear();
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> ElementImagesManager2::picturePaths(const std::string& descriptionPath,
+                                                             const ImageManager* images) {
+    TiXmlDocument document;
+    readElementDescription(descriptionPath, images, document);
+    std::vector<std::string> paths;
+    auto add = [&paths](const std::string& path) {
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    };
+    AtlasLayerMap layers;
+    readAtlasDescription(document, layers, nullptr);
+    // An atlas whose every name an earlier one took is never acquired.
+    std::set<std::string> named;
+    for (const auto& atlas : layers) {
+        for (const auto& layer : atlas.second) {
+            if (!named.insert(layer.first).second) continue;
+            add(resolveRelativePath(descriptionPath, atlas.first));
+            if (!layer.second.addition.empty()) add(resolveRelativePath(descriptionPath, layer.second.addition));
+        }
+    }
+    const TiXmlElement* layout = document.FirstChildElement("Layout");
+    if (!layout) {
+        for (const StateDefault& state : kDefaults) add(state.image);
+        return paths;
+    }
+    for (const StateDefault& state : kLayoutOrder) {
+        if (const TiXmlElement* child = layout->FirstChildElement(state.name))
+            add(xmlGetString(child, "image", std::string()));
+    }
+    return paths;
+}
 
 ElementImagesManager2::~ElementImagesManager2() {
     if (!m_images) return;
@@ -79,15 +126,7 @@ void ElementImagesManager2::load(const std::string& descriptionPath, ImageManage
     m_images = images;
 
     TiXmlDocument document;
-    std::string text;
-    Device* device = getDevice();
-    const std::string file = images ? images->imagePath(descriptionPath, 0) : descriptionPath;
-    if (!device || !device->readResource(file, text)) {
-        logMessage(OF_ERROR, "ElementImagesManager2: cannot read %s", file.c_str());
-    } else if (!xmlParseText(&document, paddedForTinyXml(text))) {
-        logMessage(OF_ERROR, "ElementImagesManager2: %s does not parse", file.c_str());
-        document.Clear();
-    }
+    readElementDescription(descriptionPath, images, document);
 
     AtlasLayerMap layers;
     readAtlasDescription(document, layers, nullptr);

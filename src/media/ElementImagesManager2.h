@@ -78,6 +78,10 @@ public:
     // registered. Runs once: a manager already loaded ignores the call.
     void load(const std::string& descriptionPath, ImageManager* images);
     bool isLoaded() const { return m_loaded; }
+    // Every picture load would acquire for the description, each once, in
+    // the order it would; reads the description but no picture, so a loader
+    // thread can decode them ahead of the load on the main thread.
+    static std::vector<std::string> picturePaths(const std::string& descriptionPath, const ImageManager* images);
 
     // The element's atlas picture and cell; empty for an unknown name.
     ElementImageRect imageFor(const std::string& name) const;

@@ -34,20 +34,22 @@ void PostProcessOGL::dropFrameTexture() {
 }
 
 void PostProcessOGL::init() {
+    // The frame texture is as large as the window and most frames have no
+    // pass, so the first frame that has one makes it.
     dropFrameTexture();
-    makeFrameTexture();
     m_initialised = true;
 }
 
 void PostProcessOGL::resize() {
     // A texture of the old size cannot take a copy of the new frame.
-    if (!m_initialised) return;
+    if (!m_initialised || !m_frameTexture) return;
     dropFrameTexture();
     makeFrameTexture();
 }
 
 void PostProcessOGL::beginFrame() {
-    if (!m_initialised || !m_frameTexture) init();
+    if (!m_initialised) init();
+    if (!m_frameTexture) makeFrameTexture();
     ofGetGraphicsBackend().bindWindowFrameBuffer();
 }
 

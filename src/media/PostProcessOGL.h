@@ -3,7 +3,8 @@
 // window's usable size, which each pass fills from the window's frame
 // buffer and draws back over the whole window. Making one makes and
 // installs a new ShaderManagerOGL (deleting the earlier manager). The frame
-// texture is made again when the window changes size.
+// texture is made by the first frame with a pass, and made again when the
+// window changes size.
 
 #include "kit/GraphicsBackend.h"
 #include "media/PostProcess.h"

@@ -17,7 +17,30 @@ namespace {
 // Sheet paths in the description are relative to this folder of the image set.
 const std::string kSheetFolder = "groups/";
 
+// Reads the description (a resolved path) into the document; a missing or
+// broken one leaves it empty, with a log line.
+void readGroupDescription(const std::string& descriptionPath, TiXmlDocument& document) {
+    std::string text;
+    Device* device = getDevice();
+    if (!device || !device->readResource(descriptionPath, text)) {
+        logMessage(OF_ERROR, "GroupImagesManager: cannot read %s", descriptionPath.c_str());
+    } else if (!xmlParseText(&document, paddedForTinyXml(text))) {
+        logMessage(OF_ERROR, "GroupImagesManager: %s does not parse", descriptionPath.c_str());
+        document.Clear();
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> GroupImagesManager::picturePaths(const std::string& descriptionPath) {
+    TiXmlDocument document;
+    readGroupDescription(descriptionPath, document);
+    AtlasLayerMap layers;
+    readAtlasDescription(document, layers, nullptr);
+    std::vector<std::string> paths;
+    for (const auto& sheet : layers) paths.push_back(kSheetFolder + sheet.first);
+    return paths;
+}
 
 GroupImagesManager::~GroupImagesManager() {
     if (!m_images) return;
@@ -38,14 +61,7 @@ void GroupImagesManager::load(const std::string& descriptionPath, ImageManager* 
     if (!m_images) m_images = images;
 
     TiXmlDocument document;
-    std::string text;
-    Device* device = getDevice();
-    if (!device || !device->readResource(descriptionPath, text)) {
-        logMessage(OF_ERROR, "GroupImagesManager: cannot read %s", descriptionPath.c_str());
-    } else if (!xmlParseText(&document, paddedForTinyXml(text))) {
-        logMessage(OF_ERROR, "GroupImagesManager: %s does not parse", descriptionPath.c_str());
-        document.Clear();
-    }
+    readGroupDescription(descriptionPath, document);
 
     AtlasLayerMap layers;
     AtlasColorMap colors;
@@ -81,7 +97,11 @@ uint32_t GroupImagesManager::getColor(const std::string& name) const {
     return it == m_groups.end() ? kNoColor : it->second.color;
 }
 
+std::string groupImagesDescription(const ImageManager* images) {
+    return images ? images->imagePath(ConfigFile::groupImages, 0) : std::string();
+}
+
 void loadGroupImages(GroupImagesManager& groups, ImageManager* images) {
     if (groups.isLoaded()) return;
-    groups.load(images ? images->imagePath(ConfigFile::groupImages, 0) : std::string(), images);
+    groups.load(groupImagesDescription(images), images);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "utils/ofTypes.h"
 
@@ -56,6 +57,10 @@ public:
     // empty and is not read again.
     void load(const std::string& descriptionPath, ImageManager* images);
     bool isLoaded() const { return m_loaded; }
+    // The sheets load would acquire for the description, in its order; reads
+    // the description but no picture, so a loader thread can decode them
+    // ahead of the load on the main thread.
+    static std::vector<std::string> picturePaths(const std::string& descriptionPath);
 
     // The sheet of a path in the image folder: null for an empty path or one
     // the cache has no picture for (then it is asked again next time);
@@ -80,6 +85,8 @@ private:
     bool m_loaded = false;
 };
 
+// The group description of the chosen image folder ("groups/groups.xml").
+std::string groupImagesDescription(const ImageManager* images);
 // The loading step of the group pictures: unless the manager is loaded
 // already, reads "groups/groups.xml" of the chosen image folder into it.
 void loadGroupImages(GroupImagesManager& groups, ImageManager* images);

@@ -36,8 +36,10 @@
 #include "kit/CapturedStdout.h"
 #include "kit/EglContext.h"
 #include "kit/ofTexture.h"
+#include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageManager.h"
+#include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "media/PictureDevice.h"
 #include "shop/CommodityManager.h"
@@ -348,6 +350,27 @@ TEST_F(LoadingTest, OnTheLoaderThreadTheMainThreadRunsTheHandedOverWork) {
     EXPECT_TRUE(app->immediate) << "after loading, steps run where they are added";
     EXPECT_TRUE(app->getGroupImagesManager()->isLoaded());
     EXPECT_GT(app->getGroupImagesManager()->largestSize.x, 0.0f);
+    // The pictures decoded on the loader and uploaded a step each are held by
+    // their managers alone, textures made and pixels freed.
+    ImageManager* images = app->getImageManager();
+    const std::vector<std::string> sheets = GroupImagesManager::picturePaths(groupImagesDescription(images));
+    const std::vector<std::string> elements = ElementImagesManager2::picturePaths("elements/elements.xml", images);
+    ASSERT_FALSE(sheets.empty());
+    ASSERT_FALSE(elements.empty());
+    for (const std::string& path : sheets) {
+        const auto status = images->entryStatus(ImageManager::cacheKey(images->imagePath(path, 0)));
+        ASSERT_TRUE(status) << path;
+        EXPECT_EQ(status->state, ImageManager::kReady) << path;
+        EXPECT_EQ(status->references, 1) << path;
+        EXPECT_EQ(status->image->getPixels(), nullptr) << path;
+    }
+    const ElementImageRect first = app->getElementImagesManager()->imageFor(
+        app->getElementImagesManager()->elementPictures().begin()->first);
+    ASSERT_NE(first.image, nullptr);
+    EXPECT_TRUE(first.image->getTextureReference().isAllocated());
+    const auto atlas = images->entryStatus(ImageManager::cacheKey(images->imagePath(elements.front(), 0)));
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->references, 1) << elements.front();
     EXPECT_NE(app->getCommodityManager()->findCommodity("mana"), nullptr);
     EXPECT_FALSE(app->getGameFlow()->gameList().getPackagesInOrder().empty());
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageManager.h"
@@ -231,4 +232,40 @@ TEST(ElementDisplayName, ShowsTheNameLockedOrNothingByState) {
     // A name the tables lack is shown as it is.
     EXPECT_EQ(elementDisplayName("no_such_text", kStateSolid), "no_such_text");
     Localization::setInstance(nullptr);
+}
+
+// What a loader thread decodes ahead is exactly what the load then acquires,
+// each picture once: atlases in path order with the extra pictures of their
+// cells, then state pictures, missing files included.
+TEST_F(ElementImagesManager2Test, ListsThePicturesItsLoadAcquiresWithoutTouchingTheCache) {
+    struct Case {
+        const char* description;
+        std::vector<std::string> pictures;
+    };
+    const std::vector<std::string> defaults = {
+        "elements/border_solid.png",  "elements/border_dotted.png", "elements/border_gray.png",
+        "elements/border_orange.png", "elements/border_shadow.png", "elements/border_overflow.png",
+        "elements/border_select.png", "elements/substrate.png"};
+    const Case cases[] = {
+        {"elements/full.xml",
+         {"elements/atlas1.png", "elements/mark.png", "elements/atlas2.png", "elements/missing.png",
+          "elements/missing_mark.png", "elements/frame.png", "elements/frame2.png", "elements/no_such_frame.png"}},
+        {"elements/solid_only.xml", {"elements/atlas1.png", "elements/frame.png"}},
+        {"elements/none.xml", defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        ImageManager fresh{[](const std::string& relative) { return kRoot + "/" + relative; }};
+        fresh.setResolutionSet(0, {"set", 1.0f});
+        EXPECT_EQ(ElementImagesManager2::picturePaths(c.description, &fresh), c.pictures);
+        EXPECT_EQ(fresh.entryCount(), 0u) << "listing reads no picture";
+
+        {
+            ElementImagesManager2 manager;
+            manager.load(c.description, &fresh);
+            EXPECT_EQ(fresh.entryCount(), c.pictures.size());
+            for (const std::string& picture : c.pictures)
+                EXPECT_TRUE(fresh.entryStatus(ImageManager::cacheKey(fresh.imagePath(picture, 0)))) << picture;
+        }
+    }
 }

@@ -135,22 +135,32 @@ TEST_F(PostProcessTest, TheManagerBuildsEachFileOnceUnderItsUpperCasedPath) {
     }
 }
 
-TEST_F(PostProcessTest, WithoutPassesNothingIsCopied) {
+// The window-sized frame texture is memory the game keeps for as long as it
+// runs, so it is made by the first frame that has a pass, not before.
+TEST_F(PostProcessTest, WithoutPassesNothingIsCopiedAndNoFrameTextureIsMade) {
     PostProcessOGL postProcess;
     postProcess.setDisabled(false);
-    const std::vector<std::string> first = frame(postProcess);
+    EXPECT_TRUE(frame(postProcess).empty());
     EXPECT_TRUE(postProcess.isInitialised());
-    const TextureId texture = postProcess.getFrameTexture();
-    ASSERT_NE(texture, 0u);
-    const std::string id = std::to_string(texture);
-    EXPECT_EQ(first, (std::vector<std::string>{"create " + id + " rgb8 64 48", "sampling " + id + " 1 1"}));
+    EXPECT_EQ(postProcess.getFrameTexture(), 0u);
     EXPECT_TRUE(frame(postProcess).empty());
 
-    // A disabled post-processing draws no pass either.
+    // A disabled post-processing draws no pass and makes no texture either.
     PostProcessTask pass;
     postProcess.addPass(&pass);
     postProcess.setDisabled(true);
     EXPECT_TRUE(frame(postProcess).empty());
+    EXPECT_EQ(postProcess.getFrameTexture(), 0u);
+
+    postProcess.setDisabled(false);
+    const std::vector<std::string> first = frame(postProcess);
+    const TextureId texture = postProcess.getFrameTexture();
+    ASSERT_NE(texture, 0u);
+    const std::string id = std::to_string(texture);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 2),
+              (std::vector<std::string>{"create " + id + " rgb8 64 48", "sampling " + id + " 1 1"}));
+    EXPECT_EQ(matching(frame(postProcess), "create").size(), 0u) << "made once";
 }
 
 TEST_F(PostProcessTest, EveryPassDrawsWithItsOwnConstantsOnEveryFrame) {

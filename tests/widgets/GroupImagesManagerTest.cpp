@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ImageManager.h"
@@ -156,4 +157,33 @@ TEST_F(GroupImagesManagerTest, TheLoadingStepReadsTheImageFoldersDescriptionOnce
     EXPECT_TRUE(alone.isLoaded());
     EXPECT_TRUE(alone.groups().empty());
     EXPECT_EQ(alone.getImage("groups/sheet_a.png"), nullptr);
+}
+
+// What a loader thread decodes ahead is exactly what the load then acquires:
+// every sheet in path order, the missing one too, and nothing for a
+// description that cannot be read.
+TEST_F(GroupImagesManagerTest, ListsTheSheetsItsLoadAcquiresWithoutTouchingTheCache) {
+    struct Case {
+        const char* description;
+        std::vector<std::string> sheets;
+    };
+    const Case cases[] = {
+        {"groups/groups.xml", {"groups/missing.png", "groups/sheet_a.png", "groups/sheet_b.png"}},
+        {"groups/broken.xml", {}},
+        {"groups/none.xml", {}},
+    };
+    // Unreadable ones first, so that the cache is still empty for each.
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+        SCOPED_TRACE(c->description);
+        ImageManager& images = environment.images();
+        const std::string description = images.imagePath(c->description, 0);
+        EXPECT_EQ(GroupImagesManager::picturePaths(description), c->sheets);
+        EXPECT_EQ(images.entryCount(), 0u) << "listing reads no picture";
+
+        GroupImagesManager manager;
+        manager.load(description, &images);
+        EXPECT_EQ(images.entryCount(), c->sheets.size());
+        for (const std::string& sheet : c->sheets)
+            EXPECT_TRUE(images.entryStatus(ImageManager::cacheKey(images.imagePath(sheet, 0)))) << sheet;
+    }
 }
