@@ -13,6 +13,7 @@
 #include "game/GameHost.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
+#include "game/SavedEntry.h"
 #include "core/TextSource.h"
 #include "core/Command.h"
 #include "utils/StringUtils.h"
@@ -71,7 +72,7 @@ bool Game::ElementInfo::load(const TiXmlElement* element)
 
 // --- Construction and set-up ---
 
-Game::Game() = default;
+Game::Game() : m_saveLists(std::make_unique<GameSaveLists>()) {}
 
 Game::~Game() = default;
 
@@ -91,11 +92,10 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
-    // Entries are matched to elements by position: another episode's must go.
-    m_elementEntries.clear();
     m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
+    noteAllUnsaved();
 }
 
 void Game::clearViews()
@@ -131,6 +131,7 @@ void Game::clearRunState()
     m_history.clear();
     m_completed = false;
     m_rememberedElement.clear();
+    noteAllUnsaved();
 }
 
 // --- Views ---
@@ -138,7 +139,11 @@ void Game::clearRunState()
 Game::ElementInfo* Game::findElement(const std::string& name)
 {
     auto it = m_elements.find(name);
-    return it == m_elements.end() ? nullptr : &it->second;
+    if (it == m_elements.end())
+        return nullptr;
+    // The caller may change the element through the pointer.
+    noteUnsaved(it->first);
+    return &it->second;
 }
 
 const Game::ElementRefMap& Game::visibleElements()
@@ -229,8 +234,10 @@ bool Game::isElementDiscovered(const std::string& name) const
 
 void Game::setInitial(const std::string& name)
 {
-    if (ElementInfo* element = findElement(name))
+    if (ElementInfo* element = findElement(name)) {
         element->initial = 1;
+        noteUnsaved(name);
+    }
 }
 
 void Game::revealGhost(const std::string& name)
@@ -239,6 +246,7 @@ void Game::revealGhost(const std::string& name)
     if (it == m_opened.end())
         return;
     it->second->ghostTime = 0;
+    noteUnsaved(name);
     save();
 }
 
@@ -413,6 +421,7 @@ void Game::update(double&)
         if (it == m_opened.end())
             continue;
         it->second->ghostTime = 0;
+        noteUnsaved(entry.second);
         sendElementOpened(it->second);
     }
     save();

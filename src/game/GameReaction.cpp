@@ -242,6 +242,7 @@ void Game::performReaction(const ReactionSource& sources)
         done.useCount = 1;
         m_doneReactions.insert(done);
     }
+    noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")
         host->addMainDoneReaction(done);
@@ -269,6 +270,7 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
     ElementInfo* element = findElement(name);
     if (!element)
         return;
+    noteUnsaved(name);
     bool changed = !element->discovered;
     element->discovered = true;
     bool visible = visibleElements().count(name) > 0;
@@ -328,6 +330,7 @@ void Game::takeCopy(const std::string& name)
     ElementInfo* element = findElement(name);
     if (!element)
         return;
+    noteUnsaved(name);
     if (element->count > 0)
         --element->count;
     if (element->count > 0)
@@ -360,8 +363,12 @@ void Game::updateElementFlags()
     // pair when one could be performed with what is held (counts aside).
     // Marks of elements not held stay as they were last set.
     auto mark = [this](ElementInfo& element, int id) {
-        element.final = m_sourceUses[static_cast<size_t>(id)] == 0;
-        element.hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
+        const bool final = m_sourceUses[static_cast<size_t>(id)] == 0;
+        const bool hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
+        if (final != element.final || hasPair != element.hasPair)
+            noteUnsaved(m_elementById[static_cast<size_t>(id)]->name);
+        element.final = final;
+        element.hasPair = hasPair;
     };
     if (m_allMarksPending) {
         for (auto& entry : m_opened)
