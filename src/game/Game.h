@@ -277,7 +277,12 @@ public:
 protected:
     // What a game type with rules of its own (counted copies, taking a
     // reaction back) changes beyond the operations above.
-    History& historyList() { return m_history; }
+    // The next save looks at every record again.
+    History& historyList()
+    {
+        m_allHistoryUnsaved = true;
+        return m_history;
+    }
     // The next save looks at every done reaction again.
     DoneReactions& doneReactionSet()
     {
@@ -368,7 +373,8 @@ private:
     // Notes an element, or a done reaction by its key, whose saved entry may
     // differ from it now: the next save puts only those into the lists the
     // last one left. Past as many notes as there are entries, or after
-    // noteAllUnsaved, the next save makes its lists anew from everything.
+    // noteAllUnsaved, the next save makes its lists anew from everything
+    // (the history's too).
     void noteUnsaved(const std::string& name)
     {
         if (m_allElementsUnsaved)
@@ -392,6 +398,7 @@ private:
     std::vector<ReactionInfo> m_unsavedDone;
     bool m_allDoneUnsaved = true;
     std::deque<std::shared_ptr<const SavedReaction>> m_historyEntries;
+    bool m_allHistoryUnsaved = true;
 
     // Cached views: each is built on first read after it was dropped.
     bool m_visibleElementsBuilt = false;

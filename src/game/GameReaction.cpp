@@ -391,8 +391,15 @@ void Game::addToHistory(const LogicReactionInfo& record)
     if (!m_history.empty() && m_history.back().source == entry.source)
         return;
     m_history.push_back(entry);
-    while (m_history.size() > kHistoryLength)
+    // The save's entries stay level with the records; a new one is made at
+    // the next save.
+    if (!m_allHistoryUnsaved)
+        m_historyEntries.push_back(nullptr);
+    while (m_history.size() > kHistoryLength) {
         m_history.pop_front();
+        if (!m_allHistoryUnsaved && !m_historyEntries.empty())
+            m_historyEntries.pop_front();
+    }
 }
 
 // --- Ghosts ---

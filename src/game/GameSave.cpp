@@ -187,15 +187,25 @@ bool Game::save()
     m_allElementsUnsaved = false;
     snapshot->elements = elements.blocks();
 
-    // History records come at the end and leave at the front.
-    while (!m_historyEntries.empty() && (m_history.empty() || !m_historyEntries.front()->sameRecord(m_history.front())))
-        m_historyEntries.pop_front();
-    for (size_t i = 0; i < m_history.size(); ++i) {
-        if (i < m_historyEntries.size() && m_historyEntries[i]->sameRecord(m_history[i]))
-            continue;
-        m_historyEntries.resize(std::min(i, m_historyEntries.size()));
-        m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+    // History records come at the end and leave at the front. Unless the
+    // history may have changed otherwise, the entries are level with it and
+    // only the records added since lack theirs.
+    if (m_allHistoryUnsaved || m_historyEntries.size() != m_history.size()) {
+        while (!m_historyEntries.empty() &&
+               (m_history.empty() || !m_historyEntries.front() ||
+                !m_historyEntries.front()->sameRecord(m_history.front())))
+            m_historyEntries.pop_front();
+        for (size_t i = 0; i < m_history.size(); ++i) {
+            if (i < m_historyEntries.size() && m_historyEntries[i] && m_historyEntries[i]->sameRecord(m_history[i]))
+                continue;
+            m_historyEntries.resize(std::min(i, m_historyEntries.size()));
+            m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+        }
+    } else {
+        for (size_t i = m_history.size(); i-- > 0 && !m_historyEntries[i];)
+            m_historyEntries[i] = std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth);
     }
+    m_allHistoryUnsaved = false;
     snapshot->history.assign(m_historyEntries.begin(), m_historyEntries.end());
 
     auto doneEntry = [](const ReactionInfo& record) {
@@ -246,6 +256,7 @@ void Game::noteAllUnsaved()
     m_unsavedElements.clear();
     m_allDoneUnsaved = true;
     m_unsavedDone.clear();
+    m_allHistoryUnsaved = true;
 }
 
 bool Game::save(TiXmlElement* root)
