@@ -101,10 +101,12 @@ public:
     // Fills the list anew after clear(): each key sorts after the last.
     void append(const Key& key, std::shared_ptr<const SavedEntry> entry)
     {
-        if (m_parts.empty() || m_parts.back().keys.size() >= kBlock)
-            m_parts.push_back(Part{{}, std::make_shared<SavedEntries>()});
+        if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+            m_parts.emplace_back();
+            m_parts.back().entries = std::make_shared<SavedEntries>();
+        }
         Part& part = m_parts.back();
-        part.keys.push_back(key);
+        part.keys.push_back(std::make_unique<const Key>(key));
         std::const_pointer_cast<SavedEntries>(part.entries)->push_back(std::move(entry));
     }
 
@@ -114,21 +116,24 @@ public:
     {
         // The first block whose last key is not before the key, else the last.
         auto part = std::lower_bound(m_parts.begin(), m_parts.end(), key,
-                                     [this](const Part& p, const Key& k) { return m_less(p.keys.back(), k); });
+                                     [this](const Part& p, const Key& k) { return m_less(*p.keys.back(), k); });
         if (part == m_parts.end()) {
             if (!entry)
                 return;
             if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
-                m_parts.push_back(Part{{key}, std::make_shared<SavedEntries>(1, std::move(entry))});
+                m_parts.emplace_back();
+                m_parts.back().keys.push_back(std::make_unique<const Key>(key));
+                m_parts.back().entries = std::make_shared<SavedEntries>(1, std::move(entry));
                 return;
             }
             part = m_parts.end() - 1;
         }
-        auto at = std::lower_bound(part->keys.begin(), part->keys.end(), key, m_less);
-        const bool held = at != part->keys.end() && !m_less(key, *at);
-        if (held ? (*part->entries)[static_cast<size_t>(at - part->keys.begin())] == entry : !entry)
-            return;
+        auto at = std::lower_bound(part->keys.begin(), part->keys.end(), key,
+                                   [this](const std::unique_ptr<const Key>& k, const Key& key) { return m_less(*k, key); });
+        const bool held = at != part->keys.end() && !m_less(key, **at);
         const size_t index = static_cast<size_t>(at - part->keys.begin());
+        if (held ? (*part->entries)[index] == entry : !entry)
+            return;
         // A save may hold the block: change a copy.
         auto entries = std::make_shared<SavedEntries>(*part->entries);
         if (held && entry) {
@@ -137,7 +142,7 @@ public:
             part->keys.erase(at);
             entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(index));
         } else {
-            part->keys.insert(at, key);
+            part->keys.insert(at, std::make_unique<const Key>(key));
             entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
         }
         part->entries = std::move(entries);
@@ -145,8 +150,10 @@ public:
             m_parts.erase(part);
         } else if (part->keys.size() > 2 * kBlock) {
             const auto half = static_cast<std::ptrdiff_t>(kBlock);
-            Part second{std::vector<Key>(part->keys.begin() + half, part->keys.end()),
-                        std::make_shared<SavedEntries>(part->entries->begin() + half, part->entries->end())};
+            Part second;
+            second.keys.assign(std::make_move_iterator(part->keys.begin() + half),
+                               std::make_move_iterator(part->keys.end()));
+            second.entries = std::make_shared<SavedEntries>(part->entries->begin() + half, part->entries->end());
             part->keys.resize(kBlock);
             part->entries = std::make_shared<SavedEntries>(part->entries->begin(), part->entries->begin() + half);
             m_parts.insert(part + 1, std::move(second));
@@ -165,7 +172,8 @@ public:
 private:
     static constexpr size_t kBlock = 32;
     struct Part {
-        std::vector<Key> keys;
+        // Held apart, so that moving keys within a block moves pointers.
+        std::vector<std::unique_ptr<const Key>> keys;
         std::shared_ptr<const SavedEntries> entries;
     };
     std::vector<Part> m_parts;
