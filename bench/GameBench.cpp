@@ -99,6 +99,8 @@ void saveGame(benchmark::State& state)
     BenchWorld world(playedInFor(elements), elements);
     for (auto _ : state)
         benchmark::DoNotOptimize(world.game().save());
+    // The last save may still be on its way to the file.
+    world.app->writer().flush();
     state.counters["bytes"] =
         static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.started->episode.saveName));
 }
