@@ -142,7 +142,7 @@ Game::ElementInfo* Game::findElement(const std::string& name)
     if (it == m_elements.end())
         return nullptr;
     // The caller may change the element through the pointer.
-    noteUnsaved(it->first);
+    noteUnsavedEntry(&*it);
     return &it->second;
 }
 
@@ -234,10 +234,9 @@ bool Game::isElementDiscovered(const std::string& name) const
 
 void Game::setInitial(const std::string& name)
 {
-    if (ElementInfo* element = findElement(name)) {
+    // findElement notes the element for the save.
+    if (ElementInfo* element = findElement(name))
         element->initial = 1;
-        noteUnsaved(name);
-    }
 }
 
 void Game::revealGhost(const std::string& name)

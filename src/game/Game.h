@@ -379,11 +379,21 @@ private:
     {
         if (m_allElementsUnsaved)
             return;
+        auto found = m_elements.find(name);
+        if (found != m_elements.end())
+            noteUnsavedEntry(&*found);
+    }
+    // Held by the address of its entry in m_elements, which stays until the
+    // map is made anew (when everything is marked): noting builds no string.
+    void noteUnsavedEntry(const ElementMap::value_type* entry)
+    {
+        if (m_allElementsUnsaved)
+            return;
         if (m_unsavedElements.size() > m_elements.size()) {
             m_allElementsUnsaved = true;
             m_unsavedElements.clear();
         } else {
-            m_unsavedElements.push_back(name);
+            m_unsavedElements.push_back(entry);
         }
     }
     void noteUnsavedDone(const ReactionInfo& key);
@@ -393,7 +403,7 @@ private:
     // the next save copies and prints only what changed), and what changed
     // since; the history's entries, one per record.
     std::unique_ptr<GameSaveLists> m_saveLists;
-    std::vector<std::string> m_unsavedElements;
+    std::vector<const ElementMap::value_type*> m_unsavedElements;
     bool m_allElementsUnsaved = true;
     std::vector<ReactionInfo> m_unsavedDone;
     bool m_allDoneUnsaved = true;

@@ -270,7 +270,6 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
     ElementInfo* element = findElement(name);
     if (!element)
         return;
-    noteUnsaved(name);
     bool changed = !element->discovered;
     element->discovered = true;
     bool visible = visibleElements().count(name) > 0;
@@ -330,7 +329,6 @@ void Game::takeCopy(const std::string& name)
     ElementInfo* element = findElement(name);
     if (!element)
         return;
-    noteUnsaved(name);
     if (element->count > 0)
         --element->count;
     if (element->count > 0)

@@ -177,11 +177,8 @@ bool Game::save()
         std::sort(m_unsavedElements.begin(), m_unsavedElements.end());
         m_unsavedElements.erase(std::unique(m_unsavedElements.begin(), m_unsavedElements.end()),
                                 m_unsavedElements.end());
-        for (const std::string& name : m_unsavedElements) {
-            auto found = m_elements.find(name);
-            const bool listed = found != m_elements.end() && found->second.discovered;
-            elements.put(name, listed ? elementEntry(found->second) : nullptr);
-        }
+        for (const ElementMap::value_type* entry : m_unsavedElements)
+            elements.put(entry->first, entry->second.discovered ? elementEntry(entry->second) : nullptr);
     }
     m_unsavedElements.clear();
     m_allElementsUnsaved = false;
