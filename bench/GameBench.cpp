@@ -1,10 +1,11 @@
 // The per-reaction costs on the main thread over the generated episode of 700
 // elements and 2,500 reactions, with half of its elements held and a save
-// played in to 500 done reactions: performing one reaction (the table and the
-// marks kept up, the save handed on, the registry's save of the next frame),
-// saving alone, the writer's time from hand-over to the file in place, and
-// the effective table rebuilt whole at a start or kept up after kids-safe
-// mode switched.
+// played in to 500 done reactions, and over one of 60 elements at the same
+// ratios (a move should cost no more in the larger world): performing one
+// reaction (the table and the marks kept up, the save handed on, the
+// registry's save of the next frame), saving alone, the writer's time from
+// hand-over to the file in place, and the effective table rebuilt whole at a
+// start or kept up after kids-safe mode switched.
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +29,18 @@ namespace {
 
 const size_t kPlayedIn = 500;
 
+// Done reactions played in for an episode of `elements` elements.
+size_t playedInFor(int elements)
+{
+    return kPlayedIn * static_cast<size_t>(elements) / BenchmarkEpisode::kElements;
+}
+
 // The desktop device's file access, the program's services with a temporary
 // save folder, the
 // opened-elements registry listening, and a game over the generated episode.
 class BenchWorld {
 public:
-    explicit BenchWorld(size_t playedIn = kPlayedIn)
+    explicit BenchWorld(size_t playedIn = kPlayedIn, int elements = BenchmarkEpisode::kElements)
     {
         installDevice(std::make_unique<LocalFilesDevice>());
         char pattern[] = "/tmp/pk_game_bench_XXXXXX";
@@ -41,7 +48,7 @@ public:
         app = std::make_unique<TestServices>(std::string(), folder);
         registry.init();
 
-        started = std::make_unique<BenchmarkEpisode::StartedGame>(2);
+        started = std::make_unique<BenchmarkEpisode::StartedGame>(2, false, elements);
         player.playUntilDone(started->game, playedIn);
         registry.save();
     }
@@ -66,7 +73,8 @@ public:
 // the registry's save at the next frame.
 void performReaction(benchmark::State& state)
 {
-    BenchWorld world;
+    const int elements = static_cast<int>(state.range(0));
+    BenchWorld world(playedInFor(elements), elements);
     for (auto _ : state) {
         state.PauseTiming();
         const ReactionSource next = world.player.next(world.game());
@@ -78,17 +86,25 @@ void performReaction(benchmark::State& state)
     state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
 }
 // A bounded run, so that the save stays near the played-in size.
-BENCHMARK(performReaction)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5);
+BENCHMARK(performReaction)
+    ->Arg(60)
+    ->Arg(BenchmarkEpisode::kElements)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300)
+    ->Repetitions(5);
 
 void saveGame(benchmark::State& state)
 {
-    BenchWorld world;
+    const int elements = static_cast<int>(state.range(0));
+    BenchWorld world(playedInFor(elements), elements);
     for (auto _ : state)
         benchmark::DoNotOptimize(world.game().save());
+    // The last save may still be on its way to the file.
+    world.app->writer().flush();
     state.counters["bytes"] =
         static_cast<double>(std::filesystem::file_size(world.folder + "/" + world.started->episode.saveName));
 }
-BENCHMARK(saveGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(saveGame)->Arg(60)->Arg(BenchmarkEpisode::kElements)->Unit(benchmark::kMicrosecond);
 
 // From the hand-over of the played-in save to the writer until the file is
 // renamed into place (temporary file, flush, rename, folder flush).

@@ -14,6 +14,7 @@
 #include "game/GameHost.h"
 #include "game/LightPower.h"
 #include "game/LogicEpisode.h"
+#include "game/SavedEntry.h"
 #include "core/TextSource.h"
 #include "core/Command.h"
 #include "utils/StringUtils.h"
@@ -73,7 +74,7 @@ bool Game::ElementInfo::load(const TiXmlElement* element)
 
 // --- Construction and set-up ---
 
-Game::Game() = default;
+Game::Game() : m_saveLists(std::make_unique<GameSaveLists>()) {}
 
 Game::~Game() = default;
 
@@ -93,11 +94,10 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
-    // Entries are matched to elements by position: another episode's must go.
-    m_elementEntries.clear();
     m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
+    noteAllUnsaved();
 }
 
 void Game::clearViews()
@@ -133,6 +133,7 @@ void Game::clearRunState()
     m_history.clear();
     m_completed = false;
     m_rememberedElement.clear();
+    noteAllUnsaved();
 }
 
 // --- Views ---
@@ -140,7 +141,11 @@ void Game::clearRunState()
 Game::ElementInfo* Game::findElement(const std::string& name)
 {
     auto it = m_elements.find(name);
-    return it == m_elements.end() ? nullptr : &it->second;
+    if (it == m_elements.end())
+        return nullptr;
+    // The caller may change the element through the pointer.
+    noteUnsavedEntry(&*it);
+    return &it->second;
 }
 
 const Game::ElementRefMap& Game::visibleElements()
@@ -231,6 +236,7 @@ bool Game::isElementDiscovered(const std::string& name) const
 
 void Game::setInitial(const std::string& name)
 {
+    // findElement notes the element for the save.
     if (ElementInfo* element = findElement(name))
         element->initial = 1;
 }
@@ -242,6 +248,7 @@ void Game::revealGhost(const std::string& name)
         return;
     it->second->ghostTime = 0;
     noteElementMarksChanged();
+    noteUnsaved(name);
     save();
 }
 
@@ -417,6 +424,7 @@ void Game::update(double&)
             continue;
         it->second->ghostTime = 0;
         noteElementMarksChanged();
+        noteUnsaved(entry.second);
         sendElementOpened(it->second);
     }
     save();

@@ -30,6 +30,7 @@
 class LogicEpisode;
 class SavedElement;
 class SavedReaction;
+struct GameSaveLists;
 class TiXmlElement;
 struct Command;
 
@@ -61,6 +62,12 @@ public:
         bool final = false;
         bool hasPair = false;
         int initial = 0;
+
+    private:
+        friend class Game;
+        // The entry the last save printed for the element; a save that finds
+        // another value prints anew.
+        mutable std::shared_ptr<const SavedElement> m_savedEntry;
     };
 
     // A done reaction with how often the player performed it.
@@ -219,7 +226,8 @@ public:
 
     // Null for a name the game lacks. Holding and discovery change through
     // openElement and consumeSources, which keep the effective table up to
-    // date; other changes made through the pointer reach it at the next start.
+    // date; other changes made through the pointer reach it at the next start,
+    // and reach the next save (which looks at the element again).
     ElementInfo* findElement(const std::string& name);
     const ElementRefMap& visibleElements();
     const ElementRefMap& openedElements();
@@ -269,8 +277,18 @@ public:
 protected:
     // What a game type with rules of its own (counted copies, taking a
     // reaction back) changes beyond the operations above.
-    History& historyList() { return m_history; }
-    DoneReactions& doneReactionSet() { return m_doneReactions; }
+    // The next save looks at every record again.
+    History& historyList()
+    {
+        m_allHistoryUnsaved = true;
+        return m_history;
+    }
+    // The next save looks at every done reaction again.
+    DoneReactions& doneReactionSet()
+    {
+        m_allDoneUnsaved = true;
+        return m_doneReactions;
+    }
     // Sets the flag alone: no announcement and no save.
     void setCompletedFlag(bool flag) { m_completed = flag; }
     // Takes one copy of a known element away whatever its consumable flag
@@ -352,11 +370,45 @@ private:
     std::string m_savePath;
     int64_t m_appTime = 0;
 
-    // The entries the last save printed, kept so that the next save copies
-    // and prints only what changed: one per element of m_elements in its
-    // order (null until saved), and one per history record.
-    std::vector<std::shared_ptr<const SavedElement>> m_elementEntries;
+    // Notes an element, or a done reaction by its key, whose saved entry may
+    // differ from it now: the next save puts only those into the lists the
+    // last one left. Past as many notes as there are entries, or after
+    // noteAllUnsaved, the next save makes its lists anew from everything
+    // (the history's too).
+    void noteUnsaved(const std::string& name)
+    {
+        if (m_allElementsUnsaved)
+            return;
+        auto found = m_elements.find(name);
+        if (found != m_elements.end())
+            noteUnsavedEntry(&*found);
+    }
+    // Held by the address of its entry in m_elements, which stays until the
+    // map is made anew (when everything is marked): noting builds no string.
+    void noteUnsavedEntry(const ElementMap::value_type* entry)
+    {
+        if (m_allElementsUnsaved)
+            return;
+        if (m_unsavedElements.size() > m_elements.size()) {
+            m_allElementsUnsaved = true;
+            m_unsavedElements.clear();
+        } else {
+            m_unsavedElements.push_back(entry);
+        }
+    }
+    void noteUnsavedDone(const ReactionInfo& key);
+    void noteAllUnsaved();
+
+    // The save's lists as the last save left them (entries are kept so that
+    // the next save copies and prints only what changed), and what changed
+    // since; the history's entries, one per record.
+    std::unique_ptr<GameSaveLists> m_saveLists;
+    std::vector<const ElementMap::value_type*> m_unsavedElements;
+    bool m_allElementsUnsaved = true;
+    std::vector<ReactionInfo> m_unsavedDone;
+    bool m_allDoneUnsaved = true;
     std::deque<std::shared_ptr<const SavedReaction>> m_historyEntries;
+    bool m_allHistoryUnsaved = true;
 
     // Cached views: each is built on first read after it was dropped.
     bool m_visibleElementsBuilt = false;

@@ -243,6 +243,7 @@ void Game::performReaction(const ReactionSource& sources)
         done.useCount = 1;
         m_doneReactions.insert(done);
     }
+    noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")
         host->addMainDoneReaction(done);
@@ -365,7 +366,10 @@ void Game::updateElementFlags()
     auto mark = [this, &changed](ElementInfo& element, int id) {
         const bool final = m_sourceUses[static_cast<size_t>(id)] == 0;
         const bool hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
-        changed = changed || final != element.final || hasPair != element.hasPair;
+        if (final != element.final || hasPair != element.hasPair) {
+            changed = true;
+            noteUnsaved(m_elementById[static_cast<size_t>(id)]->name);
+        }
         element.final = final;
         element.hasPair = hasPair;
     };
@@ -392,8 +396,15 @@ void Game::addToHistory(const LogicReactionInfo& record)
     if (!m_history.empty() && m_history.back().source == entry.source)
         return;
     m_history.push_back(entry);
-    while (m_history.size() > kHistoryLength)
+    // The save's entries stay level with the records; a new one is made at
+    // the next save.
+    if (!m_allHistoryUnsaved)
+        m_historyEntries.push_back(nullptr);
+    while (m_history.size() > kHistoryLength) {
         m_history.pop_front();
+        if (!m_allHistoryUnsaved && !m_historyEntries.empty())
+            m_historyEntries.pop_front();
+    }
 }
 
 // --- Ghosts ---

@@ -114,18 +114,21 @@ namespace {
 // children after the three lists, and the lists' entries.
 struct SaveSnapshot {
     TiXmlElement shell{"Save"};
-    SavedEntries elements;
+    SavedBlocks elements;
     SavedEntries history;
-    SavedEntries done;
+    SavedBlocks done;
 
     std::string print() const
     {
         std::string rest;
         xmlAppendPrinted(rest, shell, 0);
         size_t size = rest.size() + 128;
-        for (const SavedEntries* list : {&elements, &history, &done})
-            for (const auto& entry : *list)
-                size += entry->text().size();
+        for (const auto& entry : history)
+            size += entry->text().size();
+        for (const SavedBlocks* list : {&elements, &done})
+            for (const auto& block : *list)
+                for (const auto& entry : *block)
+                    size += entry->text().size();
         std::string text;
         text.reserve(size);
         // The shell always has children, so its first line is the open tag.
@@ -155,43 +158,102 @@ bool Game::save()
     Device* device = getDevice();
     snapshot->shell.SetAttribute("version", device ? device->getVersion() : std::string());
 
-    if (m_elementEntries.size() != m_elements.size())
-        m_elementEntries.assign(m_elements.size(), nullptr);
-    snapshot->elements.reserve(m_elements.size());
-    auto saved = m_elementEntries.begin();
-    for (const auto& entry : m_elements) {
-        std::shared_ptr<const SavedElement>& element = *saved++;
-        if (!entry.second.discovered)
-            continue;
-        if (!element || !element->sameAs(entry.second))
-            element = std::make_shared<SavedElement>(entry.second, kEntryDepth);
-        snapshot->elements.push_back(element);
+    // Only what changed since the last save is looked at; the lists are
+    // made anew when everything may have changed (a start, a load).
+    auto elementEntry = [](const ElementInfo& element) {
+        std::shared_ptr<const SavedElement>& entry = element.m_savedEntry;
+        if (!entry || !entry->sameAs(element))
+            entry = std::make_shared<SavedElement>(element, kEntryDepth);
+        return entry;
+    };
+    auto& elements = m_saveLists->elements;
+    if (m_allElementsUnsaved) {
+        elements.clear();
+        for (const auto& entry : m_elements) {
+            if (entry.second.discovered)
+                elements.append(entry.first, elementEntry(entry.second));
+        }
+    } else {
+        std::sort(m_unsavedElements.begin(), m_unsavedElements.end());
+        m_unsavedElements.erase(std::unique(m_unsavedElements.begin(), m_unsavedElements.end()),
+                                m_unsavedElements.end());
+        for (const ElementMap::value_type* entry : m_unsavedElements)
+            elements.put(entry->first, entry->second.discovered ? elementEntry(entry->second) : nullptr);
     }
+    m_unsavedElements.clear();
+    m_allElementsUnsaved = false;
+    snapshot->elements = elements.blocks();
 
-    // History records come at the end and leave at the front.
-    while (!m_historyEntries.empty() && (m_history.empty() || !m_historyEntries.front()->sameRecord(m_history.front())))
-        m_historyEntries.pop_front();
-    for (size_t i = 0; i < m_history.size(); ++i) {
-        if (i < m_historyEntries.size() && m_historyEntries[i]->sameRecord(m_history[i]))
-            continue;
-        m_historyEntries.resize(std::min(i, m_historyEntries.size()));
-        m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+    // History records come at the end and leave at the front. Unless the
+    // history may have changed otherwise, the entries are level with it and
+    // only the records added since lack theirs.
+    if (m_allHistoryUnsaved || m_historyEntries.size() != m_history.size()) {
+        while (!m_historyEntries.empty() &&
+               (m_history.empty() || !m_historyEntries.front() ||
+                !m_historyEntries.front()->sameRecord(m_history.front())))
+            m_historyEntries.pop_front();
+        for (size_t i = 0; i < m_history.size(); ++i) {
+            if (i < m_historyEntries.size() && m_historyEntries[i] && m_historyEntries[i]->sameRecord(m_history[i]))
+                continue;
+            m_historyEntries.resize(std::min(i, m_historyEntries.size()));
+            m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+        }
+    } else {
+        for (size_t i = m_history.size(); i-- > 0 && !m_historyEntries[i];)
+            m_historyEntries[i] = std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth);
     }
+    m_allHistoryUnsaved = false;
     snapshot->history.assign(m_historyEntries.begin(), m_historyEntries.end());
 
-    snapshot->done.reserve(m_doneReactions.size());
-    for (const ReactionInfo& record : m_doneReactions) {
+    auto doneEntry = [](const ReactionInfo& record) {
         std::shared_ptr<const SavedReaction>& entry = record.m_savedEntry;
         if (!entry || entry->useCount() != record.useCount)
             entry = std::make_shared<SavedReaction>(record, &record.useCount, kEntryDepth);
-        snapshot->done.push_back(entry);
+        return entry;
+    };
+    auto& done = m_saveLists->done;
+    if (m_allDoneUnsaved) {
+        done.clear();
+        for (const ReactionInfo& record : m_doneReactions)
+            done.append(record, doneEntry(record));
+    } else {
+        for (const ReactionInfo& key : m_unsavedDone) {
+            auto found = m_doneReactions.find(key);
+            done.put(key, found != m_doneReactions.end() ? doneEntry(*found) : nullptr);
+        }
     }
+    m_unsavedDone.clear();
+    m_allDoneUnsaved = false;
+    snapshot->done = done.blocks();
 
     // Only a write made at once reports before the return; the writer logs
     // a later failure itself, and the next save writes the whole file again.
     auto failed = std::make_shared<bool>(false);
     saveDocument(path, [snapshot] { return snapshot->print(); }, [failed] { *failed = true; });
     return !*failed;
+}
+
+void Game::noteUnsavedDone(const ReactionInfo& key)
+{
+    if (m_allDoneUnsaved)
+        return;
+    if (m_unsavedDone.size() > m_doneReactions.size()) {
+        m_allDoneUnsaved = true;
+        m_unsavedDone.clear();
+        return;
+    }
+    m_unsavedDone.push_back(key);
+    // Only the key is needed.
+    m_unsavedDone.back().m_savedEntry.reset();
+}
+
+void Game::noteAllUnsaved()
+{
+    m_allElementsUnsaved = true;
+    m_unsavedElements.clear();
+    m_allDoneUnsaved = true;
+    m_unsavedDone.clear();
+    m_allHistoryUnsaved = true;
 }
 
 bool Game::save(TiXmlElement* root)
@@ -323,6 +385,8 @@ void Game::readSave(const TiXmlElement* root)
             m_ghostQueue.emplace(entry.second, entry.first);
     }
     StringStringProperty::load(root);
+    // Fields were read in place: the next save looks at everything.
+    noteAllUnsaved();
 }
 
 void Game::readElement(const TiXmlElement* entry)

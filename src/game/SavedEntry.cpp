@@ -78,7 +78,11 @@ void SavedReaction::build(TiXmlElement& parent) const
     add(&parent, m_record, m_done ? &m_useCount : nullptr);
 }
 
-void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedEntries& entries)
+namespace {
+
+// The list's open tag, or its whole empty tag when it holds nothing; true
+// when the entries and the close tag follow.
+bool openSavedList(std::string& out, const TiXmlElement& head, int depth, bool empty)
 {
     out.append(static_cast<size_t>(depth), '\t');
     out += '<';
@@ -87,17 +91,42 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
         out += ' ';
         attribute->Print(nullptr, 0, &out);
     }
-    if (entries.empty()) {
+    if (empty) {
         out += " />\n";
-        return;
+        return false;
     }
     out += ">\n";
-    for (const auto& entry : entries)
-        out += entry->text();
+    return true;
+}
+
+void closeSavedList(std::string& out, const TiXmlElement& head, int depth)
+{
     out.append(static_cast<size_t>(depth), '\t');
     out += "</";
     out += head.ValueStr();
     out += ">\n";
+}
+
+} // namespace
+
+void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedEntries& entries)
+{
+    if (!openSavedList(out, head, depth, entries.empty()))
+        return;
+    for (const auto& entry : entries)
+        out += entry->text();
+    closeSavedList(out, head, depth);
+}
+
+void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedBlocks& blocks)
+{
+    const bool empty = std::all_of(blocks.begin(), blocks.end(), [](const auto& block) { return block->empty(); });
+    if (!openSavedList(out, head, depth, empty))
+        return;
+    for (const auto& block : blocks)
+        for (const auto& entry : *block)
+            out += entry->text();
+    closeSavedList(out, head, depth);
 }
 
 void SavedElementList::add(const Game::ElementInfo& element)

@@ -7,6 +7,8 @@
 // time, so its text needs no lock. The text is exactly what TinyXML prints
 // for the entry inside the whole document at the entry's depth.
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,9 +80,111 @@ private:
     bool m_done;
 };
 
+// Entries one after another in blocks: a block is never changed once a save
+// holds it, so a save takes the blocks and not the entries one by one.
+using SavedBlocks = std::vector<std::shared_ptr<const SavedEntries>>;
+
 // Appends the element `head` (its name and attributes; its own children are
 // not looked at) holding the entries, as TinyXML prints it at that depth.
 void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedEntries& entries);
+void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedBlocks& blocks);
+
+// The entries of a save list in the order of their keys, kept in blocks of
+// a bounded size. Putting an entry copies only the block it falls in, so the
+// cost of a change and of taking the blocks for a save hardly grows with the
+// list.
+template <class Key, class Less = std::less<Key>>
+class SavedBlockList {
+public:
+    void clear() { m_parts.clear(); }
+
+    // Fills the list anew after clear(): each key sorts after the last.
+    void append(const Key& key, std::shared_ptr<const SavedEntry> entry)
+    {
+        if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+            m_parts.emplace_back();
+            m_parts.back().entries = std::make_shared<SavedEntries>();
+        }
+        Part& part = m_parts.back();
+        part.keys.push_back(std::make_unique<const Key>(key));
+        std::const_pointer_cast<SavedEntries>(part.entries)->push_back(std::move(entry));
+    }
+
+    // Puts the entry at its key in place of the one there; a null entry takes
+    // the key's entry out.
+    void put(const Key& key, std::shared_ptr<const SavedEntry> entry)
+    {
+        // The first block whose last key is not before the key, else the last.
+        auto part = std::lower_bound(m_parts.begin(), m_parts.end(), key,
+                                     [this](const Part& p, const Key& k) { return m_less(*p.keys.back(), k); });
+        if (part == m_parts.end()) {
+            if (!entry)
+                return;
+            if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+                m_parts.emplace_back();
+                m_parts.back().keys.push_back(std::make_unique<const Key>(key));
+                m_parts.back().entries = std::make_shared<SavedEntries>(1, std::move(entry));
+                return;
+            }
+            part = m_parts.end() - 1;
+        }
+        auto at = std::lower_bound(part->keys.begin(), part->keys.end(), key,
+                                   [this](const std::unique_ptr<const Key>& k, const Key& key) { return m_less(*k, key); });
+        const bool held = at != part->keys.end() && !m_less(key, **at);
+        const size_t index = static_cast<size_t>(at - part->keys.begin());
+        if (held ? (*part->entries)[index] == entry : !entry)
+            return;
+        // A save may hold the block: change a copy.
+        auto entries = std::make_shared<SavedEntries>(*part->entries);
+        if (held && entry) {
+            (*entries)[index] = std::move(entry);
+        } else if (held) {
+            part->keys.erase(at);
+            entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(index));
+        } else {
+            part->keys.insert(at, std::make_unique<const Key>(key));
+            entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+        }
+        part->entries = std::move(entries);
+        if (part->keys.empty()) {
+            m_parts.erase(part);
+        } else if (part->keys.size() > 2 * kBlock) {
+            const auto half = static_cast<std::ptrdiff_t>(kBlock);
+            Part second;
+            second.keys.assign(std::make_move_iterator(part->keys.begin() + half),
+                               std::make_move_iterator(part->keys.end()));
+            second.entries = std::make_shared<SavedEntries>(part->entries->begin() + half, part->entries->end());
+            part->keys.resize(kBlock);
+            part->entries = std::make_shared<SavedEntries>(part->entries->begin(), part->entries->begin() + half);
+            m_parts.insert(part + 1, std::move(second));
+        }
+    }
+
+    SavedBlocks blocks() const
+    {
+        SavedBlocks out;
+        out.reserve(m_parts.size());
+        for (const Part& part : m_parts)
+            out.push_back(part.entries);
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 32;
+    struct Part {
+        // Held apart, so that moving keys within a block moves pointers.
+        std::vector<std::unique_ptr<const Key>> keys;
+        std::shared_ptr<const SavedEntries> entries;
+    };
+    std::vector<Part> m_parts;
+    Less m_less;
+};
+
+// The element and done-reaction lists of a game's save.
+struct GameSaveLists {
+    SavedBlockList<std::string> elements;
+    SavedBlockList<Game::ReactionInfo, Game::DoneReactionOrder> done;
+};
 
 // The entries of a map of recorded elements in name order, kept level with
 // the map: an element added to it adds its entry; after anything else the

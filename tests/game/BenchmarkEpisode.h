@@ -25,12 +25,19 @@ inline std::string elementName(int i)
     return "Element" + std::to_string(i);
 }
 
+// The reactions of an episode of `elements` elements, at the same ratio.
+inline int reactionsFor(int elements)
+{
+    return kReactions * elements / kElements;
+}
+
 // Fills an empty episode; its save is "bench_save.xml" and it is unlocked.
-inline void fill(LogicEpisode& episode, uint32_t seed = kSeed)
+// A smaller episode keeps the ratio of reactions to elements.
+inline void fill(LogicEpisode& episode, uint32_t seed = kSeed, int elements = kElements)
 {
     static const char* const kinds[] = {"-+", "--", "-?", "-!"};
     std::mt19937 random(seed);
-    for (int i = 0; i < kElements; ++i) {
+    for (int i = 0; i < elements; ++i) {
         LogicElementInfo element;
         element.name = elementName(i);
         element.group = "group" + std::to_string(i % kGroups);
@@ -39,9 +46,9 @@ inline void fill(LogicEpisode& episode, uint32_t seed = kSeed)
         episode.elements.elements[element.name] = element;
         episode.elements.groups[element.group] = ElementGroupInfo{element.group, false};
     }
-    std::uniform_int_distribution<int> pick(0, kElements - 1);
+    std::uniform_int_distribution<int> pick(0, elements - 1);
     int guarded = 0;
-    while (episode.reactions.size() < static_cast<size_t>(kReactions)) {
+    while (episode.reactions.size() < static_cast<size_t>(reactionsFor(elements))) {
         ReactionSource source({elementName(pick(random)), elementName(pick(random))});
         ReactionResult result({elementName(pick(random))});
         if (episode.reactions.size() % 10 == 0) {
@@ -60,9 +67,9 @@ inline void fill(LogicEpisode& episode, uint32_t seed = kSeed)
 }
 
 // Opens every step-th element, as a script would, and recomputes the marks.
-inline void openEvery(Game& game, int step)
+inline void openEvery(Game& game, int step, int elements = kElements)
 {
-    for (int i = 0; i < kElements; i += step)
+    for (int i = 0; i < elements; i += step)
         game.openElement(elementName(i), 0, false);
     game.updateElementFlags();
 }
@@ -70,13 +77,13 @@ inline void openEvery(Game& game, int step)
 // The episode and a game of it, started (its save goes to the application's
 // folder) with every step-th element held.
 struct StartedGame {
-    explicit StartedGame(int heldStep, bool kidsSafe = false) : episode("bench_episode")
+    explicit StartedGame(int heldStep, bool kidsSafe = false, int elements = kElements) : episode("bench_episode")
     {
-        fill(episode);
+        fill(episode, kSeed, elements);
         game.setData(&episode);
         game.setKidsSafe(kidsSafe);
         game.start(Game::kContinue);
-        openEvery(game, heldStep);
+        openEvery(game, heldStep, elements);
     }
 
     LogicEpisode episode;
