@@ -59,8 +59,9 @@ std::string promoFilePath(const PromoContentFile* file) {
     return services->dataPath(local);
 }
 
-bool isPromoFileCached(const PromoContentFile* file) {
-    const std::string path = promoFilePath(file);
+bool isPromoFileCached(const PromoContentFile* file) { return isPromoPathCached(promoFilePath(file)); }
+
+bool isPromoPathCached(const std::string& path) {
     Device* device = getDevice();
     return !path.empty() && device && device->cacheFileExists(path);
 }
@@ -146,6 +147,7 @@ MainMenuPromoOperator::MainMenuPromoOperator() { reload(); }
 void MainMenuPromoOperator::reload() {
     readEntries(m_entries, m_cycleMarker, {"main_menu"}, [](MainMenuPromoEntry& entry, const PromoReading& reading) {
         entry.image = reading.file("main_menu_promo_image");
+        entry.imagePath = promoFilePath(entry.image);
         entry.link = reading.link;
         entry.target = reading.target;
     });
@@ -153,7 +155,10 @@ void MainMenuPromoOperator::reload() {
 
 MainMenuPromoEntry* MainMenuPromoOperator::pickPromo() {
     return pickInTurn(m_entries, m_cycleMarker,
-                      [](const MainMenuPromoEntry& entry) { return isPromoFileCached(entry.image); });
+                      [](MainMenuPromoEntry& entry) {
+                          if (entry.imagePath.empty()) entry.imagePath = promoFilePath(entry.image);
+                          return isPromoPathCached(entry.imagePath);
+                      });
 }
 
 // --- Reaction result ---

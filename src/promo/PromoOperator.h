@@ -48,6 +48,8 @@ PromoReading readPromo(const Promo& promo);
 
 // Whether the content file is set and in the documents folder's cache.
 bool isPromoFileCached(const PromoContentFile* file);
+// Whether a content file's full path is set and in the cache.
+bool isPromoPathCached(const std::string& path);
 // The documents-folder path of a content file; empty for none.
 std::string promoFilePath(const PromoContentFile* file);
 
@@ -89,6 +91,9 @@ struct MainMenuPromoEntry {
     int32_t horizontalPriority = 0;
     const Promo* promo = nullptr;
     const PromoContentFile* image = nullptr;
+    // The picture's full path, made at reload: the idle main menu asks for
+    // the picture every frame, and making the path each time allocates.
+    std::string imagePath;
     std::string link;
     PromoTarget target;
 };
