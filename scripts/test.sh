@@ -9,8 +9,11 @@
 #
 # A cold run has to stay well inside CI's limit, so the sanitizer trees
 # compile each library's files and each folder's test files eight at a time,
-# link the test files of a folder into one program (built without PIE, which halves a sanitizer program's
-# start) and run one test per suite; the fuzz targets (one core each) run
+# link the test files of a folder into one program and run one test per
+# suite. The AddressSanitizer tree builds the libraries as shared ones, so
+# its programs do not each carry a copy of them (statically linked, that tree
+# outgrew a CI machine's disk); the ThreadSanitizer tree links statically and
+# without PIE, which halves a sanitizer program's start; the fuzz targets (one core each) run
 # beside the AddressSanitizer build, and the ThreadSanitizer tree is built at
 # low priority while the AddressSanitizer suite runs.
 set -euo pipefail
@@ -58,7 +61,7 @@ fi
 # No debug information anywhere and no optimisation under AddressSanitizer:
 # compiling is what takes the time of a run on a small machine.
 SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
-configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
+configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_SHARED_LIBRARIES=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
 
 # The ThreadSanitizer tree builds meanwhile, below the tests' priority; its
 # output is shown once the AddressSanitizer runs are done.
