@@ -75,6 +75,12 @@ void readElementDescription(const std::string& descriptionPath, const ImageManag
     }
 }
 
+// Pixels of a sheet in design units.
+ofRectangle elementSheetDesignRect(const ofRectangle& pixels) {
+    const float scale = ScreenScaler::instance().contentScale;
+    return ofRectangle(pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale);
+}
+
 }  // namespace
 
 std::vector<std::string> ElementImagesManager2::picturePaths(const std::string& descriptionPath,
@@ -87,23 +93,30 @@ std::vector<std::string> ElementImagesManager2::picturePaths(const std::string& 
     };
     AtlasLayerMap layers;
     readAtlasDescription(document, layers, nullptr);
+    const AtlasRegionMap regions = readAtlasRegions(document);
+    // A picture a region stands for is drawn from the region's sheet.
+    auto addPicture = [&](const std::string& path) {
+        auto region = regions.find(path);
+        add(region == regions.end() ? path : resolveRelativePath(descriptionPath, region->second.path));
+    };
     // An atlas whose every name an earlier one took is never acquired.
     std::set<std::string> named;
     for (const auto& atlas : layers) {
         for (const auto& layer : atlas.second) {
             if (!named.insert(layer.first).second) continue;
             add(resolveRelativePath(descriptionPath, atlas.first));
-            if (!layer.second.addition.empty()) add(resolveRelativePath(descriptionPath, layer.second.addition));
+            if (!layer.second.addition.empty())
+                addPicture(resolveRelativePath(descriptionPath, layer.second.addition));
         }
     }
     const TiXmlElement* layout = document.FirstChildElement("Layout");
     if (!layout) {
-        for (const StateDefault& state : kDefaults) add(state.image);
+        for (const StateDefault& state : kDefaults) addPicture(state.image);
         return paths;
     }
     for (const StateDefault& state : kLayoutOrder) {
         if (const TiXmlElement* child = layout->FirstChildElement(state.name))
-            add(xmlGetString(child, "image", std::string()));
+            addPicture(xmlGetString(child, "image", std::string()));
     }
     return paths;
 }
@@ -120,33 +133,54 @@ ScalingImage* ElementImagesManager2::acquire(const std::string& path) {
     return image;
 }
 
+ScalingImage* ElementImagesManager2::acquireSheet(const std::string& path) {
+    auto known = m_atlases.find(path);
+    if (known == m_atlases.end()) known = m_atlases.emplace(path, acquire(resolveRelativePath(m_description, path))).first;
+    return known->second;
+}
+
+ElementImageRect ElementImagesManager2::acquirePicture(const std::string& path) {
+    ElementImageRect picture;
+    auto region = m_regions.find(path);
+    if (region != m_regions.end()) {
+        picture.image = acquireSheet(region->second.path);
+        if (picture.image) {
+            // In the same units as a picture of its own: the sheet's pixels times its scale.
+            const ofRectangle& area = region->second.rect;
+            const float k = picture.image->scale / ScreenScaler::instance().contentScale;
+            picture.rect = ofRectangle(area.x * k, area.y * k, area.width * k, area.height * k);
+        }
+        return picture;
+    }
+    picture.image = acquire(path);
+    if (picture.image) picture.rect = ofRectangle(0.0f, 0.0f, picture.image->getWidth(), picture.image->getHeight());
+    return picture;
+}
+
 void ElementImagesManager2::load(const std::string& descriptionPath, ImageManager* images) {
     if (m_loaded) return;
     m_loaded = true;
     m_images = images;
+    m_description = descriptionPath;
 
     TiXmlDocument document;
     readElementDescription(descriptionPath, images, document);
 
     AtlasLayerMap layers;
     readAtlasDescription(document, layers, nullptr);
-    const float scale = ScreenScaler::instance().contentScale;
+    m_regions = readAtlasRegions(document);
     for (const auto& atlas : layers) {
         for (const auto& layer : atlas.second) {
             // The first atlas in path order wins a name listed in several.
             if (m_elements.count(layer.first)) continue;
-            auto known = m_atlases.find(atlas.first);
-            if (known == m_atlases.end())
-                known = m_atlases.emplace(atlas.first, acquire(resolveRelativePath(descriptionPath, atlas.first))).first;
             ElementPicture picture;
-            picture.image = known->second;
-            const ofRectangle& cell = layer.second.rect;
-            picture.rect = ofRectangle(cell.x / scale, cell.y / scale, cell.width / scale, cell.height / scale);
+            picture.image = acquireSheet(atlas.first);
+            picture.rect = elementSheetDesignRect(layer.second.rect);
             if (!layer.second.addition.empty()) {
-                picture.additionImage = acquire(resolveRelativePath(descriptionPath, layer.second.addition));
-                if (picture.additionImage)
-                    picture.additionRect = ofRectangle(0.0f, 0.0f, picture.additionImage->getWidth(),
-                                                       picture.additionImage->getHeight());
+                const ElementImageRect addition =
+                    acquirePicture(resolveRelativePath(descriptionPath, layer.second.addition));
+                picture.additionImage = addition.image;
+                picture.additionRect = addition.rect;
             }
             m_elements.emplace(layer.first, picture);
         }
@@ -170,13 +204,12 @@ void ElementImagesManager2::registerState(int32_t state, const std::string& path
     StateImage record;
     record.path = path;
     record.color = color;
-    record.image = acquire(path);
+    const ElementImageRect picture = acquirePicture(path);
+    record.image = picture.image;
     if (record.image) {
-        const float width = record.image->getWidth();
-        const float height = record.image->getHeight();
-        largestStateImage.x = std::max(largestStateImage.x, width);
-        largestStateImage.y = std::max(largestStateImage.y, height);
-        record.rect = ofRectangle(0.0f, 0.0f, width, height);
+        largestStateImage.x = std::max(largestStateImage.x, picture.rect.width);
+        largestStateImage.y = std::max(largestStateImage.y, picture.rect.height);
+        record.rect = picture.rect;
     }
     m_states.emplace(state, record);
 }

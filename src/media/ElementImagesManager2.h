@@ -10,6 +10,10 @@
 //         ...
 //     </Layout>
 //
+// A description may name regions of a sheet (see AtlasDescription.h) for the
+// state pictures and the extra pictures: those are then drawn from the sheet,
+// so an icon's frame, picture and overlays share one texture.
+//
 // The application owns the one instance; the pictures it acquired from the
 // image cache stay held until it goes, then each is released once. Records
 // handed out point into the cache: they stay valid while this manager lives.
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "media/AtlasDescription.h"
 #include "utils/ofTypes.h"
 
 class ImageManager;
@@ -101,12 +106,19 @@ public:
 
 private:
     ScalingImage* acquire(const std::string& path);
+    // An atlas or sheet named relative to the description, acquired once.
+    ScalingImage* acquireSheet(const std::string& path);
+    // A picture of the image folder: its region of a sheet when the
+    // description names one, else the picture itself at (0, 0, its size).
+    ElementImageRect acquirePicture(const std::string& path);
     void registerState(int32_t state, const std::string& path, uint32_t color);
 
     std::map<std::string, ElementPicture> m_elements;
     // Each atlas is acquired once, whatever number of cells it has.
     std::map<std::string, ScalingImage*> m_atlases;
     std::map<int32_t, StateImage> m_states;
+    AtlasRegionMap m_regions;
+    std::string m_description;
     bool m_loaded = false;
     ImageManager* m_images = nullptr;
     // Every path acquired with success, once per acquisition.

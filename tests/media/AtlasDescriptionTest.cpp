@@ -50,6 +50,33 @@ TEST(AtlasDescription, PlacesEachLayerInItsGridCell) {
     EXPECT_EQ(bare.at("").at("").addition, "");
 }
 
+TEST(AtlasDescription, MarginAndSpacingMoveTheGrid) {
+    const AtlasLayerMap layers = read(R"(<Background><Size width="64" height="32" margin="1" spacing="2"/>
+        <Layer name="a" x="0" y="0" path="s.png"/><Layer name="b" x="3" y="2" path="s.png"/></Background>)");
+    EXPECT_EQ(layers.at("s.png").at("a").rect, ofRectangle(1, 1, 64, 32));
+    EXPECT_EQ(layers.at("s.png").at("b").rect, ofRectangle(1 + 3 * 66, 1 + 2 * 34, 64, 32));
+}
+
+TEST(AtlasDescription, ReadsRegionsAndLeavesOutIncompleteOnes) {
+    TiXmlDocument document;
+    document.Parse(R"(<Background/><Regions>
+        <Region name="elements/a.png" path="s.png" x="3" y="4" width="5" height="6"/>
+        <Region name="elements/b.png" path="s.png" x="0" y="0" width="0" height="6"/>
+        <Region name="elements/c.png" x="0" y="0" width="2" height="2"/>
+        <Region path="s.png" width="2" height="2"/>
+        <Region name="elements/a.png" path="t.png" x="1" y="1" width="2" height="2"/>
+        <Region name="elements/d.png" path="s.png" width="7" height="8"/>
+    </Regions>)");
+    const AtlasRegionMap regions = readAtlasRegions(document);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions.at("elements/a.png").path, "t.png");  // the later one replaces
+    EXPECT_EQ(regions.at("elements/a.png").rect, ofRectangle(1, 1, 2, 2));
+    EXPECT_EQ(regions.at("elements/d.png").rect, ofRectangle(0, 0, 7, 8));
+    TiXmlDocument none;
+    none.Parse("<Background/>");
+    EXPECT_TRUE(readAtlasRegions(none).empty());
+}
+
 TEST(AtlasDescription, GivesAnEmptyTableWithoutBackgroundOrSize) {
     const char* const texts[] = {
         R"(<Background><Layer name="fire" x="1" y="1" path="a.png"/></Background>)",

@@ -169,6 +169,36 @@ TEST_F(ElementImagesManager2Test, WithoutLayoutOrDescriptionRegistersEveryDefaul
     }
 }
 
+// Regions of a sheet stand for the state and extra pictures they name: one
+// texture for the cells, frames and marks, acquired once, and the pictures
+// of their own never read.
+TEST_F(ElementImagesManager2Test, DrawsTheRegionsASheetNamesInPlaceOfTheirPictures) {
+    auto manager = loaded("elements/sheet.xml");
+    const ElementImageRect water = manager->imageFor("water");
+    ASSERT_NE(water.image, nullptr);
+    EXPECT_EQ(water.rect, ofRectangle(11, 11, 8, 8));  // margin 1 + cell 1 x (8 + spacing 2)
+    const ElementImageRect mark = manager->findImage("water");
+    EXPECT_EQ(mark.image, water.image);
+    EXPECT_EQ(mark.rect, ofRectangle(20, 3, 6, 5));
+    for (int32_t state : {kStateSolid, kStateFinal}) {
+        EXPECT_EQ(manager->imageForState(state).image, water.image) << state;
+        EXPECT_EQ(manager->imageForState(state).rect, ofRectangle(2, 1, 12, 14)) << state;
+    }
+    // A region of a sheet that does not load draws nothing, as a missing picture would.
+    EXPECT_EQ(manager->imageForState(kStateGhost).image, nullptr);
+    EXPECT_EQ(manager->imageForState(kStateGhost).rect, ofRectangle());
+    EXPECT_FLOAT_EQ(manager->largestStateImage.x, 12.0f);
+    EXPECT_FLOAT_EQ(manager->largestStateImage.y, 14.0f);
+
+    EXPECT_EQ(references("elements/atlas1.png"), 1);
+    for (const char* own : {"elements/frame.png", "elements/mark.png", "elements/frame2.png"})
+        EXPECT_EQ(references(own), -1) << own;
+    EXPECT_EQ(ElementImagesManager2::picturePaths("elements/sheet.xml", &images),
+              (std::vector<std::string>{"elements/atlas1.png", "elements/gone.png"}));
+    manager.reset();
+    EXPECT_EQ(references("elements/atlas1.png"), 0);
+}
+
 TEST_F(ElementImagesManager2Test, AnUnknownElementHasAnEmptyRecord) {
     auto manager = loaded("elements/full.xml");
     for (const ElementImageRect& record : {manager->imageFor("unknown"), manager->findImage("unknown")}) {

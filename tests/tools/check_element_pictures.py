@@ -9,6 +9,8 @@ episode's element list, and the element and group atlas descriptions of the
 - every quest element has an extra picture (the quest mark) that loads;
 - every display state named in the description's Layout has a picture that
   loads (Transparency has none) and a colour of eight hexadecimal digits;
+- every region the description names lies inside a sheet that loads, and
+  holds the same pixels as the picture it stands for;
 - every group of a shipped element has a tile that loads and is not blank;
 - every achievement of data/achievements.xml, and the locked achievement,
   has an icon in the image set that loads and is not blank.
@@ -62,10 +64,12 @@ def read_atlas(path):
     width, height = int(size.get("width", "0")), int(size.get("height", "0"))
     if width <= 0 or height <= 0:
         return None, f"cell size {width}x{height}"
+    margin, spacing = int(size.get("margin", "0")), int(size.get("spacing", "0"))
     by_path = {}
     for layer in background.findall("Layer"):
         x, y = int(float(layer.get("x", "0"))), int(float(layer.get("y", "0")))
-        entry = (x * width, y * height, width, height, layer.get("addition", ""), layer.get("bgcolor", ""))
+        entry = (margin + x * (width + spacing), margin + y * (height + spacing), width, height,
+                 layer.get("addition", ""), layer.get("bgcolor", ""))
         by_path.setdefault(layer.get("path", ""), {})[layer.get("name", "")] = entry
     layers = {}
     for atlas in sorted(by_path):
@@ -108,6 +112,32 @@ def check_cell(images, problems, what, atlas_path, rect):
         return
     if ink(image.crop((x, y, x + w, y + h))) < MIN_INK:
         problems.append(f"{what}: the cell {rect} of {atlas_path} is blank")
+
+
+def read_regions(nodes):
+    """{picture path in the image folder: (sheet, x, y, width, height)}."""
+    regions = {}
+    listed = first(nodes, "Regions")
+    for region in (listed if listed is not None else []):
+        rect = tuple(int(region.get(key, "0")) for key in ("x", "y", "width", "height"))
+        regions[region.get("name", "")] = (region.get("path", ""),) + rect
+    return regions
+
+
+def check_regions(images, problems, folder, image_folder, regions):
+    for name in sorted(regions):
+        sheet, x, y, w, h = regions[name]
+        what = f"region {name}"
+        if w <= 0 or h <= 0:
+            problems.append(f"{what}: empty area")
+            continue
+        check_cell(images, problems, what, os.path.join(folder, sheet), (x, y, w, h))
+        own = images.get(os.path.join(image_folder, name))
+        whole = images.get(os.path.join(folder, sheet))
+        if isinstance(own, Exception) or isinstance(whole, Exception):
+            continue
+        if own.size != (w, h) or own.tobytes() != whole.crop((x, y, x + w, y + h)).tobytes():
+            problems.append(f"{what}: differs from the picture it stands for")
 
 
 def check_picture(images, problems, what, path):
@@ -154,7 +184,9 @@ def check(data_root):
     description = os.path.join(image_folder, "elements", "elements.xml")
     try:
         layers, error = read_atlas(description)
-        layout = first(parse_document(description), "Layout")
+        nodes = parse_document(description)
+        layout = first(nodes, "Layout")
+        regions = read_regions(nodes)
     except (OSError, ET.ParseError, ValueError) as error_text:
         return problems + [f"{description} does not read ({error_text})"]
     if layers is None:
@@ -179,6 +211,7 @@ def check(data_root):
             else:
                 check_picture(images, problems, f"quest element {name}", os.path.join(folder, addition))
 
+    check_regions(images, problems, folder, image_folder, regions)
     if layout is None:
         problems.append(f"{description}: no Layout")
     else:

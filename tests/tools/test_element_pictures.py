@@ -46,6 +46,13 @@ GOOD_LAYERS = """<Background>
 """
 
 
+# The frame picture again at (0, 1) of a sheet of its own.
+REGIONS = """<Regions>
+    <Region name="elements/frame.png" path="framed.png" x="0" y="1" width="12" height="15"/>
+</Regions>
+"""
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as handle:
@@ -78,6 +85,7 @@ class Fixture:
         painted((16, 16), [(0, 0, 8, 8), (8, 0, 8, 8), (0, 8, 8, 8)]).save(os.path.join(elements, "sheet.png"))
         painted((12, 12), [(2, 2, 8, 8)]).save(os.path.join(elements, "mark.png"))
         painted((12, 15), [(0, 0, 12, 15)]).save(os.path.join(elements, "frame.png"))
+        painted((16, 16), [(0, 1, 12, 15)]).save(os.path.join(elements, "framed.png"))
         groups = os.path.join(self.images, "groups")
         os.makedirs(groups)
         painted((16, 16), [(0, 0, 16, 16)]).save(os.path.join(groups, "tiles.png"))
@@ -102,6 +110,18 @@ class CheckerTest(unittest.TestCase):
 
     def test_a_complete_set_passes(self):
         self.assertEqual(checker.check(self.temp.name), [])
+        self.fixture.elements(GOOD_LAYERS + STATE_LAYOUT + REGIONS)
+        self.assertEqual(checker.check(self.temp.name), [])
+
+    def test_cells_of_a_grid_with_margin_and_spacing(self):
+        # Cells of 8 with a margin of 1 and spacing of 2: (1, 0) starts at x = 11.
+        sheet = painted((22, 22), [(1, 1, 8, 8), (11, 1, 8, 8), (1, 11, 8, 8)])
+        sheet.save(os.path.join(self.fixture.images, "elements", "sheet.png"))
+        padded = GOOD_LAYERS.replace('<Size width="8" height="8"/>', '<Size width="8" height="8" margin="1" spacing="2"/>')
+        self.fixture.elements(padded + STATE_LAYOUT)
+        self.assertEqual(checker.check(self.temp.name), [])
+        self.fixture.elements(padded.replace('name="beta" x="1"', 'name="beta" x="2"') + STATE_LAYOUT)
+        self.assertIn("element beta: the cell (21, 1, 8, 8) lies outside", " ".join(checker.check(self.temp.name)))
 
     def test_each_fault_is_reported(self):
         cases = [
@@ -124,6 +144,10 @@ class CheckerTest(unittest.TestCase):
             ("state colour broken", ('<NoPair color="ff2b3440"', '<NoPair color="ff2b34zz"'),
              "Layout NoPair: colour"),
             ("no size", ('<Size width="8" height="8"/>', ""), "no Size"),
+            ("region off its picture", ("</Layout>", "</Layout>" + REGIONS.replace('x="0"', 'x="1"')),
+             "region elements/frame.png: differs"),
+            ("region outside", ("</Layout>", "</Layout>" + REGIONS.replace('x="0"', 'x="9"')),
+             "region elements/frame.png: the cell (9, 1, 12, 15) lies outside"),
         ]
         for what, (old, new), expected in cases:
             with self.subTest(what):

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Draws the element and group pictures of the 1024x768 image set.
 
-Every element gets a 64x64 cell, packed into atlases, from the glyphs that
+Every element gets a 64x64 cell, packed into sheets, from the glyphs that
 emoji.txt names (Noto Color Emoji); an element without a fitting glyph gets a
 shape in its group's colour with its initial. The tool also draws the frames
 of the element display states, the shadow, selection, substrate and overflow
-pictures, the quest mark shown over quest elements, and one tile per group,
-then writes the two atlas descriptions:
+pictures, the quest mark shown over quest elements (which share the first
+sheet with the cells, as named regions), and one tile per group, then writes
+the two atlas descriptions:
 
-    OUT/resolution/1024x768/elements/elements.xml   (+ atlas_*.png, frames)
+    OUT/resolution/1024x768/elements/elements.xml   (+ sheet_*.png, frames)
     OUT/resolution/1024x768/groups/groups.xml       (+ groups_*.png)
 
 OUT is the resource root, the repository's data/ unless --out names another.
@@ -40,8 +41,10 @@ LETTER_FONT = os.path.join(REPO, "data", "fonts", "DejaVuSans-Bold.ttf")
 IMAGE_SET = os.path.join("resolution", "1024x768")
 
 CELL = 64                 # element cell, pixels of the 1024x768 set
-ATLAS_COLUMNS = 16        # 1024 pixels wide
-ATLAS_ROWS = 16           # at most 1024 pixels high
+ATLAS_COLUMNS = 16        # colour batches: cells are reduced to 256 colours
+ATLAS_ROWS = 16           # 256 at a time, in table order
+SHEET_W, SHEET_H = 2048, 1024  # the sheet the play screen draws its tiles from
+PAD = 1                   # each picture's edge repeated once around it
 TILE_W, TILE_H = 96, 120  # element frame: the picture above, the caption below
 GROUP_CELL = 128
 GROUP_COLUMNS = 8
@@ -432,6 +435,88 @@ EXTRA_PICTURES = [
 ]
 
 
+def reduced_cells(cells):
+    """The cells as the game shows them: reduced to 256 colours with an alpha
+    palette, 256 cells at a time in table order. At their own size the
+    difference does not show."""
+    if not features.check_feature("libimagequant"):
+        print("warning: Pillow lacks libimagequant; the cells stay in full colour", file=sys.stderr)
+        return cells
+    per_batch = ATLAS_COLUMNS * ATLAS_ROWS
+    out = []
+    for start in range(0, len(cells), per_batch):
+        batch = cells[start:start + per_batch]
+        rows = -(-len(batch) // ATLAS_COLUMNS)
+        height = 1 << max(0, (rows * CELL - 1).bit_length())
+        atlas = Image.new("RGBA", (ATLAS_COLUMNS * CELL, height))
+        for slot, cell in enumerate(batch):
+            atlas.paste(cell, (slot % ATLAS_COLUMNS * CELL, slot // ATLAS_COLUMNS * CELL))
+        atlas = atlas.quantize(256, method=Image.LIBIMAGEQUANT).convert("RGBA")
+        for slot in range(len(batch)):
+            x, y = slot % ATLAS_COLUMNS * CELL, slot // ATLAS_COLUMNS * CELL
+            out.append(atlas.crop((x, y, x + CELL, y + CELL)))
+    return out
+
+
+def paste_extruded(sheet, image, x, y):
+    """Pastes the image at (x, y) with its outermost pixels repeated once
+    around it, so that filtering at its edge reads no neighbour: the sheet
+    then draws it as its own texture clamped to the edge would."""
+    w, h = image.size
+    padded = Image.new("RGBA", (w + 2, h + 2))
+    padded.paste(image, (1, 1))
+    padded.paste(image.crop((0, 0, w, 1)), (1, 0))
+    padded.paste(image.crop((0, h - 1, w, h)), (1, h + 1))
+    padded.paste(padded.crop((1, 0, 2, h + 2)), (0, 0))
+    padded.paste(padded.crop((w, 0, w + 1, h + 2)), (w + 1, 0))
+    sheet.paste(padded, (x - 1, y - 1))
+
+
+def pack_sheets(cells, tiles):
+    """Lays the element cells on a grid and the tile pictures in a strip at
+    the right of the first sheet, every picture with its edge repeated, so
+    that a pane draws its tiles from one texture. Returns the sheets, each
+    cell's (sheet, column, row) and each tile's (name, (sheet, x, y, w, h))."""
+    pitch = CELL + 2 * PAD
+    slot_w, slot_h = TILE_W + 2 * PAD, TILE_H + 2 * PAD
+    per_strip = SHEET_H // slot_h
+    strip_w = -(-len(tiles) // per_strip) * slot_w
+    regions = []
+    for index, (name, image) in enumerate(tiles):
+        column, row = divmod(index, per_strip)
+        x = SHEET_W - strip_w + column * slot_w + PAD
+        y = row * slot_h + PAD
+        regions.append((name, (0, x, y, image.width, image.height)))
+
+    grids = []   # (columns, rows) of each sheet
+    remaining = len(cells)
+    while remaining > 0 or not grids:
+        width = SHEET_W - (strip_w if not grids else 0)
+        columns, rows = width // pitch, SHEET_H // pitch
+        if grids:
+            rows = min(rows, -(-remaining // columns))
+        grids.append((columns, rows))
+        remaining -= columns * rows
+    sheets = []
+    for index, (columns, rows) in enumerate(grids):
+        height = SHEET_H if index == 0 else 1 << max(0, (rows * pitch - 1).bit_length())
+        sheets.append(Image.new("RGBA", (SHEET_W, height)))
+    places = []
+    index, slot = 0, 0
+    for cell in cells:
+        columns, rows = grids[index]
+        if slot == columns * rows:
+            index, slot = index + 1, 0
+            columns, rows = grids[index]
+        row, column = divmod(slot, columns)
+        paste_extruded(sheets[index], cell, PAD + column * pitch, PAD + row * pitch)
+        places.append((index, column, row))
+        slot += 1
+    for (name, image), (_, (index, x, y, _, _)) in zip(tiles, regions):
+        paste_extruded(sheets[index], image, x, y)
+    return sheets, places, regions
+
+
 def make_elements(out_root, world, emoji, shipped, quest, glyphs):
     folder = os.path.join(out_root, IMAGE_SET, "elements")
     os.makedirs(folder, exist_ok=True)
@@ -452,9 +537,8 @@ def make_elements(out_root, world, emoji, shipped, quest, glyphs):
             emoji.setdefault(eid, picture)
 
     fallbacks = []
-    per_atlas = ATLAS_COLUMNS * ATLAS_ROWS
-    atlases, layers = [], []
-    for index, (eid, group, name) in enumerate(order):
+    cells = []
+    for eid, group, name in order:
         picture = emoji.get(eid)
         cell, reason = None, None
         if picture is None:
@@ -467,42 +551,46 @@ def make_elements(out_root, world, emoji, shipped, quest, glyphs):
             colour = world.groups[group].colour if group in world.groups else "#808080"
             cell = fallback_cell(eid, name[:1].upper(), colour)
             fallbacks.append((eid, reason))
-        atlas, slot = divmod(index, per_atlas)
-        if atlas == len(atlases):
-            remaining = min(per_atlas, len(order) - atlas * per_atlas)
-            rows = -(-remaining // ATLAS_COLUMNS)
-            height = 1 << max(0, (rows * CELL - 1).bit_length())
-            atlases.append(Image.new("RGBA", (ATLAS_COLUMNS * CELL, height)))
-        column, row = slot % ATLAS_COLUMNS, slot // ATLAS_COLUMNS
-        atlases[atlas].paste(cell, (column * CELL, row * CELL))
-        layers.append((eid, column, row, sheet_name("atlas", atlas)))
+        cells.append(cell)
+    cells = reduced_cells(cells)
 
-    names = set()
-    for index, atlas in enumerate(atlases):
-        names.add(sheet_name("atlas", index))
-        save_sheet(atlas, os.path.join(folder, sheet_name("atlas", index)))
-    remove_stale(folder, "atlas_*.png", names)
-
+    # The frames and overlays are written as pictures of their own too: the
+    # shop and the PIN screen show them, and the description names them.
     pictures = {}
     for _, file_name, _ in STATES:
         if file_name and file_name not in pictures:
             kind = file_name[:-4].replace("border_", "")
             pictures[file_name] = state_picture(kind)
+    pictures[QUEST_MARK] = state_picture("quest")
     for file_name, image in sorted(pictures.items()):
         save_png(image, os.path.join(folder, file_name))
-    save_png(state_picture("quest"), os.path.join(folder, QUEST_MARK))
+
+    sheets, places, regions = pack_sheets(cells, sorted(pictures.items()))
+    names = set()
+    for index, sheet in enumerate(sheets):
+        names.add(sheet_name("sheet", index))
+        save_png(sheet, os.path.join(folder, sheet_name("sheet", index)))
+    remove_stale(folder, "sheet_*.png", names)
+    remove_stale(folder, "atlas_*.png", set())
+    layers = [(eid, column, row, sheet_name("sheet", index))
+              for (eid, _, _), (index, column, row) in zip(order, places)]
 
     lines = [
         '<?xml version="1.0" encoding="UTF-8"?>',
         "<!-- Generated by tools/element_pictures/make_element_pictures.py from",
         "     tools/element_pictures/emoji.txt and tools/world/: edit those and run it again. -->",
         "<Background>",
-        f'    <Size width="{CELL}" height="{CELL}"/>',
+        f'    <Size width="{CELL}" height="{CELL}" margin="{PAD}" spacing="{2 * PAD}"/>',
     ]
     for eid, column, row, path in layers:
         extra = f' addition="{QUEST_MARK}"' if eid in quest else ""
         lines.append(f'    <Layer name="{attr(eid)}" x="{column}" y="{row}" path="{path}"{extra}/>')
     lines.append("</Background>")
+    lines.append("<Regions>")
+    for file_name, (index, x, y, width, height) in regions:
+        lines.append(f'    <Region name="elements/{file_name}" path="{sheet_name("sheet", index)}" '
+                     f'x="{x}" y="{y}" width="{width}" height="{height}"/>')
+    lines.append("</Regions>")
     lines.append(f'<Layout color="{INK}">')
     for state, file_name, colour in STATES:
         image = f' image="elements/{file_name}"' if file_name else ""
