@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,28 +27,51 @@
 
 namespace {
 
-TextureId textureOf(const ElementImageLayer& layer) {
-    return layer.image ? layer.image->getTextureReference().getTextureData().textureID : 0;
+// A picture as its quads are told apart: "texture@x,y", the texel of its
+// top left corner, since frames, cells and overlays may share one sheet.
+std::string pictureKey(ScalingImage* image, const ofRectangle& rect) {
+    if (!image) return "0";
+    return std::to_string(image->getTextureReference().getTextureData().textureID) + "@" +
+           std::to_string(std::lround(rect.x)) + "," + std::to_string(std::lround(rect.y));
 }
+
+std::string textureOf(const ElementImageLayer& layer) { return pictureKey(layer.image, layer.rect); }
 
 class ElementImageTest : public testing::Test {
 protected:
-    // What one draw of the icon gives: a texture id per picture quad, "text"
-    // for the caption's glyphs (however many batches they take).
+    // What one draw of the icon gives: the picture of each quad (see
+    // pictureKey), "text" for the caption's glyphs (however many batches).
     std::vector<std::string> drawn(ElementImage& image) {
         backend->clearCommands();
         image.draw();
         std::vector<std::string> seen;
         for (const GraphicsCommand& command : backend->commands()) {
-            if (command.kind == GraphicsCommandKind::Quad) seen.push_back(std::to_string(command.texture));
+            if (command.kind == GraphicsCommandKind::Quad) seen.push_back(keyOf(command));
             if (command.kind == GraphicsCommandKind::Triangles && (seen.empty() || seen.back() != "text"))
                 seen.push_back("text");
         }
         return seen;
     }
+    // The picture a quad samples, as pictureKey names it.
+    std::string keyOf(const GraphicsCommand& command) {
+        std::map<TextureId, std::pair<int, int>> sizes;
+        auto note = [&sizes](ScalingImage* picture) {
+            if (!picture) return;
+            const ofTextureData& data = picture->getTextureReference().getTextureData();
+            sizes[data.textureID] = {data.tex_w, data.tex_h};
+        };
+        for (const auto& entry : elements.manager().elementPictures()) {
+            note(entry.second.image);
+            note(entry.second.additionImage);
+        }
+        for (const auto& entry : elements.manager().stateImages()) note(entry.second.image);
+        const std::pair<int, int> size = sizes[command.texture];
+        return std::to_string(command.texture) + "@" + std::to_string(std::lround(command.vertices[0].u * size.first)) +
+               "," + std::to_string(std::lround(command.vertices[0].v * size.second));
+    }
     std::string texture(int32_t state) {
-        ElementImageRect record = elements.manager().imageForState(state);
-        return std::to_string(record.image ? record.image->getTextureReference().getTextureData().textureID : 0);
+        const ElementImageRect record = elements.manager().imageForState(state);
+        return pictureKey(record.image, record.rect);
     }
 
     ScopedRecordingBackend backend;
@@ -109,9 +134,10 @@ TEST_F(ElementImageTest, RebindingRefreshesAndAssigningDoesNot) {
 TEST_F(ElementImageTest, RefreshPlacesThePictureAndLaysTheCaptionOutUnderIt) {
     ElementImage image("fire");
     const ofRectangle frame = elements.manager().imageForState(kStateSolid).rect;
-    ASSERT_EQ(frame, ofRectangle(0, 0, 96, 120));
-    // A new icon has its frame picture's size.
-    EXPECT_EQ(image.getFrame(), frame);
+    ASSERT_EQ(frame.width, 96.0f);
+    ASSERT_EQ(frame.height, 120.0f);
+    // A new icon has its frame picture's size, wherever the picture lies on its sheet.
+    EXPECT_EQ(image.getFrame(), ofRectangle(0, 0, 96, 120));
     EXPECT_EQ(image.getStateLayer().rect, frame);
     EXPECT_EQ(image.getPictureLayer().rect.width, 64.0f);
     EXPECT_NE(image.getShadowLayer().image, nullptr);
@@ -174,16 +200,19 @@ TEST_F(ElementImageTest, TakesTheStateFromItsRecordAndTheCaptionWithIt) {
 
 TEST_F(ElementImageTest, DrawsShadowFramePictureCaptionAndOverflowInThatOrder) {
     ElementImage image("fire");
-    const std::string atlas = std::to_string(textureOf(image.getPictureLayer()));
+    const std::string atlas = textureOf(image.getPictureLayer());
     EXPECT_EQ(drawn(image), (std::vector<std::string>{texture(kStateShadow), texture(kStateSolid), atlas, "text",
                                                        texture(kStateOverflow)}));
+    // The shipped pictures of a tile share one sheet: one texture, one run.
+    for (int32_t state : {kStateShadow, kStateSolid, kStateOverflow, kStateSelectBorder})
+        EXPECT_EQ(elements.manager().imageForState(state).image, image.getPictureLayer().image) << state;
 
     // The picture's quad: its cell of the atlas at the picture offset, 64 units square.
     backend->clearCommands();
     image.draw();
     bool found = false;
     for (const GraphicsCommand& command : backend->commands()) {
-        if (command.kind != GraphicsCommandKind::Quad || std::to_string(command.texture) != atlas) continue;
+        if (command.kind != GraphicsCommandKind::Quad || keyOf(command) != atlas) continue;
         found = true;
         EXPECT_FLOAT_EQ(command.vertices[0].x, 16.0f);
         EXPECT_FLOAT_EQ(command.vertices[0].y, 21.0f);
@@ -195,7 +224,7 @@ TEST_F(ElementImageTest, DrawsShadowFramePictureCaptionAndOverflowInThatOrder) {
     // Transparent: neither shadow, frame nor overflow.
     image.setDisplayState(kStateTransparency);
     image.refresh();
-    EXPECT_EQ(image.getStateLayer().rect, ofRectangle(0, 0, 96, 120));
+    EXPECT_EQ(image.getStateLayer().rect, elements.manager().imageForState(kStateSolid).rect);
     EXPECT_EQ(drawn(image), (std::vector<std::string>{atlas, "text"}));
 
     // A state without a frame picture gives no scale: nothing at all is drawn.
@@ -332,8 +361,8 @@ TEST_F(ElementImageTest, SelectionAndAQuestMarkAreDrawnLastAndATransparentIconKe
     ElementImage image(&record);
     image.setShowCaption(false);
     image.refresh();
-    const std::string picture = std::to_string(textureOf(image.getPictureLayer()));
-    const std::string addition = std::to_string(textureOf(image.getAdditionLayer()));
+    const std::string picture = textureOf(image.getPictureLayer());
+    const std::string addition = textureOf(image.getAdditionLayer());
     const std::string frame = texture(kStateSolid);
     EXPECT_EQ(drawn(image), (std::vector<std::string>{texture(kStateShadow), frame, picture, texture(kStateOverflow)}));
 
