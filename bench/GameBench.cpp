@@ -69,8 +69,16 @@ public:
     BenchmarkEpisode::Player player;
 };
 
-// What the main thread spends on one move of the player: the reaction, and
-// the registry's save at the next frame.
+// One move of the player as the main thread spends it: the reaction, and the
+// registry's save at the next frame. Kept out of line so that a profiler can
+// count it alone (valgrind --tool=callgrind --toggle-collect='*oneMove*'),
+// apart from the played-in moves of the set-up.
+[[gnu::noinline]] void oneMove(BenchWorld& world, const ReactionSource& next)
+{
+    world.game().performReaction(next);
+    world.registry.save();
+}
+
 void performReaction(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
@@ -80,8 +88,7 @@ void performReaction(benchmark::State& state)
         const ReactionSource next = world.player.next(world.game());
         ++world.app->now;
         state.ResumeTiming();
-        world.game().performReaction(next);
-        world.registry.save();
+        oneMove(world, next);
     }
     state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
 }
