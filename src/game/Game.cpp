@@ -97,6 +97,11 @@ void Game::setData(LogicEpisode* episode)
     m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
+    // The map stays as it is until the next setData, so ids in its order
+    // follow the names' order: the save keeps its element list by them.
+    int id = 0;
+    for (auto& entry : m_elements)
+        entry.second.m_place.id = id++;
     noteAllUnsaved();
 }
 

@@ -69,9 +69,9 @@ public:
         // another value prints anew.
         mutable std::shared_ptr<const SavedElement> m_savedEntry;
         // Where the game that holds the element keeps it, so that a move
-        // looks nothing up by name: its id in the effective table's
-        // bookkeeping (-1 until the table is built) and whether it is among
-        // the opened. Both belong to the map entry, not to the value: a copy
+        // looks nothing up by name: its id, the place of its name among the
+        // game's elements (the effective table's bookkeeping and the save's
+        // list go by it), and whether it is among the opened. Both belong to the map entry, not to the value: a copy
         // starts without them and an assignment leaves them alone.
         struct PlaceInGame {
             int id = -1;
@@ -360,7 +360,7 @@ private:
     void noteElementChanged(const std::string& name);
     void noteElementChanged(const ElementInfo& element)
     {
-        if (m_reactionTableBuilt && element.m_place.id >= 0)
+        if (m_reactionTableBuilt)
             m_changedElements.push_back(element.m_place.id);
     }
     bool isVisible(int id) const { return !(m_kidsSafe && m_entryById[static_cast<size_t>(id)]->second.adult); }

@@ -72,8 +72,8 @@ void Game::rebuildReactionTable()
     m_allMarksPending = true;
 
     m_entryById.reserve(m_elements.size());
+    // The ids setData gave, in the map's order.
     for (auto& entry : m_elements) {
-        entry.second.m_place.id = static_cast<int>(m_entryById.size());
         m_elementIds.emplace(entry.first, entry.second.m_place.id);
         m_entryById.push_back(&entry);
     }
@@ -297,12 +297,13 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
         if (group != groups.end()) {
             bool groupVisible = visibleGroups().count(group->first) > 0;
             bool wasOpened = groupVisible && openedGroups().count(group->first) > 0;
-            m_groupsWithOpened.emplace(group->first, group->second);
+            // try_emplace: a held key costs a look-up, not a node made and dropped.
+            m_groupsWithOpened.try_emplace(group->first, group->second);
             if (groupVisible) {
                 if (m_openedGroupsBuilt)
-                    m_openedGroups.emplace(group->first, group->second);
+                    m_openedGroups.try_emplace(group->first, group->second);
                 if (visible && m_openedByGroupBuilt)
-                    m_openedByGroup[group->first].emplace(name, element);
+                    m_openedByGroup[group->first].try_emplace(name, element);
                 if (!wasOpened) {
                     ElementGroupInfo info = group->second;
                     sendEventByName(e_group_opened, this, EventParameter::fromObject(&info));

@@ -190,9 +190,10 @@ private:
     Less m_less;
 };
 
-// The element and done-reaction lists of a game's save.
+// The element and done-reaction lists of a game's save; elements by their
+// id in the game, which follows their names' order.
 struct GameSaveLists {
-    SavedBlockList<std::string> elements;
+    SavedBlockList<int> elements;
     SavedBlockList<Game::ReactionInfo, Game::DoneReactionOrder> done;
 };
 
