@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "../tests/core/ScriptableDevice.h"
@@ -69,8 +71,16 @@ public:
     BenchmarkEpisode::Player player;
 };
 
-// What the main thread spends on one move of the player: the reaction, and
-// the registry's save at the next frame.
+// One move of the player as the main thread spends it: the reaction, and the
+// registry's save at the next frame. Kept out of line so that a profiler can
+// count it alone (valgrind --tool=callgrind --toggle-collect='*oneMove*'),
+// apart from the played-in moves of the set-up.
+[[gnu::noinline]] void oneMove(BenchWorld& world, const ReactionSource& next)
+{
+    world.game().performReaction(next);
+    world.registry.save();
+}
+
 void performReaction(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
@@ -80,8 +90,7 @@ void performReaction(benchmark::State& state)
         const ReactionSource next = world.player.next(world.game());
         ++world.app->now;
         state.ResumeTiming();
-        world.game().performReaction(next);
-        world.registry.save();
+        oneMove(world, next);
     }
     state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
 }
@@ -91,6 +100,52 @@ BENCHMARK(performReaction)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(300)
+    ->Repetitions(5);
+
+// A reaction of the effective table whose sources the game holds, one done
+// before or one not done yet; empty when none is left.
+ReactionSource moveOfAKind(Game& game, bool repeat, std::mt19937& random)
+{
+    std::vector<const LogicReactionInfo*> candidates;
+    for (const LogicReactionInfo& record : game.getReactionTable()) {
+        if (game.holdsSources(record.source) && game.isReactionDone(record) == repeat)
+            candidates.push_back(&record);
+    }
+    if (candidates.empty())
+        return ReactionSource();
+    return candidates[random() % candidates.size()]->source;
+}
+
+// The same as performReaction, one kind of move at a time: the mixed run
+// above does not compare like with like, since the small world soon has
+// nothing left to find and most of its moves repeat, while nearly every move
+// in the large one opens an element that the registry then saves.
+// Arguments: elements, then 1 for repeated moves or 0 for moves not done yet.
+void performReactionOfAKind(benchmark::State& state)
+{
+    const int elements = static_cast<int>(state.range(0));
+    const bool repeat = state.range(1) != 0;
+    BenchWorld world(playedInFor(elements), elements);
+    std::mt19937 random(BenchmarkEpisode::kSeed);
+    size_t opened = world.game().opened().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ReactionSource next = moveOfAKind(world.game(), repeat, random);
+        ++world.app->now;
+        if (next.empty()) {
+            state.SkipWithError("no move of the kind is left");
+            break;
+        }
+        state.ResumeTiming();
+        oneMove(world, next);
+    }
+    state.counters["opened_per_move"] = benchmark::Counter(
+        static_cast<double>(world.game().opened().size() - opened) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(performReactionOfAKind)
+    ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(60)
     ->Repetitions(5);
 
 void saveGame(benchmark::State& state)

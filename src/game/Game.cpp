@@ -97,6 +97,11 @@ void Game::setData(LogicEpisode* episode)
     m_historyEntries.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
+    // The map stays as it is until the next setData, so ids in its order
+    // follow the names' order: the save keeps its element list by them.
+    int id = 0;
+    for (auto& entry : m_elements)
+        entry.second.m_place.id = id++;
     noteAllUnsaved();
 }
 
@@ -126,6 +131,8 @@ void Game::clearElementViews()
 void Game::clearRunState()
 {
     clearViews();
+    for (const auto& entry : m_opened)
+        entry.second->m_place.opened = false;
     m_opened.clear();
     m_ghostQueue.clear();
     m_groupsWithOpened.clear();
@@ -262,9 +269,9 @@ void Game::setKidsSafe(bool flag)
         return;
     // The table stays and follows the adult elements in place, as a rebuild
     // at its next read would.
-    for (const ElementInfo* element : m_elementById) {
-        if (element->adult)
-            noteElementChanged(element->name);
+    for (const ElementMap::value_type* entry : m_entryById) {
+        if (entry->second.adult)
+            noteElementChanged(entry->second);
     }
     m_refreshOnRead = true;
 }

@@ -68,6 +68,19 @@ public:
         // The entry the last save printed for the element; a save that finds
         // another value prints anew.
         mutable std::shared_ptr<const SavedElement> m_savedEntry;
+        // Where the game that holds the element keeps it, so that a move
+        // looks nothing up by name: its id, the place of its name among the
+        // game's elements (the effective table's bookkeeping and the save's
+        // list go by it), and whether it is among the opened. Both belong to the map entry, not to the value: a copy
+        // starts without them and an assignment leaves them alone.
+        struct PlaceInGame {
+            int id = -1;
+            bool opened = false;
+            PlaceInGame() = default;
+            PlaceInGame(const PlaceInGame&) {}
+            PlaceInGame& operator=(const PlaceInGame&) { return *this; }
+        };
+        PlaceInGame m_place;
     };
 
     // A done reaction with how often the player performed it.
@@ -345,7 +358,16 @@ private:
     void countReaction(const TrackedReaction& tracked, int step);
     // Notes an element whose holding, discovery or visibility changed.
     void noteElementChanged(const std::string& name);
-    bool isVisible(int id) const { return !(m_kidsSafe && m_elementById[static_cast<size_t>(id)]->adult); }
+    void noteElementChanged(const ElementInfo& element)
+    {
+        if (m_reactionTableBuilt)
+            m_changedElements.push_back(element.m_place.id);
+    }
+    bool isVisible(int id) const { return !(m_kidsSafe && m_entryById[static_cast<size_t>(id)]->second.adult); }
+    bool isHeld(int id) const { return m_entryById[static_cast<size_t>(id)]->second.m_place.opened; }
+    // m_opened and the elements' own mark of it change together.
+    void addOpened(const std::string& name, ElementInfo* element);
+    void eraseOpened(const std::string& name, ElementInfo* element);
     // Draws one of the candidates at random and remembers it as hinted.
     LogicReactionInfo& drawHint(const std::vector<const LogicReactionInfo*>& candidates, LogicReactionInfo& out);
     void sendElementOpened(ElementInfo* element);
@@ -427,7 +449,7 @@ private:
     // The bookkeeping of the effective table, made by rebuildReactionTable.
     std::vector<TrackedReaction> m_tracked;
     std::unordered_map<std::string, int> m_elementIds;
-    std::vector<ElementInfo*> m_elementById;
+    std::vector<ElementMap::value_type*> m_entryById;
     // By element id: the reactions naming it in any role, each once.
     std::vector<std::vector<uint32_t>> m_reactionsNaming;
     // By element id: effective reactions among whose sources it is, and

@@ -65,20 +65,21 @@ void Game::rebuildReactionTable()
     m_reactionTableBuilt = true;
     m_tracked.clear();
     m_elementIds.clear();
-    m_elementById.clear();
+    m_entryById.clear();
     m_changedElements.clear();
     m_refreshOnRead = false;
     m_marksPending.clear();
     m_allMarksPending = true;
 
-    m_elementById.reserve(m_elements.size());
+    m_entryById.reserve(m_elements.size());
+    // The ids setData gave, in the map's order.
     for (auto& entry : m_elements) {
-        m_elementIds.emplace(entry.first, static_cast<int>(m_elementById.size()));
-        m_elementById.push_back(&entry.second);
+        m_elementIds.emplace(entry.first, entry.second.m_place.id);
+        m_entryById.push_back(&entry);
     }
-    m_reactionsNaming.assign(m_elementById.size(), std::vector<uint32_t>());
-    m_sourceUses.assign(m_elementById.size(), 0);
-    m_heldPairUses.assign(m_elementById.size(), 0);
+    m_reactionsNaming.assign(m_entryById.size(), std::vector<uint32_t>());
+    m_sourceUses.assign(m_entryById.size(), 0);
+    m_heldPairUses.assign(m_entryById.size(), 0);
     if (!m_episode)
         return;
 
@@ -116,8 +117,8 @@ void Game::rebuildReactionTable()
         else
             m_reactionTable.emplace_hint(m_reactionTable.end(), reaction.source, working, reaction.paramChanges);
         tracked.inTable = true;
-        tracked.sourcesHeld = std::all_of(tracked.sources.begin(), tracked.sources.end(),
-                                          [this](int id) { return m_opened.count(m_elementById[id]->name) > 0; });
+        tracked.sourcesHeld =
+            std::all_of(tracked.sources.begin(), tracked.sources.end(), [this](int id) { return isHeld(id); });
         countReaction(tracked, 1);
     }
 }
@@ -167,9 +168,8 @@ void Game::reevaluateReaction(TrackedReaction& tracked)
         }
     }
 
-    const bool held = effective && std::all_of(tracked.sources.begin(), tracked.sources.end(), [this](int id) {
-                          return m_opened.count(m_elementById[id]->name) > 0;
-                      });
+    const bool held = effective && std::all_of(tracked.sources.begin(), tracked.sources.end(),
+                                               [this](int id) { return isHeld(id); });
     if (effective == tracked.inTable && held == tracked.sourcesHeld)
         return;
     if (tracked.inTable)
@@ -273,14 +273,15 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
         return;
     bool changed = !element->discovered;
     element->discovered = true;
-    bool visible = visibleElements().count(name) > 0;
-    if (!m_opened.count(name)) {
+    // What the visible view holds, without building it.
+    const bool visible = !(m_kidsSafe && element->adult);
+    if (!element->m_place.opened) {
         changed = true;
         if (element->count < 1)
             element->count = 1;
         element->ghostTime = ghostTime;
         noteElementMarksChanged();
-        m_opened.emplace(name, element);
+        addOpened(name, element);
         if (visible) {
             if (m_openedElementsBuilt)
                 m_openedElements.emplace(name, element);
@@ -296,12 +297,13 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
         if (group != groups.end()) {
             bool groupVisible = visibleGroups().count(group->first) > 0;
             bool wasOpened = groupVisible && openedGroups().count(group->first) > 0;
-            m_groupsWithOpened.emplace(group->first, group->second);
+            // try_emplace: a held key costs a look-up, not a node made and dropped.
+            m_groupsWithOpened.try_emplace(group->first, group->second);
             if (groupVisible) {
                 if (m_openedGroupsBuilt)
-                    m_openedGroups.emplace(group->first, group->second);
+                    m_openedGroups.try_emplace(group->first, group->second);
                 if (visible && m_openedByGroupBuilt)
-                    m_openedByGroup[group->first].emplace(name, element);
+                    m_openedByGroup[group->first].try_emplace(name, element);
                 if (!wasOpened) {
                     ElementGroupInfo info = group->second;
                     sendEventByName(e_group_opened, this, EventParameter::fromObject(&info));
@@ -313,7 +315,19 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
     if (element->asLast)
         m_rememberedElement = name;
     if (changed)
-        noteElementChanged(name);
+        noteElementChanged(*element);
+}
+
+void Game::addOpened(const std::string& name, ElementInfo* element)
+{
+    m_opened.emplace(name, element);
+    element->m_place.opened = true;
+}
+
+void Game::eraseOpened(const std::string& name, ElementInfo* element)
+{
+    m_opened.erase(name);
+    element->m_place.opened = false;
 }
 
 void Game::consumeSources(const std::string& name)
@@ -335,8 +349,8 @@ void Game::takeCopy(const std::string& name)
         --element->count;
     if (element->count > 0)
         return;
-    m_opened.erase(name);
-    noteElementChanged(name);
+    eraseOpened(name, element);
+    noteElementChanged(*element);
     if (m_openedElementsBuilt)
         m_openedElements.erase(name);
     // Built now when needed, so that it reflects the removal above.
@@ -368,19 +382,18 @@ void Game::updateElementFlags()
         const bool hasPair = m_heldPairUses[static_cast<size_t>(id)] > 0;
         if (final != element.final || hasPair != element.hasPair) {
             changed = true;
-            noteUnsaved(m_elementById[static_cast<size_t>(id)]->name);
+            noteUnsavedEntry(m_entryById[static_cast<size_t>(id)]);
         }
         element.final = final;
         element.hasPair = hasPair;
     };
     if (m_allMarksPending) {
         for (auto& entry : m_opened)
-            mark(*entry.second, m_elementIds.at(entry.first));
+            mark(*entry.second, entry.second->m_place.id);
     } else {
         for (int id : m_marksPending) {
-            ElementInfo* element = m_elementById[static_cast<size_t>(id)];
-            if (m_opened.count(element->name))
-                mark(*element, id);
+            if (isHeld(id))
+                mark(m_entryById[static_cast<size_t>(id)]->second, id);
         }
     }
     m_marksPending.clear();

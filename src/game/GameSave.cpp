@@ -171,14 +171,14 @@ bool Game::save()
         elements.clear();
         for (const auto& entry : m_elements) {
             if (entry.second.discovered)
-                elements.append(entry.first, elementEntry(entry.second));
+                elements.append(entry.second.m_place.id, elementEntry(entry.second));
         }
     } else {
         std::sort(m_unsavedElements.begin(), m_unsavedElements.end());
         m_unsavedElements.erase(std::unique(m_unsavedElements.begin(), m_unsavedElements.end()),
                                 m_unsavedElements.end());
         for (const ElementMap::value_type* entry : m_unsavedElements)
-            elements.put(entry->first, entry->second.discovered ? elementEntry(entry->second) : nullptr);
+            elements.put(entry->second.m_place.id, entry->second.discovered ? elementEntry(entry->second) : nullptr);
     }
     m_unsavedElements.clear();
     m_allElementsUnsaved = false;

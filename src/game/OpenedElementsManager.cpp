@@ -40,7 +40,7 @@ void writeElements(TiXmlElement* parent, OpenedElementsManager::ElementMap& elem
 
 struct SavedQuest {
     std::string name;
-    SavedEntries entries;
+    SavedBlocks blocks;
 };
 
 } // namespace
@@ -160,7 +160,7 @@ void OpenedElementsManager::save()
         return;
     // Cleared first: a write that fails, at once or later, sets it again.
     m_dirty = false;
-    auto main = std::make_shared<const SavedEntries>(m_savedMain.entries(m_mainElements));
+    auto main = std::make_shared<const SavedBlocks>(m_savedMain.blocks(m_mainElements));
     writeFile(filePath(kMainFile, m_mainPath), [main] {
         std::string text;
         appendSavedList(text, TiXmlElement("Elements"), 0, *main);
@@ -170,7 +170,7 @@ void OpenedElementsManager::save()
     auto quests = std::make_shared<std::vector<SavedQuest>>();
     for (const auto& quest : m_questElements) {
         SavedElementList& saved = m_savedQuests.emplace(quest.first, SavedElementList(2)).first->second;
-        quests->push_back(SavedQuest{quest.first, saved.entries(quest.second)});
+        quests->push_back(SavedQuest{quest.first, saved.blocks(quest.second)});
     }
     writeFile(filePath(kQuestFile, m_questPath), [quests] {
         if (quests->empty())
@@ -179,7 +179,7 @@ void OpenedElementsManager::save()
         for (const SavedQuest& quest : *quests) {
             TiXmlElement head("Elements");
             head.SetAttribute("name", quest.name);
-            appendSavedList(text, head, 1, quest.entries);
+            appendSavedList(text, head, 1, quest.blocks);
         }
         return text + "</Quests>\n";
     }, m_brokenQuestText);
@@ -204,12 +204,16 @@ void OpenedElementsManager::writeFile(const std::string& path, BackgroundWriter:
     saveDocument(path, std::move(serialise), m_life.guard([this] { m_dirty = true; }));
 }
 
-Game::ElementInfo OpenedElementsManager::recordedCopy(const Game::ElementInfo& element)
+Game::ElementInfo* OpenedElementsManager::addRecordedCopy(ElementMap& elements, const Game::ElementInfo& element)
 {
-    Game::ElementInfo copy(element);
+    // Most elements a reaction yields are held already: no copy is made for them.
+    auto at = elements.lower_bound(element.name);
+    if (at != elements.end() && at->first == element.name)
+        return nullptr;
+    Game::ElementInfo& copy = elements.emplace_hint(at, element.name, element)->second;
     copy.final = false;
     copy.hasPair = true;
-    return copy;
+    return &copy;
 }
 
 bool OpenedElementsManager::recordElement(Game* game, Game::ElementInfo* element)
@@ -225,19 +229,19 @@ bool OpenedElementsManager::recordElement(Game* game, Game::ElementInfo* element
     if (type == "quest") {
         const std::string questName = game->episode() ? game->episode()->name : std::string();
         ElementMap& quest = m_questElements[questName];
-        auto added = quest.emplace(element->name, recordedCopy(*element));
-        if (!added.second)
+        auto added = addRecordedCopy(quest, *element);
+        if (!added)
             return false;
         auto saved = m_savedQuests.find(questName);
         if (saved != m_savedQuests.end())
-            saved->second.add(added.first->second);
+            saved->second.add(*added);
     } else {
-        auto added = m_mainElements.emplace(element->name, recordedCopy(*element));
-        if (!added.second)
+        auto added = addRecordedCopy(m_mainElements, *element);
+        if (!added)
             return false;
-        m_savedMain.add(added.first->second);
-        if (showsInMain(added.first->second))
-            m_visibleMainElements.emplace(element->name, &added.first->second);
+        m_savedMain.add(*added);
+        if (showsInMain(*added))
+            m_visibleMainElements.emplace(element->name, added);
     }
     m_dirty = true;
     return true;

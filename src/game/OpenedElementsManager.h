@@ -81,8 +81,9 @@ private:
     // Hands the document on; a file that could not be read keeps its text
     // beside it as "<name>.broken" before it is written over.
     void writeFile(const std::string& path, BackgroundWriter::Serialiser serialise, std::string& brokenText);
-    // A copy of the game's element as the registry keeps it.
-    static Game::ElementInfo recordedCopy(const Game::ElementInfo& element);
+    // Adds a copy of the game's element as the registry keeps it; null when
+    // the part holds the name already.
+    static Game::ElementInfo* addRecordedCopy(ElementMap& elements, const Game::ElementInfo& element);
     bool showsInMain(const Game::ElementInfo& element) const { return !m_kidsSafe || !element.adult; }
 
     ElementMap m_mainElements;

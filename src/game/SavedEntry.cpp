@@ -131,23 +131,17 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
 
 void SavedElementList::add(const Game::ElementInfo& element)
 {
-    if (!m_level)
-        return;
-    auto before = std::lower_bound(m_entries.begin(), m_entries.end(), element.name,
-                                   [](const std::shared_ptr<const SavedEntry>& entry, const std::string& name) {
-                                       return static_cast<const SavedElement&>(*entry).name() < name;
-                                   });
-    m_entries.insert(before, std::make_shared<SavedElement>(element, m_depth));
+    if (m_level)
+        m_list.put(element.name, std::make_shared<SavedElement>(element, m_depth));
 }
 
-const SavedEntries& SavedElementList::entries(const std::map<std::string, Game::ElementInfo>& elements)
+SavedBlocks SavedElementList::blocks(const std::map<std::string, Game::ElementInfo>& elements)
 {
-    if (!m_level || m_entries.size() != elements.size()) {
-        m_entries.clear();
-        m_entries.reserve(elements.size());
+    if (!m_level || m_list.size() != elements.size()) {
+        m_list.clear();
         for (const auto& entry : elements)
-            m_entries.push_back(std::make_shared<SavedElement>(entry.second, m_depth));
+            m_list.append(entry.first, std::make_shared<SavedElement>(entry.second, m_depth));
         m_level = true;
     }
-    return m_entries;
+    return m_list.blocks();
 }

@@ -96,11 +96,17 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
 template <class Key, class Less = std::less<Key>>
 class SavedBlockList {
 public:
-    void clear() { m_parts.clear(); }
+    void clear()
+    {
+        m_parts.clear();
+        m_size = 0;
+    }
+    size_t size() const { return m_size; }
 
     // Fills the list anew after clear(): each key sorts after the last.
     void append(const Key& key, std::shared_ptr<const SavedEntry> entry)
     {
+        ++m_size;
         if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
             m_parts.emplace_back();
             m_parts.back().entries = std::make_shared<SavedEntries>();
@@ -121,6 +127,7 @@ public:
             if (!entry)
                 return;
             if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+                ++m_size;
                 m_parts.emplace_back();
                 m_parts.back().keys.push_back(std::make_unique<const Key>(key));
                 m_parts.back().entries = std::make_shared<SavedEntries>(1, std::move(entry));
@@ -139,9 +146,11 @@ public:
         if (held && entry) {
             (*entries)[index] = std::move(entry);
         } else if (held) {
+            --m_size;
             part->keys.erase(at);
             entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(index));
         } else {
+            ++m_size;
             part->keys.insert(at, std::make_unique<const Key>(key));
             entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
         }
@@ -177,18 +186,20 @@ private:
         std::shared_ptr<const SavedEntries> entries;
     };
     std::vector<Part> m_parts;
+    size_t m_size = 0;
     Less m_less;
 };
 
-// The element and done-reaction lists of a game's save.
+// The element and done-reaction lists of a game's save; elements by their
+// id in the game, which follows their names' order.
 struct GameSaveLists {
-    SavedBlockList<std::string> elements;
+    SavedBlockList<int> elements;
     SavedBlockList<Game::ReactionInfo, Game::DoneReactionOrder> done;
 };
 
 // The entries of a map of recorded elements in name order, kept level with
 // the map: an element added to it adds its entry; after anything else the
-// map went through (a load, emptying it), forget() makes the next entries()
+// map went through (a load, emptying it), forget() makes the next blocks()
 // copy the whole map again.
 class SavedElementList {
 public:
@@ -197,13 +208,13 @@ public:
     void add(const Game::ElementInfo& element);
     void forget()
     {
-        m_entries.clear();
+        m_list.clear();
         m_level = false;
     }
-    const SavedEntries& entries(const std::map<std::string, Game::ElementInfo>& elements);
+    SavedBlocks blocks(const std::map<std::string, Game::ElementInfo>& elements);
 
 private:
     int m_depth;
     bool m_level = false;
-    SavedEntries m_entries;
+    SavedBlockList<std::string> m_list;
 };

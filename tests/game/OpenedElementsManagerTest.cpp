@@ -10,6 +10,7 @@
 #include "game/FirstEpisode.h"
 #include "game/ScriptWorld.h"
 #include "game/LogicEpisode.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -378,5 +379,33 @@ TEST(OpenedElementsManager, AWriteThatFailsLaterMakesTheNextSaveWriteAgain)
     world.services->runMainThreadTasks();
     EXPECT_FALSE(registry.isDirty());
     EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Element0\""), std::string::npos);
+    registry.unsubscribe();
+}
+
+// The registry keeps its save entries in blocks and copies only the block an
+// element joins: every save, as elements join one by one across the block
+// splits of a large world, must be the whole document TinyXML prints at once.
+TEST(OpenedElementsManagerSaves, EverySaveAsElementsJoinIsTheWholeDocumentPrintedAtOnce)
+{
+    FlowWorld world;
+    OpenedElementsManager registry;
+    registry.init();
+    BenchmarkEpisode::StartedGame main(7);
+    BenchmarkEpisode::Player player(5);
+    registry.save();
+    size_t joined = registry.mainElements().size();
+    for (int move = 0; move < 150; ++move) {
+        const ReactionSource next = player.next(main.game);
+        ASSERT_FALSE(next.empty());
+        main.game.performReaction(next);
+        registry.save();
+        TiXmlDocument document;
+        TiXmlElement* root = new TiXmlElement("Elements");
+        document.LinkEndChild(root);
+        registry.saveToXml(root);
+        ASSERT_EQ(readFileText(world.path(kMainFile)), xmlPrintDocument(document)) << "move " << move;
+    }
+    // Enough joined to split blocks several times over.
+    EXPECT_GT(registry.mainElements().size(), joined + 100);
     registry.unsubscribe();
 }
