@@ -78,8 +78,7 @@ size_t Application::decodeLoadingPicturesAhead() {
     for (const std::string& path : paths) {
         if (loaderStopping()) return 0;
         images->load(path, false, false, 0);
-        const auto bytes = static_cast<size_t>(images->decodedByteSize(path));
-        steps += std::max<size_t>(1, (bytes + kPictureBandBytes - 1) / kPictureBandBytes);
+        steps += static_cast<size_t>(std::max(1, images->decodedBandCount(path, kPictureBandBytes)));
     }
     std::lock_guard<std::mutex> hold(m_loaderLock);
     m_picturesAhead.insert(m_picturesAhead.end(), paths.begin(), paths.end());

@@ -373,20 +373,29 @@ ImageManager::CacheEntry* ImageManager::decodedEntryLocked(const std::string& pa
     return nullptr;
 }
 
-int64_t ImageManager::decodedByteSize(const std::string& path) const {
+namespace {
+
+// Rows of a band of about maxBytes, at least one.
+int rowsPerCacheBand(const ScalingImage& image, size_t maxBytes) {
+    const size_t rowBytes = size_t(image.getBitsPerPixel() / 8) * size_t(std::max(image.getPixelWidth(), 1));
+    return static_cast<int>(std::max<size_t>(1, maxBytes / std::max<size_t>(rowBytes, 1)));
+}
+
+}  // namespace
+
+int ImageManager::decodedBandCount(const std::string& path, size_t maxBytes) const {
     Lock lock(m_cacheLock);
     const CacheEntry* entry = decodedEntryLocked(path);
-    return entry ? entry->image->getByteSize() : 0;
+    if (!entry) return 0;
+    const int rows = rowsPerCacheBand(*entry->image, maxBytes);
+    return std::max(1, (entry->image->getPixelHeight() + rows - 1) / rows);
 }
 
 bool ImageManager::uploadDecodedBand(const std::string& path, size_t maxBytes) {
     Lock lock(m_cacheLock);
     CacheEntry* entry = decodedEntryLocked(path);
     if (!entry) return false;
-    ScalingImage& image = *entry->image;
-    const size_t rowBytes = size_t(image.getBitsPerPixel() / 8) * size_t(std::max(image.getPixelWidth(), 1));
-    const int rows = static_cast<int>(std::max<size_t>(1, maxBytes / std::max<size_t>(rowBytes, 1)));
-    return image.uploadRows(rows) > 0;
+    return entry->image->uploadRows(rowsPerCacheBand(*entry->image, maxBytes)) > 0;
 }
 
 // --- Inspection ---

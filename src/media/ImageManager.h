@@ -90,9 +90,10 @@ public:
     // The loader's background decode of a relative path into a picture
     // without texture; true when it decoded a new one. Full paths are ignored.
     bool load(const std::string& path, bool keepPixels, bool isFullPath, int setIndex);
-    // Bytes of the picture that load decoded for the relative path (from the
-    // first set that has it) while it waits for its texture; 0 when none.
-    int64_t decodedByteSize(const std::string& path) const;
+    // The calls of uploadDecodedBand with maxBytes that the picture load
+    // decoded for the relative path (from the first set that has it) takes
+    // to fill its texture; 0 when no such picture waits for one.
+    int decodedBandCount(const std::string& path, size_t maxBytes) const;
     // Main thread. Fills the texture of a picture decoded by load and not
     // yet acquired by one band of rows, about maxBytes of pixels (at least
     // a row), so that a large picture is uploaded over several frames; the

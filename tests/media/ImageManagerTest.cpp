@@ -192,12 +192,15 @@ TEST_F(ImageManagerTest, APictureDecodedByTheLoaderGetsItsTextureAndOneReference
 
 TEST_F(ImageManagerTest, APictureDecodedAheadIsUploadedInBandsAndTheAcquireTakesItAsItIs) {
     EXPECT_FALSE(manager->uploadDecodedBand("pattern.png", 48)) << "nothing decoded: nothing to do";
-    EXPECT_EQ(manager->decodedByteSize("pattern.png"), 0);
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 48), 0);
     ASSERT_TRUE(manager->load("pattern.png", false, false, 0));
     // A picture found only in the next set is measured there.
     ASSERT_TRUE(manager->load("only_half.png", false, false, 0));
-    EXPECT_GT(manager->decodedByteSize("only_half.png"), 0);
-    ASSERT_EQ(manager->decodedByteSize("pattern.png"), 6 * 4 * 4);
+    EXPECT_GT(manager->decodedBandCount("only_half.png", 48), 0);
+    // Rows are never split: 40 bytes take one row of 24 a band, four bands.
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 40), 4);
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 1 << 20), 1);
+    ASSERT_EQ(manager->decodedBandCount("pattern.png", 48), 2);
 
     // 48 bytes are two rows of six texels: two bands, then nothing is missing.
     EXPECT_TRUE(manager->uploadDecodedBand("pattern.png", 48));
@@ -214,7 +217,7 @@ TEST_F(ImageManagerTest, APictureDecodedAheadIsUploadedInBandsAndTheAcquireTakes
     const ofTextureData& data = image->getTextureReference().getTextureData();
     EXPECT_EQ(EglContext::textureRGBA(data.textureID, 6, 4), magickRGBA("resolution/full/pattern.png"));
     EXPECT_FALSE(manager->uploadDecodedBand("pattern.png", 48)) << "ready: nothing to do";
-    EXPECT_EQ(manager->decodedByteSize("pattern.png"), 0);
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 48), 0);
     manager->releaseImage("pattern.png");
 
     // A band that stops part way: the acquire uploads the rest.
