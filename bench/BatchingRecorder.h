@@ -73,6 +73,11 @@ public:
         flushQuads();
         RecordingGraphicsBackend::uploadTexture(id, width, height, format, pixels);
     }
+    void uploadTextureRows(TextureId id, int width, int firstRow, int rows, TextureFormat format,
+                           const void* pixels) override {
+        flushQuads();
+        RecordingGraphicsBackend::uploadTextureRows(id, width, firstRow, rows, format, pixels);
+    }
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override {
         if (m_gather && m_batch.affine()) {
             if (!m_batch.empty() && texture != m_batch.texture()) flushQuads();

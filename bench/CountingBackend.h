@@ -27,6 +27,7 @@ public:
     void setLineWidth(float) override {}
     void clear(float, float, float, float) override {}
     void uploadTexture(TextureId, int, int, TextureFormat, const void*) override {}
+    void uploadTextureRows(TextureId, int, int, int, TextureFormat, const void*) override {}
     bool isTexture(TextureId id) const override { return m_textures.count(id) != 0; }
     void drawQuad(const GraphicsVertex (&)[4], TextureId) override {
         ++drawCalls;

@@ -125,7 +125,7 @@ void BM_QueuedLoadingSteps(benchmark::State& state) {
         state.counters["steps"] = static_cast<double>(steps.size());
         state.counters["steps_over_budget"] =
             static_cast<double>(std::count_if(steps.begin(), steps.end(), [&](double ms) { return ms > app.stepBudgetMs; }));
-        for (size_t i = 0; i < steps.size() && i < 32; ++i)
+        for (size_t i = 0; i < steps.size() && i < 64; ++i)
             state.counters["step_" + std::to_string(i + 1) + "_ms"] = steps[i];
         state.counters["longest_step_ms"] = steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end());
         state.counters["budget_ms"] = app.stepBudgetMs;

@@ -355,16 +355,30 @@ public:
     // exactly those characters.
     void loadElementImages();
     // Loader thread, before the picture steps are queued: decodes the group
-    // and element pictures into the image cache and answers how many there
-    // are, so that a step per picture gives each its texture on the main
-    // thread and no single frame uploads them all.
+    // and element pictures into the image cache and answers how many upload
+    // steps they take, a band of about kPictureBandBytes of pixels each (at
+    // least one a picture), so that no single frame uploads a whole atlas.
+    static constexpr size_t kPictureBandBytes = size_t(1) << 20;
     size_t decodeLoadingPicturesAhead();
-    // Loading step, queued once per picture decoded ahead: the next one gets
-    // its texture and is held until the element pictures are loaded.
+    // Loading step, queued once per band: fills the next band of the picture
+    // being uploaded; with its last band the picture is acquired and held
+    // until the element pictures are loaded.
     void uploadNextLoadingPicture();
     void collectGlyphs();
     void loadQuotes();
     void createSmallFont();
+    // The same work a frame at a time, for the loading queue: collectGlyphs
+    // is loadTextLanguage followed by kGlyphSlices calls of collectGlyphSlice
+    // (each gathers the characters of a share of the texts), and
+    // createSmallFont is beginSmallFont, one buildNextSmallFont per font and
+    // finishSmallFont, which swaps the whole set in. Until then screens see
+    // the fonts there were before.
+    static constexpr size_t kGlyphSlices = 4;
+    void loadTextLanguage();
+    void collectGlyphSlice();
+    void beginSmallFont();
+    void buildNextSmallFont();
+    void finishSmallFont();
     // --- Input, focus and back (main thread, design coordinates) ---
 
     // The overlay sees every pointer event first; the screen gets it only
@@ -612,6 +626,9 @@ public:
     bool isLoadingFinished() const override { return loadingFinished; }
     // The characters the loaded texts use, one UTF-8 character each.
     std::set<std::string> glyphSet;
+    // Where the next glyph slice starts, and how many texts a slice takes.
+    size_t m_nextGlyphText = 0;
+    size_t m_glyphSliceSize = 0;
     // Taken by the focus handlers, which may take it again inside; the setup
     // queue's lock may be taken while it is held, never the other way round.
     std::recursive_mutex focusLock;

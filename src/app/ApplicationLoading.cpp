@@ -201,9 +201,15 @@ void Application::load() {
     addStep(&Application::loadElementImages);
     setLoadingProgress(0.9f);
     if (!here([this] { loadUniverse(); })) return;
-    addStep(&Application::collectGlyphs);
+    addStep(&Application::loadTextLanguage);
+    for (size_t i = 0; i < kGlyphSlices; ++i) addStep(&Application::collectGlyphSlice);
     addStep(&Application::loadQuotes);
-    addStep(&Application::createSmallFont);
+    addStep(&Application::beginSmallFont);
+    // The font table was read at init; a language's set has at most this
+    // many fonts, and a step with none left to make does nothing.
+    const size_t fonts = m_fontManager ? m_fontManager->largestSetSize() : 0;
+    for (size_t i = 0; i < fonts; ++i) addStep(&Application::buildNextSmallFont);
+    addStep(&Application::finishSmallFont);
     if (!main([this] { createAutoAction(); })) return;
     if (!main([this] { createCurrentGame(); })) return;
     if (!main([this] { createInAppManager(); })) return;

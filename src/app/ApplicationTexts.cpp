@@ -4,6 +4,8 @@
 
 #include "app/Application.h"
 
+#include <algorithm>
+
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "kit/ofFontCharacterSet.h"
@@ -72,13 +74,15 @@ size_t Application::decodeLoadingPicturesAhead() {
         const auto more = ElementImagesManager2::picturePaths(kElementImagesDescription, images);
         paths.insert(paths.end(), more.begin(), more.end());
     }
+    size_t steps = 0;
     for (const std::string& path : paths) {
         if (loaderStopping()) return 0;
         images->load(path, false, false, 0);
+        steps += static_cast<size_t>(std::max(1, images->decodedBandCount(path, kPictureBandBytes)));
     }
     std::lock_guard<std::mutex> hold(m_loaderLock);
     m_picturesAhead.insert(m_picturesAhead.end(), paths.begin(), paths.end());
-    return paths.size();
+    return steps;
 }
 
 void Application::uploadNextLoadingPicture() {
@@ -86,26 +90,39 @@ void Application::uploadNextLoadingPicture() {
     {
         std::lock_guard<std::mutex> hold(m_loaderLock);
         if (m_nextPictureAhead >= m_picturesAhead.size()) return;
-        path = m_picturesAhead[m_nextPictureAhead++];
+        path = m_picturesAhead[m_nextPictureAhead];
+    }
+    if (m_imageManager && m_imageManager->uploadDecodedBand(path, kPictureBandBytes)) return;
+    {
+        std::lock_guard<std::mutex> hold(m_loaderLock);
+        ++m_nextPictureAhead;
     }
     // A picture missing from every set is looked for once, here.
     if (m_imageManager && m_imageManager->acquireImage(path)) m_picturesUploaded.push_back(path);
 }
 
 void Application::collectGlyphs() {
+    loadTextLanguage();
+    for (size_t i = 0; i < kGlyphSlices; ++i) collectGlyphSlice();
+}
+
+void Application::loadTextLanguage() {
     const std::string wanted = m_config ? m_config->getString(ConfigKey::options_language) : std::string();
     glyphSet = fixedGlyphs();
     if (!m_localization) {
         m_localization = std::make_unique<Localization>(resourcePath("localization"), "EN");
         Localization::setInstance(m_localization.get());
     }
-    const std::string language = chooseTextLanguage(*m_localization, wanted);
-    // Switching to the language already loaded reads nothing, so its
-    // characters are taken from what it holds.
-    if (m_localization->currentLanguage() == language)
-        m_localization->addCharacters(glyphSet);
-    else
-        m_localization->setLanguage(language, glyphSet);
+    // Switching to the language already loaded reads nothing; its
+    // characters are gathered all the same, from what it holds.
+    m_localization->loadLanguage(chooseTextLanguage(*m_localization, wanted));
+    m_nextGlyphText = 0;
+    m_glyphSliceSize = (m_localization->textCount() + kGlyphSlices - 1) / kGlyphSlices;
+}
+
+void Application::collectGlyphSlice() {
+    if (!m_localization) return;
+    m_nextGlyphText += m_localization->addCharacters(glyphSet, m_nextGlyphText, m_glyphSliceSize);
 }
 
 void Application::loadQuotes() {
@@ -123,10 +140,23 @@ void Application::loadQuotes() {
 }
 
 void Application::createSmallFont() {
+    beginSmallFont();
+    finishSmallFont();
+}
+
+void Application::beginSmallFont() {
     ofFontCharacterSet::setShared(nullptr);
     ofFontCharacterSet::setShared(std::make_shared<const ofFontCharacterSet>(joinCharacterSet(glyphSet)));
     if (!m_fontManager) return;
     const std::string language =
         m_localization ? m_localization->resolveLanguage(m_localization->currentLanguage()) : std::string("EN");
-    m_fontManager->setLanguage(language, {"small"});
+    m_fontManager->beginLanguage(language, {"small"});
+}
+
+void Application::buildNextSmallFont() {
+    if (m_fontManager) m_fontManager->buildNextFont();
+}
+
+void Application::finishSmallFont() {
+    if (m_fontManager) m_fontManager->commitLanguage();
 }

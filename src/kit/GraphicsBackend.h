@@ -92,6 +92,10 @@ public:
     // Fills the top-left width x height texels with rows of the given format.
     virtual void uploadTexture(TextureId id, int width, int height, TextureFormat format,
                                const void* pixels) = 0;
+    // Fills texel rows firstRow to firstRow + rows - 1 of the top-left
+    // width-wide area; pixels point at the first of those rows.
+    virtual void uploadTextureRows(TextureId id, int width, int firstRow, int rows, TextureFormat format,
+                                   const void* pixels) = 0;
     // Deletes a texture this backend still has; a lost one is only forgotten.
     void deleteTexture(TextureId id);
     // False for a texture deleted or lost (with its context) behind our back.

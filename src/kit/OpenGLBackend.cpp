@@ -208,6 +208,11 @@ TextureResult OpenGLBackend::doCreateTexture(int width, int height, TextureForma
 }
 
 void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) {
+    uploadTextureRows(id, width, 0, height, format, pixels);
+}
+
+void OpenGLBackend::uploadTextureRows(TextureId id, int width, int firstRow, int rows, TextureFormat format,
+                                      const void* pixels) {
     if (id == 0 || !pixels) return;
     // Quads gathered before the new texels were drawn with the old ones.
     flushQuads();
@@ -215,7 +220,7 @@ void OpenGLBackend::uploadTexture(TextureId id, int width, int height, TextureFo
     glBindTexture(GL_TEXTURE_2D, id);
     // Rows of RGB and luminance-alpha texels are not padded to four bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, gl.format, gl.type, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, gl.format, gl.type, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
 }

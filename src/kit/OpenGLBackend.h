@@ -29,6 +29,8 @@ public:
     void clear(float r, float g, float b, float a) override;
 
     void uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) override;
+    void uploadTextureRows(TextureId id, int width, int firstRow, int rows, TextureFormat format,
+                           const void* pixels) override;
     bool isTexture(TextureId id) const override;
 
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override;

@@ -212,6 +212,18 @@ void RecordingGraphicsBackend::uploadTexture(TextureId id, int width, int height
     }
 }
 
+void RecordingGraphicsBackend::uploadTextureRows(TextureId id, int width, int firstRow, int rows,
+                                                 TextureFormat format, const void* pixels) {
+    GraphicsCommand& command =
+        record(GraphicsCommandKind::UploadTexture, {float(width), float(rows), float(firstRow)});
+    command.texture = id;
+    command.format = format;
+    if (pixels) {
+        const auto* bytes = static_cast<const uint8_t*>(pixels);
+        command.pixels.assign(bytes, bytes + size_t(width) * rows * textureBytesPerPixel(format));
+    }
+}
+
 void RecordingGraphicsBackend::doDeleteTexture(TextureId id) {
     loseTexture(id);
     record(GraphicsCommandKind::DeleteTexture).texture = id;

@@ -100,6 +100,9 @@ public:
     void clear(float r, float g, float b, float a) override;
 
     void uploadTexture(TextureId id, int width, int height, TextureFormat format, const void* pixels) override;
+    // Recorded as an upload whose values are width, rows and the first row.
+    void uploadTextureRows(TextureId id, int width, int firstRow, int rows, TextureFormat format,
+                           const void* pixels) override;
     bool isTexture(TextureId id) const override;
 
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override;

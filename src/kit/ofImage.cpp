@@ -145,6 +145,7 @@ int ofImage::decode(const std::string& path, float shrinkFactor) {
     if (!(shrinkFactor > 0.0f) || !std::isfinite(shrinkFactor)) shrinkFactor = 1.0f;
     m_fileName = path;
     m_shrinkFactor = shrinkFactor;
+    m_rowsUploaded = 0;
     m_decoded = ofDecodeImageFile(path, shrinkFactor, m_pixels, m_width, m_height, m_bpp);
     if (!m_decoded) {
         std::vector<uint8_t>().swap(m_pixels);
@@ -171,19 +172,38 @@ int ofImage::reload() {
     return load(m_fileName, m_shrinkFactor, m_freePixels);
 }
 
+int ofImage::uploadRows(int rows) {
+    if (!m_decoded || rows <= 0 || !ofGetGraphicsBackend().hasContext()) return -1;
+    const TextureFormat format = m_bpp == 32 ? TextureFormat::RGBA8 : TextureFormat::RGB8;
+    if (m_rowsUploaded == 0 || !m_texture.isValid()) {
+        m_rowsUploaded = 0;
+        if (m_texture.allocate(m_width, m_height, format) != TextureResult::Created) return -1;
+    }
+    const int band = std::min(rows, m_height - m_rowsUploaded);
+    m_texture.loadRows(m_pixels.data(), m_width, m_rowsUploaded, band, format);
+    m_rowsUploaded += band;
+    return m_height - m_rowsUploaded;
+}
+
 int ofImage::upload() {
     // Asked first: a thread without a context must not touch the texture.
     if (!ofGetGraphicsBackend().hasContext()) return kNoTexture;
     const TextureFormat format = m_bpp == 32 ? TextureFormat::RGBA8 : TextureFormat::RGB8;
-    switch (m_texture.allocate(m_width, m_height, format)) {
-    case TextureResult::Created:
-        break;
-    case TextureResult::OutOfMemory:
-        return kOutOfTextureMemory;
-    case TextureResult::NoContext:
-        return kNoTexture;
+    if (m_rowsUploaded > 0 && m_texture.isValid()) {
+        // Begun in bands: only the rest is missing.
+        m_texture.loadRows(m_pixels.data(), m_width, m_rowsUploaded, m_height - m_rowsUploaded, format);
+    } else {
+        switch (m_texture.allocate(m_width, m_height, format)) {
+        case TextureResult::Created:
+            break;
+        case TextureResult::OutOfMemory:
+            return kOutOfTextureMemory;
+        case TextureResult::NoContext:
+            return kNoTexture;
+        }
+        m_texture.loadData(m_pixels.data(), m_width, m_height, format);
     }
-    m_texture.loadData(m_pixels.data(), m_width, m_height, format);
+    m_rowsUploaded = 0;
     if (m_freePixels) {
         std::vector<uint8_t>().swap(m_pixels);
         m_decoded = false;
@@ -193,6 +213,7 @@ int ofImage::upload() {
 
 void ofImage::clear() {
     m_texture.clear();
+    m_rowsUploaded = 0;
     std::vector<uint8_t>().swap(m_pixels);
     m_decoded = false;
     m_width = m_height = m_bpp = 0;

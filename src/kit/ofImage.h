@@ -39,6 +39,13 @@ public:
     virtual int loadImage(const std::string& path, bool freePixels = false);
     // Only decodes: kLoaded or kNotDecodable, no graphics state touched.
     int decode(const std::string& path, float shrinkFactor = 1.0f);
+    // Fills the texture of decoded pixels a band of at most `rows` rows at a
+    // time, so that a large picture need not be uploaded in one go; the
+    // first band makes the texture. Answers the rows still missing, or -1
+    // when nothing can be uploaded (nothing decoded, no graphics context,
+    // no texture memory): a load then does the whole of it. A load of the
+    // same file afterwards uploads only the rows still missing.
+    int uploadRows(int rows);
     // Loads again from the same file with the same free-pixels flag.
     virtual int reload();
     // Drops pixels and texture.
@@ -82,6 +89,7 @@ private:
     int m_bpp = 0;
     std::vector<uint8_t> m_pixels;
     bool m_decoded = false;  // m_pixels hold m_fileName at m_shrinkFactor
+    int m_rowsUploaded = 0;  // of m_pixels, into the current texture
     ofTexture m_texture;
 };
 

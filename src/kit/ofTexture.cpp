@@ -9,6 +9,13 @@ namespace {
 std::atomic<bool> s_powerOfTwo{false};
 std::atomic<bool> s_use4444{false};
 
+// Whether every alpha byte of count RGBA8 pixels is 255.
+bool rgbaPixelsOpaque(const uint8_t* pixels, size_t count) {
+    size_t i = 0;
+    while (i < count && pixels[i * 4 + 3] == 255) ++i;
+    return i == count;
+}
+
 int nextPowerOfTwo(int value) {
     int result = 1;
     while (result < value) result <<= 1;
@@ -57,12 +64,7 @@ TextureResult ofTexture::allocate(int width, int height, TextureFormat format) {
 void ofTexture::loadData(const uint8_t* pixels, int width, int height, TextureFormat pixelFormat) {
     if (!m_data.bAllocated || !pixels) return;
     m_opaque = pixelFormat == TextureFormat::RGB8;
-    if (pixelFormat == TextureFormat::RGBA8) {
-        const size_t count = size_t(width) * size_t(height);
-        size_t i = 0;
-        while (i < count && pixels[i * 4 + 3] == 255) ++i;
-        m_opaque = i == count;
-    }
+    if (pixelFormat == TextureFormat::RGBA8) m_opaque = rgbaPixelsOpaque(pixels, size_t(width) * size_t(height));
     GraphicsBackend& backend = ofGetGraphicsBackend();
     if (m_data.format == TextureFormat::RGBA4444 && pixelFormat == TextureFormat::RGBA8) {
         std::vector<uint16_t> texels = convertToRGBA4444(pixels, size_t(width) * height);
@@ -70,6 +72,23 @@ void ofTexture::loadData(const uint8_t* pixels, int width, int height, TextureFo
         return;
     }
     backend.uploadTexture(m_data.textureID, width, height, pixelFormat, pixels);
+}
+
+void ofTexture::loadRows(const uint8_t* pixels, int width, int firstRow, int rows, TextureFormat pixelFormat) {
+    if (!m_data.bAllocated || !pixels || rows <= 0) return;
+    const size_t bytesPerPixel = pixelFormat == TextureFormat::RGB8 ? 3 : 4;
+    const uint8_t* band = pixels + size_t(firstRow) * size_t(width) * bytesPerPixel;
+    // A picture is opaque when every band was.
+    if (firstRow == 0) m_opaque = pixelFormat == TextureFormat::RGB8 || pixelFormat == TextureFormat::RGBA8;
+    if (pixelFormat == TextureFormat::RGBA8)
+        m_opaque = m_opaque && rgbaPixelsOpaque(band, size_t(width) * size_t(rows));
+    GraphicsBackend& backend = ofGetGraphicsBackend();
+    if (m_data.format == TextureFormat::RGBA4444 && pixelFormat == TextureFormat::RGBA8) {
+        std::vector<uint16_t> texels = convertToRGBA4444(band, size_t(width) * rows);
+        backend.uploadTextureRows(m_data.textureID, width, firstRow, rows, TextureFormat::RGBA4444, texels.data());
+        return;
+    }
+    backend.uploadTextureRows(m_data.textureID, width, firstRow, rows, pixelFormat, band);
 }
 
 void ofTexture::clear() {

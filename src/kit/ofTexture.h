@@ -44,6 +44,10 @@ public:
     // Fills the picture from rows of RGBA8 or RGB8 bytes, top-down, of the
     // allocated size; RGBA bytes are converted when the texture is 4-4-4-4.
     void loadData(const uint8_t* pixels, int width, int height, TextureFormat pixelFormat);
+    // The same a band of rows at a time: rows firstRow to firstRow + rows - 1
+    // of the picture's pixels (which point at its first row). The bands of a
+    // picture come top-down, beginning with row 0.
+    void loadRows(const uint8_t* pixels, int width, int firstRow, int rows, TextureFormat pixelFormat);
     void clear();
 
     // Whether the last picture loaded has no see-through texel (RGB, or RGBA

@@ -59,21 +59,59 @@ void FontManager::readFonts(const TiXmlElement* parent, const std::string& confi
     }
 }
 
-void FontManager::setLanguage(const std::string& code, const std::set<std::string>& keepGlyphImages) {
-    m_fonts.clear();
+FontManager::FontSet FontManager::languageSet(const std::string& code) const {
     auto common = m_table.find(kCommonSet);
-    if (common == m_table.end()) return;
+    if (common == m_table.end()) return {};
     FontSet entries = common->second;
     auto own = m_table.find(code);
     if (own != m_table.end())
         for (const auto& entry : own->second) entries[entry.first] = entry.second;
-    for (const auto& item : entries) {
-        const FontEntry& entry = item.second;
-        const std::string file = !entry.path.empty() && entry.path[0] == '/' ? entry.path
-                                                                              : joinPath(m_resourceRoot, entry.path);
-        createFont(entry.name, file, entry.size, static_cast<int>(entry.lineHeight),
-                   keepGlyphImages.count(entry.name) != 0, ofFontCharacterSet::shared());
+    return entries;
+}
+
+size_t FontManager::largestSetSize() const {
+    size_t largest = 0;
+    for (const auto& set : m_table) largest = std::max(largest, languageSet(set.first).size());
+    return largest;
+}
+
+void FontManager::setLanguage(const std::string& code, const std::set<std::string>& keepGlyphImages) {
+    // The fonts in use go first, so the two sets never take memory together.
+    m_fonts.clear();
+    beginLanguage(code, keepGlyphImages);
+    commitLanguage();
+}
+
+void FontManager::beginLanguage(const std::string& code, const std::set<std::string>& keepGlyphImages) {
+    m_pendingFonts.clear();
+    m_pendingEntries.clear();
+    for (const auto& item : languageSet(code)) m_pendingEntries.push_back(item.second);
+    m_nextPending = 0;
+    m_pendingKeep = keepGlyphImages;
+    m_building = true;
+}
+
+bool FontManager::buildNextFont() {
+    if (!m_building || m_nextPending >= m_pendingEntries.size()) return false;
+    const FontEntry& entry = m_pendingEntries[m_nextPending++];
+    const std::string file =
+        !entry.path.empty() && entry.path[0] == '/' ? entry.path : joinPath(m_resourceRoot, entry.path);
+    auto font = makeFont(entry.name, file, entry.size, static_cast<int>(entry.lineHeight),
+                         m_pendingKeep.count(entry.name) != 0, ofFontCharacterSet::shared());
+    if (font) m_pendingFonts[entry.name] = std::move(font);
+    return true;
+}
+
+void FontManager::commitLanguage() {
+    if (!m_building) return;
+    while (buildNextFont()) {
     }
+    m_fonts = std::move(m_pendingFonts);
+    m_pendingFonts.clear();
+    m_pendingEntries.clear();
+    m_pendingKeep.clear();
+    m_nextPending = 0;
+    m_building = false;
 }
 
 ScalingFont* FontManager::getFont(const std::string& name) const {
@@ -83,8 +121,18 @@ ScalingFont* FontManager::getFont(const std::string& name) const {
 
 ScalingFont* FontManager::createFont(const std::string& name, const std::string& file, float size, int lineHeight,
                                      bool keepGlyphImages, std::shared_ptr<const ofFontCharacterSet> glyphSet) {
-    auto font = std::make_unique<ScalingFont>();
     m_fonts.erase(name);
+    auto font = makeFont(name, file, size, lineHeight, keepGlyphImages, std::move(glyphSet));
+    if (!font) return nullptr;
+    ScalingFont* made = font.get();
+    m_fonts[name] = std::move(font);
+    return made;
+}
+
+std::unique_ptr<ScalingFont> FontManager::makeFont(const std::string& name, const std::string& file, float size,
+                                                   int lineHeight, bool keepGlyphImages,
+                                                   std::shared_ptr<const ofFontCharacterSet> glyphSet) const {
+    auto font = std::make_unique<ScalingFont>();
     font->setCharacterSet(std::move(glyphSet));
     font->setScale(m_fontScale);
     if (!font->loadFont(file, size, keepGlyphImages)) {
@@ -92,7 +140,5 @@ ScalingFont* FontManager::createFont(const std::string& name, const std::string&
         return nullptr;
     }
     font->setLineHeight(static_cast<float>(lineHeight));
-    ScalingFont* made = font.get();
-    m_fonts[name] = std::move(font);
-    return made;
+    return font;
 }

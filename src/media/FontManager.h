@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "media/ScalingFont.h"
 
@@ -50,6 +51,19 @@ public:
     // name is in keepGlyphImages keep their glyph images. Pointers to the
     // fonts made before are no longer valid.
     void setLanguage(const std::string& code, const std::set<std::string>& keepGlyphImages);
+    // The same set made over several calls, for loading a frame at a time:
+    // begin lists the language's fonts, each buildNextFont makes one of them
+    // (false once none is left), and commit makes whatever is still missing
+    // and replaces every font at once. Until then getFont answers from the
+    // fonts in use, so no one sees a half-made set. Beginning again drops
+    // what was made for the last begin.
+    void beginLanguage(const std::string& code, const std::set<std::string>& keepGlyphImages);
+    bool buildNextFont();
+    void commitLanguage();
+    bool languagePending() const { return m_building; }
+    // The most fonts any language's set holds: the calls of buildNextFont a
+    // language needs at most.
+    size_t largestSetSize() const;
     // The font of that name, or null.
     ScalingFont* getFont(const std::string& name) const;
     // Loads a font from a file (the glyph set given, at the manager's font
@@ -68,9 +82,19 @@ public:
 
 private:
     void readFonts(const class TiXmlElement* parent, const std::string& configPath, FontSet& set) const;
+    FontSet languageSet(const std::string& code) const;
+    std::unique_ptr<ScalingFont> makeFont(const std::string& name, const std::string& file, float size,
+                                          int lineHeight, bool keepGlyphImages,
+                                          std::shared_ptr<const ofFontCharacterSet> glyphSet) const;
 
     std::string m_resourceRoot;
     FontTable m_table;
     std::map<std::string, std::unique_ptr<ScalingFont>> m_fonts;
+    // What begin listed and what was made of it so far.
+    std::vector<FontEntry> m_pendingEntries;
+    size_t m_nextPending = 0;
+    std::set<std::string> m_pendingKeep;
+    std::map<std::string, std::unique_ptr<ScalingFont>> m_pendingFonts;
+    bool m_building = false;
     float m_fontScale = 1.0f;
 };

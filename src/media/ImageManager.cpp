@@ -1,5 +1,6 @@
 #include "media/ImageManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -272,23 +273,35 @@ ScalingImage* ImageManager::acquireIfNamed(const std::string& path, bool keepPix
     return acquireImage(path, keepPixels, false, 0);
 }
 
-void ImageManager::releaseImage(const std::string& path, bool isFullPath) {
-    Lock lock(m_cacheLock);
+std::map<std::string, ImageManager::CacheEntry>::iterator ImageManager::acquiredEntryLocked(const std::string& path,
+                                                                                          bool isFullPath) {
     // The picture was acquired from the first set that did not fail.
-    auto found = m_entries.end();
     const int setCount = resolutionSetCount();
     for (int i = 0;; ++i) {
         auto entry = m_entries.find(cacheKey(isFullPath ? path : imagePath(path, i)));
-        if (entry != m_entries.end() && entry->second.state != kFailed) {
-            found = entry;
-            break;
-        }
+        if (entry != m_entries.end() && entry->second.state != kFailed) return entry;
         if (isFullPath || i + 1 >= setCount) break;
     }
-    if (found == m_entries.end()) found = m_entries.find(path);
+    return m_entries.find(path);
+}
+
+void ImageManager::releaseImage(const std::string& path, bool isFullPath) {
+    Lock lock(m_cacheLock);
+    auto found = acquiredEntryLocked(path, isFullPath);
     if (found == m_entries.end()) return;
     CacheEntry& entry = found->second;
     if (entry.state == kReady && entry.references > 0) entry.references -= 1;
+}
+
+bool ImageManager::purgeUnused(const std::string& path, bool isFullPath) {
+    Lock lock(m_cacheLock);
+    auto found = acquiredEntryLocked(path, isFullPath);
+    if (found == m_entries.end()) return false;
+    const CacheEntry& e = found->second;
+    if (e.references != 0 || (e.state != kDecoded && e.state != kReady)) return false;
+    if (e.state == kReady && e.image) m_byteTotal -= e.image->getByteSize();
+    m_entries.erase(found);
+    return true;
 }
 
 bool ImageManager::purgeUnused() { return purge(nullptr); }
@@ -348,6 +361,41 @@ bool ImageManager::load(const std::string& path, bool keepPixels, bool isFullPat
     }
     if (setIndex < resolutionSetCount() - 1) return load(path, keepPixels, false, setIndex + 1);
     return false;
+}
+
+ImageManager::CacheEntry* ImageManager::decodedEntryLocked(const std::string& path) const {
+    for (int i = 0; i < resolutionSetCount(); ++i) {
+        auto found = m_entries.find(cacheKey(imagePath(path, i)));
+        if (found == m_entries.end() || found->second.state == kFailed) continue;
+        if (found->second.state != kDecoded || !found->second.image) return nullptr;
+        return const_cast<CacheEntry*>(&found->second);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Rows of a band of about maxBytes, at least one.
+int rowsPerCacheBand(const ScalingImage& image, size_t maxBytes) {
+    const size_t rowBytes = size_t(image.getBitsPerPixel() / 8) * size_t(std::max(image.getPixelWidth(), 1));
+    return static_cast<int>(std::max<size_t>(1, maxBytes / std::max<size_t>(rowBytes, 1)));
+}
+
+}  // namespace
+
+int ImageManager::decodedBandCount(const std::string& path, size_t maxBytes) const {
+    Lock lock(m_cacheLock);
+    const CacheEntry* entry = decodedEntryLocked(path);
+    if (!entry) return 0;
+    const int rows = rowsPerCacheBand(*entry->image, maxBytes);
+    return std::max(1, (entry->image->getPixelHeight() + rows - 1) / rows);
+}
+
+bool ImageManager::uploadDecodedBand(const std::string& path, size_t maxBytes) {
+    Lock lock(m_cacheLock);
+    CacheEntry* entry = decodedEntryLocked(path);
+    if (!entry) return false;
+    return entry->image->uploadRows(rowsPerCacheBand(*entry->image, maxBytes)) > 0;
 }
 
 // --- Inspection ---

@@ -67,6 +67,8 @@ public:
     // Deletes every decoded or ready picture nobody holds; true when one went.
     // Failed entries stay, so a missing file is not looked for again.
     bool purgeUnused();
+    // The same for the one picture an acquire of the path gave.
+    bool purgeUnused(const std::string& path, bool isFullPath = false);
     // Pictures of this path (as callers name it) are loaded shrunk by the
     // factor, or read from the set of scale 2.0 for a factor of 2.
     void setScaleOverride(const std::string& path, float factor);
@@ -88,6 +90,16 @@ public:
     // The loader's background decode of a relative path into a picture
     // without texture; true when it decoded a new one. Full paths are ignored.
     bool load(const std::string& path, bool keepPixels, bool isFullPath, int setIndex);
+    // The calls of uploadDecodedBand with maxBytes that the picture load
+    // decoded for the relative path (from the first set that has it) takes
+    // to fill its texture; 0 when no such picture waits for one.
+    int decodedBandCount(const std::string& path, size_t maxBytes) const;
+    // Main thread. Fills the texture of a picture decoded by load and not
+    // yet acquired by one band of rows, about maxBytes of pixels (at least
+    // a row), so that a large picture is uploaded over several frames; the
+    // acquire that follows uploads only the rows still missing. Answers
+    // whether rows are still missing; false when there is nothing to do.
+    bool uploadDecodedBand(const std::string& path, size_t maxBytes);
     // The loader thread, where screens queue the pictures they will need.
     ImageLoaderThread* getLoader() const { return m_loader.get(); }
 
@@ -129,6 +141,12 @@ private:
     // Sets the picture's scale from the set it came from; caller holds the lock.
     void applyScale(ScalingImage& image, int setIndex) const;
     bool purge(const CacheEntry* spared);
+    // The decoded entry of the first set that did not fail, or null when
+    // that one is not waiting for its texture. The cache lock is held.
+    CacheEntry* decodedEntryLocked(const std::string& path) const;
+    // The entry an acquire of the path gave (the first set that did not
+    // fail), else the entry of the path as it is, else the end.
+    std::map<std::string, CacheEntry>::iterator acquiredEntryLocked(const std::string& path, bool isFullPath);
 
     ResourcePathFunction m_resourcePath;
     std::map<int, ResolutionSet> m_resolutionSets;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "core/Device.h"
@@ -113,10 +114,16 @@ std::string Localization::defaultLanguage()
 
 void Localization::setLanguage(const std::string& code, std::set<std::string>& characters)
 {
+    if (loadLanguage(code))
+        addCharacters(characters);
+}
+
+bool Localization::loadLanguage(const std::string& code)
+{
     getLanguages();
     std::string upper = toUpper(code);
     if (upper == m_currentLanguage)
-        return;
+        return false;
     m_strings.clear();
     m_links.clear();
     std::string resolved = resolveLanguage(code);
@@ -130,14 +137,23 @@ void Localization::setLanguage(const std::string& code, std::set<std::string>& c
         m_letters.clear();
         m_alphabet.reset();
     }
-    for (const auto& entry : m_strings)
-        utf8CharacterSet(characters, entry.second);
+    return true;
 }
 
 void Localization::addCharacters(std::set<std::string>& characters) const
 {
-    for (const auto& entry : m_strings)
-        utf8CharacterSet(characters, entry.second);
+    addCharacters(characters, 0, m_strings.size());
+}
+
+size_t Localization::addCharacters(std::set<std::string>& characters, size_t first, size_t count) const
+{
+    if (first >= m_strings.size())
+        return 0;
+    auto entry = std::next(m_strings.begin(), static_cast<std::ptrdiff_t>(first));
+    size_t done = 0;
+    for (; entry != m_strings.end() && done < count; ++entry, ++done)
+        utf8CharacterSet(characters, entry->second);
+    return done;
 }
 
 Localization::Table Localization::loadLanguageFiles(const std::string& folder)

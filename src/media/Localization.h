@@ -36,8 +36,15 @@ public:
     // Loads the language's texts (the default language's folder when the code
     // has none) and adds every character of them to characters.
     void setLanguage(const std::string& code, std::set<std::string>& characters);
+    // The same without the characters; false when the code is the language
+    // already loaded, which reads nothing.
+    bool loadLanguage(const std::string& code);
     // Adds every character of the loaded texts to characters.
     void addCharacters(std::set<std::string>& characters) const;
+    // The same for count texts from the first-th on, in key order, so that
+    // the work can be spread; answers how many there were.
+    size_t addCharacters(std::set<std::string>& characters, size_t first, size_t count) const;
+    size_t textCount() const { return m_strings.size(); }
     Table loadLanguageFiles(const std::string& folder);
     void loadStringTable(const std::string& path, Table& strings);
     void loadLinks(const std::string& path, Table& links);

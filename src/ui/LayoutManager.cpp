@@ -138,6 +138,14 @@ void LayoutManager::purgeUnused() {
     }
 }
 
+void LayoutManager::purgeUnused(const std::string& name) {
+    auto live = liveLayouts.find(resolve(name));
+    if (live == liveLayouts.end() || live->second.count > 0) return;
+    // Out of the table before it goes.
+    std::unique_ptr<Layout> layout = std::move(live->second.layout);
+    liveLayouts.erase(live);
+}
+
 void LayoutManager::purgeAllExcept(const Layout* keep) {
     for (auto it = liveLayouts.begin(); it != liveLayouts.end();) {
         if (it->second.layout.get() == keep) {

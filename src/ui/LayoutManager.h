@@ -51,6 +51,8 @@ public:
     void releaseLayout(const std::string& name);
     // Deletes every live screen at count 0.
     void purgeUnused();
+    // Deletes the live screen of the name when it is at count 0.
+    void purgeUnused(const std::string& name);
     // Deletes every live screen but the one given, whatever its count.
     void purgeAllExcept(const Layout* keep);
 

@@ -296,7 +296,7 @@ TEST_F(LoadingTest, LoadingAnnouncesItsProgressAndEndsOnTheMainMenu) {
     app->setClock([] { return uint32_t(0); });
     double ms = 16.0;
     app->update(ms);
-    EXPECT_TRUE(app->isDone()) << "five cheap steps fit one frame";
+    EXPECT_TRUE(app->isDone()) << "the cheap steps fit one frame";
     EXPECT_TRUE(app->getGroupImagesManager()->isLoaded());
     EXPECT_FALSE(app->firstRunFrame);
 

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "core/EventNames.h"
 #include "core/ScriptableDevice.h"
 #include "core/SymbolSources.h"
+#include "kit/ScopedRecordingBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
@@ -134,6 +136,55 @@ TEST_F(TextsWorld, TheSmallFontHoldsExactlyTheFixedCharactersAndThoseOfTheTextsQ
     ASSERT_NE(shared, nullptr);
     const std::vector<uint32_t> held = shared->characters();
     EXPECT_EQ(std::set<uint32_t>(held.begin(), held.end()), codePoints);
+}
+
+TEST_F(TextsWorld, TheQueuedStepsGatherWhatTheOneCallsDoAndShowTheFontsOnlyWhenAllAreMade) {
+    ScopedRecordingBackend backend;
+    app->getConfig()->setString(ConfigKey::options_language, "DE");
+    app->setFontManager(std::make_unique<FontManager>(PK_DATA_DIR));
+    app->getFontManager()->load("resolution/1024x768/fontconfig.xml");
+    ASSERT_GT(app->getFontManager()->largestSetSize(), 1u);
+    app->collectGlyphs();
+    app->loadQuotes();
+    app->createSmallFont();
+    const std::set<std::string> glyphs = app->glyphSet;
+    const std::vector<uint32_t> characters = ofFontCharacterSet::shared()->characters();
+    std::map<std::string, std::string> fonts;
+    for (const auto& entry : app->getFontManager()->table().at(FontManager::kCommonSet)) {
+        const ScalingFont* font = app->getFontManager()->getFont(entry.first);
+        ASSERT_NE(font, nullptr) << entry.first;
+        fonts[entry.first] = font->getPath() + " " + std::to_string(font->getPixelSize());
+    }
+
+    // Again as the loading queue runs them, from a language with other texts.
+    stop();
+    start(kFixture);
+    app->getConfig()->setString(ConfigKey::options_language, "EN");
+    app->setFontManager(std::make_unique<FontManager>(PK_DATA_DIR));
+    app->getFontManager()->load("resolution/1024x768/fontconfig.xml");
+    app->collectGlyphs();
+    app->loadQuotes();
+    app->createSmallFont();
+    ScalingFont* const before = app->getFontManager()->getFont("small");
+    app->getConfig()->setString(ConfigKey::options_language, "DE");
+    app->loadTextLanguage();
+    for (size_t i = 0; i < Application::kGlyphSlices; ++i) app->collectGlyphSlice();
+    app->loadQuotes();
+    EXPECT_EQ(app->glyphSet, glyphs);
+    app->beginSmallFont();
+    for (size_t i = 0; i < app->getFontManager()->largestSetSize(); ++i) {
+        app->buildNextSmallFont();
+        EXPECT_EQ(app->getFontManager()->getFont("small"), before) << i;
+    }
+    app->finishSmallFont();
+    EXPECT_EQ(ofFontCharacterSet::shared()->characters(), characters);
+    for (const auto& expected : fonts) {
+        const ScalingFont* font = app->getFontManager()->getFont(expected.first);
+        ASSERT_NE(font, nullptr) << expected.first;
+        EXPECT_EQ(font->getPath() + " " + std::to_string(font->getPixelSize()), expected.second);
+        // A letter only the German texts hold has a glyph of its own.
+        EXPECT_NE(font->glyphIndexFor(0xDF), font->glyphIndexFor('?')) << expected.first;
+    }
 }
 
 TEST_F(TextsWorld, AnExtraQuoteFileReplacesOnlyTheKeysItNames) {

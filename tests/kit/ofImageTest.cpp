@@ -138,6 +138,41 @@ TEST(ofImage, LoadCreatesAndFillsTheTextureAndMayFreeThePixels) {
     EXPECT_EQ(backend->textureBytes(), 60 + 36);
 }
 
+TEST(ofImage, BandsOfRowsFillTheTextureTopDownAndALaterLoadUploadsOnlyTheRest) {
+    ScopedRecordingBackend backend;
+    ofImage nothing;
+    EXPECT_EQ(nothing.uploadRows(2), -1) << "nothing decoded";
+    EXPECT_TRUE(backend->commands().empty());
+
+    ofImage image;
+    ASSERT_EQ(image.decode(kFixtures + "seven.png"), ofImage::kLoaded);
+    ASSERT_EQ(image.getPixelHeight(), 5);
+    const int rowBytes = image.getPixelWidth() * image.getBitsPerPixel() / 8;
+    const std::vector<uint8_t> pixels(image.getPixels(), image.getPixels() + image.getByteSize());
+    EXPECT_EQ(image.uploadRows(2), 3);
+    EXPECT_EQ(image.uploadRows(2), 1);
+    EXPECT_EQ(image.load(kFixtures + "seven.png", 1.0f, true), ofImage::kLoaded);
+    const std::string format = image.getBitsPerPixel() == 32 ? "rgba8" : "rgb8";
+    const std::string width = std::to_string(image.getPixelWidth());
+    EXPECT_EQ(backend->descriptions(),
+              (std::vector<std::string>{"create 1 " + format + " " + width + " 5",
+                                        "upload 1 " + format + " " + width + " 2 0",
+                                        "upload 1 " + format + " " + width + " 2 2",
+                                        "upload 1 " + format + " " + width + " 1 4"}));
+    std::vector<uint8_t> uploaded;
+    for (size_t i = 1; i < backend->commands().size(); ++i)
+        uploaded.insert(uploaded.end(), backend->commands()[i].pixels.begin(), backend->commands()[i].pixels.end());
+    EXPECT_EQ(uploaded, pixels) << rowBytes << " bytes a row";
+    EXPECT_EQ(image.getPixels(), nullptr);
+
+    // Decoded again, the bands start over in a new texture.
+    backend->clearCommands();
+    ASSERT_EQ(image.decode(kFixtures + "seven.png"), ofImage::kLoaded);
+    EXPECT_EQ(image.uploadRows(10), 0) << "one band may take the whole picture";
+    EXPECT_EQ(kinds(*backend), (std::vector<std::string>{"delete 1", "create 2 " + format + " " + width + " 5",
+                                                         "upload 2 " + format + " " + width + " 5 0"}));
+}
+
 // The loader thread decodes; the main thread's later load only uploads, so
 // it still succeeds when the file has gone meanwhile.
 TEST(ofImage, DecodeTouchesNoGraphicsAndALaterLoadOnlyUploads) {
@@ -243,6 +278,26 @@ TEST_F(ofImageOnGl, UploadedTexelsAreTheDecodedPixels) {
                 ASSERT_EQ(texels[i * 4 + c], expected) << "texel " << i << " channel " << c;
             }
         }
+    }
+}
+
+TEST_F(ofImageOnGl, TexelsUploadedARowAtATimeAreTheDecodedPixelsAndKeepTheOpacity) {
+    for (const char* file : {"half.png", "opaque.png", "palette.png"}) {
+        SCOPED_TRACE(file);
+        ofImage whole, banded;
+        ASSERT_EQ(whole.loadImage(kFixtures + file), ofImage::kLoaded);
+        ASSERT_EQ(banded.decode(kFixtures + file), ofImage::kLoaded);
+        int missing = banded.getPixelHeight();
+        while (missing > 0) {
+            const int left = banded.uploadRows(1);
+            ASSERT_EQ(left, missing - 1);
+            missing = left;
+        }
+        const ofTextureData& a = whole.getTextureReference().getTextureData();
+        const ofTextureData& b = banded.getTextureReference().getTextureData();
+        EXPECT_EQ(EglContext::textureRGBA(b.textureID, b.width, b.height),
+                  EglContext::textureRGBA(a.textureID, a.width, a.height));
+        EXPECT_EQ(banded.getTextureReference().isOpaque(), whole.getTextureReference().isOpaque());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -117,6 +118,79 @@ TEST_F(FontManagerTest, SettingALanguageAgainDeletesTheFontsOfTheLastOne) {
     manager.setLanguage("EN", {});
     EXPECT_EQ(backend->descriptions().front(), "delete " + std::to_string(first));
     EXPECT_TRUE(manager.getFont("small")->getGlyph(1)->image.empty());
+}
+
+TEST_F(FontManagerTest, AFontAtATimeTheOldSetStaysInUseUntilTheWholeNewOneReplacesIt) {
+    configure(R"(<Fonts>
+        <Font name="small" path="/fonts/DejaVuSans.ttf" size="12" line_height="15"/>
+        <Font name="title" path="/fonts/DejaVuSans.ttf" size="20"/>
+        <Language name="JA">
+            <Font name="small" path="/fonts/DejaVuSans-Bold.ttf" size="14" line_height="18"/>
+            <Font name="only_ja" path="/fonts/DejaVuSans-Bold.ttf" size="16"/>
+        </Language>
+    </Fonts>)");
+    manager.load("conf/fontconfig.xml");
+    EXPECT_EQ(manager.largestSetSize(), 3u) << "JA: small, title and its own";
+
+    // What the one call makes, to compare with.
+    manager.setLanguage("JA", {"small"});
+    struct Made {
+        std::string path;
+        float size;
+        float lineHeight;
+        bool keptImages;
+    };
+    std::map<std::string, Made> oneCall;
+    for (const char* name : {"small", "title", "only_ja"}) {
+        const ScalingFont* font = manager.getFont(name);
+        ASSERT_NE(font, nullptr) << name;
+        oneCall[name] = {font->getPath(), font->getPixelSize(), font->getLineHeight(),
+                         !font->getGlyph(1)->image.empty()};
+    }
+
+    manager.setLanguage("EN", {});
+    ScalingFont* const englishSmall = manager.getFont("small");
+    ScalingFont* const englishTitle = manager.getFont("title");
+    const TextureId englishPage = englishSmall->getPages().at(0).texture;
+
+    manager.beginLanguage("JA", {"small"});
+    EXPECT_TRUE(manager.languagePending());
+    int built = 0;
+    while (manager.buildNextFont()) {
+        ++built;
+        // Half made: lookups still answer the English set, alive.
+        EXPECT_EQ(manager.getFont("small"), englishSmall) << built;
+        EXPECT_EQ(manager.getFont("title"), englishTitle) << built;
+        EXPECT_EQ(manager.getFont("only_ja"), nullptr) << built;
+        EXPECT_TRUE(backend->isTexture(englishPage)) << built;
+    }
+    EXPECT_EQ(built, 3);
+    EXPECT_FALSE(manager.buildNextFont());
+    manager.commitLanguage();
+    EXPECT_FALSE(manager.languagePending());
+    EXPECT_FALSE(backend->isTexture(englishPage)) << "the old set goes with the swap";
+    for (const auto& expected : oneCall) {
+        const ScalingFont* font = manager.getFont(expected.first);
+        ASSERT_NE(font, nullptr) << expected.first;
+        EXPECT_EQ(font->getPath(), expected.second.path) << expected.first;
+        EXPECT_EQ(font->getPixelSize(), expected.second.size) << expected.first;
+        EXPECT_EQ(font->getLineHeight(), expected.second.lineHeight) << expected.first;
+        EXPECT_EQ(!font->getGlyph(1)->image.empty(), expected.second.keptImages) << expected.first;
+    }
+
+    // A commit makes what was not built yet; beginning again drops a set
+    // half made for another language; a commit with nothing begun does nothing.
+    manager.beginLanguage("JA", {});
+    manager.buildNextFont();
+    manager.beginLanguage("EN", {});
+    manager.buildNextFont();
+    manager.commitLanguage();
+    EXPECT_NE(manager.getFont("title"), nullptr);
+    EXPECT_EQ(manager.getFont("small")->getPath(), kRoot + "/fonts/DejaVuSans.ttf");
+    EXPECT_EQ(manager.getFont("only_ja"), nullptr);
+    ScalingFont* const kept = manager.getFont("small");
+    manager.commitLanguage();
+    EXPECT_EQ(manager.getFont("small"), kept);
 }
 
 TEST_F(FontManagerTest, FontsAreRasterisedAtTheFontScale) {

@@ -190,6 +190,67 @@ TEST_F(ImageManagerTest, APictureDecodedByTheLoaderGetsItsTextureAndOneReference
     manager->releaseImage("pattern.png");
 }
 
+TEST_F(ImageManagerTest, APictureDecodedAheadIsUploadedInBandsAndTheAcquireTakesItAsItIs) {
+    EXPECT_FALSE(manager->uploadDecodedBand("pattern.png", 48)) << "nothing decoded: nothing to do";
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 48), 0);
+    ASSERT_TRUE(manager->load("pattern.png", false, false, 0));
+    // A picture found only in the next set is measured there.
+    ASSERT_TRUE(manager->load("only_half.png", false, false, 0));
+    EXPECT_GT(manager->decodedBandCount("only_half.png", 48), 0);
+    // Rows are never split: 40 bytes take one row of 24 a band, four bands.
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 40), 4);
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 1 << 20), 1);
+    ASSERT_EQ(manager->decodedBandCount("pattern.png", 48), 2);
+
+    // 48 bytes are two rows of six texels: two bands, then nothing is missing.
+    EXPECT_TRUE(manager->uploadDecodedBand("pattern.png", 48));
+    EXPECT_EQ(entry("pattern.png", 0)->state, ImageManager::kDecoded) << "not handed out half filled";
+    EXPECT_EQ(entry("pattern.png", 0)->references, 0);
+    EXPECT_FALSE(manager->uploadDecodedBand("pattern.png", 48));
+
+    ScalingImage* image = manager->acquireImage("pattern.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(entry("pattern.png", 0)->state, ImageManager::kReady);
+    EXPECT_EQ(entry("pattern.png", 0)->references, 1);
+    EXPECT_EQ(image->getPixels(), nullptr) << "freed once the texture is whole";
+    EXPECT_EQ(manager->byteTotal(), 6 * 4 * 4);
+    const ofTextureData& data = image->getTextureReference().getTextureData();
+    EXPECT_EQ(EglContext::textureRGBA(data.textureID, 6, 4), magickRGBA("resolution/full/pattern.png"));
+    EXPECT_FALSE(manager->uploadDecodedBand("pattern.png", 48)) << "ready: nothing to do";
+    EXPECT_EQ(manager->decodedBandCount("pattern.png", 48), 0);
+    manager->releaseImage("pattern.png");
+
+    // A band that stops part way: the acquire uploads the rest.
+    ASSERT_TRUE(manager->load("full_only.png", false, false, 0));
+    EXPECT_TRUE(manager->uploadDecodedBand("full_only.png", 1));
+    ScalingImage* rest = manager->acquireImage("full_only.png");
+    ASSERT_NE(rest, nullptr);
+    const ofTextureData& restData = rest->getTextureReference().getTextureData();
+    EXPECT_EQ(EglContext::textureRGBA(restData.textureID, restData.width, restData.height),
+              magickRGBA("resolution/full/full_only.png"));
+    manager->releaseImage("full_only.png");
+}
+
+TEST_F(ImageManagerTest, APurgeByPathDeletesOnlyThatPictureAndOnlyOnceNobodyHoldsIt) {
+    ASSERT_NE(manager->acquireImage("pattern.png"), nullptr);
+    ASSERT_NE(manager->acquireImage("only_half.png"), nullptr);
+    ASSERT_NE(manager->acquireImage("both.png"), nullptr);
+    manager->releaseImage("both.png");
+    EXPECT_FALSE(manager->purgeUnused("pattern.png")) << "held";
+    EXPECT_TRUE(entry("pattern.png", 0));
+    manager->releaseImage("pattern.png");
+    manager->releaseImage("only_half.png");
+    EXPECT_TRUE(manager->purgeUnused("pattern.png"));
+    EXPECT_FALSE(entry("pattern.png", 0));
+    // Through the failure of the first set, as the acquire found it.
+    EXPECT_TRUE(manager->purgeUnused("only_half.png"));
+    EXPECT_FALSE(entry("only_half.png", 1));
+    EXPECT_EQ(entry("only_half.png", 0)->state, ImageManager::kFailed) << "the failure is remembered";
+    EXPECT_FALSE(manager->purgeUnused("missing.png"));
+    EXPECT_TRUE(entry("both.png", 0)) << "unheld, but not named";
+    EXPECT_EQ(manager->byteTotal(), entry("both.png", 0)->image->getByteSize());
+}
+
 TEST_F(ImageManagerTest, AnAcquireMeetingADecodeInProgressWaitsForIt) {
     // The loader stops at its "no file" line for set 0, its entry loading.
     setLogLevel(OF_VERBOSE);

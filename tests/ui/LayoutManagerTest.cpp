@@ -108,6 +108,19 @@ TEST_F(LayoutManagerTest, PurgesDeleteOnlyWhatTheyShould) {
     registry.releaseLayout("BackOnly");
     WidgetHandle<Layout> other(registry.acquireLayout("NoBack"));
 
+    // By name: only that screen, and only while nobody holds it.
+    WidgetHandle<Layout> alsoUnheld(registry.acquireLayout("Typed"));
+    registry.releaseLayout("Typed");
+    registry.purgeUnused("A");
+    registry.purgeUnused("Nobody");
+    EXPECT_TRUE(heldHandle);
+    registry.purgeUnused("AlsoA");
+    EXPECT_TRUE(heldHandle) << "an alias names the held screen";
+    registry.purgeUnused("Typed");
+    EXPECT_FALSE(alsoUnheld);
+    EXPECT_TRUE(unheld) << "another screen at count 0 stays";
+    EXPECT_EQ(registry.count("Typed"), -1);
+
     registry.purgeUnused();
     EXPECT_TRUE(heldHandle);
     EXPECT_FALSE(unheld);

@@ -2,6 +2,9 @@
 
 #include <GL/freeglut.h>
 
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
@@ -23,10 +26,20 @@
 #include "platform/win/WinSplash.h"
 #include "shop/InAppManager.h"
 #include "ui/LayoutManager.h"
+#include "ui/YImage.h"
+#include "media/ImageManager.h"
 
 namespace {
 
 constexpr char kSplashLayout[] = "WinSplash";
+
+// The picture paths of every image widget under the widget.
+void collectSplashPictures(const Widget& widget, std::vector<std::string>& paths) {
+    if (const auto* image = dynamic_cast<const YImage*>(&widget))
+        if (!image->getImagePath().empty()) paths.push_back(image->getImagePath());
+    for (const Widget* child : widget.getChildren())
+        if (child) collectSplashPictures(*child, paths);
+}
 constexpr char kScreenMode[] = "ScreenMode";
 
 }  // namespace
@@ -127,9 +140,18 @@ void WinPMApp::update() {
 
 void WinPMApp::releaseSplash() {
     m_splash->willDisappear();
-    if (LayoutManager* layouts = m_application ? m_application->getLayoutManager() : nullptr)
+    // The splash is never shown again: it and the pictures only it held go
+    // now rather than stay cached for the whole run (the full-window one is
+    // among the largest textures).
+    std::vector<std::string> pictures;
+    collectSplashPictures(*m_splash, pictures);
+    if (LayoutManager* layouts = m_application ? m_application->getLayoutManager() : nullptr) {
         layouts->releaseLayout(kSplashLayout);
+        layouts->purgeUnused(kSplashLayout);
+    }
     m_splash = nullptr;
+    if (ImageManager* images = m_application ? m_application->getImageManager() : nullptr)
+        for (const std::string& path : pictures) images->purgeUnused(path);
 }
 
 void WinPMApp::draw() {
