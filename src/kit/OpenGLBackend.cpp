@@ -127,7 +127,8 @@ void OpenGLBackend::flushQuads() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(m_batchBase);
-    drawArrays(m_batch.vertices(), m_batch.count(), m_batch.texture(), 3);
+    for (size_t run = 0; run < m_batch.runCount(); ++run)
+        drawArrays(m_batch.runVertices(run), m_batch.runVertexCount(run), m_batch.runTexture(run), 3);
     glPopMatrix();
     m_batch.clear();
 }
@@ -236,7 +237,6 @@ bool OpenGLBackend::isTexture(TextureId id) const { return id != 0 && hasContext
 
 void OpenGLBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) {
     if (m_batching && m_batch.affine()) {
-        if (!m_batch.empty() && texture != m_batch.texture()) flushQuads();
         m_batch.add(corners, texture, m_color);
         return;
     }
@@ -253,6 +253,10 @@ void OpenGLBackend::drawQuad(const GraphicsVertex (&corners)[4], TextureId textu
 void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                                   TextureId texture) {
     if (!vertices || count < 3) return;
+    if (m_batching && m_batch.affine()) {
+        m_batch.addTriangles(vertices, colors, count - count % 3, texture, m_color);
+        return;
+    }
     flushQuads();
     ++m_drawCalls;
     bindForDrawing(texture);
@@ -274,6 +278,10 @@ void OpenGLBackend::drawTriangles(const GraphicsVertex* vertices, const uint32_t
 
 void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) {
     if (!vertices || count < 3) return;
+    if (m_batching && m_batch.affine()) {
+        m_batch.addTriangles(vertices, count - count % 3, texture);
+        return;
+    }
     flushQuads();
     drawArrays(vertices, count, texture, 2);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -11,11 +12,65 @@ uint8_t colorByte(float value) {
 
 }  // namespace
 
+// How many runs back a quad may look: both panes of the play screen gather
+// into a few runs each within sixteen; the limit keeps the overlap checks of
+// a long frame short.
+constexpr size_t kRunsBack = 16;
+// Quads closer than this (in the base's units, pixels) count as overlapping:
+// the rasteriser's edge rules and rounding never reach that far.
+constexpr float kOverlapMargin = 1.0f;
+
 QuadBatch::QuadBatch() {
     resetMatrix();
-    // A pane of icons with captions: a few thousand corners.
-    m_vertices.reserve(6 * 1024);
     m_stack.reserve(32);
+    // A pane of icons with captions: a few thousand corners in a few runs.
+    m_runs.resize(4);
+    for (Run& run : m_runs) {
+        run.vertices.reserve(6 * 512);
+        run.quads.reserve(512);
+    }
+}
+
+void QuadBatch::clear() {
+    for (size_t i = 0; i < m_used; ++i) {
+        m_runs[i].vertices.clear();
+        m_runs[i].quads.clear();
+    }
+    m_used = 0;
+}
+
+bool QuadBatch::Bounds::overlaps(const Bounds& other) const {
+    if (!flat || !other.flat) return true;
+    return minX < other.maxX + kOverlapMargin && other.minX < maxX + kOverlapMargin &&
+           minY < other.maxY + kOverlapMargin && other.minY < maxY + kOverlapMargin;
+}
+
+void QuadBatch::Bounds::include(const BatchVertex& corner, bool first) {
+    if (first) {
+        minX = maxX = corner.x;
+        minY = maxY = corner.y;
+    } else {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    if (corner.z != 0.0f) flat = false;
+}
+
+void QuadBatch::Bounds::include(const Bounds& other) {
+    minX = std::min(minX, other.minX);
+    minY = std::min(minY, other.minY);
+    maxX = std::max(maxX, other.maxX);
+    maxY = std::max(maxY, other.maxY);
+    flat = flat && other.flat;
+}
+
+bool QuadBatch::overlapsRun(const Run& run, const Bounds& quad) const {
+    if (!run.all.overlaps(quad)) return false;
+    for (const Bounds& other : run.quads)
+        if (other.overlaps(quad)) return true;
+    return false;
 }
 
 void QuadBatch::resetMatrix() {
@@ -75,22 +130,88 @@ bool QuadBatch::affine() const {
     return !m_unknown && m_matrix[3] == 0.0f && m_matrix[7] == 0.0f && m_matrix[11] == 0.0f && m_matrix[15] == 1.0f;
 }
 
+BatchVertex QuadBatch::moved(float x, float y, float z) const {
+    BatchVertex out;
+    out.x = m_matrix[0] * x + m_matrix[4] * y + m_matrix[8] * z + m_matrix[12];
+    out.y = m_matrix[1] * x + m_matrix[5] * y + m_matrix[9] * z + m_matrix[13];
+    out.z = m_matrix[2] * x + m_matrix[6] * y + m_matrix[10] * z + m_matrix[14];
+    return out;
+}
+
+QuadBatch::Run& QuadBatch::runFor(const Bounds& box, TextureId texture) {
+    // The earliest run of the texture the block can join: it may move before
+    // every run it overlaps nothing of. A pane drawn picture, caption,
+    // overlay, picture, ... thus becomes three runs.
+    size_t target = m_used;
+    for (size_t run = m_used; run-- > 0 && m_used - run <= kRunsBack;) {
+        if (m_runs[run].texture == texture) target = run;
+        if (overlapsRun(m_runs[run], box)) break;
+    }
+    if (target == m_used) {
+        if (m_runs.size() == m_used) m_runs.emplace_back();
+        m_runs[target].texture = texture;
+        m_runs[target].all = box;
+        ++m_used;
+    }
+    Run& run = m_runs[target];
+    run.quads.push_back(box);
+    run.all.include(box);
+    return run;
+}
+
 void QuadBatch::add(const GraphicsVertex (&corners)[4], TextureId texture, const float (&color)[4]) {
-    m_texture = texture;
-    BatchVertex moved[4];
+    BatchVertex corner[4];
+    Bounds box;
     const uint8_t r = colorByte(color[0]), g = colorByte(color[1]), b = colorByte(color[2]), a = colorByte(color[3]);
     for (int i = 0; i < 4; ++i) {
         const GraphicsVertex& in = corners[i];
-        BatchVertex& out = moved[i];
-        out.x = m_matrix[0] * in.x + m_matrix[4] * in.y + m_matrix[8] * in.z + m_matrix[12];
-        out.y = m_matrix[1] * in.x + m_matrix[5] * in.y + m_matrix[9] * in.z + m_matrix[13];
-        out.z = m_matrix[2] * in.x + m_matrix[6] * in.y + m_matrix[10] * in.z + m_matrix[14];
+        BatchVertex& out = corner[i];
+        out = moved(in.x, in.y, in.z);
         out.r = r;
         out.g = g;
         out.b = b;
         out.a = a;
         out.u = in.u;
         out.v = in.v;
+        box.include(out, i == 0);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) m_vertices.push_back(moved[i]);
+    Run& run = runFor(box, texture);
+    for (int i : {0, 1, 2, 0, 2, 3}) run.vertices.push_back(corner[i]);
+}
+
+void QuadBatch::addTriangles(const BatchVertex* vertices, size_t count, TextureId texture) {
+    if (count == 0) return;
+    Bounds box;
+    for (size_t i = 0; i < count; ++i) box.include(moved(vertices[i].x, vertices[i].y, 0.0f), i == 0);
+    Run& run = runFor(box, texture);
+    for (size_t i = 0; i < count; ++i) {
+        BatchVertex out = moved(vertices[i].x, vertices[i].y, 0.0f);
+        out.r = vertices[i].r;
+        out.g = vertices[i].g;
+        out.b = vertices[i].b;
+        out.a = vertices[i].a;
+        out.u = vertices[i].u;
+        out.v = vertices[i].v;
+        run.vertices.push_back(out);
+    }
+}
+
+void QuadBatch::addTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count, TextureId texture,
+                             const float (&color)[4]) {
+    if (count == 0) return;
+    Bounds box;
+    for (size_t i = 0; i < count; ++i) box.include(moved(vertices[i].x, vertices[i].y, vertices[i].z), i == 0);
+    Run& run = runFor(box, texture);
+    uint8_t rgba[4] = {colorByte(color[0]), colorByte(color[1]), colorByte(color[2]), colorByte(color[3])};
+    for (size_t i = 0; i < count; ++i) {
+        BatchVertex out = moved(vertices[i].x, vertices[i].y, vertices[i].z);
+        if (colors) std::memcpy(rgba, &colors[i], 4);
+        out.r = rgba[0];
+        out.g = rgba[1];
+        out.b = rgba[2];
+        out.a = rgba[3];
+        out.u = vertices[i].u;
+        out.v = vertices[i].v;
+        run.vertices.push_back(out);
+    }
 }

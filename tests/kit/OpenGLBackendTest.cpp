@@ -1,5 +1,6 @@
 // Quads gathered by the OpenGL backend into one draw call per run of the
-// same texture and state, on Mesa's headless context: the same scene drawn
+// same texture and state (a quad moving to an earlier run only past what it
+// does not overlap), on Mesa's headless context: the same scene drawn
 // quad by quad and gathered gives the same pixels (colours travel as bytes,
 // so within one level), in fewer calls; texels uploaded between two quads
 // of one texture, and a matrix popped past the one batching started from,
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "kit/EglContext.h"
@@ -130,6 +132,123 @@ TEST_F(OpenGLBackendBatching, GatheredQuadsDrawTheSamePixelsInOneCallPerRun) {
 
     backend->deleteTexture(a);
     backend->deleteTexture(b);
+}
+
+// A caption as a font draws it: coloured triangles of one texture.
+void batchTestText(GraphicsBackend& backend, float x, float y, float w, float h, TextureId texture) {
+    BatchVertex corners[4];
+    const float at[4][4] = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = at[i][0];
+        corners[i].y = at[i][1];
+        corners[i].u = at[i][2];
+        corners[i].v = at[i][3];
+        corners[i].r = 200;
+        corners[i].g = uint8_t(60 * i);
+        corners[i].a = 180;
+    }
+    const BatchVertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+    backend.drawBatch(triangles, 6, texture);
+}
+
+// Compares a scene drawn quad by quad with the same scene gathered, and
+// gives the calls each took.
+struct BatchComparison {
+    uint64_t aloneCalls = 0;
+    uint64_t gatheredCalls = 0;
+    int worst = 0;
+    bool blank = true;
+};
+
+template <typename Scene>
+BatchComparison compareBatched(EglContext& gl, OpenGLBackend& backend, Scene scene) {
+    BatchComparison result;
+    gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+    uint64_t before = backend.drawCalls();
+    scene();
+    result.aloneCalls = backend.drawCalls() - before;
+    const std::vector<uint8_t> alone = batchTestFrame();
+
+    gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+    before = backend.drawCalls();
+    backend.setQuadBatching(true);
+    scene();
+    backend.setQuadBatching(false);
+    result.gatheredCalls = backend.drawCalls() - before;
+    const std::vector<uint8_t> gathered = batchTestFrame();
+    for (size_t i = 0; i < alone.size(); ++i) {
+        result.worst = std::max(result.worst, std::abs(int(alone[i]) - int(gathered[i])));
+        if (alone[i] != alone[i % 4]) result.blank = false;
+    }
+    return result;
+}
+
+TEST_F(OpenGLBackendBatching, IconsAndCaptionsInTurnGatherOneRunPerTextureUnlessTheyOverlap) {
+    const TextureId icon = batchTestTexture(*backend, 3, 3, 20);
+    const TextureId caption = batchTestTexture(*backend, 2, 2, 90);
+    ASSERT_TRUE(icon && caption);
+    struct Case {
+        const char* name;
+        std::function<void()> scene;
+        uint64_t gatheredCalls;
+    };
+    const Case cases[] = {
+        // Four icons with a caption under each, apart: one run per texture.
+        {"apart", [&] {
+             for (int i = 0; i < 4; ++i) {
+                 batchTestQuad(*backend, 4.0f + 14 * i, 4, 10, 10, icon);
+                 batchTestQuad(*backend, 4.0f + 14 * i, 16, 10, 4, caption);
+             }
+         }, 2},
+        // The same with captions drawn as a font's triangles.
+        {"text", [&] {
+             for (int i = 0; i < 4; ++i) {
+                 batchTestQuad(*backend, 4.0f + 14 * i, 4, 10, 10, icon);
+                 batchTestText(*backend, 4.0f + 14 * i, 16, 10, 4, caption);
+             }
+         }, 2},
+        // Each tile a picture, a caption on it and an overlay on both: the
+        // pictures, the captions, the overlays.
+        {"overlaid", [&] {
+             for (int i = 0; i < 4; ++i) {
+                 batchTestQuad(*backend, 4.0f + 14 * i, 4, 10, 10, icon);
+                 batchTestText(*backend, 6.0f + 14 * i, 10, 6, 3, caption);
+                 batchTestQuad(*backend, 4.0f + 14 * i, 4, 10, 10, icon);
+             }
+         }, 3},
+        // An icon over a caption over an icon: the second icon must stay last.
+        {"overlapping", [&] {
+             batchTestQuad(*backend, 4, 30, 10, 10, icon);
+             batchTestQuad(*backend, 8, 34, 10, 10, caption);
+             batchTestQuad(*backend, 12, 38, 10, 10, icon);
+         }, 3},
+        // Within a pixel of the caption is too near to move before it.
+        {"touching", [&] {
+             batchTestQuad(*backend, 4, 4, 10, 10, icon);
+             batchTestQuad(*backend, 4, 14, 10, 4, caption);
+             batchTestQuad(*backend, 4, 18.5f, 10, 10, icon);
+         }, 3},
+        // Lifted off the plane, a quad lands where only the projection says.
+        {"lifted", [&] {
+             batchTestQuad(*backend, 4, 4, 10, 10, icon);
+             backend->pushMatrix();
+             backend->translate(0, 0, 30);
+             batchTestQuad(*backend, 40, 40, 10, 10, caption);
+             backend->popMatrix();
+             batchTestQuad(*backend, 4, 30, 10, 10, icon);
+         }, 3},
+    };
+    backend->setBlendMode(BlendMode::Alpha);
+    backend->setColor(1.0f, 0.8f, 0.6f, 0.6f);
+    for (const Case& c : cases) {
+        const BatchComparison result = compareBatched(gl, *backend, c.scene);
+        EXPECT_EQ(result.gatheredCalls, c.gatheredCalls) << c.name;
+        EXPECT_LE(result.worst, 1) << c.name;
+        EXPECT_FALSE(result.blank) << c.name;
+    }
+    backend->setColor(1, 1, 1, 1);
+    backend->deleteTexture(icon);
+    backend->deleteTexture(caption);
 }
 
 TEST_F(OpenGLBackendBatching, TexelsUploadedBetweenTwoQuadsReachOnlyTheSecond) {
