@@ -1,7 +1,7 @@
 #pragma once
-// The recording backend gathering quads the way the OpenGL backend does in
-// the game's window: a run of quads with one texture (and no other command
-// between them but matrix and colour changes, or a blend mode set again)
+// The recording backend gathering quads and triangles the way the OpenGL
+// backend does in the game's window: between two state changes (matrix and
+// colour changes, or a blend mode set again, are none) each run of a texture
 // is recorded as one Batch, its corners moved by the matrix since the last
 // screen set-up. Benchmarks read the draw calls a frame would make off it.
 
@@ -15,7 +15,9 @@ public:
     // Records what is gathered; call at the end of a frame.
     void flushQuads() {
         if (m_batch.empty()) return;
-        RecordingGraphicsBackend::drawBatch(m_batch.vertices(), m_batch.count(), m_batch.texture());
+        for (size_t run = 0; run < m_batch.runCount(); ++run)
+            RecordingGraphicsBackend::drawBatch(m_batch.runVertices(run), m_batch.runVertexCount(run),
+                                                m_batch.runTexture(run));
         m_batch.clear();
     }
 
@@ -80,7 +82,6 @@ public:
     }
     void drawQuad(const GraphicsVertex (&corners)[4], TextureId texture) override {
         if (m_gather && m_batch.affine()) {
-            if (!m_batch.empty() && texture != m_batch.texture()) flushQuads();
             m_batch.add(corners, texture, m_color);
             return;
         }
@@ -89,10 +90,18 @@ public:
     }
     void drawTriangles(const GraphicsVertex* vertices, const uint32_t* colors, size_t count,
                        TextureId texture) override {
+        if (m_gather && m_batch.affine() && vertices && count >= 3) {
+            m_batch.addTriangles(vertices, colors, count - count % 3, texture, m_color);
+            return;
+        }
         flushQuads();
         RecordingGraphicsBackend::drawTriangles(vertices, colors, count, texture);
     }
     void drawBatch(const BatchVertex* vertices, size_t count, TextureId texture) override {
+        if (m_gather && m_batch.affine() && vertices && count >= 3) {
+            m_batch.addTriangles(vertices, count - count % 3, texture);
+            return;
+        }
         flushQuads();
         RecordingGraphicsBackend::drawBatch(vertices, count, texture);
     }

@@ -16,6 +16,9 @@ uint8_t colorByte(float value) {
 // into a few runs each within sixteen; the limit keeps the overlap checks of
 // a long frame short.
 constexpr size_t kRunsBack = 16;
+// How many blocks of a run are compared one by one; a pane of the play
+// screen has about sixty of one texture.
+constexpr size_t kBlocksCompared = 128;
 // Quads closer than this (in the base's units, pixels) count as overlapping:
 // the rasteriser's edge rules and rounding never reach that far.
 constexpr float kOverlapMargin = 1.0f;
@@ -68,8 +71,11 @@ void QuadBatch::Bounds::include(const Bounds& other) {
 
 bool QuadBatch::overlapsRun(const Run& run, const Bounds& quad) const {
     if (!run.all.overlaps(quad)) return false;
-    for (const Bounds& other : run.quads)
-        if (other.overlaps(quad)) return true;
+    // A long run is taken as a whole, so a frame of many small pictures
+    // never compares each with each.
+    if (run.quads.size() > kBlocksCompared) return true;
+    for (auto other = run.quads.rbegin(); other != run.quads.rend(); ++other)
+        if (other->overlaps(quad)) return true;
     return false;
 }
 
