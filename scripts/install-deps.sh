@@ -9,7 +9,7 @@ PACKAGES=(
   libglew-dev libopenal-dev libvorbis-dev libsndfile1-dev libgtest-dev
   libgmock-dev googletest libbenchmark-dev xvfb xauth xdotool libgl1-mesa-dri
   mesa-utils fonts-dejavu-core imagemagick zip unzip python3 libssl-dev sox
-  vorbis-tools clang libclang-rt-14-dev valgrind ccache libevdev-dev libegl-dev
+  vorbis-tools clang libclang-rt-14-dev valgrind gdb ccache libevdev-dev libegl-dev
   python3-pil glslang-tools fonts-noto-color-emoji lld libxml2-utils python3-babel
 )
 

@@ -92,9 +92,11 @@ public:
 
     bool started() const { return m_pid > 0; }
     std::string log() const {
-        std::ifstream in(m_log);
         std::stringstream text;
-        text << in.rdbuf();
+        for (const std::string& path : {m_log, m_log + ".stacks"}) {
+            std::ifstream in(path);
+            if (in) text << in.rdbuf();
+        }
         return text.str();
     }
     // Waits for a console line holding the text; false after the time (a
@@ -128,17 +130,34 @@ public:
         } while (std::chrono::steady_clock::now() < end);
         return false;
     }
+    // finished() for a game that was asked to end: when it has not, every
+    // thread's stack is written beside its log, so the failure says where
+    // it waits.
+    bool endsWithin(int milliseconds) {
+        if (finished(milliseconds)) return true;
+        recordStacks();
+        return false;
+    }
     // The exit status, or -1 when the game did not exit normally (a signal).
     int exitStatus() const { return m_exited && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
     pid_t pid() const { return m_pid; }
     const std::string& home() const { return m_home; }
 
 private:
+    void recordStacks() {
+        if (m_pid <= 0 || m_stacksRecorded) return;
+        m_stacksRecorded = true;
+        std::system(("timeout 120 gdb -p " + std::to_string(m_pid) +
+                     " -batch -nx -ex 'thread apply all bt 30' > '" + m_log + ".stacks' 2>&1")
+                        .c_str());
+    }
+
     std::string m_home;
     bool m_ownsHome = false;
     std::string m_log;
     pid_t m_pid = -1;
     bool m_exited = false;
+    bool m_stacksRecorded = false;
     int m_status = 0;
     std::chrono::steady_clock::time_point m_started;
 };

@@ -100,6 +100,6 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     const std::string window = gameWindow(display);
     if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
     on(display, "xdotool key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }

@@ -70,7 +70,7 @@ TEST(GameWindowCredits, TheCreditsShowAReactionThenAStageAndAClickMovesOn) {
     screenshot(display, "game_window_credits_next.png", 512, 400);
 
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
@@ -83,7 +83,7 @@ TEST(GameWindowCredits, TheFirstQuestPlaysItsTeaserAClickSkipsAStageAndTheQuestF
     GameProcess setup(kGame, display.name(), "", "", true);
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.finished(15000)) << setup.log();
+    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
     ASSERT_TRUE(makeFirstQuestOpen(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
@@ -108,7 +108,7 @@ TEST(GameWindowCredits, TheFirstQuestPlaysItsTeaserAClickSkipsAStageAndTheQuestF
     screenshot(display, "game_window_teaser_quest.png", 512, 384);
 
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }

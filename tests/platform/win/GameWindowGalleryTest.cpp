@@ -105,7 +105,7 @@ TEST(GameWindowGallery, TheGallerySnapsItsDotsFollowAndItOpensThePlayMenuOnItsIt
     const std::string window = gameWindow(display);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
-    ASSERT_TRUE(first.finished(15000)) << first.log();
+    ASSERT_TRUE(first.endsWithin(15000)) << first.log();
     EXPECT_EQ(first.exitStatus(), 0) << first.log();
 
     GameProcess again(kGame, display.name(), "", first.home());
@@ -116,7 +116,7 @@ TEST(GameWindowGallery, TheGallerySnapsItsDotsFollowAndItOpensThePlayMenuOnItsIt
     EXPECT_TRUE(waitForLitDot(display, "game_window_gallery_restarted.png", 1));
     const std::string restarted = gameWindow(display);
     ASSERT_TRUE(sendDeleteWindow(display.name(), restarted));
-    ASSERT_TRUE(again.finished(15000)) << again.log();
+    ASSERT_TRUE(again.endsWithin(15000)) << again.log();
     EXPECT_EQ(again.exitStatus(), 0) << again.log();
     EXPECT_EQ(first.log().find("ERROR"), std::string::npos) << first.log();
     EXPECT_EQ(again.log().find("ERROR"), std::string::npos) << again.log();
@@ -173,7 +173,7 @@ TEST(GameWindowGallery, TheEpisodeMenusShowAndTheMainGameAsksBeforeAReset) {
 
     const std::string window = gameWindow(display);
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }

@@ -206,7 +206,7 @@ TEST(GameWindowHints, ANewPlayersTilesHintArrowReactionLogAndShopButton) {
 
     const std::string window = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }

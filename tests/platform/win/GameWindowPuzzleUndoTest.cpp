@@ -23,7 +23,7 @@ TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen
     GameProcess setup(kGame, display.name(), "", "", true);
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.finished(15000)) << setup.log();
+    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
     ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
@@ -57,6 +57,6 @@ TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen
 
     const std::string window = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }

@@ -59,7 +59,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     GameProcess setup(kGame, display.name(), "", "", true);
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.finished(15000)) << setup.log();
+    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
     ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
@@ -105,7 +105,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     ASSERT_TRUE(won) << "no win box with the puzzle's icon\n" << game.log();
     const std::string window = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 
     // Again: the solved puzzle asks before it opens (its YES at 80, 276 of the
@@ -122,7 +122,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     EXPECT_FALSE(showsWinIcon(display, "game_window_puzzle_visited_again.png")) << again.log();
     const std::string restarted = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + restarted + " key Alt_L+F4");
-    ASSERT_TRUE(again.finished(15000)) << again.log();
+    ASSERT_TRUE(again.endsWithin(15000)) << again.log();
     EXPECT_EQ(again.exitStatus(), 0) << again.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
     EXPECT_EQ(again.log().find("ERROR"), std::string::npos) << again.log();

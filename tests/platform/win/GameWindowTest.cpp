@@ -61,7 +61,7 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
     on(display, "xdotool key Alt_L+Return");
     EXPECT_FALSE(game.finished(500)) << "left Alt+Enter ended the game";
     on(display, "xdotool key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
@@ -104,7 +104,7 @@ TEST(GameWindow, PlayOpensThePlayMenuWhoseMainGameOpensTheFirstEpisode) {
     expectLetterbox(groups, kGroupsPicture, 100, 200, 2);
     expectLetterbox(groups, kGroupsPicture, 900, 150, 2);
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
@@ -133,7 +133,7 @@ void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
     const std::string window = gameWindow(display);
     if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
     on(display, "xdotool key Alt_L+F4");
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
 
@@ -322,7 +322,7 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
         const std::string window = gameWindow(display);
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(sendDeleteWindow(display.name(), window));
-        ASSERT_TRUE(game.finished(15000)) << game.log();
+        ASSERT_TRUE(game.endsWithin(15000)) << game.log();
         EXPECT_EQ(game.exitStatus(), 0) << game.log();
         EXPECT_EQ(game.log().find("splash: hidden"), std::string::npos) << "the close came too late to test loading";
     }
@@ -370,7 +370,7 @@ TEST(GameWindow, ExitAsksInABoxAndItsYesEndsTheGame) {
     EXPECT_FALSE(game.finished(0)) << "the exit button asks before it ends the game";
 
     click(display, std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
 

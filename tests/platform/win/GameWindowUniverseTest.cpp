@@ -114,7 +114,7 @@ TEST(GameWindowUniverse, TheBannerShowsItsGameAndTheHubsStoreButtonReachesTheOpe
     EXPECT_TRUE(serverLogged(server, "STAT_UNIVERSE_BANNER_CLICK")) << game.log();
 
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(game.finished(15000)) << game.log();
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }
