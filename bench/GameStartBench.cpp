@@ -8,7 +8,11 @@
 // seconds. The game's resident memory at the main menu is also split into
 // mapped files (code and data of the libraries) and anonymous memory (its
 // heap, the driver's textures and buffers, thread stacks). Needs Xvfb and
-// the built game. A second benchmark measures the cores a still main menu
+// the built game. Each one is then started a second time on the same home,
+// as a returning player would be: the renderer keeps the drawing code it
+// compiled in the home's cache, so the second first frames ("warm_") show
+// what that compiling costs the first start. A second benchmark measures the
+// cores a still main menu
 // and a still play screen (the first episode, no group open) keep busy, each
 // over ten seconds once the screen has settled (it needs xdotool too).
 
@@ -83,8 +87,22 @@ void stop(GameProcess& process) {
 struct Sums {
     double minimalFrameMs = 0, minimalPeakMb = 0;
     double splashMs = 0, menuMs = 0, peakMb = 0, anonMb = 0, fileMb = 0, stillCores = 0;
+    double warmMinimalFrameMs = 0, warmSplashMs = 0, warmMenuMs = 0;
     int runs = 0;
 };
+
+// The minimal program's first frame: milliseconds from its start to the
+// frame drawn, and its peak resident memory once that frame is shown; false
+// when it never came.
+bool minimalFirstFrame(GameProcess& minimal, double& frameMs, double& peakMb) {
+    if (!minimal.waitForLine("minimal window: first frame drawn", 60000)) return false;
+    frameMs = minimal.elapsedMs();
+    // The game's figure is read after many frames; the minimal program's
+    // once its one frame has been rendered.
+    if (!minimal.waitForLine("minimal window: first frame shown", 60000)) return false;
+    peakMb = statusMb(minimal.pid(), "VmHWM");
+    return true;
+}
 
 void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     PrivateDisplay display;
@@ -103,22 +121,15 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     for (auto _ : state) {
         // The minimal program first, then the game, on the same display, so
         // both meet the same load on the machine.
-        {
-            GameProcess minimal(minimalBinary(), display.name());
-            if (!minimal.waitForLine("minimal window: first frame drawn", 60000)) {
-                state.SkipWithError("no frame of the minimal program");
-                break;
-            }
-            sum.minimalFrameMs += minimal.elapsedMs();
-            // The game's figure is read after many frames; the minimal
-            // program's once its one frame has been rendered.
-            if (!minimal.waitForLine("minimal window: first frame shown", 60000)) {
-                state.SkipWithError("the minimal program's frame was never shown");
-                break;
-            }
-            sum.minimalPeakMb += statusMb(minimal.pid(), "VmHWM");
-            stop(minimal);
+        GameProcess minimal(minimalBinary(), display.name());
+        double frameMs = 0.0, peakMb = 0.0;
+        if (!minimalFirstFrame(minimal, frameMs, peakMb)) {
+            state.SkipWithError("no frame of the minimal program");
+            break;
         }
+        sum.minimalFrameMs += frameMs;
+        sum.minimalPeakMb += peakMb;
+        stop(minimal);
         GameProcess game(kGame, display.name(), root.path());
         if (!game.waitForLine("splash: first frame drawn", 60000)) {
             state.SkipWithError("no splash frame");
@@ -138,6 +149,27 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
         ++sum.runs;
         state.SetIterationTime(menuMs / 1000.0);
         stop(game);
+        // Both again, each on the home of its first start.
+        GameProcess minimalAgain(minimalBinary(), display.name(), "", minimal.home());
+        if (!minimalFirstFrame(minimalAgain, frameMs, peakMb)) {
+            state.SkipWithError("no frame of the minimal program's second start");
+            break;
+        }
+        stop(minimalAgain);
+        GameProcess gameAgain(kGame, display.name(), root.path(), game.home());
+        if (!gameAgain.waitForLine("splash: first frame drawn", 60000)) {
+            state.SkipWithError("no splash frame at the second start");
+            break;
+        }
+        const double warmSplashMs = gameAgain.elapsedMs();
+        if (!gameAgain.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
+            state.SkipWithError("no main-menu frame at the second start");
+            break;
+        }
+        sum.warmMinimalFrameMs += frameMs;
+        sum.warmSplashMs += warmSplashMs;
+        sum.warmMenuMs += gameAgain.elapsedMs();
+        stop(gameAgain);
     }
     if (sum.runs == 0) return;
     const double n = sum.runs;
@@ -151,6 +183,10 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     state.counters["menu_rss_anon_mb"] = sum.anonMb / n;
     state.counters["menu_rss_file_mb"] = sum.fileMb / n;
     state.counters["main_menu_still_cores"] = sum.stillCores / n;
+    state.counters["warm_minimal_first_frame_ms"] = sum.warmMinimalFrameMs / n;
+    state.counters["warm_first_splash_frame_ms"] = sum.warmSplashMs / n;
+    state.counters["warm_first_main_menu_frame_ms"] = sum.warmMenuMs / n;
+    state.counters["warm_main_menu_x_minimal_frame"] = sum.warmMenuMs / sum.warmMinimalFrameMs;
 }
 BENCHMARK(BM_GameStartBesideAMinimalWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

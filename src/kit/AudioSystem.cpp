@@ -97,11 +97,14 @@ bool AudioSystem::init(int maxChannels, AudioOutput output, int loopbackRate) {
         }
         m_rate = loopbackRate > 0 ? loopbackRate : 44100;
     }
-    std::vector<ALCint> attrs;
+    // No effect sends: nothing here uses effects, and the mixer keeps the
+    // state of every send for each of its voices from the start (about
+    // 0.75 MB for the two it gives by default).
+    std::vector<ALCint> attrs = {ALC_MAX_AUXILIARY_SENDS, 0};
     if (m_output == AudioOutput::Loopback) {
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                 ALC_FREQUENCY, m_rate, ALC_HRTF_SOFT, ALC_FALSE,
-                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                   ALC_FREQUENCY, m_rate, ALC_HRTF_SOFT, ALC_FALSE,
+                                   ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
     }
     attrs.push_back(0);
     ALCcontext* context = alcCreateContext(device, attrs.data());

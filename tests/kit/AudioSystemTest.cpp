@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <AL/alc.h>
+#include <AL/efx.h>
+
 #include <cmath>
 #include <vector>
 
@@ -245,4 +248,14 @@ TEST_F(AudioSystemTest, ReleasingASoundStopsItsChannelsAndStaleIdsAreIgnored) {
     m_system.setPositionMS(ch, 10.0f);
     EXPECT_EQ(m_system.getPositionMS(ch), 0.0f);
     EXPECT_EQ(m_system.liveSoundCount(), 0);
+}
+
+// Nothing uses effects, and every send costs the mixer memory for each of its
+// voices whether used or not.
+TEST_F(AudioSystemTest, TheMixerIsMadeWithoutEffectSends) {
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_NE(nullptr, device);
+    ALCint sends = -1;
+    alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    EXPECT_EQ(0, sends);
 }
