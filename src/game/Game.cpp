@@ -94,7 +94,7 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
-    m_historyEntries.clear();
+    m_saveLists->history.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
     // The map stays as it is until the next setData, so ids in its order

@@ -8,6 +8,8 @@
 // for the entry inside the whole document at the entry's depth.
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,7 +40,30 @@ private:
     mutable bool m_printed = false;
 };
 
-using SavedEntries = std::vector<std::shared_ptr<const SavedEntry>>;
+// Entries as a save holds them: plain pointers, so that taking or copying a
+// list touches no count per entry. An entry's owner lets it go through
+// SavedEntryRetire, which frees it once no save taken before can print it.
+using SavedEntries = std::vector<const SavedEntry*>;
+
+struct SavedEntryRetire {
+    void operator()(const SavedEntry* entry) const;
+};
+using SavedEntryOwner = std::unique_ptr<const SavedEntry, SavedEntryRetire>;
+
+// Held by whatever prints entries later (the writer's copy of a save) from
+// before its lists are taken until it is done with them: entries let go
+// meanwhile stay until every hold taken before they went has ended. Holds
+// may end in any order and on any thread.
+class SavedEntryHold {
+public:
+    SavedEntryHold();
+    ~SavedEntryHold();
+    SavedEntryHold(const SavedEntryHold&) = delete;
+    SavedEntryHold& operator=(const SavedEntryHold&) = delete;
+
+private:
+    uint64_t m_number;
+};
 
 // An "Element" entry.
 class SavedElement : public SavedEntry {
@@ -90,11 +115,13 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
 void appendSavedList(std::string& out, const TiXmlElement& head, int depth, const SavedBlocks& blocks);
 
 // The entries of a save list in the order of their keys, kept in blocks of
-// a bounded size. Putting an entry copies only the block it falls in, so the
-// cost of a change and of taking the blocks for a save hardly grows with the
-// list.
+// a bounded size; the list owns them. Putting an entry copies only the
+// pointers of the block it falls in, so the cost of a change and of taking
+// the blocks for a save hardly grows with the list.
 template <class Key, class Less = std::less<Key>>
 class SavedBlockList {
+    struct Part;
+
 public:
     void clear()
     {
@@ -104,66 +131,77 @@ public:
     size_t size() const { return m_size; }
 
     // Fills the list anew after clear(): each key sorts after the last.
-    void append(const Key& key, std::shared_ptr<const SavedEntry> entry)
+    void append(const Key& key, SavedEntryOwner entry)
     {
         ++m_size;
-        if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+        if (m_parts.empty() || m_parts.back().slots.size() >= kBlock) {
             m_parts.emplace_back();
             m_parts.back().entries = std::make_shared<SavedEntries>();
         }
         Part& part = m_parts.back();
-        part.keys.push_back(std::make_unique<const Key>(key));
-        std::const_pointer_cast<SavedEntries>(part.entries)->push_back(std::move(entry));
+        std::const_pointer_cast<SavedEntries>(part.entries)->push_back(entry.get());
+        part.slots.push_back(Slot{std::make_unique<const Key>(key), std::move(entry)});
+    }
+
+    // The entry held at the key, or null.
+    const SavedEntry* find(const Key& key) const
+    {
+        auto part = partFor(key);
+        if (part == m_parts.end())
+            return nullptr;
+        auto at = slotFor(*part, key);
+        return at != part->slots.end() && !m_less(key, *at->key) ? at->entry.get() : nullptr;
     }
 
     // Puts the entry at its key in place of the one there; a null entry takes
     // the key's entry out.
-    void put(const Key& key, std::shared_ptr<const SavedEntry> entry)
+    void put(const Key& key, SavedEntryOwner entry)
     {
-        // The first block whose last key is not before the key, else the last.
-        auto part = std::lower_bound(m_parts.begin(), m_parts.end(), key,
-                                     [this](const Part& p, const Key& k) { return m_less(*p.keys.back(), k); });
+        auto part = partFor(key);
         if (part == m_parts.end()) {
             if (!entry)
                 return;
-            if (m_parts.empty() || m_parts.back().keys.size() >= kBlock) {
+            if (m_parts.empty() || m_parts.back().slots.size() >= kBlock) {
                 ++m_size;
                 m_parts.emplace_back();
-                m_parts.back().keys.push_back(std::make_unique<const Key>(key));
-                m_parts.back().entries = std::make_shared<SavedEntries>(1, std::move(entry));
+                m_parts.back().entries = std::make_shared<SavedEntries>(1, entry.get());
+                m_parts.back().slots.push_back(Slot{std::make_unique<const Key>(key), std::move(entry)});
                 return;
             }
             part = m_parts.end() - 1;
         }
-        auto at = std::lower_bound(part->keys.begin(), part->keys.end(), key,
-                                   [this](const std::unique_ptr<const Key>& k, const Key& key) { return m_less(*k, key); });
-        const bool held = at != part->keys.end() && !m_less(key, **at);
-        const size_t index = static_cast<size_t>(at - part->keys.begin());
-        if (held ? (*part->entries)[index] == entry : !entry)
+        auto at = slotFor(*part, key);
+        const bool held = at != part->slots.end() && !m_less(key, *at->key);
+        const size_t index = static_cast<size_t>(at - part->slots.begin());
+        if (held ? at->entry == entry : !entry) {
+            // The same entry again: it stays the one owner's.
+            (void)entry.release();
             return;
+        }
         // A save may hold the block: change a copy.
         auto entries = std::make_shared<SavedEntries>(*part->entries);
         if (held && entry) {
-            (*entries)[index] = std::move(entry);
+            (*entries)[index] = entry.get();
+            at->entry = std::move(entry);
         } else if (held) {
             --m_size;
-            part->keys.erase(at);
+            part->slots.erase(at);
             entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(index));
         } else {
             ++m_size;
-            part->keys.insert(at, std::make_unique<const Key>(key));
-            entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+            entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), entry.get());
+            part->slots.insert(at, Slot{std::make_unique<const Key>(key), std::move(entry)});
         }
         part->entries = std::move(entries);
-        if (part->keys.empty()) {
+        if (part->slots.empty()) {
             m_parts.erase(part);
-        } else if (part->keys.size() > 2 * kBlock) {
+        } else if (part->slots.size() > 2 * kBlock) {
             const auto half = static_cast<std::ptrdiff_t>(kBlock);
             Part second;
-            second.keys.assign(std::make_move_iterator(part->keys.begin() + half),
-                               std::make_move_iterator(part->keys.end()));
+            second.slots.assign(std::make_move_iterator(part->slots.begin() + half),
+                                std::make_move_iterator(part->slots.end()));
             second.entries = std::make_shared<SavedEntries>(part->entries->begin() + half, part->entries->end());
-            part->keys.resize(kBlock);
+            part->slots.resize(kBlock);
             part->entries = std::make_shared<SavedEntries>(part->entries->begin(), part->entries->begin() + half);
             m_parts.insert(part + 1, std::move(second));
         }
@@ -178,23 +216,88 @@ public:
         return out;
     }
 
+    // What clear() let go, for a fill anew to take back entries that are
+    // still right: asked in key order, as append is.
+    class Earlier {
+    public:
+        // The earlier entry at the key, or null; skips the keys before it.
+        const SavedEntry* at(const Key& key)
+        {
+            for (; m_part < m_parts.size(); ++m_part, m_slot = 0) {
+                auto& slots = m_parts[m_part].slots;
+                for (; m_slot < slots.size(); ++m_slot) {
+                    if (m_less(*slots[m_slot].key, key))
+                        continue;
+                    return m_less(key, *slots[m_slot].key) ? nullptr : slots[m_slot].entry.get();
+                }
+            }
+            return nullptr;
+        }
+        // The entry at() found last, now the caller's.
+        SavedEntryOwner take() { return std::move(m_parts[m_part].slots[m_slot].entry); }
+
+    private:
+        friend class SavedBlockList;
+        explicit Earlier(std::vector<Part> parts) : m_parts(std::move(parts)) {}
+        std::vector<Part> m_parts;
+        size_t m_part = 0;
+        size_t m_slot = 0;
+        Less m_less;
+    };
+    // clear(), handing back what the list held.
+    Earlier clearKeepingEarlier()
+    {
+        Earlier earlier(std::move(m_parts));
+        clear();
+        return earlier;
+    }
+
 private:
     static constexpr size_t kBlock = 32;
-    struct Part {
+    struct Slot {
         // Held apart, so that moving keys within a block moves pointers.
-        std::vector<std::unique_ptr<const Key>> keys;
+        std::unique_ptr<const Key> key;
+        SavedEntryOwner entry;
+    };
+    struct Part {
+        std::vector<Slot> slots;
+        // The slots' entries, as saves take them.
         std::shared_ptr<const SavedEntries> entries;
     };
+
+    // The first block whose last key is not before the key, else end.
+    typename std::vector<Part>::iterator partFor(const Key& key)
+    {
+        return std::lower_bound(m_parts.begin(), m_parts.end(), key,
+                                [this](const Part& p, const Key& k) { return m_less(*p.slots.back().key, k); });
+    }
+    typename std::vector<Part>::const_iterator partFor(const Key& key) const
+    {
+        return const_cast<SavedBlockList*>(this)->partFor(key);
+    }
+    typename std::vector<Slot>::const_iterator slotFor(const Part& part, const Key& key) const
+    {
+        return std::lower_bound(part.slots.begin(), part.slots.end(), key,
+                                [this](const Slot& s, const Key& k) { return m_less(*s.key, k); });
+    }
+    typename std::vector<Slot>::iterator slotFor(Part& part, const Key& key)
+    {
+        return std::lower_bound(part.slots.begin(), part.slots.end(), key,
+                                [this](const Slot& s, const Key& k) { return m_less(*s.key, k); });
+    }
+
     std::vector<Part> m_parts;
     size_t m_size = 0;
     Less m_less;
 };
 
 // The element and done-reaction lists of a game's save; elements by their
-// id in the game, which follows their names' order.
+// id in the game, which follows their names' order; the history's entries,
+// one per record (null for one not saved yet).
 struct GameSaveLists {
     SavedBlockList<int> elements;
     SavedBlockList<Game::ReactionInfo, Game::DoneReactionOrder> done;
+    std::deque<SavedEntryOwner> history;
 };
 
 // The entries of a map of recorded elements in name order, kept level with
