@@ -193,8 +193,8 @@ bool Game::save()
             const int id = element.m_place.id;
             if (!element.discovered)
                 elements.put(id, nullptr);
-            else if (SavedEntryOwner made = elementEntry(element, elements.find(id)))
-                elements.put(id, std::move(made));
+            else
+                elements.update(id, [&](const SavedEntry* held) { return elementEntry(element, held); });
         }
     }
     m_unsavedElements.clear();
@@ -238,8 +238,8 @@ bool Game::save()
             auto found = m_doneReactions.find(key);
             if (found == m_doneReactions.end())
                 done.put(key, nullptr);
-            else if (SavedEntryOwner made = doneEntry(*found, done.find(key)))
-                done.put(key, std::move(made));
+            else
+                done.update(key, [&](const SavedEntry* held) { return doneEntry(*found, held); });
         }
     }
     m_unsavedDone.clear();

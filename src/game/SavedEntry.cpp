@@ -28,7 +28,7 @@ struct SavedEntryRetirement {
     uint64_t begun = 0;
     // Open holds, ascending.
     std::vector<uint64_t> open;
-    std::deque<std::pair<uint64_t, const SavedEntry*>> retired;
+    std::deque<std::pair<uint64_t, const SavedRetirable*>> retired;
 
     static SavedEntryRetirement& instance()
     {
@@ -39,9 +39,9 @@ struct SavedEntryRetirement {
     }
 
     // Moves out what no open hold can print any more.
-    std::vector<const SavedEntry*> takeFreeable()
+    std::vector<const SavedRetirable*> takeFreeable()
     {
-        std::vector<const SavedEntry*> out;
+        std::vector<const SavedRetirable*> out;
         const uint64_t oldestOpen = open.empty() ? UINT64_MAX : open.front();
         while (!retired.empty() && retired.front().first < oldestOpen) {
             out.push_back(retired.front().second);
@@ -53,7 +53,7 @@ struct SavedEntryRetirement {
 
 } // namespace
 
-void SavedEntryRetire::operator()(const SavedEntry* entry) const
+void SavedEntryRetire::operator()(const SavedRetirable* entry) const
 {
     if (!entry)
         return;
@@ -79,13 +79,13 @@ SavedEntryHold::SavedEntryHold()
 SavedEntryHold::~SavedEntryHold()
 {
     SavedEntryRetirement& retirement = SavedEntryRetirement::instance();
-    std::vector<const SavedEntry*> freeable;
+    std::vector<const SavedRetirable*> freeable;
     {
         std::lock_guard<std::mutex> guard(retirement.lock);
         retirement.open.erase(std::find(retirement.open.begin(), retirement.open.end(), m_number));
         freeable = retirement.takeFreeable();
     }
-    for (const SavedEntry* entry : freeable)
+    for (const SavedRetirable* entry : freeable)
         delete entry;
 }
 
@@ -195,7 +195,7 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
     const bool empty = std::all_of(blocks.begin(), blocks.end(), [](const auto& block) { return block->empty(); });
     if (!openSavedList(out, head, depth, empty))
         return;
-    for (const auto& block : blocks)
+    for (const SavedEntries* block : blocks)
         for (const SavedEntry* entry : *block)
             out += entry->text();
     closeSavedList(out, head, depth);

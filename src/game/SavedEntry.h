@@ -14,17 +14,24 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/Game.h"
 
 class TiXmlElement;
 
-class SavedEntry {
+// What a save's copy may still print: let go through SavedEntryRetire.
+class SavedRetirable {
+public:
+    virtual ~SavedRetirable() = default;
+};
+
+class SavedEntry : public SavedRetirable {
 public:
     // depth: how many levels below the document's root the entry lies.
     explicit SavedEntry(int depth) : m_depth(depth) {}
-    virtual ~SavedEntry() = default;
+    ~SavedEntry() override = default;
     SavedEntry(const SavedEntry&) = delete;
     SavedEntry& operator=(const SavedEntry&) = delete;
 
@@ -46,7 +53,7 @@ private:
 using SavedEntries = std::vector<const SavedEntry*>;
 
 struct SavedEntryRetire {
-    void operator()(const SavedEntry* entry) const;
+    void operator()(const SavedRetirable* retired) const;
 };
 using SavedEntryOwner = std::unique_ptr<const SavedEntry, SavedEntryRetire>;
 
@@ -106,8 +113,9 @@ private:
 };
 
 // Entries one after another in blocks: a block is never changed once a save
-// holds it, so a save takes the blocks and not the entries one by one.
-using SavedBlocks = std::vector<std::shared_ptr<const SavedEntries>>;
+// holds it, so a save takes the blocks and not the entries one by one. The
+// blocks are let go as entries are, so taking them touches no count either.
+using SavedBlocks = std::vector<const SavedEntries*>;
 
 // Appends the element `head` (its name and attributes; its own children are
 // not looked at) holding the entries, as TinyXML prints it at that depth.
@@ -134,77 +142,37 @@ public:
     void append(const Key& key, SavedEntryOwner entry)
     {
         ++m_size;
-        if (m_parts.empty() || m_parts.back().slots.size() >= kBlock) {
-            m_parts.emplace_back();
-            m_parts.back().entries = std::make_shared<SavedEntries>();
-        }
+        // A block made since the clear is in no save yet.
+        if (m_parts.empty() || m_parts.back().slots.size() >= kBlock)
+            m_parts.push_back(Part{{}, BlockOwner(new Block)});
         Part& part = m_parts.back();
-        std::const_pointer_cast<SavedEntries>(part.entries)->push_back(entry.get());
-        part.slots.push_back(Slot{std::make_unique<const Key>(key), std::move(entry)});
+        part.block->entries.push_back(entry.get());
+        part.slots.push_back(Slot{storedKey(key), std::move(entry)});
     }
 
     // The entry held at the key, or null.
     const SavedEntry* find(const Key& key) const
     {
-        auto part = partFor(key);
+        auto part = const_cast<SavedBlockList*>(this)->partFor(key);
         if (part == m_parts.end())
             return nullptr;
         auto at = slotFor(*part, key);
-        return at != part->slots.end() && !m_less(key, *at->key) ? at->entry.get() : nullptr;
+        return at != part->slots.end() && !m_less(key, keyOf(at->key)) ? at->entry.get() : nullptr;
     }
 
     // Puts the entry at its key in place of the one there; a null entry takes
     // the key's entry out.
     void put(const Key& key, SavedEntryOwner entry)
     {
-        auto part = partFor(key);
-        if (part == m_parts.end()) {
-            if (!entry)
-                return;
-            if (m_parts.empty() || m_parts.back().slots.size() >= kBlock) {
-                ++m_size;
-                m_parts.emplace_back();
-                m_parts.back().entries = std::make_shared<SavedEntries>(1, entry.get());
-                m_parts.back().slots.push_back(Slot{std::make_unique<const Key>(key), std::move(entry)});
-                return;
-            }
-            part = m_parts.end() - 1;
-        }
-        auto at = slotFor(*part, key);
-        const bool held = at != part->slots.end() && !m_less(key, *at->key);
-        const size_t index = static_cast<size_t>(at - part->slots.begin());
-        if (held ? at->entry == entry : !entry) {
-            // The same entry again: it stays the one owner's.
-            (void)entry.release();
-            return;
-        }
-        // A save may hold the block: change a copy.
-        auto entries = std::make_shared<SavedEntries>(*part->entries);
-        if (held && entry) {
-            (*entries)[index] = entry.get();
-            at->entry = std::move(entry);
-        } else if (held) {
-            --m_size;
-            part->slots.erase(at);
-            entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(index));
-        } else {
-            ++m_size;
-            entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(index), entry.get());
-            part->slots.insert(at, Slot{std::make_unique<const Key>(key), std::move(entry)});
-        }
-        part->entries = std::move(entries);
-        if (part->slots.empty()) {
-            m_parts.erase(part);
-        } else if (part->slots.size() > 2 * kBlock) {
-            const auto half = static_cast<std::ptrdiff_t>(kBlock);
-            Part second;
-            second.slots.assign(std::make_move_iterator(part->slots.begin() + half),
-                                std::make_move_iterator(part->slots.end()));
-            second.entries = std::make_shared<SavedEntries>(part->entries->begin() + half, part->entries->end());
-            part->slots.resize(kBlock);
-            part->entries = std::make_shared<SavedEntries>(part->entries->begin(), part->entries->begin() + half);
-            m_parts.insert(part + 1, std::move(second));
-        }
+        updateAt(key, [&entry](const SavedEntry*) { return std::move(entry); }, true);
+    }
+
+    // Puts make(the entry held at the key, or null) at the key, unless it
+    // makes none: one search for both.
+    template <class Make>
+    void update(const Key& key, Make make)
+    {
+        updateAt(key, make, false);
     }
 
     SavedBlocks blocks() const
@@ -212,7 +180,7 @@ public:
         SavedBlocks out;
         out.reserve(m_parts.size());
         for (const Part& part : m_parts)
-            out.push_back(part.entries);
+            out.push_back(&part.block->entries);
         return out;
     }
 
@@ -226,9 +194,9 @@ public:
             for (; m_part < m_parts.size(); ++m_part, m_slot = 0) {
                 auto& slots = m_parts[m_part].slots;
                 for (; m_slot < slots.size(); ++m_slot) {
-                    if (m_less(*slots[m_slot].key, key))
+                    if (m_less(keyOf(slots[m_slot].key), key))
                         continue;
-                    return m_less(key, *slots[m_slot].key) ? nullptr : slots[m_slot].entry.get();
+                    return m_less(key, keyOf(slots[m_slot].key)) ? nullptr : slots[m_slot].entry.get();
                 }
             }
             return nullptr;
@@ -254,36 +222,113 @@ public:
 
 private:
     static constexpr size_t kBlock = 32;
+    // Small plain keys sit in the slot; others apart, so that moving keys
+    // within a block moves pointers.
+    static constexpr bool kKeysInPlace = std::is_trivially_copyable<Key>::value && sizeof(Key) <= sizeof(void*);
+    using StoredKey = std::conditional_t<kKeysInPlace, Key, std::unique_ptr<const Key>>;
+    static StoredKey storedKey(const Key& key)
+    {
+        if constexpr (kKeysInPlace)
+            return key;
+        else
+            return std::make_unique<const Key>(key);
+    }
+    static const Key& keyOf(const Key& key) { return key; }
+    static const Key& keyOf(const std::unique_ptr<const Key>& key) { return *key; }
+
+    struct Block : SavedRetirable {
+        SavedEntries entries;
+    };
+    using BlockOwner = std::unique_ptr<Block, SavedEntryRetire>;
     struct Slot {
-        // Held apart, so that moving keys within a block moves pointers.
-        std::unique_ptr<const Key> key;
+        StoredKey key;
         SavedEntryOwner entry;
     };
     struct Part {
         std::vector<Slot> slots;
         // The slots' entries, as saves take them.
-        std::shared_ptr<const SavedEntries> entries;
+        BlockOwner block;
     };
 
     // The first block whose last key is not before the key, else end.
     typename std::vector<Part>::iterator partFor(const Key& key)
     {
         return std::lower_bound(m_parts.begin(), m_parts.end(), key,
-                                [this](const Part& p, const Key& k) { return m_less(*p.slots.back().key, k); });
+                                [this](const Part& p, const Key& k) { return m_less(keyOf(p.slots.back().key), k); });
     }
-    typename std::vector<Part>::const_iterator partFor(const Key& key) const
-    {
-        return const_cast<SavedBlockList*>(this)->partFor(key);
-    }
-    typename std::vector<Slot>::const_iterator slotFor(const Part& part, const Key& key) const
+    template <class Slots>
+    auto slotFor(Slots& part, const Key& key) const
     {
         return std::lower_bound(part.slots.begin(), part.slots.end(), key,
-                                [this](const Slot& s, const Key& k) { return m_less(*s.key, k); });
+                                [this](const Slot& s, const Key& k) { return m_less(keyOf(s.key), k); });
     }
-    typename std::vector<Slot>::iterator slotFor(Part& part, const Key& key)
+
+    template <class Make>
+    void updateAt(const Key& key, Make&& make, bool nullTakesOut)
     {
-        return std::lower_bound(part.slots.begin(), part.slots.end(), key,
-                                [this](const Slot& s, const Key& k) { return m_less(*s.key, k); });
+        auto part = partFor(key);
+        if (part == m_parts.end()) {
+            SavedEntryOwner entry = make(nullptr);
+            if (!entry)
+                return;
+            if (m_parts.empty() || m_parts.back().slots.size() >= kBlock) {
+                ++m_size;
+                m_parts.push_back(Part{{}, BlockOwner(new Block)});
+                m_parts.back().block->entries.push_back(entry.get());
+                m_parts.back().slots.push_back(Slot{storedKey(key), std::move(entry)});
+                return;
+            }
+            part = m_parts.end() - 1;
+            change(part, part->slots.end(), key, false, std::move(entry));
+            return;
+        }
+        auto at = slotFor(*part, key);
+        const bool held = at != part->slots.end() && !m_less(key, keyOf(at->key));
+        SavedEntryOwner entry = make(held ? at->entry.get() : nullptr);
+        if (!entry && !(nullTakesOut && held))
+            return;
+        if (held && at->entry == entry) {
+            // The same entry again: it stays the one owner's.
+            (void)entry.release();
+            return;
+        }
+        change(part, at, key, held, std::move(entry));
+    }
+
+    void change(typename std::vector<Part>::iterator part, typename std::vector<Slot>::iterator at, const Key& key,
+                bool held, SavedEntryOwner entry)
+    {
+        const auto index = at - part->slots.begin();
+        // A save may hold the block: change a copy.
+        BlockOwner block(new Block);
+        block->entries = part->block->entries;
+        SavedEntries& entries = block->entries;
+        if (held && entry) {
+            entries[static_cast<size_t>(index)] = entry.get();
+            at->entry = std::move(entry);
+        } else if (held) {
+            --m_size;
+            part->slots.erase(at);
+            entries.erase(entries.begin() + index);
+        } else {
+            ++m_size;
+            entries.insert(entries.begin() + index, entry.get());
+            part->slots.insert(at, Slot{storedKey(key), std::move(entry)});
+        }
+        part->block = std::move(block);
+        if (part->slots.empty()) {
+            m_parts.erase(part);
+        } else if (part->slots.size() > 2 * kBlock) {
+            const auto half = static_cast<std::ptrdiff_t>(kBlock);
+            Part second{{}, BlockOwner(new Block)};
+            second.slots.assign(std::make_move_iterator(part->slots.begin() + half),
+                                std::make_move_iterator(part->slots.end()));
+            second.block->entries.assign(part->block->entries.begin() + half, part->block->entries.end());
+            part->slots.resize(kBlock);
+            // The block made above is in no save yet.
+            part->block->entries.resize(kBlock);
+            m_parts.insert(part + 1, std::move(second));
+        }
     }
 
     std::vector<Part> m_parts;
