@@ -121,6 +121,33 @@ TEST(SavedBlockListOrder, PuttingTheHeldEntryAgainKeepsTheBlock)
     EXPECT_NE(list.find("a"), first);
 }
 
+// A fill anew (after a load or a start) takes back the entries of the keys
+// it asks for, skipping keys no longer there, so those are not printed again.
+TEST(SavedBlockListOrder, AFillAnewTakesBackTheEntriesOfTheKeysItAsksFor)
+{
+    SavedBlockList<int> list;
+    std::map<int, const SavedEntry*> before;
+    for (int key = 1; key <= 100; ++key) {
+        auto entry = blockEntry(std::to_string(key));
+        before[key] = entry.get();
+        list.append(key, std::move(entry));
+    }
+    auto earlier = list.clearKeepingEarlier();
+    EXPECT_EQ(list.size(), 0u);
+    std::vector<const SavedEntry*> expected;
+    for (int key = 0; key <= 102; key += 3) {
+        const SavedEntry* held = earlier.at(key);
+        EXPECT_EQ(held, before.count(key) ? before[key] : nullptr) << "key " << key;
+        // Every other held entry is taken back; the rest are made anew.
+        SavedEntryOwner entry = held && key % 2 == 0 ? earlier.take() : blockEntry(std::to_string(key));
+        expected.push_back(entry.get());
+        list.append(key, std::move(entry));
+    }
+    EXPECT_EQ(flatBlocks(list.blocks()), expected);
+    EXPECT_EQ(list.find(6), before[6]);
+    EXPECT_NE(list.find(3), before[3]);
+}
+
 // An entry that counts its own end.
 class CountedSavedEntry : public SavedEntry {
 public:
