@@ -94,7 +94,7 @@ void Game::setData(LogicEpisode* episode)
     clearRunState();
     m_episode = episode;
     m_elements.clear();
-    m_historyEntries.clear();
+    m_saveLists->history.clear();
     if (episode)
         makeElementInfoMap(m_elements, episode->elements.elements);
     // The map stays as it is until the next setData, so ids in its order
@@ -147,12 +147,23 @@ void Game::clearRunState()
 
 Game::ElementInfo* Game::findElement(const std::string& name)
 {
-    auto it = m_elements.find(name);
-    if (it == m_elements.end())
+    ElementMap::value_type* entry = nullptr;
+    if (m_reactionTableBuilt) {
+        // The ids' hash touches a few lines where the map's walk touches a
+        // node per level, which tells in a large episode.
+        auto found = m_elementIds.find(name);
+        if (found != m_elementIds.end())
+            entry = m_entryById[static_cast<size_t>(found->second)];
+    } else {
+        auto it = m_elements.find(name);
+        if (it != m_elements.end())
+            entry = &*it;
+    }
+    if (!entry)
         return nullptr;
     // The caller may change the element through the pointer.
-    noteUnsavedEntry(&*it);
-    return &it->second;
+    noteUnsavedEntry(entry);
+    return &entry->second;
 }
 
 const Game::ElementRefMap& Game::visibleElements()
@@ -237,6 +248,10 @@ bool Game::isElementOpened(const std::string& name)
 
 bool Game::isElementDiscovered(const std::string& name) const
 {
+    if (m_reactionTableBuilt) {
+        auto found = m_elementIds.find(name);
+        return found != m_elementIds.end() && m_entryById[static_cast<size_t>(found->second)]->second.discovered;
+    }
     auto it = m_elements.find(name);
     return it != m_elements.end() && it->second.discovered;
 }

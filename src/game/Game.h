@@ -28,8 +28,6 @@
 #include "core/StringStringProperty.h"
 
 class LogicEpisode;
-class SavedElement;
-class SavedReaction;
 struct GameSaveLists;
 class TiXmlElement;
 struct Command;
@@ -65,9 +63,6 @@ public:
 
     private:
         friend class Game;
-        // The entry the last save printed for the element; a save that finds
-        // another value prints anew.
-        mutable std::shared_ptr<const SavedElement> m_savedEntry;
         // Where the game that holds the element keeps it, so that a move
         // looks nothing up by name: its id, the place of its name among the
         // game's elements (the effective table's bookkeeping and the save's
@@ -97,12 +92,6 @@ public:
         }
 
         int useCount = 0;
-
-    private:
-        friend class Game;
-        // The entry the last save printed for the record; a copy carries it
-        // along, and a save that finds another count prints anew.
-        mutable std::shared_ptr<const SavedReaction> m_savedEntry;
     };
 
     // Done reactions: by source names, then by result names.
@@ -421,15 +410,14 @@ private:
     void noteUnsavedDone(const ReactionInfo& key);
     void noteAllUnsaved();
 
-    // The save's lists as the last save left them (entries are kept so that
-    // the next save copies and prints only what changed), and what changed
-    // since; the history's entries, one per record.
+    // The save's lists as the last save left them, the history's entries
+    // among them (entries are kept so that the next save copies and prints
+    // only what changed), and what changed since.
     std::unique_ptr<GameSaveLists> m_saveLists;
     std::vector<const ElementMap::value_type*> m_unsavedElements;
     bool m_allElementsUnsaved = true;
     std::vector<ReactionInfo> m_unsavedDone;
     bool m_allDoneUnsaved = true;
-    std::deque<std::shared_ptr<const SavedReaction>> m_historyEntries;
     bool m_allHistoryUnsaved = true;
 
     // Cached views: each is built on first read after it was dropped.

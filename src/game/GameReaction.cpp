@@ -13,6 +13,7 @@
 #include "game/ElementMarks.h"
 #include "game/GameHost.h"
 #include "game/LogicEpisode.h"
+#include "game/SavedEntry.h"
 #include "utils/Random15.h"
 
 // --- The effective table ---
@@ -412,11 +413,11 @@ void Game::addToHistory(const LogicReactionInfo& record)
     // The save's entries stay level with the records; a new one is made at
     // the next save.
     if (!m_allHistoryUnsaved)
-        m_historyEntries.push_back(nullptr);
+        m_saveLists->history.push_back(nullptr);
     while (m_history.size() > kHistoryLength) {
         m_history.pop_front();
-        if (!m_allHistoryUnsaved && !m_historyEntries.empty())
-            m_historyEntries.pop_front();
+        if (!m_allHistoryUnsaved && !m_saveLists->history.empty())
+            m_saveLists->history.pop_front();
     }
 }
 

@@ -114,6 +114,8 @@ namespace {
 // children after the three lists, and the lists' entries.
 struct SaveSnapshot {
     TiXmlElement shell{"Save"};
+    // Taken before the lists, so the entries stay until the save is printed.
+    SavedEntryHold hold;
     SavedBlocks elements;
     SavedEntries history;
     SavedBlocks done;
@@ -123,11 +125,11 @@ struct SaveSnapshot {
         std::string rest;
         xmlAppendPrinted(rest, shell, 0);
         size_t size = rest.size() + 128;
-        for (const auto& entry : history)
+        for (const SavedEntry* entry : history)
             size += entry->text().size();
         for (const SavedBlocks* list : {&elements, &done})
             for (const auto& block : *list)
-                for (const auto& entry : *block)
+                for (const SavedEntry* entry : *block)
                     size += entry->text().size();
         std::string text;
         text.reserve(size);
@@ -145,6 +147,11 @@ struct SaveSnapshot {
 // Entries of the lists lie two levels below "Save".
 const int kEntryDepth = 2;
 
+SavedEntryOwner savedHistoryEntry(const LogicReactionInfo& record)
+{
+    return SavedEntryOwner(new SavedReaction(record, nullptr, kEntryDepth));
+}
+
 } // namespace
 
 bool Game::save()
@@ -159,71 +166,89 @@ bool Game::save()
     snapshot->shell.SetAttribute("version", device ? device->getVersion() : std::string());
 
     // Only what changed since the last save is looked at; the lists are
-    // made anew when everything may have changed (a start, a load).
-    auto elementEntry = [](const ElementInfo& element) {
-        std::shared_ptr<const SavedElement>& entry = element.m_savedEntry;
-        if (!entry || !entry->sameAs(element))
-            entry = std::make_shared<SavedElement>(element, kEntryDepth);
-        return entry;
+    // made anew when everything may have changed (a start, a load), taking
+    // back the entries that are still right.
+    auto elementEntry = [](const ElementInfo& element, const SavedEntry* held) {
+        return held && static_cast<const SavedElement*>(held)->sameAs(element)
+                   ? SavedEntryOwner()
+                   : SavedEntryOwner(new SavedElement(element, kEntryDepth));
     };
     auto& elements = m_saveLists->elements;
     if (m_allElementsUnsaved) {
-        elements.clear();
+        auto earlier = elements.clearKeepingEarlier();
         for (const auto& entry : m_elements) {
-            if (entry.second.discovered)
-                elements.append(entry.second.m_place.id, elementEntry(entry.second));
+            if (!entry.second.discovered)
+                continue;
+            const int id = entry.second.m_place.id;
+            const SavedEntry* held = earlier.at(id);
+            SavedEntryOwner made = elementEntry(entry.second, held);
+            elements.append(id, made ? std::move(made) : earlier.take());
         }
     } else {
         std::sort(m_unsavedElements.begin(), m_unsavedElements.end());
         m_unsavedElements.erase(std::unique(m_unsavedElements.begin(), m_unsavedElements.end()),
                                 m_unsavedElements.end());
-        for (const ElementMap::value_type* entry : m_unsavedElements)
-            elements.put(entry->second.m_place.id, entry->second.discovered ? elementEntry(entry->second) : nullptr);
+        for (const ElementMap::value_type* entry : m_unsavedElements) {
+            const ElementInfo& element = entry->second;
+            const int id = element.m_place.id;
+            if (!element.discovered)
+                elements.put(id, nullptr);
+            else
+                elements.update(id, [&](const SavedEntry* held) { return elementEntry(element, held); });
+        }
     }
     m_unsavedElements.clear();
     m_allElementsUnsaved = false;
-    snapshot->elements = elements.blocks();
 
     // History records come at the end and leave at the front. Unless the
     // history may have changed otherwise, the entries are level with it and
     // only the records added since lack theirs.
-    if (m_allHistoryUnsaved || m_historyEntries.size() != m_history.size()) {
-        while (!m_historyEntries.empty() &&
-               (m_history.empty() || !m_historyEntries.front() ||
-                !m_historyEntries.front()->sameRecord(m_history.front())))
-            m_historyEntries.pop_front();
+    auto& history = m_saveLists->history;
+    if (m_allHistoryUnsaved || history.size() != m_history.size()) {
+        while (!history.empty() && (m_history.empty() || !history.front() ||
+                                    !static_cast<const SavedReaction&>(*history.front()).sameRecord(m_history.front())))
+            history.pop_front();
         for (size_t i = 0; i < m_history.size(); ++i) {
-            if (i < m_historyEntries.size() && m_historyEntries[i] && m_historyEntries[i]->sameRecord(m_history[i]))
+            if (i < history.size() && history[i] &&
+                static_cast<const SavedReaction&>(*history[i]).sameRecord(m_history[i]))
                 continue;
-            m_historyEntries.resize(std::min(i, m_historyEntries.size()));
-            m_historyEntries.push_back(std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth));
+            history.resize(std::min(i, history.size()));
+            history.push_back(savedHistoryEntry(m_history[i]));
         }
     } else {
-        for (size_t i = m_history.size(); i-- > 0 && !m_historyEntries[i];)
-            m_historyEntries[i] = std::make_shared<SavedReaction>(m_history[i], nullptr, kEntryDepth);
+        for (size_t i = m_history.size(); i-- > 0 && !history[i];)
+            history[i] = savedHistoryEntry(m_history[i]);
     }
     m_allHistoryUnsaved = false;
-    snapshot->history.assign(m_historyEntries.begin(), m_historyEntries.end());
 
-    auto doneEntry = [](const ReactionInfo& record) {
-        std::shared_ptr<const SavedReaction>& entry = record.m_savedEntry;
-        if (!entry || entry->useCount() != record.useCount)
-            entry = std::make_shared<SavedReaction>(record, &record.useCount, kEntryDepth);
-        return entry;
+    auto doneEntry = [](const ReactionInfo& record, const SavedEntry* held) {
+        return held && static_cast<const SavedReaction*>(held)->useCount() == record.useCount
+                   ? SavedEntryOwner()
+                   : SavedEntryOwner(new SavedReaction(record, &record.useCount, kEntryDepth));
     };
     auto& done = m_saveLists->done;
     if (m_allDoneUnsaved) {
-        done.clear();
-        for (const ReactionInfo& record : m_doneReactions)
-            done.append(record, doneEntry(record));
+        auto earlier = done.clearKeepingEarlier();
+        for (const ReactionInfo& record : m_doneReactions) {
+            SavedEntryOwner made = doneEntry(record, earlier.at(record));
+            done.append(record, made ? std::move(made) : earlier.take());
+        }
     } else {
         for (const ReactionInfo& key : m_unsavedDone) {
             auto found = m_doneReactions.find(key);
-            done.put(key, found != m_doneReactions.end() ? doneEntry(*found) : nullptr);
+            if (found == m_doneReactions.end())
+                done.put(key, nullptr);
+            else
+                done.update(key, [&](const SavedEntry* held) { return doneEntry(*found, held); });
         }
     }
     m_unsavedDone.clear();
     m_allDoneUnsaved = false;
+
+    snapshot->elements = elements.blocks();
+    snapshot->history.reserve(history.size());
+    for (const SavedEntryOwner& entry : history)
+        snapshot->history.push_back(entry.get());
     snapshot->done = done.blocks();
 
     // Only a write made at once reports before the return; the writer logs
@@ -243,8 +268,6 @@ void Game::noteUnsavedDone(const ReactionInfo& key)
         return;
     }
     m_unsavedDone.push_back(key);
-    // Only the key is needed.
-    m_unsavedDone.back().m_savedEntry.reset();
 }
 
 void Game::noteAllUnsaved()

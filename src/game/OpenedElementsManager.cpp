@@ -43,6 +43,14 @@ struct SavedQuest {
     SavedBlocks blocks;
 };
 
+// A file's lists as its writer prints them later.
+struct SavedRegistryFile {
+    // Taken before the lists, so the entries stay until the file is printed.
+    SavedEntryHold hold;
+    SavedBlocks main;
+    std::vector<SavedQuest> quests;
+};
+
 } // namespace
 
 OpenedElementsManager::OpenedElementsManager() = default;
@@ -160,23 +168,24 @@ void OpenedElementsManager::save()
         return;
     // Cleared first: a write that fails, at once or later, sets it again.
     m_dirty = false;
-    auto main = std::make_shared<const SavedBlocks>(m_savedMain.blocks(m_mainElements));
+    auto main = std::make_shared<SavedRegistryFile>();
+    main->main = m_savedMain.blocks(m_mainElements);
     writeFile(filePath(kMainFile, m_mainPath), [main] {
         std::string text;
-        appendSavedList(text, TiXmlElement("Elements"), 0, *main);
+        appendSavedList(text, TiXmlElement("Elements"), 0, main->main);
         return text;
     }, m_brokenMainText);
 
-    auto quests = std::make_shared<std::vector<SavedQuest>>();
+    auto quests = std::make_shared<SavedRegistryFile>();
     for (const auto& quest : m_questElements) {
         SavedElementList& saved = m_savedQuests.emplace(quest.first, SavedElementList(2)).first->second;
-        quests->push_back(SavedQuest{quest.first, saved.blocks(quest.second)});
+        quests->quests.push_back(SavedQuest{quest.first, saved.blocks(quest.second)});
     }
     writeFile(filePath(kQuestFile, m_questPath), [quests] {
-        if (quests->empty())
+        if (quests->quests.empty())
             return std::string("<Quests />\n");
         std::string text = "<Quests>\n";
-        for (const SavedQuest& quest : *quests) {
+        for (const SavedQuest& quest : quests->quests) {
             TiXmlElement head("Elements");
             head.SetAttribute("name", quest.name);
             appendSavedList(text, head, 1, quest.blocks);

@@ -3,6 +3,10 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "utils/XmlHelpers.h"
 
@@ -15,7 +19,75 @@ void addNamedElements(TiXmlElement* parent, const char* sideName, const Reaction
         xmlAddElement(sideElement, "Element")->SetAttribute("name", name);
 }
 
+// Entries let go while holds were open, each with the number of holds begun
+// by then: an entry is freed once every hold up to its number has ended.
+// Shared by every game and registry of the process: a hold of one delays
+// another's entries a little, which is harmless.
+struct SavedEntryRetirement {
+    std::mutex lock;
+    uint64_t begun = 0;
+    // Open holds, ascending.
+    std::vector<uint64_t> open;
+    std::deque<std::pair<uint64_t, const SavedRetirable*>> retired;
+
+    static SavedEntryRetirement& instance()
+    {
+        // Never destroyed: a hold may end on the writer's thread after the
+        // statics of the main one.
+        static auto* retirement = new SavedEntryRetirement;
+        return *retirement;
+    }
+
+    // Moves out what no open hold can print any more.
+    std::vector<const SavedRetirable*> takeFreeable()
+    {
+        std::vector<const SavedRetirable*> out;
+        const uint64_t oldestOpen = open.empty() ? UINT64_MAX : open.front();
+        while (!retired.empty() && retired.front().first < oldestOpen) {
+            out.push_back(retired.front().second);
+            retired.pop_front();
+        }
+        return out;
+    }
+};
+
 } // namespace
+
+void SavedEntryRetire::operator()(const SavedRetirable* entry) const
+{
+    if (!entry)
+        return;
+    SavedEntryRetirement& retirement = SavedEntryRetirement::instance();
+    {
+        std::lock_guard<std::mutex> guard(retirement.lock);
+        if (!retirement.open.empty()) {
+            retirement.retired.emplace_back(retirement.begun, entry);
+            return;
+        }
+    }
+    delete entry;
+}
+
+SavedEntryHold::SavedEntryHold()
+{
+    SavedEntryRetirement& retirement = SavedEntryRetirement::instance();
+    std::lock_guard<std::mutex> guard(retirement.lock);
+    m_number = ++retirement.begun;
+    retirement.open.push_back(m_number);
+}
+
+SavedEntryHold::~SavedEntryHold()
+{
+    SavedEntryRetirement& retirement = SavedEntryRetirement::instance();
+    std::vector<const SavedRetirable*> freeable;
+    {
+        std::lock_guard<std::mutex> guard(retirement.lock);
+        retirement.open.erase(std::find(retirement.open.begin(), retirement.open.end(), m_number));
+        freeable = retirement.takeFreeable();
+    }
+    for (const SavedRetirable* entry : freeable)
+        delete entry;
+}
 
 const std::string& SavedEntry::text() const
 {
@@ -113,7 +185,7 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
 {
     if (!openSavedList(out, head, depth, entries.empty()))
         return;
-    for (const auto& entry : entries)
+    for (const SavedEntry* entry : entries)
         out += entry->text();
     closeSavedList(out, head, depth);
 }
@@ -123,8 +195,8 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
     const bool empty = std::all_of(blocks.begin(), blocks.end(), [](const auto& block) { return block->empty(); });
     if (!openSavedList(out, head, depth, empty))
         return;
-    for (const auto& block : blocks)
-        for (const auto& entry : *block)
+    for (const SavedEntries* block : blocks)
+        for (const SavedEntry* entry : *block)
             out += entry->text();
     closeSavedList(out, head, depth);
 }
@@ -132,7 +204,7 @@ void appendSavedList(std::string& out, const TiXmlElement& head, int depth, cons
 void SavedElementList::add(const Game::ElementInfo& element)
 {
     if (m_level)
-        m_list.put(element.name, std::make_shared<SavedElement>(element, m_depth));
+        m_list.put(element.name, SavedEntryOwner(new SavedElement(element, m_depth)));
 }
 
 SavedBlocks SavedElementList::blocks(const std::map<std::string, Game::ElementInfo>& elements)
@@ -140,7 +212,7 @@ SavedBlocks SavedElementList::blocks(const std::map<std::string, Game::ElementIn
     if (!m_level || m_list.size() != elements.size()) {
         m_list.clear();
         for (const auto& entry : elements)
-            m_list.append(entry.first, std::make_shared<SavedElement>(entry.second, m_depth));
+            m_list.append(entry.first, SavedEntryOwner(new SavedElement(entry.second, m_depth)));
         m_level = true;
     }
     return m_list.blocks();
