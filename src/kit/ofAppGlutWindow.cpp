@@ -44,6 +44,10 @@ struct WindowState {
     bool focus = false;
     int focusChanges = 0;
     bool looping = false;
+    // The next display is the loop's own, not an expose.
+    bool redisplayPosted = false;
+    // The back buffer holds the whole picture the window shows.
+    bool backHoldsShown = false;
     ofBaseApp* app = nullptr;  // not owned
 };
 
@@ -214,6 +218,7 @@ void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sl
 void ofAppGlutWindow::display_cb() {
     if (!s_state.focus) {
         glutSwapBuffers();
+        s_state.backHoldsShown = false;
         return;
     }
     if (s_state.newScreenMode) {
@@ -232,20 +237,65 @@ void ofAppGlutWindow::display_cb() {
 
     int height = std::max(s_state.windowH, 1);
     glViewport(0, 0, s_state.windowW, height);
-    if (ofGetBackgroundAuto()) {
-        const float* bg = ofGetBackgroundColor();
-        glClearColor(bg[0], bg[1], bg[2], bg[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (s_state.setupScreen) ofSetupScreen(s_state.windowW, s_state.windowH);
-    // The frame's quads are gathered into as few draw calls as their
-    // textures and states allow, and all drawn before the swap.
+    // A display nobody posted is the window system asking for its picture
+    // again (an expose): the kept frame's copy alone would not be shown.
     OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
-    if (gl) gl->setQuadBatching(true);
-    if (ofBaseApp* a = app()) a->draw();
-    if (gl) gl->setQuadBatching(false);
-    glutSwapBuffers();
+    if (gl && !s_state.redisplayPosted) gl->redrawNextFrameInFull();
+    s_state.redisplayPosted = false;
+    drawAndShowFrame(app(), s_state.windowW, s_state.windowH, s_state.setupScreen);
     ++s_state.frameCount;
+}
+
+void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen) {
+    // The frame's quads are gathered into as few draw calls as their
+    // textures and states allow, and drawn only where the picture changed.
+    // A frame drawn over the last one without a clear depends on what the
+    // window shows, so it is drawn as it comes.
+    OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+    const bool clears = ofGetBackgroundAuto();
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    // The back buffer still holds the last frame shown (it was shown by
+    // copying parts of it, not by a swap, or the driver says its age is
+    // one): only what changed needs copying into it.
+    unsigned age = 0;
+    if (gl && display && drawable && GLXEW_EXT_buffer_age)
+        glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &age);
+    if (gl) gl->beginFrame(width, std::max(height, 1), clears);
+    if (clears) {
+        const float* bg = ofGetBackgroundColor();
+        if (gl) {
+            gl->clear(bg[0], bg[1], bg[2], bg[3]);
+        } else {
+            glClearColor(bg[0], bg[1], bg[2], bg[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    if (setupScreen) ofSetupScreen(width, height);
+    if (application) application->draw();
+    if (!gl) {
+        glutSwapBuffers();
+        return;
+    }
+    const bool holds = s_state.backHoldsShown || age == 1;
+    const OpenGLBackend::FrameOutcome outcome = gl->endFrame(holds);
+    gl->setQuadBatching(false);
+    if (outcome == OpenGLBackend::FrameOutcome::Unchanged) return;
+    if (outcome == OpenGLBackend::FrameOutcome::Partial && display && drawable && GLXEW_MESA_copy_sub_buffer &&
+        glXCopySubBufferMESA) {
+        // The back buffer holds the whole new picture; the window takes the
+        // changed rectangles from it (bottom-left origin) instead of all of it.
+        const DamageList& damage = gl->lastDamage();
+        for (size_t i = 0; i < damage.size(); ++i) {
+            const DamageRect& r = damage[i];
+            glXCopySubBufferMESA(display, drawable, r.x0, std::max(height, 1) - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        s_state.backHoldsShown = true;
+        return;
+    }
+    // After a swap the back buffer's content is the driver's business.
+    glutSwapBuffers();
+    s_state.backHoldsShown = false;
 }
 
 void ofAppGlutWindow::idle_cb() {
@@ -268,6 +318,7 @@ void ofAppGlutWindow::idle_cb() {
     s_state.timeThen = now;
 
     if (ofBaseApp* a = app()) a->update();
+    s_state.redisplayPosted = true;
     glutPostRedisplay();
 }
 
@@ -336,6 +387,7 @@ void ofAppGlutWindow::resize_cb(int width, int height) {
     int oldH = s_state.windowH;
     s_state.windowW = width;
     s_state.windowH = height;
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
     if (ofBaseApp* a = app()) a->windowResized(width, height);
 
     bool ownRequest = width == s_state.expectedWidth && height == s_state.expectedHeight;
@@ -387,4 +439,5 @@ void ofAppGlutWindow::focusChanged(bool visible) {
         }
     }
     s_state.focus = visible;
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
 }
