@@ -624,23 +624,22 @@ bool OpenGLBackend::keepFrameOf(int width, int height) {
     return true;
 }
 
-void OpenGLBackend::copyKeptFrameToWindow(const DamageRect& rect) {
+void OpenGLBackend::copyKeptFrameToWindow() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFrame);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFrameBuffer());
     glDisable(GL_SCISSOR_TEST);
-    const int y0 = m_keptHeight - rect.y1;
-    const int y1 = m_keptHeight - rect.y0;
-    glBlitFramebuffer(rect.x0, y0, rect.x1, y1, rect.x0, y0, rect.x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_keptWidth, m_keptHeight, 0, 0, m_keptWidth, m_keptHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer());
     applyScissor();
 }
 
-OpenGLBackend::FrameOutcome OpenGLBackend::endFrame(bool windowHoldsLastFrame) {
-    m_lastOutcome = finishFrame(windowHoldsLastFrame);
+OpenGLBackend::FrameOutcome OpenGLBackend::endFrame(bool windowKeepsFrames) {
+    m_lastOutcome = finishFrame(windowKeepsFrames);
     return m_lastOutcome;
 }
 
-OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowHoldsLastFrame) {
+OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
     if (!m_inFrame) return FrameOutcome::Direct;
     m_inFrame = false;
     flushRuns();
@@ -654,7 +653,10 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowHoldsLastFrame
     const int width = now.width();
     const int height = now.height();
     m_damage.clear();
-    if (!keepFrameOf(width, height)) {
+    // Where the last frame's picture is kept changed: nothing is kept.
+    if (windowKeepsFrames != m_keptInWindow) m_previousValid = false;
+    m_keptInWindow = windowKeepsFrames;
+    if (!windowKeepsFrames && !keepFrameOf(width, height)) {
         // Without a frame buffer object of our own the window draws in full.
         m_damage.add({0, 0, width, height});
         replay(now, nullptr);
@@ -671,7 +673,7 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowHoldsLastFrame
         // Clipped passes over most of the window cost more than one whole.
         full = m_damage.area() * 2 > long(width) * height;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_keptFrame);
+    if (!windowKeepsFrames) glBindFramebuffer(GL_FRAMEBUFFER, m_keptFrame);
     if (full) {
         m_damage.clear();
         m_damage.add({0, 0, width, height});
@@ -679,11 +681,7 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowHoldsLastFrame
     } else {
         for (size_t i = 0; i < m_damage.size(); ++i) replay(now, &m_damage[i]);
     }
-    if (full || !windowHoldsLastFrame) {
-        copyKeptFrameToWindow({0, 0, width, height});
-    } else {
-        for (size_t i = 0; i < m_damage.size(); ++i) copyKeptFrameToWindow(m_damage[i]);
-    }
+    if (!windowKeepsFrames) copyKeptFrameToWindow();
     m_current = 1 - m_current;
     m_previousValid = true;
     m_fullNext = false;

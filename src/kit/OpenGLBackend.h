@@ -70,8 +70,11 @@ public:
     // record cannot hold, it is drawn directly as it comes). endFrame then
     // compares the record with the last frame's: the same picture draws
     // nothing; otherwise the record is drawn again, clipped to the
-    // rectangles that changed, into a kept frame buffer, which is copied
-    // to the window frame buffer. What cannot be recorded: a program,
+    // rectangles that changed, where the last picture is kept: in the
+    // window frame buffer itself when it keeps what is drawn into it from
+    // frame to frame (a window shown by copying from its back buffer,
+    // never swapped), else in a frame buffer object of the backend, which
+    // is then copied whole to the window frame buffer. What cannot be recorded: a program,
     // frame buffer or texture unit, a copy of the frame, texels uploaded or
     // sampling changed mid-frame, quads under a projective matrix, reads
     // (flushQuads), a projection of another size.
@@ -82,10 +85,7 @@ public:
         Direct      // drawn straight into the window frame buffer
     };
     void beginFrame(int width, int height, bool record = true);
-    // windowHoldsLastFrame: the window frame buffer still holds the last
-    // frame copied to it (a back buffer of age 1), so a partial frame
-    // copies only the rectangles that changed.
-    FrameOutcome endFrame(bool windowHoldsLastFrame = false);
+    FrameOutcome endFrame(bool windowKeepsFrames = false);
     // The next frame draws in full: the window lost its picture (exposed,
     // resized) or something outside the backend drew into it.
     void redrawNextFrameInFull() { m_fullNext = true; }
@@ -115,9 +115,9 @@ private:
     // A texture's texels or sampling changed (or it came or went).
     void touchTexture(TextureId id);
     uint64_t textureVersion(TextureId id) const;
-    FrameOutcome finishFrame(bool windowHoldsLastFrame);
+    FrameOutcome finishFrame(bool windowKeepsFrames);
     bool keepFrameOf(int width, int height);
-    void copyKeptFrameToWindow(const DamageRect& rect);
+    void copyKeptFrameToWindow();
 
     float m_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool m_batching = false;
@@ -134,6 +134,7 @@ private:
     bool m_recording = false;
     bool m_fullNext = true;
     bool m_previousValid = false;
+    bool m_keptInWindow = false;
     FrameRecord m_records[2];
     int m_current = 0;
     DamageList m_damage;

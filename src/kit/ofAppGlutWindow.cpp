@@ -46,8 +46,6 @@ struct WindowState {
     bool looping = false;
     // The next display is the loop's own, not an expose.
     bool redisplayPosted = false;
-    // The back buffer holds the whole picture the window shows.
-    bool backHoldsShown = false;
     ofBaseApp* app = nullptr;  // not owned
 };
 
@@ -217,8 +215,9 @@ void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sl
 
 void ofAppGlutWindow::display_cb() {
     if (!s_state.focus) {
+        // The swap leaves the back buffer undefined: the next frame is whole.
         glutSwapBuffers();
-        s_state.backHoldsShown = false;
+        if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
         return;
     }
     if (s_state.newScreenMode) {
@@ -253,14 +252,22 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
     // window shows, so it is drawn as it comes.
     OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
     const bool clears = ofGetBackgroundAuto();
+    // Where the window can be shown by copying parts of its back buffer it
+    // is never swapped: the back buffer keeps each picture, a frame draws
+    // into it only what changed, and only that is copied to the window.
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    // The back buffer still holds the last frame shown (it was shown by
-    // copying parts of it, not by a swap, or the driver says its age is
-    // one): only what changed needs copying into it.
-    unsigned age = 0;
-    if (gl && display && drawable && GLXEW_EXT_buffer_age)
-        glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &age);
+    bool copies = gl && display && drawable && GLXEW_MESA_copy_sub_buffer && glXCopySubBufferMESA;
+    if (copies) {
+        // While the window changes size its drawable may not be the size the
+        // frame is drawn for yet, and a copy outside it is an X error: such
+        // frames are swapped whole.
+        unsigned drawableWidth = 0;
+        unsigned drawableHeight = 0;
+        glXQueryDrawable(display, drawable, GLX_WIDTH, &drawableWidth);
+        glXQueryDrawable(display, drawable, GLX_HEIGHT, &drawableHeight);
+        copies = int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
+    }
     if (gl) gl->beginFrame(width, std::max(height, 1), clears);
     if (clears) {
         const float* bg = ofGetBackgroundColor();
@@ -277,25 +284,24 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
         glutSwapBuffers();
         return;
     }
-    const bool holds = s_state.backHoldsShown || age == 1;
-    const OpenGLBackend::FrameOutcome outcome = gl->endFrame(holds);
+    const OpenGLBackend::FrameOutcome outcome = gl->endFrame(copies);
     gl->setQuadBatching(false);
     if (outcome == OpenGLBackend::FrameOutcome::Unchanged) return;
-    if (outcome == OpenGLBackend::FrameOutcome::Partial && display && drawable && GLXEW_MESA_copy_sub_buffer &&
-        glXCopySubBufferMESA) {
-        // The back buffer holds the whole new picture; the window takes the
-        // changed rectangles from it (bottom-left origin) instead of all of it.
-        const DamageList& damage = gl->lastDamage();
-        for (size_t i = 0; i < damage.size(); ++i) {
-            const DamageRect& r = damage[i];
-            glXCopySubBufferMESA(display, drawable, r.x0, std::max(height, 1) - r.y1, r.x1 - r.x0, r.y1 - r.y0);
-        }
-        s_state.backHoldsShown = true;
+    if (!copies) {
+        glutSwapBuffers();
         return;
     }
-    // After a swap the back buffer's content is the driver's business.
-    glutSwapBuffers();
-    s_state.backHoldsShown = false;
+    const int shownHeight = std::max(height, 1);
+    if (outcome == OpenGLBackend::FrameOutcome::Direct) {
+        glXCopySubBufferMESA(display, drawable, 0, 0, width, shownHeight);
+        return;
+    }
+    // Rectangles in the window system's bottom-left origin.
+    const DamageList& damage = gl->lastDamage();
+    for (size_t i = 0; i < damage.size(); ++i) {
+        const DamageRect& r = damage[i];
+        glXCopySubBufferMESA(display, drawable, r.x0, shownHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    }
 }
 
 void ofAppGlutWindow::idle_cb() {

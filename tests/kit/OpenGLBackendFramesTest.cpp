@@ -2,7 +2,8 @@
 // after a first frame drawn whole, a second frame of a table of changes
 // must leave the window with the very pixels the same frame drawn directly
 // gives, and be left alone, drawn in part or drawn whole as the change
-// allows. The graphics layer drawing directly is the oracle.
+// allows; the last picture kept in a frame buffer of the backend's own, or
+// in the window's. The graphics layer drawing directly is the oracle.
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,14 @@ protected:
     }
 
     Outcome frame(const DamageScene& scene, bool record = true) {
+        return frameKeptIn(keptInWindow, scene, record);
+    }
+    Outcome frameKeptIn(bool window, const DamageScene& scene, bool record) {
         glBindFramebuffer(GL_FRAMEBUFFER, gl.frameBuffer());
         glViewport(0, 0, kFrameW, kFrameH);
         backend->beginFrame(kFrameW, kFrameH, record);
         drawScene(scene);
-        const Outcome outcome = backend->endFrame();
+        const Outcome outcome = backend->endFrame(window);
         backend->setQuadBatching(false);
         return outcome;
     }
@@ -112,6 +116,9 @@ protected:
     OpenGLBackend* backend = nullptr;
     TextureId icon = 0;
     TextureId backdrop = 0;
+    // Whether the window frame buffer keeps the last picture (else the
+    // backend's own frame buffer does, copied whole to the window).
+    bool keptInWindow = false;
 };
 
 TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsOnlyWhatChanged) {
@@ -142,8 +149,11 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
         {"most of the window moved", {}, everything, false, Outcome::Full},
         {"unrecordable call", {}, unrecordable, false, Outcome::Direct},
     };
+    for (bool window : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+        keptInWindow = window;
         backend->redrawNextFrameInFull();
         ASSERT_EQ(frame(c.first), Outcome::Full);
         if (c.reuploadIcon) {
