@@ -138,13 +138,7 @@ void OpenGLBackend::flushRuns() {
     // A blend mode set behind the backend's back cannot be drawn again.
     if (m_recording && !m_blendKnown) stopRecording();
     if (m_recording) {
-        FrameRecord::State state;
-        state.blend = m_blend;
-        state.scissor = m_scissorOn;
-        state.scissorX = m_scissor[0];
-        state.scissorY = m_scissor[1];
-        state.scissorW = m_scissor[2];
-        state.scissorH = m_scissor[3];
+        const FrameRecord::State state = recordedState();
         FrameRecord& record = m_records[m_current];
         for (size_t run = 0; run < m_batch.runCount(); ++run) {
             const TextureId texture = m_batch.runTexture(run);
@@ -223,13 +217,10 @@ void OpenGLBackend::setLineWidth(float width) { glLineWidth(width); }
 void OpenGLBackend::clear(float r, float g, float b, float a) {
     flushRuns();
     if (m_recording) {
-        FrameRecord::State state;
-        state.scissor = m_scissorOn;
-        state.scissorX = m_scissor[0];
-        state.scissorY = m_scissor[1];
-        state.scissorW = m_scissor[2];
-        state.scissorH = m_scissor[3];
         const float color[4] = {r, g, b, a};
+        // A clear does not blend.
+        FrameRecord::State state = recordedState();
+        state.blend = BlendMode::Disabled;
         m_records[m_current].addClear(state, color);
         return;
     }
@@ -513,6 +504,17 @@ void OpenGLBackend::drawFullWindowQuad(TextureId texture) {
     glPopMatrix();
     glPopAttrib();
     glColor4fv(m_color);
+}
+
+FrameRecord::State OpenGLBackend::recordedState() const {
+    FrameRecord::State state;
+    state.blend = m_blend;
+    state.scissor = m_scissorOn;
+    state.scissorX = m_scissor[0];
+    state.scissorY = m_scissor[1];
+    state.scissorW = m_scissor[2];
+    state.scissorH = m_scissor[3];
+    return state;
 }
 
 void OpenGLBackend::touchTexture(TextureId id) {

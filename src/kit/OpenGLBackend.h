@@ -111,6 +111,7 @@ private:
     // rectangle when one is given; the current state is restored after.
     void replay(const FrameRecord& record, const DamageRect* clip);
     void applyBlend(BlendMode mode);
+    FrameRecord::State recordedState() const;
     void applyScissor();
     // A texture's texels or sampling changed (or it came or went).
     void touchTexture(TextureId id);

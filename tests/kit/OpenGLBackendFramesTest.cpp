@@ -149,27 +149,28 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
         {"most of the window moved", {}, everything, false, Outcome::Full},
         {"unrecordable call", {}, unrecordable, false, Outcome::Direct},
     };
-    for (bool window : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
-        keptInWindow = window;
-        backend->redrawNextFrameInFull();
-        ASSERT_EQ(frame(c.first), Outcome::Full);
-        if (c.reuploadIcon) {
-            std::vector<uint8_t> texels(16 * 4, 0);
-            for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37);
-            backend->uploadTexture(icon, 4, 4, TextureFormat::RGBA8, texels.data());
+    for (const bool window : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+            keptInWindow = window;
+            backend->redrawNextFrameInFull();
+            ASSERT_EQ(frame(c.first), Outcome::Full);
+            if (c.reuploadIcon) {
+                std::vector<uint8_t> texels(16 * 4, 0);
+                for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37);
+                backend->uploadTexture(icon, 4, 4, TextureFormat::RGBA8, texels.data());
+            }
+            EXPECT_EQ(frame(c.second), c.expected);
+            if (c.expected == Outcome::Partial) EXPECT_LT(backend->lastDamage().area(), kFrameW * kFrameH / 2);
+            const std::vector<uint8_t> shown = damageTestPixels();
+            frame(c.second, false);
+            const std::vector<uint8_t> direct = damageTestPixels();
+            EXPECT_TRUE(shown == direct);
+            // A frame drawn directly leaves the kept frame behind: the next is whole.
+            EXPECT_EQ(frame(c.second), c.expected == Outcome::Direct ? Outcome::Direct : Outcome::Full);
+            EXPECT_TRUE(damageTestPixels() == direct);
         }
-        EXPECT_EQ(frame(c.second), c.expected);
-        if (c.expected == Outcome::Partial) EXPECT_LT(backend->lastDamage().area(), kFrameW * kFrameH / 2);
-        const std::vector<uint8_t> shown = damageTestPixels();
-        frame(c.second, false);
-        const std::vector<uint8_t> direct = damageTestPixels();
-        EXPECT_TRUE(shown == direct);
-        // A frame drawn directly leaves the kept frame behind: the next is whole.
-        EXPECT_EQ(frame(c.second), c.expected == Outcome::Direct ? Outcome::Direct : Outcome::Full);
-        EXPECT_TRUE(damageTestPixels() == direct);
     }
     // The frames differ where the cases say they do: a blank frame would
     // compare equal throughout.
