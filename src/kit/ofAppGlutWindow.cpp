@@ -245,6 +245,33 @@ void ofAppGlutWindow::display_cb() {
     ++s_state.frameCount;
 }
 
+namespace {
+
+// Shows what the frame drew: swapped, or, in a window never swapped, its
+// changed rectangles copied from the back buffer.
+void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn, bool copies, int width,
+                     int height) {
+    if (drawn == OpenGLBackend::FrameOutcome::Unchanged) return;
+    if (!copies) {
+        glutSwapBuffers();
+        return;
+    }
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (drawn == OpenGLBackend::FrameOutcome::Direct) {
+        glXCopySubBufferMESA(display, drawable, 0, 0, width, height);
+        return;
+    }
+    // Rectangles in the window system's bottom-left origin.
+    const DamageList& damage = gl.lastDamage();
+    for (size_t i = 0; i < damage.size(); ++i) {
+        const DamageRect& r = damage[i];
+        glXCopySubBufferMESA(display, drawable, r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    }
+}
+
+}  // namespace
+
 void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen) {
     // The frame's quads are gathered into as few draw calls as their
     // textures and states allow, and drawn only where the picture changed.
@@ -280,28 +307,13 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
     }
     if (setupScreen) ofSetupScreen(width, height);
     if (application) application->draw();
-    if (!gl) {
+    if (gl) {
+        showWindowFrame(*gl, gl->endFrame(copies), copies, width, std::max(height, 1));
+        gl->setQuadBatching(false);
+    } else {
         glutSwapBuffers();
-        return;
     }
-    const OpenGLBackend::FrameOutcome outcome = gl->endFrame(copies);
-    gl->setQuadBatching(false);
-    if (outcome == OpenGLBackend::FrameOutcome::Unchanged) return;
-    if (!copies) {
-        glutSwapBuffers();
-        return;
-    }
-    const int shownHeight = std::max(height, 1);
-    if (outcome == OpenGLBackend::FrameOutcome::Direct) {
-        glXCopySubBufferMESA(display, drawable, 0, 0, width, shownHeight);
-        return;
-    }
-    // Rectangles in the window system's bottom-left origin.
-    const DamageList& damage = gl->lastDamage();
-    for (size_t i = 0; i < damage.size(); ++i) {
-        const DamageRect& r = damage[i];
-        glXCopySubBufferMESA(display, drawable, r.x0, shownHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
-    }
+    if (application) application->frameShown();
 }
 
 void ofAppGlutWindow::idle_cb() {
