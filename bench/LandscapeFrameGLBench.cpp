@@ -16,6 +16,10 @@
 //   cmake --build build -j2 --target bench_LandscapeFrameGLBench
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1366x768x24" build/bench/bench_LandscapeFrameGLBench
 //
+// Each screen is timed twice: /whole:0 as the window draws (a frame that
+// did not change is neither drawn nor swapped, one that did is drawn where
+// it changed), /whole:1 with every frame drawn whole.
+//
 // LP_NUM_THREADS defaults to 2 here when unset. PK_BENCH_SCREENSHOTS=<dir>
 // writes each measured screen as a PPM there, to see what was drawn.
 
@@ -143,29 +147,14 @@ public:
     const std::string& error() const { return m_error; }
     Application* application() const { return m_app ? m_app->application() : nullptr; }
 
-    // One frame as the window loop runs it.
+    // One frame as the window loop runs it: a picture that did not change
+    // is neither drawn nor swapped.
     void frame() {
-        drawFrame();
-        glutSwapBuffers();
-        glFinish();
-    }
-
-    // The frame up to its swap.
-    void drawFrame() {
         glutMainLoopEvent();
         m_app->update();
         glViewport(0, 0, kWidth, kHeight);
-        if (ofGetBackgroundAuto()) {
-            const float* bg = ofGetBackgroundColor();
-            glClearColor(bg[0], bg[1], bg[2], bg[3]);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        ofSetupScreen(kWidth, kHeight);
-        // Quads batched as the window's own frame does it.
-        OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
-        if (gl) gl->setQuadBatching(true);
-        m_app->draw();
-        if (gl) gl->setQuadBatching(false);
+        ofAppGlutWindow::drawAndShowFrame(m_app.get(), kWidth, kHeight);
+        glFinish();
     }
 
     // Frames until the condition holds (false after limitSeconds), then
@@ -228,16 +217,17 @@ public:
     void screenshot(const std::string& name) {
         const char* folder = std::getenv("PK_BENCH_SCREENSHOTS");
         if (!folder || !*folder) return;
-        drawFrame();
+        if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
+        frame();
         std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-        glReadBuffer(GL_BACK);
+        glReadBuffer(GL_FRONT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
         out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
         for (int row = kHeight - 1; row >= 0; --row)
             out.write(reinterpret_cast<const char*>(&pixels[static_cast<size_t>(row) * kWidth * 3]), kWidth * 3);
-        glutSwapBuffers();
+        glReadBuffer(GL_BACK);
     }
 
 private:
@@ -294,15 +284,30 @@ ShippedGame& shippedGame() {
     return game;
 }
 
-// Times frames of the screen shown and reports the figures per frame.
-void timeFrames(benchmark::State& state, ShippedGame& game) {
+// Times frames of the screen shown and reports the figures per frame. In
+// full, every frame is drawn whole, as before frames were compared: the cost
+// of a frame in which everything moves. Otherwise the share of frames left
+// as they were, drawn in part and drawn whole, and the share of the window
+// drawn again on average, show what moves.
+void timeFrames(benchmark::State& state, ShippedGame& game, bool full) {
     std::vector<double> times;
     const GlCounts glBefore = g_gl;
     const long allocationsBefore = t_allocations;
+    OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+    double outcomes[4] = {0, 0, 0, 0};
+    double drawnShare = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        if (full && gl) gl->redrawNextFrameInFull();
         game.frame();
         times.push_back(secondsSince(start) * 1000.0);
+        if (!gl) continue;
+        const OpenGLBackend::FrameOutcome outcome = gl->lastOutcome();
+        outcomes[static_cast<int>(outcome)] += 1.0;
+        if (outcome == OpenGLBackend::FrameOutcome::Partial || outcome == OpenGLBackend::FrameOutcome::Full)
+            drawnShare += static_cast<double>(gl->lastDamage().area()) / (kWidth * kHeight);
+        else if (outcome == OpenGLBackend::FrameOutcome::Direct)
+            drawnShare += 1.0;
     }
     const double frames = static_cast<double>(std::max<size_t>(times.size(), 1));
     std::sort(times.begin(), times.end());
@@ -312,23 +317,27 @@ void timeFrames(benchmark::State& state, ShippedGame& game) {
     state.counters["binds"] = static_cast<double>(g_gl.binds - glBefore.binds) / frames;
     state.counters["switches"] = static_cast<double>(g_gl.switches - glBefore.switches) / frames;
     state.counters["allocations"] = static_cast<double>(t_allocations - allocationsBefore) / frames;
+    state.counters["unchanged"] = outcomes[0] / frames;
+    state.counters["partial"] = outcomes[1] / frames;
+    state.counters["whole"] = (outcomes[2] + outcomes[3]) / frames;
+    state.counters["drawn_share"] = drawnShare / frames;
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {
     ShippedGame& game = shippedGame();
     if (!game.start() || !game.showMainMenu()) return state.SkipWithError(game.error().c_str());
     game.screenshot("main_menu");
-    timeFrames(state, game);
+    timeFrames(state, game, state.range(0) == 1);
 }
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MainMenuFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LandscapeBothPanesFrame(benchmark::State& state) {
     ShippedGame& game = shippedGame();
     if (!game.start() || !game.showBothPanes()) return state.SkipWithError(game.error().c_str());
     game.screenshot("both_panes");
-    timeFrames(state, game);
+    timeFrames(state, game, state.range(0) == 1);
 }
-BENCHMARK(BM_LandscapeBothPanesFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LandscapeBothPanesFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

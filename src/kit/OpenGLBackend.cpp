@@ -92,7 +92,10 @@ void OpenGLBackend::multMatrix(const float* matrix4x4) {
 }
 
 void OpenGLBackend::setupScreen(int width, int height) {
-    flushQuads();
+    // The record is drawn again under the frame's one projection.
+    if (m_recording && (width != m_records[m_current].width() || height != m_records[m_current].height()))
+        stopRecording();
+    flushRuns();
     const double halfFov = 30.0 * M_PI / 180.0;
     double w = width;
     double h = std::max(height, 1);
@@ -109,6 +112,7 @@ void OpenGLBackend::setupScreen(int width, int height) {
     glScalef(1.0f, -1.0f, 1.0f);
     glTranslatef(0.0f, static_cast<float>(-h), 0.0f);
     if (m_batching) takeBatchBase();
+    if (m_recording) m_records[m_current].setPixelBase(m_batchBase);
 }
 
 void OpenGLBackend::takeBatchBase() {
@@ -117,13 +121,33 @@ void OpenGLBackend::takeBatchBase() {
 }
 
 void OpenGLBackend::setQuadBatching(bool on) {
-    flushQuads();
+    if (!on) stopRecording();
+    flushRuns();
     if (on && !m_batching) takeBatchBase();
     m_batching = on;
 }
 
 void OpenGLBackend::flushQuads() {
+    // Whoever asks wants the pixels now.
+    stopRecording();
+    flushRuns();
+}
+
+void OpenGLBackend::flushRuns() {
     if (m_batch.empty()) return;
+    // A blend mode set behind the backend's back cannot be drawn again.
+    if (m_recording && !m_blendKnown) stopRecording();
+    if (m_recording) {
+        const FrameRecord::State state = recordedState();
+        FrameRecord& record = m_records[m_current];
+        for (size_t run = 0; run < m_batch.runCount(); ++run) {
+            const TextureId texture = m_batch.runTexture(run);
+            record.addRun(state, m_batchBase, texture, textureVersion(texture), m_batch.runVertices(run),
+                          m_batch.runVertexCount(run));
+        }
+        m_batch.clear();
+        return;
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(m_batchBase);
@@ -144,9 +168,13 @@ void OpenGLBackend::setColor(float r, float g, float b, float a) {
 void OpenGLBackend::setBlendMode(BlendMode mode) {
     // Widgets set the mode they draw in again and again: only a real change
     // ends a batch.
-    if (!m_blendKnown || mode != m_blend) flushQuads();
+    if (!m_blendKnown || mode != m_blend) flushRuns();
     m_blendKnown = true;
     m_blend = mode;
+    applyBlend(mode);
+}
+
+void OpenGLBackend::applyBlend(BlendMode mode) {
     switch (mode) {
     case BlendMode::Disabled:
         glDisable(GL_BLEND);
@@ -164,19 +192,38 @@ void OpenGLBackend::setBlendMode(BlendMode mode) {
 }
 
 void OpenGLBackend::setScissor(bool enabled, int x, int y, int width, int height) {
-    flushQuads();
-    if (!enabled) {
+    flushRuns();
+    m_scissorOn = enabled;
+    if (enabled) {
+        m_scissor[0] = x;
+        m_scissor[1] = y;
+        m_scissor[2] = width;
+        m_scissor[3] = height;
+    }
+    applyScissor();
+}
+
+void OpenGLBackend::applyScissor() {
+    if (!m_scissorOn) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, width, height);
+    glScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
 }
 
 void OpenGLBackend::setLineWidth(float width) { glLineWidth(width); }
 
 void OpenGLBackend::clear(float r, float g, float b, float a) {
-    flushQuads();
+    flushRuns();
+    if (m_recording) {
+        const float color[4] = {r, g, b, a};
+        // A clear does not blend.
+        FrameRecord::State state = recordedState();
+        state.blend = BlendMode::Disabled;
+        m_records[m_current].addClear(state, color);
+        return;
+    }
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -205,6 +252,7 @@ TextureResult OpenGLBackend::doCreateTexture(int width, int height, TextureForma
         return TextureResult::OutOfMemory;
     }
     id = name;
+    touchTexture(id);
     return TextureResult::Created;
 }
 
@@ -216,7 +264,9 @@ void OpenGLBackend::uploadTextureRows(TextureId id, int width, int firstRow, int
                                       const void* pixels) {
     if (id == 0 || !pixels) return;
     // Quads gathered before the new texels were drawn with the old ones.
-    flushQuads();
+    stopRecording();
+    flushRuns();
+    touchTexture(id);
     const GlPixelFormat gl = glFormat(format);
     glBindTexture(GL_TEXTURE_2D, id);
     // Rows of RGB and luminance-alpha texels are not padded to four bytes.
@@ -228,7 +278,9 @@ void OpenGLBackend::uploadTextureRows(TextureId id, int width, int firstRow, int
 
 void OpenGLBackend::doDeleteTexture(TextureId id) {
     if (!hasContext()) return;
-    flushQuads();
+    stopRecording();
+    flushRuns();
+    touchTexture(id);
     GLuint name = id;
     glDeleteTextures(1, &name);
 }
@@ -305,6 +357,7 @@ void OpenGLBackend::drawArrays(const BatchVertex* vertices, size_t count, Textur
 void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) {
     if (id == 0) return;
     flushQuads();
+    touchTexture(id);
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
     glBindTexture(GL_TEXTURE_2D, id);
@@ -451,4 +504,188 @@ void OpenGLBackend::drawFullWindowQuad(TextureId texture) {
     glPopMatrix();
     glPopAttrib();
     glColor4fv(m_color);
+}
+
+FrameRecord::State OpenGLBackend::recordedState() const {
+    FrameRecord::State state;
+    state.blend = m_blend;
+    state.scissor = m_scissorOn;
+    state.scissorX = m_scissor[0];
+    state.scissorY = m_scissor[1];
+    state.scissorW = m_scissor[2];
+    state.scissorH = m_scissor[3];
+    return state;
+}
+
+void OpenGLBackend::touchTexture(TextureId id) {
+    if (id != 0) m_textureVersions[id] = ++m_lastTextureVersion;
+}
+
+uint64_t OpenGLBackend::textureVersion(TextureId id) const {
+    const auto found = m_textureVersions.find(id);
+    return found == m_textureVersions.end() ? 0 : found->second;
+}
+
+void OpenGLBackend::beginFrame(int width, int height, bool record) {
+    stopRecording();
+    setQuadBatching(true);
+    m_inFrame = true;
+    m_recording = record;
+    m_records[m_current].reset(width, height);
+    if (!record) m_previousValid = false;
+}
+
+void OpenGLBackend::stopRecording() {
+    if (!m_recording) return;
+    m_recording = false;
+    m_previousValid = false;
+    replay(m_records[m_current], nullptr);
+    flushRuns();
+}
+
+void OpenGLBackend::replay(const FrameRecord& record, const DamageRect* clip) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    const int height = record.height();
+    for (size_t i = 0; i < record.itemCount(); ++i) {
+        const FrameRecord::Item& item = record.item(i);
+        const FrameRecord::State& state = item.state;
+        if (clip) {
+            const DamageRect reach = record.bounds(item);
+            if (reach.x1 <= clip->x0 || clip->x1 <= reach.x0 || reach.y1 <= clip->y0 || clip->y1 <= reach.y0)
+                continue;
+        }
+        applyBlend(state.blend);
+        if (clip || state.scissor) {
+            // In the graphics layer's bottom-left origin.
+            int x0 = clip ? clip->x0 : 0;
+            int x1 = clip ? clip->x1 : record.width();
+            int y0 = clip ? height - clip->y1 : 0;
+            int y1 = clip ? height - clip->y0 : height;
+            if (state.scissor) {
+                x0 = std::max(x0, state.scissorX);
+                x1 = std::min(x1, state.scissorX + state.scissorW);
+                y0 = std::max(y0, state.scissorY);
+                y1 = std::min(y1, state.scissorY + state.scissorH);
+            }
+            if (x1 <= x0 || y1 <= y0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (item.clear) {
+            glClearColor(item.clearColor[0], item.clearColor[1], item.clearColor[2], item.clearColor[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            continue;
+        }
+        if (item.count < 3) continue;
+        glLoadMatrixf(item.base.data());
+        drawArrays(record.vertices(item), item.count, item.texture, 3);
+    }
+    glPopMatrix();
+    if (m_blendKnown) applyBlend(m_blend);
+    applyScissor();
+}
+
+bool OpenGLBackend::keepFrameOf(int width, int height) {
+    if (width <= 0 || height <= 0 || !ofLoadGlEntryPoints() || !glGenFramebuffers || !glBlitFramebuffer)
+        return false;
+    if (m_keptFrame && width == m_keptWidth && height == m_keptHeight) return true;
+    if (m_keptFrame) {
+        GLuint frame = m_keptFrame;
+        GLuint colour = m_keptColour;
+        glDeleteFramebuffers(1, &frame);
+        glDeleteRenderbuffers(1, &colour);
+        m_keptFrame = 0;
+        m_keptColour = 0;
+    }
+    GLuint colour = 0;
+    GLuint frame = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer());
+    if (!complete) {
+        glDeleteFramebuffers(1, &frame);
+        glDeleteRenderbuffers(1, &colour);
+        logMessage(OF_WARNING, "no kept frame of %dx%d: every frame is drawn in full", width, height);
+        return false;
+    }
+    m_keptFrame = frame;
+    m_keptColour = colour;
+    m_keptWidth = width;
+    m_keptHeight = height;
+    // A new kept frame holds nothing yet.
+    m_previousValid = false;
+    return true;
+}
+
+void OpenGLBackend::copyKeptFrameToWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFrame);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFrameBuffer());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, m_keptWidth, m_keptHeight, 0, 0, m_keptWidth, m_keptHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer());
+    applyScissor();
+}
+
+OpenGLBackend::FrameOutcome OpenGLBackend::endFrame(bool windowKeepsFrames) {
+    m_lastOutcome = finishFrame(windowKeepsFrames);
+    return m_lastOutcome;
+}
+
+OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
+    if (!m_inFrame) return FrameOutcome::Direct;
+    m_inFrame = false;
+    flushRuns();
+    if (!m_recording) {
+        m_previousValid = false;
+        return FrameOutcome::Direct;
+    }
+    m_recording = false;
+    FrameRecord& now = m_records[m_current];
+    const FrameRecord& before = m_records[1 - m_current];
+    const int width = now.width();
+    const int height = now.height();
+    m_damage.clear();
+    // Where the last frame's picture is kept changed: nothing is kept.
+    if (windowKeepsFrames != m_keptInWindow) m_previousValid = false;
+    m_keptInWindow = windowKeepsFrames;
+    if (!windowKeepsFrames && !keepFrameOf(width, height)) {
+        // Without a frame buffer object of our own the window draws in full.
+        m_damage.add({0, 0, width, height});
+        replay(now, nullptr);
+        m_previousValid = false;
+        return FrameOutcome::Full;
+    }
+    bool full = m_fullNext || !m_previousValid;
+    if (!full) {
+        now.damageSince(before, m_damage);
+        if (m_damage.size() == 0) {
+            m_current = 1 - m_current;
+            return FrameOutcome::Unchanged;
+        }
+        // Clipped passes over most of the window cost more than one whole.
+        full = m_damage.area() * 2 > long(width) * height;
+    }
+    if (!windowKeepsFrames) glBindFramebuffer(GL_FRAMEBUFFER, m_keptFrame);
+    if (full) {
+        m_damage.clear();
+        m_damage.add({0, 0, width, height});
+        replay(now, nullptr);
+    } else {
+        for (size_t i = 0; i < m_damage.size(); ++i) replay(now, &m_damage[i]);
+    }
+    if (!windowKeepsFrames) copyKeptFrameToWindow();
+    m_current = 1 - m_current;
+    m_previousValid = true;
+    m_fullNext = false;
+    return full ? FrameOutcome::Full : FrameOutcome::Partial;
 }

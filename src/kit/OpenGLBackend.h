@@ -4,7 +4,9 @@
 // points beyond OpenGL 1.1 come through GLEW.
 
 #include <cstdint>
+#include <unordered_map>
 
+#include "kit/FrameRecord.h"
 #include "kit/GraphicsBackend.h"
 #include "kit/QuadBatch.h"
 
@@ -62,6 +64,35 @@ public:
     // Draw calls made through this backend so far, for benchmarks.
     uint64_t drawCalls() const { return m_drawCalls; }
 
+    // A window frame drawn only where it changed. Between beginFrame and
+    // endFrame quads are gathered as above, and what the frame draws is
+    // recorded instead of drawn (with record false, or after anything the
+    // record cannot hold, it is drawn directly as it comes). endFrame then
+    // compares the record with the last frame's: the same picture draws
+    // nothing; otherwise the record is drawn again, clipped to the
+    // rectangles that changed, where the last picture is kept: in the
+    // window frame buffer itself when it keeps what is drawn into it from
+    // frame to frame (a window shown by copying from its back buffer,
+    // never swapped), else in a frame buffer object of the backend, which
+    // is then copied whole to the window frame buffer. What cannot be recorded: a program,
+    // frame buffer or texture unit, a copy of the frame, texels uploaded or
+    // sampling changed mid-frame, quads under a projective matrix, reads
+    // (flushQuads), a projection of another size.
+    enum class FrameOutcome {
+        Unchanged,  // nothing drawn: the window keeps its picture
+        Partial,    // the changed rectangles drawn and the frame copied
+        Full,       // the whole frame drawn and copied
+        Direct      // drawn straight into the window frame buffer
+    };
+    void beginFrame(int width, int height, bool record = true);
+    FrameOutcome endFrame(bool windowKeepsFrames = false);
+    // The next frame draws in full: the window lost its picture (exposed,
+    // resized) or something outside the backend drew into it.
+    void redrawNextFrameInFull() { m_fullNext = true; }
+    // The rectangles the last Partial or Full frame drew.
+    const DamageList& lastDamage() const { return m_damage; }
+    FrameOutcome lastOutcome() const { return m_lastOutcome; }
+
 protected:
     TextureResult doCreateTexture(int width, int height, TextureFormat format, TextureId& id) override;
     void doDeleteTexture(TextureId id) override;
@@ -71,6 +102,23 @@ private:
     // relative to.
     void takeBatchBase();
     void drawArrays(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize);
+    // Draws the gathered runs, or records them while a frame records.
+    void flushRuns();
+    // The frame stops recording: what it recorded is drawn now, and it goes
+    // on drawing directly.
+    void stopRecording();
+    // Draws a record's items, each in its own state, clipped to the
+    // rectangle when one is given; the current state is restored after.
+    void replay(const FrameRecord& record, const DamageRect* clip);
+    void applyBlend(BlendMode mode);
+    FrameRecord::State recordedState() const;
+    void applyScissor();
+    // A texture's texels or sampling changed (or it came or went).
+    void touchTexture(TextureId id);
+    uint64_t textureVersion(TextureId id) const;
+    FrameOutcome finishFrame(bool windowKeepsFrames);
+    bool keepFrameOf(int width, int height);
+    void copyKeptFrameToWindow();
 
     float m_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool m_batching = false;
@@ -80,6 +128,24 @@ private:
     bool m_blendKnown = false;
     BlendMode m_blend = BlendMode::Disabled;
     uint64_t m_drawCalls = 0;
+
+    bool m_scissorOn = false;
+    int m_scissor[4] = {0, 0, 0, 0};
+    bool m_inFrame = false;
+    bool m_recording = false;
+    bool m_fullNext = true;
+    bool m_previousValid = false;
+    bool m_keptInWindow = false;
+    FrameRecord m_records[2];
+    int m_current = 0;
+    DamageList m_damage;
+    FrameOutcome m_lastOutcome = FrameOutcome::Direct;
+    std::unordered_map<TextureId, uint64_t> m_textureVersions;
+    uint64_t m_lastTextureVersion = 0;
+    uint32_t m_keptFrame = 0;
+    uint32_t m_keptColour = 0;
+    int m_keptWidth = 0;
+    int m_keptHeight = 0;
 };
 
 // Loads the OpenGL entry points beyond 1.1 for the current context (GLX

@@ -44,6 +44,8 @@ struct WindowState {
     bool focus = false;
     int focusChanges = 0;
     bool looping = false;
+    // The next display is the loop's own, not an expose.
+    bool redisplayPosted = false;
     ofBaseApp* app = nullptr;  // not owned
 };
 
@@ -213,7 +215,9 @@ void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sl
 
 void ofAppGlutWindow::display_cb() {
     if (!s_state.focus) {
+        // The swap leaves the back buffer undefined: the next frame is whole.
         glutSwapBuffers();
+        if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
         return;
     }
     if (s_state.newScreenMode) {
@@ -232,20 +236,84 @@ void ofAppGlutWindow::display_cb() {
 
     int height = std::max(s_state.windowH, 1);
     glViewport(0, 0, s_state.windowW, height);
-    if (ofGetBackgroundAuto()) {
-        const float* bg = ofGetBackgroundColor();
-        glClearColor(bg[0], bg[1], bg[2], bg[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (s_state.setupScreen) ofSetupScreen(s_state.windowW, s_state.windowH);
-    // The frame's quads are gathered into as few draw calls as their
-    // textures and states allow, and all drawn before the swap.
+    // A display nobody posted is the window system asking for its picture
+    // again (an expose): the kept frame's copy alone would not be shown.
     OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
-    if (gl) gl->setQuadBatching(true);
-    if (ofBaseApp* a = app()) a->draw();
-    if (gl) gl->setQuadBatching(false);
-    glutSwapBuffers();
+    if (gl && !s_state.redisplayPosted) gl->redrawNextFrameInFull();
+    s_state.redisplayPosted = false;
+    drawAndShowFrame(app(), s_state.windowW, s_state.windowH, s_state.setupScreen);
     ++s_state.frameCount;
+}
+
+namespace {
+
+// Shows what the frame drew: swapped, or, in a window never swapped, its
+// changed rectangles copied from the back buffer.
+void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn, bool copies, int width,
+                     int height) {
+    if (drawn == OpenGLBackend::FrameOutcome::Unchanged) return;
+    if (!copies) {
+        glutSwapBuffers();
+        return;
+    }
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (drawn == OpenGLBackend::FrameOutcome::Direct) {
+        glXCopySubBufferMESA(display, drawable, 0, 0, width, height);
+        return;
+    }
+    // Rectangles in the window system's bottom-left origin.
+    const DamageList& damage = gl.lastDamage();
+    for (size_t i = 0; i < damage.size(); ++i) {
+        const DamageRect& r = damage[i];
+        glXCopySubBufferMESA(display, drawable, r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    }
+}
+
+}  // namespace
+
+void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen) {
+    // The frame's quads are gathered into as few draw calls as their
+    // textures and states allow, and drawn only where the picture changed.
+    // A frame drawn over the last one without a clear depends on what the
+    // window shows, so it is drawn as it comes.
+    OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+    const bool clears = ofGetBackgroundAuto();
+    // Where the window can be shown by copying parts of its back buffer it
+    // is never swapped: the back buffer keeps each picture, a frame draws
+    // into it only what changed, and only that is copied to the window.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    bool copies = gl && display && drawable && GLXEW_MESA_copy_sub_buffer && glXCopySubBufferMESA;
+    if (copies) {
+        // While the window changes size its drawable may not be the size the
+        // frame is drawn for yet, and a copy outside it is an X error: such
+        // frames are swapped whole.
+        unsigned drawableWidth = 0;
+        unsigned drawableHeight = 0;
+        glXQueryDrawable(display, drawable, GLX_WIDTH, &drawableWidth);
+        glXQueryDrawable(display, drawable, GLX_HEIGHT, &drawableHeight);
+        copies = int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
+    }
+    if (gl) gl->beginFrame(width, std::max(height, 1), clears);
+    if (clears) {
+        const float* bg = ofGetBackgroundColor();
+        if (gl) {
+            gl->clear(bg[0], bg[1], bg[2], bg[3]);
+        } else {
+            glClearColor(bg[0], bg[1], bg[2], bg[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    if (setupScreen) ofSetupScreen(width, height);
+    if (application) application->draw();
+    if (gl) {
+        showWindowFrame(*gl, gl->endFrame(copies), copies, width, std::max(height, 1));
+        gl->setQuadBatching(false);
+    } else {
+        glutSwapBuffers();
+    }
+    if (application) application->frameShown();
 }
 
 void ofAppGlutWindow::idle_cb() {
@@ -268,6 +336,7 @@ void ofAppGlutWindow::idle_cb() {
     s_state.timeThen = now;
 
     if (ofBaseApp* a = app()) a->update();
+    s_state.redisplayPosted = true;
     glutPostRedisplay();
 }
 
@@ -336,6 +405,7 @@ void ofAppGlutWindow::resize_cb(int width, int height) {
     int oldH = s_state.windowH;
     s_state.windowW = width;
     s_state.windowH = height;
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
     if (ofBaseApp* a = app()) a->windowResized(width, height);
 
     bool ownRequest = width == s_state.expectedWidth && height == s_state.expectedHeight;
@@ -387,4 +457,5 @@ void ofAppGlutWindow::focusChanged(bool visible) {
         }
     }
     s_state.focus = visible;
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
 }

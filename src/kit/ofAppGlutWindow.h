@@ -54,6 +54,12 @@ public:
     static float smoothFrameRate(float previousRate, double frameSeconds);
     // The idle pass sleeps through this (ofSleepMillis unless replaced; null restores).
     static void setSleepFunction(void (*sleeper)(int milliseconds));
+    // One frame of the application in the current window: the clear, the
+    // screen's projection when asked, and the application's draw, redrawn
+    // only where it changed on the OpenGL backend; then shown. A picture
+    // that did not change is not shown again, and one that changed in a
+    // few places is shown there alone where the window allows it.
+    static void drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen = true);
 
     // The freeglut callbacks, public so that tests can feed them directly.
     static void display_cb();

@@ -11,6 +11,9 @@ public:
     virtual void setup() {}
     virtual void update() {}
     virtual void draw() {}
+    // After each draw, once the window shows the frame: the window may draw
+    // what the frame recorded only after draw returns.
+    virtual void frameShown() {}
     virtual void exit() {}
 
     virtual void windowResized(int width, int height) { (void)width; (void)height; }

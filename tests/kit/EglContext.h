@@ -30,6 +30,8 @@ public:
     }
 
     bool ok() const { return m_ok; }
+    // The frame buffer object that stands for the window.
+    GLuint frameBuffer() const { return m_framebuffer; }
     const std::string& error() const { return m_error; }
 
     // Clears the frame buffer and sets a projection of one unit per pixel,

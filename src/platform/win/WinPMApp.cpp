@@ -157,15 +157,22 @@ void WinPMApp::releaseSplash() {
 void WinPMApp::draw() {
     if (m_splash) {
         m_splash->draw();
-        if (m_firstSplashFrame) logMessage(OF_NOTICE, "splash: first frame drawn");
+        m_splashFrameDrawn = m_firstSplashFrame;
         m_firstSplashFrame = false;
         return;
     }
     if (!m_application) return;
     m_application->draw();
-    if (m_firstFrame)
-        logMessage(OF_NOTICE, "first frame of \"%s\" drawn", m_application->currentLayoutName().c_str());
+    m_frameDrawn = m_firstFrame;
     m_firstFrame = false;
+}
+
+void WinPMApp::frameShown() {
+    if (m_splashFrameDrawn) logMessage(OF_NOTICE, "splash: first frame drawn");
+    if (m_frameDrawn && m_application)
+        logMessage(OF_NOTICE, "first frame of \"%s\" drawn", m_application->currentLayoutName().c_str());
+    m_splashFrameDrawn = false;
+    m_frameDrawn = false;
 }
 
 void WinPMApp::windowResized(int width, int height) { setWindowSize(width, height); }

@@ -45,6 +45,9 @@ public:
     void update() override;
     // The splash while it lives, else the application.
     void draw() override;
+    // Logs the first frame of the splash and of the application once the
+    // window shows it.
+    void frameShown() override;
     void windowResized(int width, int height) override;
 
     void keyPressed(int key) override;
@@ -106,4 +109,7 @@ private:
     Focus m_focusDelivered = Focus::Unknown;
     bool m_firstSplashFrame = true;
     bool m_firstFrame = true;
+    // What the frame being shown drew for the first time.
+    bool m_splashFrameDrawn = false;
+    bool m_frameDrawn = false;
 };

@@ -1,0 +1,197 @@
+#include "kit/FrameRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+DamageRect damageUnion(const DamageRect& a, const DamageRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool damageTouches(const DamageRect& a, const DamageRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+}  // namespace
+
+void DamageList::add(DamageRect rect) {
+    if (rect.empty()) return;
+    // Whatever the new rectangle touches is taken into it, repeatedly, as
+    // the grown rectangle may reach further ones.
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (size_t i = 0; i < m_count; ++i) {
+            if (!damageTouches(m_rects[i], rect)) continue;
+            rect = damageUnion(m_rects[i], rect);
+            m_rects[i] = m_rects[--m_count];
+            grown = true;
+            break;
+        }
+    }
+    m_rects[m_count++] = rect;
+    if (m_count <= kMaxRects) return;
+    size_t bestA = 0, bestB = 1;
+    long bestWaste = -1;
+    for (size_t a = 0; a < m_count; ++a) {
+        for (size_t b = a + 1; b < m_count; ++b) {
+            const long waste = damageUnion(m_rects[a], m_rects[b]).area() - m_rects[a].area() - m_rects[b].area();
+            if (bestWaste < 0 || waste < bestWaste) {
+                bestWaste = waste;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    }
+    const DamageRect merged = damageUnion(m_rects[bestA], m_rects[bestB]);
+    m_rects[bestB] = m_rects[--m_count];
+    m_rects[bestA] = merged;
+    // The merged rectangle may now touch another: add it again.
+    const DamageRect again = m_rects[bestA];
+    m_rects[bestA] = m_rects[--m_count];
+    add(again);
+}
+
+long DamageList::area() const {
+    long total = 0;
+    for (size_t i = 0; i < m_count; ++i) total += m_rects[i].area();
+    return total;
+}
+
+bool FrameRecord::State::operator==(const State& other) const {
+    if (blend != other.blend || scissor != other.scissor) return false;
+    return !scissor || (scissorX == other.scissorX && scissorY == other.scissorY && scissorW == other.scissorW &&
+                        scissorH == other.scissorH);
+}
+
+void FrameRecord::reset(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_pixelBaseKnown = false;
+    m_items.clear();
+    m_vertices.clear();
+}
+
+void FrameRecord::setPixelBase(const float* matrix) {
+    std::copy(matrix, matrix + 16, m_pixelBase.begin());
+    m_pixelBaseKnown = true;
+}
+
+void FrameRecord::addClear(const State& state, const float (&color)[4]) {
+    Item item;
+    item.clear = true;
+    std::copy(color, color + 4, item.clearColor);
+    item.state = state;
+    item.first = m_vertices.size();
+    m_items.push_back(item);
+}
+
+void FrameRecord::addRun(const State& state, const float* base, TextureId texture, uint64_t textureVersion,
+                         const BatchVertex* vertices, size_t count) {
+    Item item;
+    item.state = state;
+    std::copy(base, base + 16, item.base.begin());
+    item.texture = texture;
+    item.textureVersion = textureVersion;
+    item.first = m_vertices.size();
+    item.count = count;
+    m_vertices.insert(m_vertices.end(), vertices, vertices + count);
+    m_items.push_back(item);
+}
+
+DamageRect FrameRecord::clipped(const Item& item, DamageRect rect) const {
+    rect.x0 = std::max(rect.x0, 0);
+    rect.y0 = std::max(rect.y0, 0);
+    rect.x1 = std::min(rect.x1, m_width);
+    rect.y1 = std::min(rect.y1, m_height);
+    if (item.state.scissor) {
+        const State& s = item.state;
+        rect.x0 = std::max(rect.x0, s.scissorX);
+        rect.x1 = std::min(rect.x1, s.scissorX + s.scissorW);
+        rect.y0 = std::max(rect.y0, m_height - (s.scissorY + s.scissorH));
+        rect.y1 = std::min(rect.y1, m_height - s.scissorY);
+    }
+    return rect;
+}
+
+DamageRect FrameRecord::boundsOf(const Item& item, size_t first, size_t count) const {
+    const DamageRect window{0, 0, m_width, m_height};
+    if (item.clear || !m_pixelBaseKnown || item.base != m_pixelBase) return clipped(item, window);
+    if (count == 0) return {};
+    const BatchVertex* v = m_vertices.data() + item.first + first;
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (size_t i = 0; i < count; ++i) {
+        // Off the picture's plane a corner lands anywhere once projected.
+        if (std::fabs(v[i].z) > 1e-4f || !std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return clipped(item, window);
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    if (maxX - minX > 1e6f || maxY - minY > 1e6f) return clipped(item, window);
+    // A pixel's worth around: rounding at the edges never reaches further.
+    return clipped(item, {int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, int(std::ceil(maxX)) + 1,
+                          int(std::ceil(maxY)) + 1});
+}
+
+bool FrameRecord::sameHeader(const Item& a, const Item& b) const {
+    if (a.clear != b.clear || !(a.state == b.state)) return false;
+    if (a.clear) return std::memcmp(a.clearColor, b.clearColor, sizeof a.clearColor) == 0;
+    return a.texture == b.texture && a.textureVersion == b.textureVersion && a.base == b.base;
+}
+
+bool FrameRecord::addChangedTriangles(const FrameRecord& earlier, const Item& before, const Item& after,
+                                      DamageList& damage) const {
+    if (!sameHeader(before, after)) return false;
+    if (after.clear) return true;
+    // Two triangles at a time: a quad's pair, or a piece of text.
+    constexpr size_t kStep = 6;
+    const size_t common = std::min(before.count, after.count);
+    const BatchVertex* old = earlier.vertices(before);
+    const BatchVertex* now = vertices(after);
+    for (size_t i = 0; i < common; i += kStep) {
+        const size_t n = std::min(kStep, common - i);
+        if (std::memcmp(old + i, now + i, n * sizeof(BatchVertex)) == 0) continue;
+        damage.add(earlier.boundsOf(before, i, n));
+        damage.add(boundsOf(after, i, n));
+    }
+    if (before.count > common) damage.add(earlier.boundsOf(before, common, before.count - common));
+    if (after.count > common) damage.add(boundsOf(after, common, after.count - common));
+    return true;
+}
+
+void FrameRecord::damageSince(const FrameRecord& earlier, DamageList& damage) const {
+    damage.clear();
+    if (earlier.m_width != m_width || earlier.m_height != m_height) {
+        damage.add({0, 0, m_width, m_height});
+        return;
+    }
+    const size_t before = earlier.m_items.size();
+    const size_t after = m_items.size();
+    auto addWhole = [&](const FrameRecord& record, const Item& item) {
+        damage.add(record.boundsOf(item, 0, item.count));
+    };
+    if (before == after) {
+        for (size_t i = 0; i < after; ++i) {
+            if (addChangedTriangles(earlier, earlier.m_items[i], m_items[i], damage)) continue;
+            addWhole(earlier, earlier.m_items[i]);
+            addWhole(*this, m_items[i]);
+        }
+        return;
+    }
+    // Items added or removed: the runs alike at both ends are compared in
+    // pairs, everything between them is taken whole.
+    size_t head = 0;
+    while (head < before && head < after &&
+           addChangedTriangles(earlier, earlier.m_items[head], m_items[head], damage))
+        ++head;
+    size_t tail = 0;
+    while (tail < before - head && tail < after - head &&
+           addChangedTriangles(earlier, earlier.m_items[before - 1 - tail], m_items[after - 1 - tail], damage))
+        ++tail;
+    for (size_t i = head; i < before - tail; ++i) addWhole(earlier, earlier.m_items[i]);
+    for (size_t i = head; i < after - tail; ++i) addWhole(*this, m_items[i]);
+}

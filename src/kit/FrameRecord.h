@@ -1,0 +1,106 @@
+#pragma once
+// What a frame drew, kept so that the next frame can be compared with it:
+// clears and runs of coloured triangles, each with the drawing state it was
+// drawn in (blend mode, scissor, the matrix the corners are relative to,
+// the texture and a version of its texels). Two records of the same window
+// give the window rectangles outside which both frames are the same pixel
+// for pixel; a still screen gives none, a moving part a few small ones.
+//
+// Owned by the OpenGL backend; main thread only. Both records and the list
+// of rectangles keep their memory, so a steady frame allocates nothing.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kit/GraphicsBackend.h"
+
+// A rectangle of window pixels, top-left origin, x1 and y1 excluded.
+struct DamageRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+};
+
+// A few rectangles covering everything added to them: touching or
+// overlapping ones merge, and past the limit the two whose union wastes
+// least become one.
+class DamageList {
+public:
+    static constexpr size_t kMaxRects = 6;
+
+    void clear() { m_count = 0; }
+    void add(DamageRect rect);
+    size_t size() const { return m_count; }
+    const DamageRect& operator[](size_t i) const { return m_rects[i]; }
+    long area() const;
+
+private:
+    std::array<DamageRect, kMaxRects + 1> m_rects;
+    size_t m_count = 0;
+};
+
+class FrameRecord {
+public:
+    using Matrix = std::array<float, 16>;
+
+    struct State {
+        BlendMode blend = BlendMode::Disabled;
+        bool scissor = false;
+        int scissorX = 0, scissorY = 0, scissorW = 0, scissorH = 0;  // bottom-left origin
+        bool operator==(const State& other) const;
+    };
+
+    struct Item {
+        bool clear = false;
+        float clearColor[4] = {0, 0, 0, 0};
+        State state;
+        // Corners relative to this matrix (a run) ...
+        Matrix base{};
+        TextureId texture = 0;
+        uint64_t textureVersion = 0;
+        // ... are vertices [first, first + count) of the record.
+        size_t first = 0;
+        size_t count = 0;
+    };
+
+    // Starts an empty record of a width x height window whose pixel camera
+    // (one unit per pixel, origin top left) is not known yet.
+    void reset(int width, int height);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The matrix under which a corner's x and y are its window pixel; runs
+    // under another matrix are taken to cover the whole window.
+    void setPixelBase(const float* matrix);
+
+    void addClear(const State& state, const float (&color)[4]);
+    void addRun(const State& state, const float* base, TextureId texture, uint64_t textureVersion,
+                const BatchVertex* vertices, size_t count);
+
+    size_t itemCount() const { return m_items.size(); }
+    const Item& item(size_t i) const { return m_items[i]; }
+    const BatchVertex* vertices(const Item& item) const { return m_vertices.data() + item.first; }
+    // Window pixels an item can touch.
+    DamageRect bounds(const Item& item) const { return boundsOf(item, 0, item.count); }
+
+    // The rectangles where this frame can differ from the earlier one of
+    // the same window size; none when both drew the same.
+    void damageSince(const FrameRecord& earlier, DamageList& damage) const;
+
+private:
+    DamageRect boundsOf(const Item& item, size_t first, size_t count) const;
+    DamageRect clipped(const Item& item, DamageRect rect) const;
+    // Adds what differs between two items of the same kind, state and
+    // texture triangle by triangle; true when they are of that sort.
+    bool addChangedTriangles(const FrameRecord& earlier, const Item& before, const Item& after,
+                             DamageList& damage) const;
+    bool sameHeader(const Item& a, const Item& b) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    bool m_pixelBaseKnown = false;
+    Matrix m_pixelBase{};
+    std::vector<Item> m_items;
+    std::vector<BatchVertex> m_vertices;
+};

@@ -1,0 +1,221 @@
+// Window frames drawn only where they changed, on Mesa's headless context:
+// after a first frame drawn whole, a second frame of a table of changes
+// must leave the window with the very pixels the same frame drawn directly
+// gives, and be left alone, drawn in part or drawn whole as the change
+// allows; the last picture kept in a frame buffer of the backend's own, or
+// in the window's. The graphics layer drawing directly is the oracle.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/EglContext.h"
+#include "kit/FrameRecord.h"
+#include "kit/OpenGLBackend.h"
+
+namespace {
+
+constexpr int kFrameW = EglContext::kWidth;
+constexpr int kFrameH = EglContext::kHeight;
+using Outcome = OpenGLBackend::FrameOutcome;
+
+// What a frame of the test scene draws; each field is one kind of change.
+struct DamageScene {
+    float iconX = 4.0f;       // a small textured quad
+    float tintAlpha = 0.8f;   // a small translucent untextured quad
+    bool extra = false;       // one more small quad
+    bool reversed = false;    // the two small overlapping quads in the other order
+    float clippedGreen = 1.0f;  // a quad drawn under a scissor
+    float backdropX = 0.0f;   // a textured quad over most of the window
+    bool unrecordable = false;  // a texture unit bound mid-frame
+};
+
+std::vector<uint8_t> damageTestPixels() {
+    std::vector<uint8_t> rgba(size_t(kFrameW) * kFrameH * 4);
+    glFinish();
+    glReadPixels(0, 0, kFrameW, kFrameH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+TextureId damageTestTexture(GraphicsBackend& backend, uint8_t seed) {
+    TextureId id = 0;
+    if (backend.createTexture(4, 4, TextureFormat::RGBA8, id) != TextureResult::Created) return 0;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i)
+        for (uint8_t c : {uint8_t(seed + i * 13), uint8_t(200 - i * 9), uint8_t(seed * 5 + i * 31), uint8_t(150 + i * 6)})
+            texels.push_back(c);
+    backend.uploadTexture(id, 4, 4, TextureFormat::RGBA8, texels.data());
+    return id;
+}
+
+void damageTestQuad(GraphicsBackend& backend, float x, float y, float w, float h, TextureId texture) {
+    const GraphicsVertex corners[4] = {
+        {x, y, 0, 0, 0}, {x + w, y, 0, 1, 0}, {x + w, y + h, 0, 1, 1}, {x, y + h, 0, 0, 1}};
+    backend.drawQuad(corners, texture);
+}
+
+class OpenGLBackendFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl.ok()) GTEST_SKIP() << gl.error();
+        backend = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
+        ASSERT_NE(backend, nullptr);
+        backend->setWindowFrameBuffer(gl.frameBuffer());
+        icon = damageTestTexture(*backend, 40);
+        backdrop = damageTestTexture(*backend, 170);
+        ASSERT_TRUE(icon && backdrop);
+    }
+    void TearDown() override {
+        if (!backend) return;
+        backend->deleteTexture(icon);
+        backend->deleteTexture(backdrop);
+        backend->setWindowFrameBuffer(0);
+    }
+
+    void drawScene(const DamageScene& scene) {
+        backend->clear(0.1f, 0.2f, 0.3f, 1.0f);
+        backend->setupScreen(kFrameW, kFrameH);
+        backend->setBlendMode(BlendMode::Alpha);
+        backend->setColor(1, 1, 1, 1);
+        damageTestQuad(*backend, scene.backdropX, 0, 40, 40, backdrop);
+        backend->pushMatrix();
+        backend->translate(scene.iconX, 44.0f, 0.0f);
+        damageTestQuad(*backend, 0, 0, 8, 8, icon);
+        backend->popMatrix();
+        if (scene.unrecordable) backend->bindTextureUnit(1, 0);
+        const float tint[2][4] = {{1.0f, 0.3f, 0.2f, scene.tintAlpha}, {0.2f, 0.9f, 0.4f, 0.6f}};
+        for (int i = 0; i < 2; ++i) {
+            const int which = scene.reversed ? 1 - i : i;
+            backend->setColor(tint[which][0], tint[which][1], tint[which][2], tint[which][3]);
+            damageTestQuad(*backend, 44.0f + 4 * which, 44.0f + 3 * which, 10, 10, 0);
+        }
+        if (scene.extra) {
+            backend->setColor(0.9f, 0.9f, 0.1f, 1.0f);
+            damageTestQuad(*backend, 20, 50, 6, 6, icon);
+        }
+        backend->setScissor(true, 50, 40, 10, 20);
+        backend->setColor(0.3f, scene.clippedGreen, 0.9f, 0.7f);
+        damageTestQuad(*backend, 44, 2, 20, 20, 0);
+        backend->setScissor(false, 0, 0, 0, 0);
+    }
+
+    Outcome frame(const DamageScene& scene, bool record = true) {
+        return frameKeptIn(keptInWindow, scene, record);
+    }
+    Outcome frameKeptIn(bool window, const DamageScene& scene, bool record) {
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.frameBuffer());
+        glViewport(0, 0, kFrameW, kFrameH);
+        backend->beginFrame(kFrameW, kFrameH, record);
+        drawScene(scene);
+        const Outcome outcome = backend->endFrame(window);
+        backend->setQuadBatching(false);
+        return outcome;
+    }
+
+    EglContext& gl = EglContext::shared();
+    OpenGLBackend* backend = nullptr;
+    TextureId icon = 0;
+    TextureId backdrop = 0;
+    // Whether the window frame buffer keeps the last picture (else the
+    // backend's own frame buffer does, copied whole to the window).
+    bool keptInWindow = false;
+};
+
+TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        DamageScene first;
+        DamageScene second;
+        bool reuploadIcon;
+        Outcome expected;
+    };
+    DamageScene moved, tinted, added, reversed, clipped, everything, unrecordable;
+    moved.iconX = 20.0f;
+    tinted.tintAlpha = 0.3f;
+    added.extra = true;
+    reversed.reversed = true;
+    clipped.clippedGreen = 0.2f;
+    everything.backdropX = 20.0f;
+    unrecordable.unrecordable = true;
+    const Case cases[] = {
+        {"unchanged", {}, {}, false, Outcome::Unchanged},
+        {"quad moved", {}, moved, false, Outcome::Partial},
+        {"alpha changed", {}, tinted, false, Outcome::Partial},
+        {"texels uploaded under an unchanged draw", {}, {}, true, Outcome::Partial},
+        {"quad added", {}, added, false, Outcome::Partial},
+        {"quad removed", added, {}, false, Outcome::Partial},
+        {"draws reordered", {}, reversed, false, Outcome::Partial},
+        {"scissored draw changed", {}, clipped, false, Outcome::Partial},
+        {"most of the window moved", {}, everything, false, Outcome::Full},
+        {"unrecordable call", {}, unrecordable, false, Outcome::Direct},
+    };
+    for (const bool window : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+            keptInWindow = window;
+            backend->redrawNextFrameInFull();
+            ASSERT_EQ(frame(c.first), Outcome::Full);
+            if (c.reuploadIcon) {
+                std::vector<uint8_t> texels(16 * 4, 0);
+                for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37);
+                backend->uploadTexture(icon, 4, 4, TextureFormat::RGBA8, texels.data());
+            }
+            EXPECT_EQ(frame(c.second), c.expected);
+            if (c.expected == Outcome::Partial) EXPECT_LT(backend->lastDamage().area(), kFrameW * kFrameH / 2);
+            const std::vector<uint8_t> shown = damageTestPixels();
+            frame(c.second, false);
+            const std::vector<uint8_t> direct = damageTestPixels();
+            EXPECT_TRUE(shown == direct);
+            // A frame drawn directly leaves the kept frame behind: the next is whole.
+            EXPECT_EQ(frame(c.second), c.expected == Outcome::Direct ? Outcome::Direct : Outcome::Full);
+            EXPECT_TRUE(damageTestPixels() == direct);
+        }
+    }
+    // The frames differ where the cases say they do: a blank frame would
+    // compare equal throughout.
+    frame(moved, false);
+    const std::vector<uint8_t> a = damageTestPixels();
+    frame({}, false);
+    EXPECT_FALSE(a == damageTestPixels());
+}
+
+TEST_F(OpenGLBackendFrames, PixelsReadMidFrameAreDrawnAndTheFrameGoesOnDirectly) {
+    backend->redrawNextFrameInFull();
+    frame({});
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.frameBuffer());
+    backend->beginFrame(kFrameW, kFrameH);
+    backend->clear(1.0f, 0.0f, 0.0f, 1.0f);
+    backend->flushQuads();
+    EXPECT_EQ(gl.pixel(1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(backend->endFrame(), Outcome::Direct);
+    backend->setQuadBatching(false);
+}
+
+TEST(DamageRectangles, StayFewAndCoverEverythingAdded) {
+    DamageList damage;
+    std::vector<DamageRect> added;
+    for (int i = 0; i < 20; ++i) {
+        const DamageRect r{(i * 37) % 90, (i * 53) % 70, (i * 37) % 90 + 3 + i % 4, (i * 53) % 70 + 2 + i % 5};
+        added.push_back(r);
+        damage.add(r);
+        ASSERT_LE(damage.size(), DamageList::kMaxRects);
+    }
+    for (const DamageRect& r : added) {
+        bool covered = false;
+        for (size_t i = 0; i < damage.size(); ++i)
+            covered = covered || (damage[i].x0 <= r.x0 && damage[i].y0 <= r.y0 && damage[i].x1 >= r.x1 &&
+                                  damage[i].y1 >= r.y1);
+        EXPECT_TRUE(covered) << r.x0 << "," << r.y0;
+    }
+    // No two kept rectangles touch: they would have been one.
+    for (size_t i = 0; i < damage.size(); ++i)
+        for (size_t j = i + 1; j < damage.size(); ++j)
+            EXPECT_FALSE(damage[i].x0 <= damage[j].x1 && damage[j].x0 <= damage[i].x1 &&
+                         damage[i].y0 <= damage[j].y1 && damage[j].y0 <= damage[i].y1);
+    damage.clear();
+    damage.add({5, 5, 5, 9});
+    EXPECT_EQ(damage.size(), 0u);
+}
+
+}  // namespace
