@@ -12,6 +12,7 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -251,17 +252,24 @@ namespace {
 // changed rectangles copied from the back buffer.
 void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn, bool copies, int width,
                      int height) {
-    if (drawn == OpenGLBackend::FrameOutcome::Unchanged) return;
     if (!copies) {
-        glutSwapBuffers();
+        if (drawn != OpenGLBackend::FrameOutcome::Unchanged) glutSwapBuffers();
         return;
     }
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (drawn == OpenGLBackend::FrameOutcome::Direct) {
+    // An expose that comes with the loop's own redraw is not told apart from
+    // it, so a part of the window uncovered then would keep what covered it
+    // until something there changes: the back buffer, which always holds the
+    // whole picture, is shown whole now and then as well.
+    static auto lastWhole = std::chrono::steady_clock::time_point{};
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn == OpenGLBackend::FrameOutcome::Direct || now - lastWhole >= std::chrono::milliseconds(500)) {
         glXCopySubBufferMESA(display, drawable, 0, 0, width, height);
+        lastWhole = now;
         return;
     }
+    if (drawn == OpenGLBackend::FrameOutcome::Unchanged) return;
     // Rectangles in the window system's bottom-left origin.
     const DamageList& damage = gl.lastDamage();
     for (size_t i = 0; i < damage.size(); ++i) {
@@ -426,6 +434,8 @@ void ofAppGlutWindow::resize_cb(int width, int height) {
 }
 
 void ofAppGlutWindow::window_status_cb(int state) {
+    // Uncovered parts need their picture again.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
     // Only an unmapped (hidden or minimised) window loses focus: a window
     // covered by another one keeps running, as an active window does.
     focusChanged(state != GLUT_HIDDEN);
