@@ -276,7 +276,8 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
     element->discovered = true;
     // What the visible view holds, without building it.
     const bool visible = !(m_kidsSafe && element->adult);
-    if (!element->m_place.opened) {
+    const bool openedBefore = element->m_place.opened;
+    if (!openedBefore) {
         changed = true;
         if (element->count < 1)
             element->count = 1;
@@ -303,7 +304,10 @@ void Game::openElement(const std::string& name, uint32_t ghostTime, bool countAg
             if (groupVisible) {
                 if (m_openedGroupsBuilt)
                     m_openedGroups.try_emplace(group->first, group->second);
-                if (visible && m_openedByGroupBuilt)
+                // A visible element held already sits in its group's view
+                // since the view was built or it was opened, whichever came
+                // last; the view is dropped whenever what is visible changes.
+                if (visible && !openedBefore && m_openedByGroupBuilt)
                     m_openedByGroup[group->first].try_emplace(name, element);
                 if (!wasOpened) {
                     ElementGroupInfo info = group->second;

@@ -151,6 +151,8 @@ bool OpenedElementsManager::loadFromXml(const TiXmlElement* element)
 {
     if (element)
         readElements(element, m_mainElements);
+    m_mainNamesBuilt = false;
+    m_mainNames.clear();
     m_savedMain.forget();
     return true;
 }
@@ -245,9 +247,13 @@ bool OpenedElementsManager::recordElement(Game* game, Game::ElementInfo* element
         if (saved != m_savedQuests.end())
             saved->second.add(*added);
     } else {
+        if (mainHolds(element->name))
+            return false;
         auto added = addRecordedCopy(m_mainElements, *element);
         if (!added)
             return false;
+        // The copy's name is its key, and lives in the same node.
+        m_mainNames.insert(added->name);
         m_savedMain.add(*added);
         if (showsInMain(*added))
             m_visibleMainElements.emplace(element->name, added);
@@ -266,9 +272,23 @@ void OpenedElementsManager::applyKidsSafe()
     }
 }
 
+bool OpenedElementsManager::mainHolds(const std::string& name)
+{
+    if (!m_mainNamesBuilt) {
+        m_mainNames.clear();
+        m_mainNames.reserve(m_mainElements.size());
+        for (const auto& entry : m_mainElements)
+            m_mainNames.insert(entry.first);
+        m_mainNamesBuilt = true;
+    }
+    return m_mainNames.count(name) > 0;
+}
+
 void OpenedElementsManager::clearMain()
 {
     m_visibleMainElements.clear();
+    m_mainNames.clear();
+    m_mainNamesBuilt = false;
     m_mainElements.clear();
     m_savedMain.forget();
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/BackgroundWriter.h"
 #include "core/EventListener.h"
@@ -85,8 +87,16 @@ private:
     // the part holds the name already.
     static Game::ElementInfo* addRecordedCopy(ElementMap& elements, const Game::ElementInfo& element);
     bool showsInMain(const Game::ElementInfo& element) const { return !m_kidsSafe || !element.adult; }
+    // Whether the main part holds the name, through m_mainNames.
+    bool mainHolds(const std::string& name);
 
     ElementMap m_mainElements;
+    // The keys of m_mainElements (views of the map's own keys, which stay put
+    // while their nodes live), for the check every reaction makes of each of
+    // its results: a hash touches a line or two where the map's walk touches
+    // a node per level. Built when first asked after a load or an emptying.
+    std::unordered_set<std::string_view> m_mainNames;
+    bool m_mainNamesBuilt = false;
     ElementRefMap m_visibleMainElements;
     QuestMap m_questElements;
     bool m_dirty = false;

@@ -288,6 +288,34 @@ TEST_F(GameTest, KidsSafeHidesAdultElementsAndGroupsAndShowsThemAgain)
     EXPECT_FALSE(game->findReactionResult(sources({"Honey", "Pottery"})).empty());
 }
 
+// The grouped view a game keeps up through opens, repeated finds, a used-up
+// source and a kids-safe switch is the one it would build anew.
+TEST_F(GameTest, TheGroupedViewKeptUpIsTheOneBuiltAnew)
+{
+    auto describe = [](const Game::GroupedElements& grouped) {
+        std::map<std::string, std::set<std::string>> out;
+        for (const auto& group : grouped)
+            out[group.first] = keys(group.second);
+        return out;
+    };
+    Game* game = main1();
+    game->setKidsSafe(true);
+    give(game, {"Pipe", "Grass", "Coal"});
+    EXPECT_EQ(keys(game->openedElementsByGroup().at("crafts")).count("Pipe"), 0u);
+    game->setKidsSafe(false);
+    ASSERT_EQ(keys(game->openedElementsByGroup().at("crafts")).count("Pipe"), 1u);
+    for (const char* name : {"Pipe", "Grass", "Ore", "Pipe", "Ore"})
+        game->openElement(name, 0, true);
+    game->performReaction(sources({"Coal", "Ore"}));
+    const auto kept = describe(game->openedElementsByGroup());
+
+    game->setKidsSafe(true);
+    game->setKidsSafe(false); // drops the views
+    EXPECT_EQ(describe(game->openedElementsByGroup()), kept);
+    EXPECT_EQ(kept.at("crafts"), (std::set<std::string>{"Pipe"})) << "Coal was used up";
+    EXPECT_EQ(kept.at("land").count("Ore") + kept.at("land").count("Metal"), 2u);
+}
+
 TEST_F(GameTest, RememberedElementAndOpenedEventsFollowVisibility)
 {
     Game* game = main1();

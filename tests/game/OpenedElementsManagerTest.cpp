@@ -106,6 +106,25 @@ TEST(OpenedElementsManager, RecordsOnlyVisibleElementsOfUnlockedMainAndQuestGame
     EXPECT_EQ(registry.mainElements().count("Rock"), 1u);
 }
 
+// The names the main part is asked about follow it when it is emptied: a name
+// held before must be new again afterwards.
+TEST(OpenedElementsManager, AnEmptiedMainPartHoldsNoNameItHadBefore)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    OpenedElementsManager& registry = flow.openedElements();
+    Game* alpha = flow.getGame("alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_FALSE(registry.recordElement(alpha, alpha->findElement("Fire"))) << "held since init";
+    EXPECT_TRUE(registry.recordElement(alpha, alpha->findElement("Steam")));
+    registry.clearMain();
+    EXPECT_TRUE(registry.recordElement(alpha, alpha->findElement("Fire")));
+    EXPECT_TRUE(registry.recordElement(alpha, alpha->findElement("Steam")));
+    EXPECT_FALSE(registry.recordElement(alpha, alpha->findElement("Steam")));
+    EXPECT_EQ(names(registry.mainElements()), (std::vector<std::string>{"Fire", "Steam"}));
+}
+
 TEST(OpenedElementsManager, GhostIsRecordedOnlyOnceItsGhostTimeIsCleared)
 {
     FlowWorld world(16);
