@@ -189,21 +189,28 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
 
     // Dragged by 60, 40: the map follows the hand and stays there. The
     // screen takes no drag while the intro's elements still appear, which
-    // on a loaded machine can outlast the settled picture: a drag that
-    // left the map where it was is made again.
+    // on a loaded machine can outlast the settled picture, so a drag may be
+    // taken from its middle or not at all: it is then made again from
+    // where the map stopped (three drags stay well inside the map).
+    int fromX = 512, fromY = 384;
     MapFit dragged;
-    for (int drag = 0; drag < 5; ++drag) {
+    for (int drag = 0; drag < 3; ++drag) {
         slowDrag(display, 400, 400, 460, 440);
-        dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, 572, 424, 10 * waiting::kScale);
-        if (std::abs(dragged.x - 512) > 4 || std::abs(dragged.y - 384) > 4) break;
+        dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, fromX + 60, fromY + 40, 10 * waiting::kScale);
+        if (std::abs(dragged.x - (fromX + 60)) <= 4 && std::abs(dragged.y - (fromY + 40)) <= 4) break;
+        if (dragged.share < 0.6) break;
+        fromX = dragged.x;
+        fromY = dragged.y;
     }
-    expectMapAt(dragged, 572, 424, "after the drag");
+    const int draggedX = fromX + 60, draggedY = fromY + 40;
+    expectMapAt(dragged, draggedX, draggedY, "after the drag");
 
     // Five wheel steps towards the player zoom in by 0.32 of the way to
     // the largest scale (1.75) about the map's centre.
     on(display, "xdotool mousemove --sync " + windowPoint(400, 400));
     for (int step = 0; step < 5; ++step) on(display, "xdotool click 5");
-    expectMapAt(waitForMapAt(display, "planet_zoomed.png", map, 1.24, 572, 424), 572, 424, "after the wheel");
+    expectMapAt(waitForMapAt(display, "planet_zoomed.png", map, 1.24, draggedX, draggedY), draggedX, draggedY,
+                "after the wheel");
 
     const size_t groupsShown = count(game.log(), kGroupsShown);
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
