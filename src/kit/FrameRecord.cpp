@@ -137,6 +137,39 @@ DamageRect FrameRecord::boundsOf(const Item& item, size_t first, size_t count) c
                           int(std::ceil(maxY)) + 1});
 }
 
+bool FrameRecord::quadCovers(const BatchVertex* v, const DamageRect& rect) {
+    // Two triangles sharing the diagonal v0-v2 (v3 and v4 repeat its ends),
+    // v1 and v5 the other corners of an axis-aligned rectangle: together
+    // they leave no pixel inside it unwritten.
+    if (v[3].x != v[0].x || v[3].y != v[0].y || v[4].x != v[2].x || v[4].y != v[2].y) return false;
+    for (int i = 0; i < 6; ++i) {
+        if (std::fabs(v[i].z) > 1e-4f || !std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+    }
+    const float ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
+    if (ax == bx || ay == by) return false;
+    const bool oneWay = v[1].x == ax && v[1].y == by && v[5].x == bx && v[5].y == ay;
+    const bool otherWay = v[1].x == bx && v[1].y == ay && v[5].x == ax && v[5].y == by;
+    if (!oneWay && !otherWay) return false;
+    // A pixel is written when its centre lies inside: edges on the
+    // rectangle's own border leave half a pixel to spare for rounding.
+    return std::min(ax, bx) <= float(rect.x0) && std::max(ax, bx) >= float(rect.x1) &&
+           std::min(ay, by) <= float(rect.y0) && std::max(ay, by) >= float(rect.y1);
+}
+
+bool FrameRecord::covers(const Item& item, const DamageRect& rect) const {
+    if (rect.empty()) return false;
+    // The item's scissor must let all of the rectangle through.
+    const DamageRect open = clipped(item, rect);
+    if (open.x0 != rect.x0 || open.y0 != rect.y0 || open.x1 != rect.x1 || open.y1 != rect.y1) return false;
+    if (item.clear) return true;
+    if (item.state.blend != BlendMode::Disabled || !m_pixelBaseKnown || item.base != m_pixelBase) return false;
+    const BatchVertex* v = vertices(item);
+    for (size_t q = 0; q + 6 <= item.count; q += 6) {
+        if (quadCovers(v + q, rect)) return true;
+    }
+    return false;
+}
+
 bool FrameRecord::sameHeader(const Item& a, const Item& b) const {
     if (a.clear != b.clear || !(a.state == b.state)) return false;
     if (a.clear) return std::memcmp(a.clearColor, b.clearColor, sizeof a.clearColor) == 0;

@@ -83,6 +83,10 @@ public:
     const BatchVertex* vertices(const Item& item) const { return m_vertices.data() + item.first; }
     // Window pixels an item can touch.
     DamageRect bounds(const Item& item) const { return boundsOf(item, 0, item.count); }
+    // Whether the item writes every pixel of the rectangle whatever lies
+    // beneath: a clear, or an unblended run holding an axis-aligned quad
+    // over all of it. Whatever came before it there need not be drawn.
+    bool covers(const Item& item, const DamageRect& rect) const;
 
     // The rectangles where this frame can differ from the earlier one of
     // the same window size; none when both drew the same.
@@ -96,6 +100,7 @@ private:
     bool addChangedTriangles(const FrameRecord& earlier, const Item& before, const Item& after,
                              DamageList& damage) const;
     bool sameHeader(const Item& a, const Item& b) const;
+    static bool quadCovers(const BatchVertex* v, const DamageRect& rect);
 
     int m_width = 0;
     int m_height = 0;

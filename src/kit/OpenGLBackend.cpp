@@ -547,7 +547,17 @@ void OpenGLBackend::replay(const FrameRecord& record, const DamageRect* clip) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     const int height = record.height();
-    for (size_t i = 0; i < record.itemCount(); ++i) {
+    // Under the last item that paints over all of the area, what came
+    // before it would only be painted over.
+    const DamageRect area = clip ? *clip : DamageRect{0, 0, record.width(), height};
+    size_t first = 0;
+    for (size_t i = record.itemCount(); i-- > 0;) {
+        if (record.covers(record.item(i), area)) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < record.itemCount(); ++i) {
         const FrameRecord::Item& item = record.item(i);
         const FrameRecord::State& state = item.state;
         if (clip) {

@@ -28,6 +28,9 @@ struct DamageScene {
     float clippedGreen = 1.0f;  // a quad drawn under a scissor
     float backdropX = 0.0f;   // a textured quad over most of the window
     bool unrecordable = false;  // a texture unit bound mid-frame
+    // A textured quad over the icon's row drawn after the icon: 0 none,
+    // 1 unblended (nothing under it shows), 2 blended (the icon shows).
+    int cover = 0;
 };
 
 std::vector<uint8_t> damageTestPixels() {
@@ -82,6 +85,12 @@ protected:
         backend->translate(scene.iconX, 44.0f, 0.0f);
         damageTestQuad(*backend, 0, 0, 8, 8, icon);
         backend->popMatrix();
+        if (scene.cover) {
+            backend->setBlendMode(scene.cover == 1 ? BlendMode::Disabled : BlendMode::Alpha);
+            backend->setColor(1, 1, 1, 0.7f);
+            damageTestQuad(*backend, 0, 42, 33, 13, backdrop);
+            backend->setBlendMode(BlendMode::Alpha);
+        }
         if (scene.unrecordable) backend->bindTextureUnit(1, 0);
         const float tint[2][4] = {{1.0f, 0.3f, 0.2f, scene.tintAlpha}, {0.2f, 0.9f, 0.4f, 0.6f}};
         for (int i = 0; i < 2; ++i) {
@@ -130,7 +139,16 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
         Outcome expected;
     };
     DamageScene moved, tinted, added, reversed, clipped, everything, unrecordable;
+    DamageScene covered, movedCovered, seenThrough, movedSeenThrough, movedOutOfCover;
     moved.iconX = 20.0f;
+    covered.cover = 1;
+    movedCovered = covered;
+    movedCovered.iconX = 20.0f;
+    seenThrough.cover = 2;
+    movedSeenThrough = seenThrough;
+    movedSeenThrough.iconX = 20.0f;
+    movedOutOfCover = covered;
+    movedOutOfCover.iconX = 30.0f;
     tinted.tintAlpha = 0.3f;
     added.extra = true;
     reversed.reversed = true;
@@ -146,6 +164,9 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
         {"quad removed", added, {}, false, Outcome::Partial},
         {"draws reordered", {}, reversed, false, Outcome::Partial},
         {"scissored draw changed", {}, clipped, false, Outcome::Partial},
+        {"quad moved under an unblended quad", covered, movedCovered, false, Outcome::Partial},
+        {"quad moved under a blended quad", seenThrough, movedSeenThrough, false, Outcome::Partial},
+        {"quad moved partly out from under an unblended quad", covered, movedOutOfCover, false, Outcome::Partial},
         {"most of the window moved", {}, everything, false, Outcome::Full},
         {"unrecordable call", {}, unrecordable, false, Outcome::Direct},
     };
