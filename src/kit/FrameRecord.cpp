@@ -170,6 +170,27 @@ bool FrameRecord::covers(const Item& item, const DamageRect& rect) const {
     return false;
 }
 
+const BatchVertex* FrameRecord::trianglesMeeting(const Item& item, const DamageRect& rect,
+                                               std::vector<BatchVertex>& scratch, size_t& count) const {
+    const BatchVertex* v = vertices(item);
+    scratch.clear();
+    bool all = true;
+    for (size_t i = 0; i + 3 <= item.count; i += 3) {
+        const DamageRect reach = boundsOf(item, i, 3);
+        if (reach.x1 <= rect.x0 || rect.x1 <= reach.x0 || reach.y1 <= rect.y0 || rect.y1 <= reach.y0) {
+            all = false;
+            continue;
+        }
+        scratch.insert(scratch.end(), v + i, v + i + 3);
+    }
+    if (all) {
+        count = item.count;
+        return v;
+    }
+    count = scratch.size();
+    return scratch.data();
+}
+
 bool FrameRecord::sameHeader(const Item& a, const Item& b) const {
     if (a.clear != b.clear || !(a.state == b.state)) return false;
     if (a.clear) return std::memcmp(a.clearColor, b.clearColor, sizeof a.clearColor) == 0;

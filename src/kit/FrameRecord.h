@@ -87,6 +87,11 @@ public:
     // beneath: a clear, or an unblended run holding an axis-aligned quad
     // over all of it. Whatever came before it there need not be drawn.
     bool covers(const Item& item, const DamageRect& rect) const;
+    // The vertices of the item's triangles that can touch the rectangle, in
+    // their order: the record's own when all of them can, else copied into
+    // scratch. count is 0 when none can.
+    const BatchVertex* trianglesMeeting(const Item& item, const DamageRect& rect,
+                                        std::vector<BatchVertex>& scratch, size_t& count) const;
 
     // The rectangles where this frame can differ from the earlier one of
     // the same window size; none when both drew the same.

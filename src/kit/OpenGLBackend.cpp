@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "utils/ofLog.h"
 
@@ -56,6 +57,14 @@ bool ofLoadGlEntryPoints() {
 }
 
 bool OpenGLBackend::hasContext() const {
+    // Asked for every texture a frame draws, and each question costs the
+    // GLX dispatcher a system call: within a frame the drawing thread's
+    // answer is the one found when the frame began.
+    if (m_inFrame && std::this_thread::get_id() == m_frameThread) return m_frameHasContext;
+    return currentContext();
+}
+
+bool OpenGLBackend::currentContext() {
     return glXGetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 
@@ -529,6 +538,8 @@ uint64_t OpenGLBackend::textureVersion(TextureId id) const {
 void OpenGLBackend::beginFrame(int width, int height, bool record) {
     stopRecording();
     setQuadBatching(true);
+    m_frameThread = std::this_thread::get_id();
+    m_frameHasContext = currentContext();
     m_inFrame = true;
     m_recording = record;
     m_records[m_current].reset(width, height);
@@ -590,8 +601,13 @@ void OpenGLBackend::replay(const FrameRecord& record, const DamageRect* clip) {
             continue;
         }
         if (item.count < 3) continue;
+        // A triangle outside the rectangle would only be cut away whole.
+        size_t count = item.count;
+        const BatchVertex* vertices =
+            clip ? record.trianglesMeeting(item, *clip, m_replayScratch, count) : record.vertices(item);
+        if (count < 3) continue;
         glLoadMatrixf(item.base.data());
-        drawArrays(record.vertices(item), item.count, item.texture, 3);
+        drawArrays(vertices, count, item.texture, 3);
     }
     glPopMatrix();
     if (m_blendKnown) applyBlend(m_blend);

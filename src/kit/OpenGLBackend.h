@@ -4,7 +4,9 @@
 // points beyond OpenGL 1.1 come through GLEW.
 
 #include <cstdint>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "kit/FrameRecord.h"
 #include "kit/GraphicsBackend.h"
@@ -98,6 +100,7 @@ protected:
     void doDeleteTexture(TextureId id) override;
 
 private:
+    static bool currentContext();
     // The model-view matrix becomes the base the gathered corners are
     // relative to.
     void takeBatchBase();
@@ -132,6 +135,8 @@ private:
     bool m_scissorOn = false;
     int m_scissor[4] = {0, 0, 0, 0};
     bool m_inFrame = false;
+    std::thread::id m_frameThread;
+    bool m_frameHasContext = false;
     bool m_recording = false;
     bool m_fullNext = true;
     bool m_previousValid = false;
@@ -139,6 +144,7 @@ private:
     FrameRecord m_records[2];
     int m_current = 0;
     DamageList m_damage;
+    std::vector<BatchVertex> m_replayScratch;
     FrameOutcome m_lastOutcome = FrameOutcome::Direct;
     std::unordered_map<TextureId, uint64_t> m_textureVersions;
     uint64_t m_lastTextureVersion = 0;
