@@ -59,8 +59,9 @@ bool ofLoadGlEntryPoints() {
 bool OpenGLBackend::hasContext() const {
     // Asked for every texture a frame draws, and each question costs the
     // GLX dispatcher a system call: within a frame the drawing thread's
-    // answer is the one found when the frame began.
-    if (m_inFrame && std::this_thread::get_id() == m_frameThread) return m_frameHasContext;
+    // answer is the one found when the frame began. Other threads may ask
+    // meanwhile: they never match the drawing thread and ask GLX.
+    if (m_frameThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) return m_frameHasContext;
     return currentContext();
 }
 
@@ -538,8 +539,8 @@ uint64_t OpenGLBackend::textureVersion(TextureId id) const {
 void OpenGLBackend::beginFrame(int width, int height, bool record) {
     stopRecording();
     setQuadBatching(true);
-    m_frameThread = std::this_thread::get_id();
     m_frameHasContext = currentContext();
+    m_frameThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     m_inFrame = true;
     m_recording = record;
     m_records[m_current].reset(width, height);
@@ -670,6 +671,7 @@ OpenGLBackend::FrameOutcome OpenGLBackend::endFrame(bool windowKeepsFrames) {
 OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
     if (!m_inFrame) return FrameOutcome::Direct;
     m_inFrame = false;
+    m_frameThread.store(std::thread::id(), std::memory_order_relaxed);
     flushRuns();
     if (!m_recording) {
         m_previousValid = false;

@@ -3,6 +3,7 @@
 // fixed-function matrices, client vertex arrays and 2-D textures. Entry
 // points beyond OpenGL 1.1 come through GLEW.
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <unordered_map>
@@ -135,7 +136,8 @@ private:
     bool m_scissorOn = false;
     int m_scissor[4] = {0, 0, 0, 0};
     bool m_inFrame = false;
-    std::thread::id m_frameThread;
+    // The thread drawing the frame under way, if any.
+    std::atomic<std::thread::id> m_frameThread{};
     bool m_frameHasContext = false;
     bool m_recording = false;
     bool m_fullNext = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "kit/EglContext.h"
@@ -210,6 +211,18 @@ TEST_F(OpenGLBackendFrames, PixelsReadMidFrameAreDrawnAndTheFrameGoesOnDirectly)
     backend->flushQuads();
     EXPECT_EQ(gl.pixel(1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(backend->endFrame(), Outcome::Direct);
+    backend->setQuadBatching(false);
+}
+
+TEST_F(OpenGLBackendFrames, AThreadWithoutAContextIsToldSoWhileAFrameIsDrawn) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.frameBuffer());
+    backend->beginFrame(kFrameW, kFrameH);
+    bool otherThreadHasOne = true;
+    std::thread other([&] { otherThreadHasOne = backend->hasContext(); });
+    other.join();
+    EXPECT_FALSE(otherThreadHasOne);
+    EXPECT_TRUE(backend->hasContext());
+    backend->endFrame();
     backend->setQuadBatching(false);
 }
 
