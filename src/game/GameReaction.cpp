@@ -230,20 +230,16 @@ void Game::performReaction(const ReactionSource& sources)
     const LogicReactionInfo record = *found;
     addToHistory(record);
 
-    ReactionInfo done(record);
-    done.setTime(0);
-    auto existing = m_doneReactions.find(done);
-    if (existing != m_doneReactions.end()) {
-        done = *existing;
-        // A count at its limit stays there: the save keeps it as written.
-        if (done.useCount < std::numeric_limits<int>::max())
-            ++done.useCount;
-        existing = m_doneReactions.erase(existing);
-        m_doneReactions.insert(existing, done);
-    } else {
-        done.useCount = 1;
-        m_doneReactions.insert(done);
-    }
+    ReactionInfo probe(record);
+    probe.setTime(0);
+    probe.useCount = 1;
+    // One search: a reaction done before keeps its record, and only its
+    // count moves, which the order of the set does not look at.
+    auto [stored, added] = m_doneReactions.insert(probe);
+    ReactionInfo& done = const_cast<ReactionInfo&>(*stored);
+    // A count at its limit stays there: the save keeps it as written.
+    if (!added && done.useCount < std::numeric_limits<int>::max())
+        ++done.useCount;
     noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")
@@ -339,8 +335,10 @@ void Game::consumeSources(const std::string& name)
 {
     if (name.empty())
         return;
-    ElementInfo* element = findElement(name);
-    if (!element || !element->consumable)
+    // Only a consumable changes here, and takeCopy notes it for the save:
+    // the others' saved entries are not looked at again.
+    const ElementMap::value_type* entry = findEntry(name);
+    if (!entry || !entry->second.consumable)
         return;
     takeCopy(name);
 }
@@ -409,11 +407,10 @@ void Game::updateElementFlags()
 
 void Game::addToHistory(const LogicReactionInfo& record)
 {
-    LogicReactionInfo entry(record);
-    entry.setTime(currentTime());
-    if (!m_history.empty() && m_history.back().source == entry.source)
+    if (!m_history.empty() && m_history.back().source == record.source)
         return;
-    m_history.push_back(entry);
+    m_history.push_back(record);
+    m_history.back().setTime(currentTime());
     // The save's entries stay level with the records; a new one is made at
     // the next save.
     if (!m_allHistoryUnsaved)
