@@ -16,6 +16,10 @@
 // mostly says how much of the table that look walked. In play no move
 // starts warm: between two moves the player drags for many frames, and a
 // software renderer fills whole windows of pixels for each of them.
+// callgrind with --cache-sim=yes counts the same without the noise: with
+// the last level set to the second level's size (--LL=1048576,8,64) the
+// warm move misses a few dozen lines at 60 elements and over a thousand at
+// 700; the cold move misses about as many at both.
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +126,7 @@ void performReactionWith(benchmark::State& state, bool cold)
     const int elements = static_cast<int>(state.range(0));
     BenchWorld world(playedInFor(elements), elements);
     CacheEvictor evictor(cold ? kEvictMegabytes : 0);
+    const size_t opened = world.game().opened().size();
     for (auto _ : state) {
         state.PauseTiming();
         const ReactionSource next = world.player.next(world.game());
@@ -131,6 +136,10 @@ void performReactionWith(benchmark::State& state, bool cold)
         oneMove(world, next);
     }
     state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
+    // The two worlds' moves differ in kind as well as in size: the small one
+    // has less left to find, so fewer of its moves open an element.
+    state.counters["opened_per_move"] = benchmark::Counter(
+        static_cast<double>(world.game().opened().size() - opened) / static_cast<double>(state.iterations()));
 }
 
 void performReaction(benchmark::State& state)
