@@ -18,8 +18,8 @@
 // software renderer fills whole windows of pixels for each of them.
 // callgrind with --cache-sim=yes counts the same without the noise: with
 // the last level set to the second level's size (--LL=1048576,8,64) the
-// warm move misses a few dozen lines at 60 elements and over a thousand at
-// 700; the cold move misses about as many at both.
+// warm move misses under a hundred lines at 60 elements and several hundred
+// at 700, while the cold move misses some 1,200 lines at 60 and 1,400 at 700.
 
 #include <benchmark/benchmark.h>
 
