@@ -94,9 +94,11 @@ public:
         int useCount = 0;
     };
 
-    // Done reactions: by source names, then by result names.
+    // Done reactions: by source names, then by result names. Any reaction
+    // record can be looked for, so a move searches without making one.
     struct DoneReactionOrder {
-        bool operator()(const ReactionInfo& a, const ReactionInfo& b) const
+        using is_transparent = void;
+        bool operator()(const LogicReactionInfo& a, const LogicReactionInfo& b) const
         {
             if (a.source != b.source)
                 return a.source < b.source;

@@ -230,16 +230,19 @@ void Game::performReaction(const ReactionSource& sources)
     const LogicReactionInfo record = *found;
     addToHistory(record);
 
-    ReactionInfo probe(record);
-    probe.setTime(0);
-    probe.useCount = 1;
     // One search: a reaction done before keeps its record, and only its
     // count moves, which the order of the set does not look at.
-    auto [stored, added] = m_doneReactions.insert(probe);
+    auto stored = m_doneReactions.lower_bound(record);
+    if (stored == m_doneReactions.end() || m_doneReactions.key_comp()(record, *stored)) {
+        ReactionInfo first(record);
+        first.setTime(0);
+        first.useCount = 1;
+        stored = m_doneReactions.insert(stored, first);
+    } else if (stored->useCount < std::numeric_limits<int>::max()) {
+        // A count at its limit stays there: the save keeps it as written.
+        ++const_cast<ReactionInfo&>(*stored).useCount;
+    }
     ReactionInfo& done = const_cast<ReactionInfo&>(*stored);
-    // A count at its limit stays there: the save keeps it as written.
-    if (!added && done.useCount < std::numeric_limits<int>::max())
-        ++done.useCount;
     noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")
