@@ -6,11 +6,26 @@
 // registry's save of the next frame), saving alone, the writer's time from
 // hand-over to the file in place, and the effective table rebuilt whole at a
 // start or kept up after kids-safe mode switched.
+//
+// The runs with "cold" in their names start every move with the caches
+// evicted, in both worlds alike. The warm runs do not compare like with
+// like: what they do between two moves (the player's look over the whole
+// effective table for the next move) touches little at 60 elements, so the
+// small world's move finds its data in the first two cache levels, while at
+// 700 elements the same look evicts it, and the ratio of the two times
+// mostly says how much of the table that look walked. In play no move
+// starts warm: between two moves the player drags for many frames, and a
+// software renderer fills whole windows of pixels for each of them.
+// callgrind with --cache-sim=yes counts the same without the noise: with
+// the last level set to the second level's size (--LL=1048576,8,64) the
+// warm move misses under a hundred lines at 60 elements and several hundred
+// at 700, while the cold move misses some 1,200 lines at 60 and 1,400 at 700.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -81,21 +96,70 @@ public:
     world.registry.save();
 }
 
-void performReaction(benchmark::State& state)
+// Reads a buffer far larger than the second cache level (and than what a
+// core's share of the last level is likely to be), so that what a move
+// touches next comes from memory or the far end of the last level. Only
+// read: written lines would be written back during the timed move.
+class CacheEvictor {
+public:
+    // Megabytes to read; 0 evicts nothing.
+    explicit CacheEvictor(size_t megabytes) : m_lines(megabytes * 1024 * 1024 / sizeof(uint64_t), 1) {}
+
+    void evict()
+    {
+        uint64_t sum = 0;
+        // One word of each 64-byte line is enough to bring the line in.
+        for (size_t i = 0; i < m_lines.size(); i += 64 / sizeof(uint64_t))
+            sum += m_lines[i];
+        benchmark::DoNotOptimize(sum);
+    }
+
+private:
+    std::vector<uint64_t> m_lines;
+};
+
+// How much the cold runs read before every move.
+const size_t kEvictMegabytes = 64;
+
+void performReactionWith(benchmark::State& state, bool cold)
 {
     const int elements = static_cast<int>(state.range(0));
     BenchWorld world(playedInFor(elements), elements);
+    CacheEvictor evictor(cold ? kEvictMegabytes : 0);
+    const size_t opened = world.game().opened().size();
     for (auto _ : state) {
         state.PauseTiming();
         const ReactionSource next = world.player.next(world.game());
         ++world.app->now;
+        evictor.evict();
         state.ResumeTiming();
         oneMove(world, next);
     }
     state.counters["done"] = static_cast<double>(world.game().doneReactions().size());
+    // The two worlds' moves differ in kind as well as in size: the small one
+    // has less left to find, so fewer of its moves open an element.
+    state.counters["opened_per_move"] = benchmark::Counter(
+        static_cast<double>(world.game().opened().size() - opened) / static_cast<double>(state.iterations()));
+}
+
+void performReaction(benchmark::State& state)
+{
+    performReactionWith(state, false);
 }
 // A bounded run, so that the save stays near the played-in size.
 BENCHMARK(performReaction)
+    ->Arg(60)
+    ->Arg(BenchmarkEpisode::kElements)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300)
+    ->Repetitions(5);
+
+// The same moves, each started with the caches evicted.
+void performReactionCold(benchmark::State& state)
+{
+    performReactionWith(state, true);
+}
+BENCHMARK(performReactionCold)
     ->Arg(60)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
@@ -121,11 +185,12 @@ ReactionSource moveOfAKind(Game& game, bool repeat, std::mt19937& random)
 // nothing left to find and most of its moves repeat, while nearly every move
 // in the large one opens an element that the registry then saves.
 // Arguments: elements, then 1 for repeated moves or 0 for moves not done yet.
-void performReactionOfAKind(benchmark::State& state)
+void performReactionOfAKindWith(benchmark::State& state, bool cold)
 {
     const int elements = static_cast<int>(state.range(0));
     const bool repeat = state.range(1) != 0;
     BenchWorld world(playedInFor(elements), elements);
+    CacheEvictor evictor(cold ? kEvictMegabytes : 0);
     std::mt19937 random(BenchmarkEpisode::kSeed);
     size_t opened = world.game().opened().size();
     for (auto _ : state) {
@@ -136,13 +201,29 @@ void performReactionOfAKind(benchmark::State& state)
             state.SkipWithError("no move of the kind is left");
             break;
         }
+        evictor.evict();
         state.ResumeTiming();
         oneMove(world, next);
     }
     state.counters["opened_per_move"] = benchmark::Counter(
         static_cast<double>(world.game().opened().size() - opened) / static_cast<double>(state.iterations()));
 }
+
+void performReactionOfAKind(benchmark::State& state)
+{
+    performReactionOfAKindWith(state, false);
+}
 BENCHMARK(performReactionOfAKind)
+    ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(60)
+    ->Repetitions(5);
+
+void performReactionOfAKindCold(benchmark::State& state)
+{
+    performReactionOfAKindWith(state, true);
+}
+BENCHMARK(performReactionOfAKindCold)
     ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(60)

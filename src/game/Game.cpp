@@ -145,20 +145,21 @@ void Game::clearRunState()
 
 // --- Views ---
 
-Game::ElementInfo* Game::findElement(const std::string& name)
+Game::ElementMap::value_type* Game::findEntry(const std::string& name)
 {
-    ElementMap::value_type* entry = nullptr;
     if (m_reactionTableBuilt) {
         // The ids' hash touches a few lines where the map's walk touches a
         // node per level, which tells in a large episode.
         auto found = m_elementIds.find(name);
-        if (found != m_elementIds.end())
-            entry = m_entryById[static_cast<size_t>(found->second)];
-    } else {
-        auto it = m_elements.find(name);
-        if (it != m_elements.end())
-            entry = &*it;
+        return found != m_elementIds.end() ? m_entryById[static_cast<size_t>(found->second)] : nullptr;
     }
+    auto it = m_elements.find(name);
+    return it != m_elements.end() ? &*it : nullptr;
+}
+
+Game::ElementInfo* Game::findElement(const std::string& name)
+{
+    ElementMap::value_type* entry = findEntry(name);
     if (!entry)
         return nullptr;
     // The caller may change the element through the pointer.

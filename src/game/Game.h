@@ -94,9 +94,11 @@ public:
         int useCount = 0;
     };
 
-    // Done reactions: by source names, then by result names.
+    // Done reactions: by source names, then by result names. Any reaction
+    // record can be looked for, so a move searches without making one.
     struct DoneReactionOrder {
-        bool operator()(const ReactionInfo& a, const ReactionInfo& b) const
+        using is_transparent = void;
+        bool operator()(const LogicReactionInfo& a, const LogicReactionInfo& b) const
         {
             if (a.source != b.source)
                 return a.source < b.source;
@@ -354,6 +356,9 @@ private:
     }
     bool isVisible(int id) const { return !(m_kidsSafe && m_entryById[static_cast<size_t>(id)]->second.adult); }
     bool isHeld(int id) const { return m_entryById[static_cast<size_t>(id)]->second.m_place.opened; }
+    // The element's entry, or null; unlike findElement, it notes nothing
+    // for the save.
+    ElementMap::value_type* findEntry(const std::string& name);
     // m_opened and the elements' own mark of it change together.
     void addOpened(const std::string& name, ElementInfo* element);
     void eraseOpened(const std::string& name, ElementInfo* element);
@@ -381,7 +386,7 @@ private:
     std::string m_savePath;
     int64_t m_appTime = 0;
 
-    // Notes an element, or a done reaction by its key, whose saved entry may
+    // Notes an element, or a done reaction, whose saved entry may
     // differ from it now: the next save puts only those into the lists the
     // last one left. Past as many notes as there are entries, or after
     // noteAllUnsaved, the next save makes its lists anew from everything
@@ -407,7 +412,10 @@ private:
             m_unsavedElements.push_back(entry);
         }
     }
-    void noteUnsavedDone(const ReactionInfo& key);
+    // A done reaction by its record in m_doneReactions: records leave the
+    // set only when it is emptied or handed out whole (doneReactionSet),
+    // and both mark everything, so no noted record is gone by the save.
+    void noteUnsavedDone(const ReactionInfo& record);
     void noteAllUnsaved();
 
     // The save's lists as the last save left them, the history's entries
@@ -416,7 +424,7 @@ private:
     std::unique_ptr<GameSaveLists> m_saveLists;
     std::vector<const ElementMap::value_type*> m_unsavedElements;
     bool m_allElementsUnsaved = true;
-    std::vector<ReactionInfo> m_unsavedDone;
+    std::vector<const ReactionInfo*> m_unsavedDone;
     bool m_allDoneUnsaved = true;
     bool m_allHistoryUnsaved = true;
 

@@ -230,20 +230,19 @@ void Game::performReaction(const ReactionSource& sources)
     const LogicReactionInfo record = *found;
     addToHistory(record);
 
-    ReactionInfo done(record);
-    done.setTime(0);
-    auto existing = m_doneReactions.find(done);
-    if (existing != m_doneReactions.end()) {
-        done = *existing;
+    // One search: a reaction done before keeps its record, and only its
+    // count moves, which the order of the set does not look at.
+    auto stored = m_doneReactions.lower_bound(record);
+    if (stored == m_doneReactions.end() || m_doneReactions.key_comp()(record, *stored)) {
+        ReactionInfo first(record);
+        first.setTime(0);
+        first.useCount = 1;
+        stored = m_doneReactions.insert(stored, first);
+    } else if (stored->useCount < std::numeric_limits<int>::max()) {
         // A count at its limit stays there: the save keeps it as written.
-        if (done.useCount < std::numeric_limits<int>::max())
-            ++done.useCount;
-        existing = m_doneReactions.erase(existing);
-        m_doneReactions.insert(existing, done);
-    } else {
-        done.useCount = 1;
-        m_doneReactions.insert(done);
+        ++const_cast<ReactionInfo&>(*stored).useCount;
     }
+    ReactionInfo& done = const_cast<ReactionInfo&>(*stored);
     noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")
@@ -339,8 +338,10 @@ void Game::consumeSources(const std::string& name)
 {
     if (name.empty())
         return;
-    ElementInfo* element = findElement(name);
-    if (!element || !element->consumable)
+    // Only a consumable changes here, and takeCopy notes it for the save:
+    // the others' saved entries are not looked at again.
+    const ElementMap::value_type* entry = findEntry(name);
+    if (!entry || !entry->second.consumable)
         return;
     takeCopy(name);
 }
@@ -409,11 +410,10 @@ void Game::updateElementFlags()
 
 void Game::addToHistory(const LogicReactionInfo& record)
 {
-    LogicReactionInfo entry(record);
-    entry.setTime(currentTime());
-    if (!m_history.empty() && m_history.back().source == entry.source)
+    if (!m_history.empty() && m_history.back().source == record.source)
         return;
-    m_history.push_back(entry);
+    m_history.push_back(record);
+    m_history.back().setTime(currentTime());
     // The save's entries stay level with the records; a new one is made at
     // the next save.
     if (!m_allHistoryUnsaved)

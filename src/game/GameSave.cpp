@@ -234,13 +234,8 @@ bool Game::save()
             done.append(record, made ? std::move(made) : earlier.take());
         }
     } else {
-        for (const ReactionInfo& key : m_unsavedDone) {
-            auto found = m_doneReactions.find(key);
-            if (found == m_doneReactions.end())
-                done.put(key, nullptr);
-            else
-                done.update(key, [&](const SavedEntry* held) { return doneEntry(*found, held); });
-        }
+        for (const ReactionInfo* record : m_unsavedDone)
+            done.update(*record, [&](const SavedEntry* held) { return doneEntry(*record, held); });
     }
     m_unsavedDone.clear();
     m_allDoneUnsaved = false;
@@ -258,7 +253,7 @@ bool Game::save()
     return !*failed;
 }
 
-void Game::noteUnsavedDone(const ReactionInfo& key)
+void Game::noteUnsavedDone(const ReactionInfo& record)
 {
     if (m_allDoneUnsaved)
         return;
@@ -267,7 +262,7 @@ void Game::noteUnsavedDone(const ReactionInfo& key)
         m_unsavedDone.clear();
         return;
     }
-    m_unsavedDone.push_back(key);
+    m_unsavedDone.push_back(&record);
 }
 
 void Game::noteAllUnsaved()
