@@ -301,6 +301,8 @@ protected:
     void takeCopy(const std::string& name);
 
 private:
+    // Whether kids-safe mode hides a held element of the group.
+    bool holdsHiddenElementOf(const std::string& group) const;
     // The application's current time (the clock while there is no application).
     static int64_t currentTime();
     // The device's build variant; the paid one (4) while there is no device.

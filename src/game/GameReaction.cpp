@@ -367,10 +367,27 @@ void Game::takeCopy(const std::string& name)
     if (group == m_openedByGroup.end() || group->second.empty()) {
         if (group != m_openedByGroup.end())
             m_openedByGroup.erase(group);
-        m_groupsWithOpened.erase(element->group);
-        if (m_openedGroupsBuilt)
-            m_openedGroups.erase(element->group);
+        // The grouped view holds visible elements only: in kids-safe mode a
+        // hidden element of the group may still be held, and the group stays
+        // opened for it, as a load of the same save would have it.
+        if (!holdsHiddenElementOf(element->group)) {
+            m_groupsWithOpened.erase(element->group);
+            if (m_openedGroupsBuilt)
+                m_openedGroups.erase(element->group);
+        }
     }
+}
+
+bool Game::holdsHiddenElementOf(const std::string& group) const
+{
+    if (!m_kidsSafe)
+        return false;
+    // Called once the group's visible elements are gone, so any held one is hidden.
+    for (const auto& entry : m_opened) {
+        if (entry.second->group == group)
+            return true;
+    }
+    return false;
 }
 
 void Game::updateElementFlags()

@@ -316,6 +316,24 @@ TEST_F(GameTest, TheGroupedViewKeptUpIsTheOneBuiltAnew)
     EXPECT_EQ(kept.at("land").count("Ore") + kept.at("land").count("Metal"), 2u);
 }
 
+// A source used up in kids-safe mode while its group still holds a hidden
+// element leaves the group opened, as a load of the same save would: with
+// kids-safe mode off again the group shows with what it holds.
+TEST_F(GameTest, AGroupStaysOpenedWhileAHiddenElementOfItIsHeld)
+{
+    Game* game = main1();
+    game->setKidsSafe(true);
+    give(game, {"Coal", "Ore", "Pipe"});
+    game->performReaction(sources({"Coal", "Ore"})); // uses up the one Coal, crafts' only visible one
+    ASSERT_FALSE(game->opened().count("Coal"));
+    EXPECT_FALSE(game->openedElementsByGroup().count("crafts"));
+    EXPECT_TRUE(game->openedGroups().count("crafts")) << "as giving Pipe alone leaves it";
+
+    game->setKidsSafe(false);
+    ASSERT_EQ(keys(game->openedElementsByGroup().at("crafts")), (std::set<std::string>{"Pipe"}));
+    EXPECT_TRUE(game->openedGroups().count("crafts"));
+}
+
 TEST_F(GameTest, RememberedElementAndOpenedEventsFollowVisibility)
 {
     Game* game = main1();
