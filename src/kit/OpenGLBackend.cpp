@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "kit/TexelAlignment.h"
 #include "utils/ofLog.h"
 
 namespace {
@@ -262,6 +263,7 @@ TextureResult OpenGLBackend::doCreateTexture(int width, int height, TextureForma
         return TextureResult::OutOfMemory;
     }
     id = name;
+    m_textureSizes[id] = {width, height};
     touchTexture(id);
     return TextureResult::Created;
 }
@@ -291,6 +293,7 @@ void OpenGLBackend::doDeleteTexture(TextureId id) {
     stopRecording();
     flushRuns();
     touchTexture(id);
+    m_textureSizes.erase(id);
     GLuint name = id;
     glDeleteTextures(1, &name);
 }
@@ -351,6 +354,13 @@ void OpenGLBackend::drawBatch(const BatchVertex* vertices, size_t count, Texture
 void OpenGLBackend::drawArrays(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize) {
     ++m_drawCalls;
     bindForDrawing(texture);
+    // Most pictures are drawn at their own size on whole pixels: sampled
+    // nearest they give the same pixels at a fraction of a software
+    // renderer's cost. The sampler object leaves the texture's own
+    // filter for every other draw.
+    const uint32_t sampler =
+        texture && samplesOneToOne(vertices, count, texture, positionSize) ? nearestSampler() : 0;
+    if (sampler) glBindSampler(0, sampler);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(positionSize, GL_FLOAT, sizeof(BatchVertex), &vertices[0].x);
@@ -361,7 +371,40 @@ void OpenGLBackend::drawArrays(const BatchVertex* vertices, size_t count, Textur
     glDisableClientState(GL_VERTEX_ARRAY);
     // A colour array leaves the current colour undefined.
     glColor4fv(m_color);
+    if (sampler) glBindSampler(0, 0);
     unbindAfterDrawing(texture);
+}
+
+bool OpenGLBackend::samplesOneToOne(const BatchVertex* vertices, size_t count, TextureId texture,
+                                    int positionSize) const {
+    const auto size = m_textureSizes.find(texture);
+    if (size == m_textureSizes.end()) return false;
+    TexelMapping mapping;
+    float modelView[16];
+    float projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, mapping.viewport);
+    mapping.modelView = modelView;
+    mapping.projection = projection;
+    mapping.textureWidth = size->second.first;
+    mapping.textureHeight = size->second.second;
+    return texelsLandOnPixels(vertices, count, positionSize, mapping);
+}
+
+uint32_t OpenGLBackend::nearestSampler() {
+    if (!ofLoadGlEntryPoints() || !glGenSamplers || !glBindSampler) return 0;
+    // A context made again (tests make one after another) knows no sampler
+    // of the last one.
+    if (m_nearestSampler && glIsSampler(m_nearestSampler) == GL_TRUE) return m_nearestSampler;
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_nearestSampler = sampler;
+    return sampler;
 }
 
 void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirroredRepeat) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/FrameRecord.h"
@@ -106,6 +107,12 @@ private:
     // relative to.
     void takeBatchBase();
     void drawArrays(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize);
+    // Whether the run about to be drawn under the current matrices puts its
+    // texels one to one on pixels, so nearest sampling gives the same pixels.
+    bool samplesOneToOne(const BatchVertex* vertices, size_t count, TextureId texture, int positionSize) const;
+    // A sampler object that samples nearest, made in the current context on
+    // first use; 0 where the driver has none.
+    uint32_t nearestSampler();
     // Draws the gathered runs, or records them while a frame records.
     void flushRuns();
     // The frame stops recording: what it recorded is drawn now, and it goes
@@ -154,6 +161,9 @@ private:
     uint32_t m_keptColour = 0;
     int m_keptWidth = 0;
     int m_keptHeight = 0;
+    // Texture sizes in texels, as created.
+    std::unordered_map<TextureId, std::pair<int, int>> m_textureSizes;
+    uint32_t m_nearestSampler = 0;
 };
 
 // Loads the OpenGL entry points beyond 1.1 for the current context (GLX

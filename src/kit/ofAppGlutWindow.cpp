@@ -79,7 +79,10 @@ void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, argv);
     // Closing the window leaves the loop; the exit steps run after it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
+    // Nothing is drawn with a depth test: a depth buffer would only be
+    // cleared with every frame, a window's worth of memory written for
+    // nothing by a software renderer.
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
 
     s_state = WindowState();
     s_state.windowMode = mode;

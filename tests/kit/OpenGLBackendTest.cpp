@@ -295,3 +295,78 @@ TEST_F(OpenGLBackendBatching, AMatrixPoppedPastTheStartDrawsWhereTheGraphicsLaye
 }
 
 }  // namespace
+
+namespace {
+
+// The quad drawn by OpenGL alone with the texture's own bilinear filter,
+// under the backend's pixel camera: what the player saw before runs on
+// whole pixels were sampled nearest.
+void linearReferenceQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                         TextureId texture) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_TRIANGLES);
+    const float corners[6][4] = {{x, y, u0, v0},         {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
+                                 {x, y, u0, v0},         {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
+    for (const auto& c : corners) {
+        glTexCoord2f(c[2], c[3]);
+        glVertex2f(c[0], c[1]);
+    }
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+// Runs that put texels one to one on pixel centres are sampled nearest,
+// which must give exactly the pixels of the bilinear filter; runs off the
+// pixel grid or scaled keep the filter.
+TEST_F(OpenGLBackendBatching, PicturesOnWholePixelsOrNotDrawThePixelsOfTheBilinearFilter) {
+    const TextureId texture = batchTestTexture(*backend, 8, 8, 50);
+    ASSERT_NE(texture, 0u);
+    const float e = 1.0f / 8.0f;
+    struct Case {
+        const char* name;
+        float x, y, w, h, u0, v0, u1, v1;
+    };
+    const Case cases[] = {
+        {"own size, whole pixels", 5, 7, 8, 8, 0, 0, 1, 1},
+        {"part of it, whole pixels", 20, 3, 4, 6, 2 * e, e, 6 * e, 7 * e},
+        {"stored the other way up", 30, 30, 8, 8, 0, 1, 1, 0},
+        {"half a pixel right", 5.5f, 7, 8, 8, 0, 0, 1, 1},
+        {"a third of a pixel down", 5, 7.33f, 8, 8, 0, 0, 1, 1},
+        {"twice its size", 5, 7, 16, 16, 0, 0, 1, 1},
+        {"three quarters of its size", 5, 7, 6, 6, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        gl.beginFrame();
+        backend->setBlendMode(BlendMode::Alpha);
+        linearReferenceQuad(c.x, c.y, c.w, c.h, c.u0, c.v0, c.u1, c.v1, texture);
+        const std::vector<uint8_t> reference = batchTestFrame();
+
+        gl.beginFrame();
+        backend->setQuadBatching(true);
+        backend->setColor(1, 1, 1, 1);
+        const GraphicsVertex corners[4] = {{c.x, c.y, 0, c.u0, c.v0},
+                                           {c.x + c.w, c.y, 0, c.u1, c.v0},
+                                           {c.x + c.w, c.y + c.h, 0, c.u1, c.v1},
+                                           {c.x, c.y + c.h, 0, c.u0, c.v1}};
+        backend->drawQuad(corners, texture);
+        backend->setQuadBatching(false);
+        const std::vector<uint8_t> drawn = batchTestFrame();
+
+        size_t different = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const int d = std::abs(int(drawn[i]) - int(reference[i]));
+            different += d > 0;
+            worst = std::max(worst, d);
+        }
+        // The two triangles may split the quad along the other diagonal:
+        // off the grid a filter weight may round one level apart.
+        EXPECT_LE(worst, 1) << c.name << ": " << different << " channels differ";
+    }
+    backend->deleteTexture(texture);
+}
