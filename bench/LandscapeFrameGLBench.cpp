@@ -24,6 +24,7 @@
 // writes each measured screen as a PPM there, to see what was drawn.
 
 #include <GL/glew.h>
+#include <GL/glxew.h>
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
@@ -213,14 +214,17 @@ public:
         return screen ? dynamic_cast<BaseGroupLandscapeGameWidget*>(screen->findChild("game", true)) : nullptr;
     }
 
-    // The back buffer as a PPM in PK_BENCH_SCREENSHOTS, when set.
+    // The shown frame as a PPM in PK_BENCH_SCREENSHOTS, when set. Where the
+    // window copies changed parts to the screen it never swaps, and the back
+    // buffer holds the picture; the front one reads black there.
     void screenshot(const std::string& name) {
         const char* folder = std::getenv("PK_BENCH_SCREENSHOTS");
         if (!folder || !*folder) return;
         if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
         frame();
         std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-        glReadBuffer(GL_FRONT);
+        const bool copiesParts = GLXEW_MESA_copy_sub_buffer && glXCopySubBufferMESA;
+        glReadBuffer(copiesParts ? GL_BACK : GL_FRONT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
