@@ -236,13 +236,13 @@ void Game::performReaction(const ReactionSource& sources)
     if (stored == m_doneReactions.end() || m_doneReactions.key_comp()(record, *stored)) {
         ReactionInfo first(record);
         first.setTime(0);
-        first.useCount = 1;
+        first.useCount = 0;
         stored = m_doneReactions.insert(stored, first);
-    } else if (stored->useCount < std::numeric_limits<int>::max()) {
-        // A count at its limit stays there: the save keeps it as written.
-        ++const_cast<ReactionInfo&>(*stored).useCount;
     }
     ReactionInfo& done = const_cast<ReactionInfo&>(*stored);
+    // A count at its limit stays there: the save keeps it as written.
+    if (done.useCount < std::numeric_limits<int>::max())
+        ++done.useCount;
     noteUnsavedDone(done);
     GameHost* host = getGameHost();
     if (host && gameType() == "main")

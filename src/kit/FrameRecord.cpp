@@ -173,17 +173,18 @@ bool FrameRecord::covers(const Item& item, const DamageRect& rect) const {
 const BatchVertex* FrameRecord::trianglesMeeting(const Item& item, const DamageRect& rect,
                                                std::vector<BatchVertex>& scratch, size_t& count) const {
     const BatchVertex* v = vertices(item);
-    scratch.clear();
-    bool all = true;
+    // Copied only from the first triangle left out: until then the record's
+    // own vertices serve.
+    bool copying = false;
     for (size_t i = 0; i + 3 <= item.count; i += 3) {
-        const DamageRect reach = boundsOf(item, i, 3);
-        if (reach.x1 <= rect.x0 || rect.x1 <= reach.x0 || reach.y1 <= rect.y0 || rect.y1 <= reach.y0) {
-            all = false;
-            continue;
+        if (!boundsOf(item, i, 3).meets(rect)) {
+            if (!copying) scratch.assign(v, v + i);
+            copying = true;
+        } else if (copying) {
+            scratch.insert(scratch.end(), v + i, v + i + 3);
         }
-        scratch.insert(scratch.end(), v + i, v + i + 3);
     }
-    if (all) {
+    if (!copying) {
         count = item.count;
         return v;
     }

@@ -21,6 +21,10 @@ struct DamageRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    // Whether the two share a pixel.
+    bool meets(const DamageRect& other) const {
+        return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+    }
 };
 
 // A few rectangles covering everything added to them: touching or

@@ -615,11 +615,7 @@ void OpenGLBackend::replay(const FrameRecord& record, const DamageRect* clip) {
     for (size_t i = first; i < record.itemCount(); ++i) {
         const FrameRecord::Item& item = record.item(i);
         const FrameRecord::State& state = item.state;
-        if (clip) {
-            const DamageRect reach = record.bounds(item);
-            if (reach.x1 <= clip->x0 || clip->x1 <= reach.x0 || reach.y1 <= clip->y0 || clip->y1 <= reach.y0)
-                continue;
-        }
+        if (clip && !record.bounds(item).meets(*clip)) continue;
         applyBlend(state.blend);
         if (clip || state.scissor) {
             // In the graphics layer's bottom-left origin.
