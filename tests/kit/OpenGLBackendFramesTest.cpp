@@ -184,7 +184,9 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
                 backend->uploadTexture(icon, 4, 4, TextureFormat::RGBA8, texels.data());
             }
             EXPECT_EQ(frame(c.second), c.expected);
-            if (c.expected == Outcome::Partial) EXPECT_LT(backend->lastDamage().area(), kFrameW * kFrameH / 2);
+            if (c.expected == Outcome::Partial) {
+                EXPECT_LT(backend->lastDamage().area(), kFrameW * kFrameH / 2);
+            }
             const std::vector<uint8_t> shown = damageTestPixels();
             frame(c.second, false);
             const std::vector<uint8_t> direct = damageTestPixels();

@@ -135,7 +135,9 @@ TEST(ofTrueTypeFont, LoadPacksEveryGlyphIntoOneLuminanceAlphaPageWithoutOverlap)
                 const size_t texel = (size_t(cell.y + row) * 256 + size_t(cell.x + column)) * 2;
                 ASSERT_EQ(upload.pixels[texel], 255);
                 const bool margin = row < 2 || column < 2 || row >= cell.h - 2 || column >= cell.w - 2;
-                if (margin) ASSERT_EQ(upload.pixels[texel + 1], 0);
+                if (margin) {
+                    ASSERT_EQ(upload.pixels[texel + 1], 0);
+                }
             }
     }
     // The space records the glyph of "t".

@@ -99,7 +99,9 @@ TEST_F(PromoOperators, AnEpisodeWidgetIsOfferedItsKindAndAllEpisodes) {
     EXPECT_EQ(picks, (std::vector<int>{3, 1, 3, 1}));
     EXPECT_EQ(idOf(episodes.pickPromo(0)), 1) << "an unknown kind sees all-episode promotions only";
     for (const auto& entry : episodes.entries())
-        if (entry->promo->id == 1) EXPECT_EQ(entry->header, "Head");
+        if (entry->promo->id == 1) {
+            EXPECT_EQ(entry->header, "Head");
+        }
 }
 
 TEST_F(PromoOperators, TheReactionResultCountdownCountsReturnsToTheGame) {

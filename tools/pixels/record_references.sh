@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Records the reference pictures of the game's pixel window test from the
 # game as this tree builds it: runs the test in its recording mode, which
-# waits until two frames of each screen agree and writes them to
+# waits until two bursts of frames of each screen agree and writes the
+# darkest of both to
 # tests/platform/win/fixtures/pixels/. Run it only when a change to what
 # the screens show is meant, and look at the new pictures before committing.
 #   tools/pixels/record_references.sh [build folder, default build]

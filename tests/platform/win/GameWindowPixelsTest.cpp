@@ -11,8 +11,7 @@
 // its pixels lie farther than kFuzz (ImageMagick's colour distance) from the
 // reference; frames are taken again until one matches or the time is up, so
 // fades and pictures dropping in are waited out. With PK_RECORD_PIXELS=1 the
-// test writes the references instead (tools/pixels/record_references.sh):
-// it waits until two frames in a row agree and keeps the last.
+// test writes the references instead (tools/pixels/record_references.sh).
 
 #include <gtest/gtest.h>
 
@@ -93,21 +92,27 @@ void burstMinimum(const PrivateDisplay& display, const std::string& name, const 
     shellOutput("convert" + frames + " -evaluate-sequence min -strip '" + out + "'");
 }
 
-// Takes bursts of the screen until one matches the reference (or, when
-// recording, until two in a row match each other, the last becoming the
-// reference); the number of different pixels of the last burst compared.
+// Takes bursts of the screen until the darkest of the last two matches the
+// reference, or, when recording, until two bursts in a row match each other
+// and the darkest of both becomes the reference: a spark lit through one
+// whole burst is out of it. What stands still is in every burst, so the
+// darkest of two hides no difference of it.
+// Returns the number of different pixels of the last comparison.
 double settledDifference(const PrivateDisplay& display, const std::string& name, const std::vector<MaskRect>& masks) {
     const std::string reference = referencePath(name);
-    const std::string frame = std::string(PK_BINARY_DIR) + "/pixels_" + name + ".png";
-    const std::string previous = std::string(PK_BINARY_DIR) + "/pixels_" + name + "_previous.png";
-    const std::string against = recording() ? previous : reference;
+    const std::string base = std::string(PK_BINARY_DIR) + "/pixels_" + name;
+    const std::string burst = base + "_burst.png", previous = base + "_previous.png", frame = base + ".png";
     double different = -1.0;
+    std::string compared, against;
     const auto end = waiting::deadline(std::chrono::seconds(90));
     for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
-        if (recording() && !first) shellOutput("cp '" + frame + "' '" + previous + "'");
-        burstMinimum(display, name, masks, frame);
-        if (recording() && first) continue;
-        different = differentPixels(frame, against);
+        if (!first) shellOutput("cp '" + burst + "' '" + previous + "'");
+        burstMinimum(display, name, masks, burst);
+        if (first) continue;
+        shellOutput("convert '" + burst + "' '" + previous + "' -evaluate-sequence min -strip '" + frame + "'");
+        compared = recording() ? burst : frame;
+        against = recording() ? previous : reference;
+        different = differentPixels(compared, against);
         if (different >= 0.0 && different <= kMaxDifferent) {
             if (recording())
                 shellOutput("mkdir -p \"$(dirname '" + reference + "')\" && cp '" + frame + "' '" + reference + "'");
@@ -115,8 +120,8 @@ double settledDifference(const PrivateDisplay& display, const std::string& name,
         }
     }
     // For a person to open: the differences in red over the reference.
-    shellOutput("compare -fuzz " + std::string(kFuzz) + " '" + against + "' '" + frame + "' '" + PK_BINARY_DIR +
-                "/pixels_" + name + "_diff.png' 2>/dev/null");
+    shellOutput("compare -fuzz " + std::string(kFuzz) + " '" + against + "' '" + compared + "' '" + base +
+                "_diff.png' 2>/dev/null");
     return different;
 }
 
@@ -142,8 +147,9 @@ TEST(GameWindowPixels, TheMainMenuBothPanesAndTheResultScreenLookAsTheirReferenc
     GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    // The featured game's banner sways.
-    expectMatches(display, "main_menu", {{8, 408, 352, 150}});
+    // The featured game's banner sways; the logo's sun turns and its moon
+    // circles on it.
+    expectMatches(display, "main_menu", {{0, 408, 360, 150}, {462, 76, 100, 100}});
 
     const size_t mark = game.log().size();
     clickMainMenuPlay(display);
