@@ -38,8 +38,7 @@ void closeOptionsGame(const PrivateDisplay& display, GameProcess& game) {
 
 // Clicked until the screen logs the click (a click during the crossfade
 // reaches nothing).
-bool clickUntilLogged(const PrivateDisplay& display, GameProcess& game, const std::function<void()>& clickIt,
-                      const std::string& line) {
+bool clickUntilLogged(GameProcess& game, const std::function<void()>& clickIt, const std::string& line) {
     const size_t before = count(game.log(), line);
     for (int attempt = 0; attempt < 60; ++attempt) {
         clickIt();
@@ -95,17 +94,17 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
         ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
         openOptions(display, game, 1);
         screenshot(display, "game_window_options.png", 512, 100);
-        ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kSoundRow); },
+        ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kSoundRow); },
                                      "options: \"sound_on\" clicked"))
             << game.log();
-        ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kMusicRow); },
+        ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kMusicRow); },
                                      "options: \"music_on\" clicked"))
             << game.log();
         // The next frame shows the "off" buttons in their place.
-        ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kSoundRow); },
+        ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kSoundRow); },
                                      "options: \"sound_off\" clicked"))
             << game.log();
-        ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kSoundRow); },
+        ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kSoundRow); },
                                      "options: \"sound_on\" clicked"))
             << game.log();
         closeOptionsGame(display, game);
@@ -118,15 +117,15 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     const std::string english = screenshot(display, "game_window_options_menu_en.png", 512, 362);
     openOptions(display, game, 1);
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kSoundRow); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kSoundRow); },
                                  "options: \"sound_off\" clicked"))
         << "sound stayed off\n" << game.log();
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kMusicRow); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kMusicRow); },
                                  "options: \"music_off\" clicked"))
         << "music stayed off\n" << game.log();
 
     // English to Russian: asked, switched, back on the main menu.
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickLanguage(display, 1); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickLanguage(display, 1); },
                                  "options: \"language_RU\" clicked"))
         << game.log();
     const size_t menus = count(game.log(), "screen change to \"MainMenu\" finished");
@@ -141,7 +140,7 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
 
     // And back to English, which draws the English caption again.
     openOptions(display, game, 2);
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickLanguage(display, 0); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickLanguage(display, 0); },
                                  "options: \"language_EN\" clicked"))
         << game.log();
     for (int attempt = 0; attempt < 60 && count(game.log(), "screen change to \"MainMenu\" finished") == menus + 1;
@@ -159,7 +158,7 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     // again turns it on (the options then offer "kids_on"), the same code
     // turns it off again.
     openOptions(display, game, 3);
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kKidsRow); },
                                  "options: \"kids_off\" clicked"))
         << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"PinCode\" finished", 30000)) << game.log();
@@ -168,7 +167,7 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     ASSERT_TRUE(waitForCount(game, kPinMode + std::string("2"), 1, 30000)) << game.log();
     enterPin(display, "0427");
     openOptionsAgain(game, 4);
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kKidsRow); },
                                  "options: \"kids_on\" clicked"))
         << "kids mode is on\n" << game.log();
     ASSERT_TRUE(waitForCount(game, kPinMode + std::string("0"), 1, 30000)) << game.log();
@@ -176,7 +175,7 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
     ASSERT_TRUE(waitForCount(game, "screen change to \"PinCode\" finished", 2, 30000)) << game.log();
     enterPin(display, "0427");
     openOptionsAgain(game, 5);
-    ASSERT_TRUE(clickUntilLogged(display, game, [&] { clickOptionsRow(display, kKidsRow); },
+    ASSERT_TRUE(clickUntilLogged(game, [&] { clickOptionsRow(display, kKidsRow); },
                                  "options: \"kids_off\" clicked"))
         << "kids mode is off again\n" << game.log();
     closeOptionsGame(display, game);

@@ -33,14 +33,14 @@ const std::string kGame = gameBinary();
     if (shellOutput("for t in xdotool import Xvfb; do command -v $t; done | wc -l") != "3")                                    \
     GTEST_SKIP() << "xdotool, ImageMagick's import or Xvfb is missing: run scripts/install-deps.sh"
 
-std::string gameWindow(const PrivateDisplay& display) {
+inline std::string gameWindow(const PrivateDisplay& display) {
     return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
 }
 
 // The log line of a frame comes before its buffers are swapped, and a loaded
 // machine may take a while to show it: captures are repeated until the point
 // of the design shows something other than black.
-std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
+inline std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
     const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
     for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
         on(display, "import -window root '" + path + "'");
@@ -54,7 +54,7 @@ std::string screenshot(const PrivateDisplay& display, const std::string& name, i
 // Like screenshot, but captures again until the design point shows the
 // expected texel (each channel within 8): for a screen that crossfades or
 // slides in after the line the test waited for.
-std::string screenshotShowing(const PrivateDisplay& display, const std::string& name, int designX, int designY,
+inline std::string screenshotShowing(const PrivateDisplay& display, const std::string& name, int designX, int designY,
                               const std::vector<int>& expected) {
     std::string path;
     for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
@@ -69,13 +69,13 @@ std::string screenshotShowing(const PrivateDisplay& display, const std::string& 
 }
 
 // Each channel within the tolerance of the reference texel.
-void expectNear(const std::vector<int>& seen, const std::vector<int>& reference, const std::string& where) {
+inline void expectNear(const std::vector<int>& seen, const std::vector<int>& reference, const std::string& where) {
     ASSERT_EQ(seen.size(), 4u);
     ASSERT_EQ(reference.size(), 4u);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], reference[c], 8) << where << ", channel " << c;
 }
 
-bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance) {
+inline bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance) {
     if (seen.size() != 4u || wanted.size() != 4u) return false;
     for (int c = 0; c < 3; ++c)
         if (std::abs(seen[c] - wanted[c]) > tolerance) return false;
@@ -84,7 +84,7 @@ bool nearTexel(const std::vector<int>& seen, const std::vector<int>& wanted, int
 
 // Whether any pixel of the window rectangle is within the tolerance of the
 // texel (one ImageMagick call for the whole rectangle).
-bool regionShows(const std::string& shot, int x, int y, int width, int height, const std::vector<int>& texel,
+inline bool regionShows(const std::string& shot, int x, int y, int width, int height, const std::vector<int>& texel,
                  int tolerance) {
     const std::string text = shellOutput("convert '" + shot + "' -crop " + std::to_string(width) + "x" +
                                          std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
@@ -105,7 +105,7 @@ bool regionShows(const std::string& shot, int x, int y, int width, int height, c
 // A 1024x768 design on the 1366x768 screen: 171 black pixels on each side
 // (two pixels of slack where the window meets the screen's edge), the
 // design between; the picture is drawn at `scale` design units a pixel.
-void expectLetterbox(const std::string& shot, const std::string& designPicture, int designX, int designY,
+inline void expectLetterbox(const std::string& shot, const std::string& designPicture, int designX, int designY,
                      int scale) {
     for (int x : {0, 100, 168, 1197, 1280, 1365})
         expectNear(pictureTexel(shot, x, 384), {0, 0, 0, -1}, "bar at " + std::to_string(x));
@@ -115,7 +115,7 @@ void expectLetterbox(const std::string& shot, const std::string& designPicture, 
 
 // The screenshot once the design point shows the picture's texel: screens
 // crossfade in after the line a test waits for.
-std::string screenshotOfPicture(const PrivateDisplay& display, const std::string& name,
+inline std::string screenshotOfPicture(const PrivateDisplay& display, const std::string& name,
                                 const std::string& designPicture, int designX, int designY, int scale) {
     return screenshotShowing(display, name, designX, designY,
                              pictureTexel(designPicture, designX / scale, designY / scale));
@@ -126,7 +126,7 @@ const std::string kMenuPicture = std::string(PK_DATA_DIR) + "/resolution/1024x76
 const std::string kGroupsPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/bkg.jpg";
 const std::string kButtonPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/button.png";
 
-size_t count(const std::string& text, const std::string& what) {
+inline size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
     return n;
@@ -136,7 +136,7 @@ size_t count(const std::string& text, const std::string& what) {
 // How often the console has shown the text, once it has shown it that many
 // times; false after the time (a plain build's, scaled to this build), or
 // when the game ended first.
-bool waitForCount(GameProcess& game, const std::string& text, size_t times, int milliseconds) {
+inline bool waitForCount(GameProcess& game, const std::string& text, size_t times, int milliseconds) {
     const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
     while (std::chrono::steady_clock::now() < end) {
         if (count(game.log(), text) >= times) return true;
@@ -148,7 +148,7 @@ bool waitForCount(GameProcess& game, const std::string& text, size_t times, int 
 
 // From the middle of one window frame (x, y, w, h) to the middle of
 // another, in small steps, as a hand moves.
-void dragCentreToCentre(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
+inline void dragCentreToCentre(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
     const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
     const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
     on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
@@ -213,14 +213,14 @@ private:
 // and its pane "right" at 320, 96, where the main game's sub-screen
 // (main_game_menu.xml) puts its picture (680 x 440, its own 340 x 220 drawn
 // twice as large) and its play button (240, 472, 200 x 64).
-void clickMainMenuPlay(const PrivateDisplay& display) { click(display, "683 362"); }
-void clickPlayMenuBack(const PrivateDisplay& display) { click(display, "295 712"); }
-void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"); }
+inline void clickMainMenuPlay(const PrivateDisplay& display) { click(display, "683 362"); }
+inline void clickPlayMenuBack(const PrivateDisplay& display) { click(display, "295 712"); }
+inline void clickMainGamePlay(const PrivateDisplay& display) { click(display, "831 600"); }
 const char kMainGameShown[] = "play menu: \"MainGameMenu\" shown on the right";
 const std::string kMainGamePicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/main_game.png";
 
 // From the main menu to the landscape group screen of the main game, shown.
-void openLandscapeGroups(const PrivateDisplay& display, GameProcess& game) {
+inline void openLandscapeGroups(const PrivateDisplay& display, GameProcess& game) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     clickMainMenuPlay(display);
@@ -234,7 +234,7 @@ void openLandscapeGroups(const PrivateDisplay& display, GameProcess& game) {
 // logged it after `from`; the grids' and the open panes' arrangements, each
 // pane showing at least two elements. Ends with a failure when a pane did
 // not arrange so.
-void openGroupOnBothPanes(const PrivateDisplay& display, GameProcess& game, size_t from, const std::string& group,
+inline void openGroupOnBothPanes(const PrivateDisplay& display, GameProcess& game, size_t from, const std::string& group,
                           Arranged& leftGrid, Arranged& rightGrid, Arranged& left, Arranged& right) {
     ASSERT_TRUE(waitForPanes(game, from,
                              [&](const Arranged& l, const Arranged& r) {
@@ -259,7 +259,7 @@ void openGroupOnBothPanes(const PrivateDisplay& display, GameProcess& game, size
 // "Basics" opened on both panes of the landscape group screen, and the
 // frames of each pane's groups and elements once both show at least two
 // elements.
-void openBasicsOnBothLandscapePanes(const PrivateDisplay& display, GameProcess& game, Arranged& left,
+inline void openBasicsOnBothLandscapePanes(const PrivateDisplay& display, GameProcess& game, Arranged& left,
                                     Arranged& right) {
     Arranged leftGrid, rightGrid;
     openGroupOnBothPanes(display, game, 0, "Basics", leftGrid, rightGrid, left, right);
