@@ -60,6 +60,22 @@ long DamageList::area() const {
     return total;
 }
 
+DamageRect DamageList::bounds() const {
+    if (m_count == 0) return {};
+    DamageRect all = m_rects[0];
+    for (size_t i = 1; i < m_count; ++i) all = damageUnion(all, m_rects[i]);
+    return all;
+}
+
+bool DamageList::showsAsOne() const {
+    // Up to this many pixels copied for nothing cost the window system about
+    // what one more round trip to it does.
+    constexpr long kFreePixels = 65536;
+    if (m_count < 2) return true;
+    const long total = area();
+    return bounds().area() - total <= std::max(total, kFreePixels);
+}
+
 bool FrameRecord::State::operator==(const State& other) const {
     if (blend != other.blend || scissor != other.scissor) return false;
     return !scissor || (scissorX == other.scissorX && scissorY == other.scissorY && scissorW == other.scissorW &&

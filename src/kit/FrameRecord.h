@@ -39,6 +39,12 @@ public:
     size_t size() const { return m_count; }
     const DamageRect& operator[](size_t i) const { return m_rects[i]; }
     long area() const;
+    // The smallest rectangle holding all of them.
+    DamageRect bounds() const;
+    // Whether showing the rectangles costs less as one copy of their bounds:
+    // each copy to the window waits for the window system's answer, while
+    // copying a few more pixels there costs it less than that wait.
+    bool showsAsOne() const;
 
 private:
     std::array<DamageRect, kMaxRects + 1> m_rects;

@@ -275,6 +275,13 @@ void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn,
     if (drawn == OpenGLBackend::FrameOutcome::Unchanged) return;
     // Rectangles in the window system's bottom-left origin.
     const DamageList& damage = gl.lastDamage();
+    if (damage.showsAsOne()) {
+        // The back buffer holds the whole picture, so pixels between the
+        // rectangles are copied as they already are.
+        const DamageRect r = damage.bounds();
+        if (!r.empty()) glXCopySubBufferMESA(display, drawable, r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+        return;
+    }
     for (size_t i = 0; i < damage.size(); ++i) {
         const DamageRect& r = damage[i];
         glXCopySubBufferMESA(display, drawable, r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
@@ -300,11 +307,16 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
         // While the window changes size its drawable may not be the size the
         // frame is drawn for yet, and a copy outside it is an X error: such
         // frames are swapped whole.
+        // One request answers both (asking for each is a round trip apiece).
+        Window root = 0;
+        int x = 0;
+        int y = 0;
         unsigned drawableWidth = 0;
         unsigned drawableHeight = 0;
-        glXQueryDrawable(display, drawable, GLX_WIDTH, &drawableWidth);
-        glXQueryDrawable(display, drawable, GLX_HEIGHT, &drawableHeight);
-        copies = int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
+        unsigned border = 0;
+        unsigned depth = 0;
+        copies = XGetGeometry(display, drawable, &root, &x, &y, &drawableWidth, &drawableHeight, &border, &depth) &&
+                 int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
     }
     if (gl) gl->beginFrame(width, std::max(height, 1), clears);
     if (clears) {

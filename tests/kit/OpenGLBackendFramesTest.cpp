@@ -254,4 +254,42 @@ TEST(DamageRectangles, StayFewAndCoverEverythingAdded) {
     EXPECT_EQ(damage.size(), 0u);
 }
 
+TEST(DamageRectangles, AreShownAsOneCopyOfTheirBoundsWhenThatCopiesLittleMore) {
+    struct Case {
+        const char* what;
+        std::vector<DamageRect> rects;
+        DamageRect bounds;
+        bool asOne;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 0, 0, 0}, true},
+        {"one", {{10, 20, 30, 40}}, {10, 20, 30, 40}, true},
+        // The main menu's: a wide band, a picture in it and two sparks.
+        {"a menu frame",
+         {{382, 581, 1028, 768}, {169, 599, 331, 731}, {290, 740, 317, 768}, {358, 641, 377, 660}},
+         {169, 581, 1028, 768},
+         true},
+        // Two sparks far apart: their bounds waste fewer pixels than a
+        // round trip is worth.
+        {"two small ones apart", {{0, 0, 10, 10}, {200, 200, 210, 210}}, {0, 0, 210, 210}, true},
+        {"two small ones wider apart", {{0, 0, 10, 10}, {300, 300, 310, 310}}, {0, 0, 310, 310}, false},
+        // Opposite corners of the window: copied apart.
+        {"opposite corners", {{0, 0, 400, 200}, {966, 568, 1366, 768}}, {0, 0, 1366, 768}, false},
+        // Waste just the rectangles' own area: still one.
+        {"waste equal to the area", {{0, 0, 300, 300}, {0, 900, 300, 1200}}, {0, 0, 300, 1200}, true},
+        {"waste just past the area", {{0, 0, 300, 300}, {0, 901, 300, 1201}}, {0, 0, 300, 1201}, false},
+    };
+    for (const Case& c : cases) {
+        DamageList damage;
+        for (const DamageRect& r : c.rects) damage.add(r);
+        ASSERT_EQ(damage.size(), c.rects.size()) << c.what;
+        const DamageRect b = damage.bounds();
+        EXPECT_EQ(b.x0, c.bounds.x0) << c.what;
+        EXPECT_EQ(b.y0, c.bounds.y0) << c.what;
+        EXPECT_EQ(b.x1, c.bounds.x1) << c.what;
+        EXPECT_EQ(b.y1, c.bounds.y1) << c.what;
+        EXPECT_EQ(damage.showsAsOne(), c.asOne) << c.what;
+    }
+}
+
 }  // namespace
