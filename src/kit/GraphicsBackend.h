@@ -151,6 +151,21 @@ public:
     // corners (1,-1), (1,1), (-1,1), (-1,-1).
     virtual void drawFullWindowQuad(TextureId) {}
 
+    // --- Drawing into a texture ---
+    // A backend that cannot (the base) answers false and changes nothing.
+
+    // The window rectangle (x, y, width, height in pixels, bottom-left
+    // origin) the quad would cover if drawn now, when it lands upright on
+    // whole pixels, and so covers exactly those pixels.
+    virtual bool quadWindowRect(const GraphicsVertex (&)[4], int (&)[4]) { return false; }
+    // Until endDrawToTexture, everything drawn lands in the texture instead
+    // of the window: its texels, bottom row first, become the pixels of the
+    // window rectangle (as quadWindowRect gives it) as the window would draw
+    // them there, over transparent black, unclipped. The texture is as large
+    // as the rectangle. A frame that records draws directly from here on.
+    virtual bool beginDrawToTexture(TextureId, const int (&)[4]) { return false; }
+    virtual void endDrawToTexture() {}
+
     // Test hook: texture creation reports OutOfMemory once the textures alive
     // would take more than the budget in bytes; a negative budget is none.
     // Software drivers never run out, so this is how the cache's purge and

@@ -421,6 +421,74 @@ void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirrored
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+bool OpenGLBackend::quadWindowRect(const GraphicsVertex (&corners)[4], int (&rect)[4]) {
+    if (!hasContext()) return false;
+    TexelMapping mapping;
+    float modelView[16];
+    float projection[16];
+    // The graphics layer's matrix follows every change even while quads
+    // are gathered, so it is the one the quad would be drawn under.
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, mapping.viewport);
+    mapping.modelView = modelView;
+    mapping.projection = projection;
+    return quadOnWholePixels(corners, mapping, rect);
+}
+
+bool OpenGLBackend::beginDrawToTexture(TextureId texture, const int (&rect)[4]) {
+    if (m_textureTarget || texture == 0 || rect[2] <= 0 || rect[3] <= 0 || !hasContext() || !ofLoadGlEntryPoints())
+        return false;
+    if (!(GLEW_ARB_framebuffer_object || GLEW_VERSION_3_0) || !glGenFramebuffers || !glFramebufferTexture2D ||
+        !glCheckFramebufferStatus)
+        return false;
+    // What was gathered or recorded so far belongs to the window.
+    stopRecording();
+    flushRuns();
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_targetSavedDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_targetSavedRead);
+    // A context made again (tests make one after another) knows no frame
+    // buffer of the last one.
+    if (!m_textureFrame || glIsFramebuffer(m_textureFrame) != GL_TRUE) {
+        GLuint frame = 0;
+        glGenFramebuffers(1, &frame);
+        m_textureFrame = frame;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_textureFrame);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_targetSavedDraw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_targetSavedRead));
+        return false;
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+    // The window's viewport moved by whole pixels: the rectangle's pixels
+    // are rasterized exactly as in the window.
+    glViewport(viewport[0] - rect[0], viewport[1] - rect[1], viewport[2], viewport[3]);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_textureTarget = texture;
+    return true;
+}
+
+void OpenGLBackend::endDrawToTexture() {
+    if (!m_textureTarget) return;
+    flushRuns();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glPopAttrib();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_targetSavedDraw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_targetSavedRead));
+    // The blend state came back with the attributes; the backend's own
+    // idea of it may have moved meanwhile.
+    if (m_blendKnown) applyBlend(m_blend);
+    touchTexture(m_textureTarget);
+    m_textureTarget = 0;
+}
+
 namespace {
 
 // The shader object, or 0 with the compiler's log appended to log.

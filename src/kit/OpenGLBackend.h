@@ -56,6 +56,9 @@ public:
     void copyFrameToTexture(TextureId texture, int width, int height) override;
     void bindTextureUnit(int unit, TextureId texture) override;
     void drawFullWindowQuad(TextureId texture) override;
+    bool quadWindowRect(const GraphicsVertex (&corners)[4], int (&rect)[4]) override;
+    bool beginDrawToTexture(TextureId texture, const int (&rect)[4]) override;
+    void endDrawToTexture() override;
 
     // While on, quads are gathered and drawn one call per run of quads with
     // the same texture and drawing state (colours and transforms travel with
@@ -164,6 +167,12 @@ private:
     // Texture sizes in texels, as created.
     std::unordered_map<TextureId, std::pair<int, int>> m_textureSizes;
     uint32_t m_nearestSampler = 0;
+    // The frame buffer object drawing into a texture, made on first use,
+    // and what it replaced until endDrawToTexture.
+    uint32_t m_textureFrame = 0;
+    TextureId m_textureTarget = 0;
+    int m_targetSavedDraw = 0;
+    int m_targetSavedRead = 0;
 };
 
 // Loads the OpenGL entry points beyond 1.1 for the current context (GLX

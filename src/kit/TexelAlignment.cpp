@@ -31,13 +31,7 @@ bool toWindow(const BatchVertex& v, int positionSize, const double (&m)[16], con
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-}  // namespace
-
-bool texelsLandOnPixels(const BatchVertex* vertices, size_t count, int positionSize, const TexelMapping& mapping) {
-    if (!vertices || count < 3 || !mapping.modelView || !mapping.projection || mapping.textureWidth <= 0 ||
-        mapping.textureHeight <= 0 || mapping.viewport[2] <= 0 || mapping.viewport[3] <= 0)
-        return false;
-    double m[16];
+void projectionTimesModelView(const TexelMapping& mapping, double (&m)[16]) {
     for (int col = 0; col < 4; ++col) {
         for (int row = 0; row < 4; ++row) {
             double sum = 0.0;
@@ -46,6 +40,16 @@ bool texelsLandOnPixels(const BatchVertex* vertices, size_t count, int positionS
             m[col * 4 + row] = sum;
         }
     }
+}
+
+}  // namespace
+
+bool texelsLandOnPixels(const BatchVertex* vertices, size_t count, int positionSize, const TexelMapping& mapping) {
+    if (!vertices || count < 3 || !mapping.modelView || !mapping.projection || mapping.textureWidth <= 0 ||
+        mapping.textureHeight <= 0 || mapping.viewport[2] <= 0 || mapping.viewport[3] <= 0)
+        return false;
+    double m[16];
+    projectionTimesModelView(mapping, m);
     const size_t whole = count - count % 3;
     for (size_t first = 0; first < whole; first += 3) {
         Corner c[3];
@@ -73,4 +77,35 @@ bool texelsLandOnPixels(const BatchVertex* vertices, size_t count, int positionS
         if (!mirrored && !upright) return false;
     }
     return whole > 0;
+}
+
+bool quadOnWholePixels(const GraphicsVertex (&corners)[4], const TexelMapping& mapping, int (&rect)[4]) {
+    if (!mapping.modelView || !mapping.projection || mapping.viewport[2] <= 0 || mapping.viewport[3] <= 0)
+        return false;
+    double m[16];
+    projectionTimesModelView(mapping, m);
+    Corner c[4];
+    for (int i = 0; i < 4; ++i) {
+        BatchVertex v;
+        v.x = corners[i].x;
+        v.y = corners[i].y;
+        v.z = corners[i].z;
+        if (!toWindow(v, 3, m, mapping.viewport, c[i])) return false;
+        if (std::fabs(c[i].w - c[0].w) > kTolerance * c[0].w) return false;
+        if (!nearWhole(c[i].x) || !nearWhole(c[i].y)) return false;
+    }
+    // Window rows count upwards: the top edge has the larger y.
+    const double left = std::round(c[0].x);
+    const double right = std::round(c[1].x);
+    const double top = std::round(c[0].y);
+    const double bottom = std::round(c[3].y);
+    if (!near(c[3].x, left) || !near(c[2].x, right) || !near(c[1].y, top) || !near(c[2].y, bottom)) return false;
+    if (!(right > left) || !(top > bottom)) return false;
+    constexpr double kFar = 1 << 24;
+    if (left < -kFar || right > kFar || bottom < -kFar || top > kFar) return false;
+    rect[0] = static_cast<int>(left);
+    rect[1] = static_cast<int>(bottom);
+    rect[2] = static_cast<int>(right - left);
+    rect[3] = static_cast<int>(top - bottom);
+    return true;
 }

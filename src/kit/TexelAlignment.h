@@ -25,3 +25,11 @@ struct TexelMapping {
 // top to bottom) and its coordinates inside the texture. Any doubt gives
 // false: the run keeps its filter.
 bool texelsLandOnPixels(const BatchVertex* vertices, size_t count, int positionSize, const TexelMapping& mapping);
+
+// The window rectangle (x, y, width, height in pixels, bottom-left origin)
+// a quad covers under the matrices and viewport of the mapping (its texture
+// size is not used), when the quad lands upright on whole pixels: corners
+// in the quad's order (top left, top right, bottom right, bottom left) on
+// pixel edges, without turn, mirror or perspective. Such a quad covers
+// exactly the pixels of the rectangle. False otherwise.
+bool quadOnWholePixels(const GraphicsVertex (&corners)[4], const TexelMapping& mapping, int (&rect)[4]);

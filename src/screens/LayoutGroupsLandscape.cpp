@@ -81,6 +81,11 @@ LayoutGroupsLandscape::~LayoutGroupsLandscape() {
 
 void LayoutGroupsLandscape::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     Layout::loadFromXml(basePath, element);
+    // The backdrop and the status bar's strip are small pictures stretched
+    // over much of the window, which a software renderer would filter again
+    // in every frame.
+    for (Widget* found : {findChild("bkg", false), findChild("strip", true)})
+        if (auto* image = dynamic_cast<YImage*>(found)) image->setPrerendered(true);
     GlowTutorial::start(this);
     CommodityPresenter::create(this);
     ActionNotification::create(this);

@@ -11,6 +11,7 @@
 #include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
+#include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -65,6 +66,7 @@ void YImage::drawSelf() {
     const float width = m_localBounds.width;
     const float height = m_localBounds.height;
     if (m_contentMode != kAspectFill && m_contentMode != kAspectFit) {
+        if (m_prerender && drawPrerendered(source, width, height)) return;
         m_region.image->drawSubsection(0.0f, 0.0f, width, height, source.x, source.y, source.width, source.height);
         return;
     }
@@ -79,6 +81,82 @@ void YImage::drawSelf() {
     const float h = sh * s;
     m_region.image->drawSubsection((m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h, source.x, source.y,
                                    source.width, source.height);
+}
+
+YImage::~YImage() { dropPrerendered(); }
+
+void YImage::setPrerendered(bool on) {
+    m_prerender = on;
+    if (!on) dropPrerendered();
+}
+
+bool YImage::drawPrerendered(const ofRectangle& source, float width, float height) {
+    ofTexture& picture = m_region.image->getTextureReference();
+    // Then the stretched draw puts the picture's filtered texels alone over
+    // what is under it: blended by their own alpha, or unblended when the
+    // picture is opaque. The texture keeps those texels, alpha and all.
+    const bool opaque = picture.isOpaque();
+    const bool plain = ofGetBlendMode() == BlendMode::Alpha &&
+                       ofGetStyle().tint == ofColor(1.0f, 1.0f, 1.0f, 1.0f) && ofGetDrawAlpha() >= 1.0f;
+    if (!plain || m_prerenderRefused) {
+        dropPrerendered();
+        return false;
+    }
+    // The quad the picture itself would draw, in content pixels; its
+    // top row takes the texture's last, which holds the window's top row.
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    const float w = width * scaler.contentScale;
+    const float h = height * scaler.contentScale;
+    const GraphicsVertex corners[4] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {w, 0.0f, 0.0f, 1.0f, 1.0f}, {w, h, 0.0f, 1.0f, 0.0f}, {0.0f, h, 0.0f, 0.0f, 0.0f}};
+    GraphicsBackend& backend = ofGetGraphicsBackend();
+    int rect[4] = {0, 0, 0, 0};
+    // Within the window the texture is never larger than the window.
+    if (!backend.quadWindowRect(corners, rect) || rect[0] < 0 || rect[1] < 0 ||
+        int64_t(rect[0]) + rect[2] > int64_t(scaler.windowWidth) ||
+        int64_t(rect[1]) + rect[3] > int64_t(scaler.windowHeight)) {
+        dropPrerendered();
+        return false;
+    }
+    const TextureId from = picture.getTextureData().textureID;
+    const bool sameSize = m_prerendered && rect[2] == m_prerenderedRect[2] && rect[3] == m_prerenderedRect[3] &&
+                          backend.isTexture(m_prerendered);
+    const bool current = sameSize && from == m_prerenderedFrom && source == m_prerenderedSource &&
+                         rect[0] == m_prerenderedRect[0] && rect[1] == m_prerenderedRect[1];
+    if (!current) {
+        if (!sameSize) {
+            dropPrerendered();
+            TextureId id = 0;
+            if (backend.createTexture(rect[2], rect[3], TextureFormat::RGBA8, id) != TextureResult::Created)
+                return false;
+            m_prerendered = id;
+        }
+        if (!backend.beginDrawToTexture(m_prerendered, rect)) {
+            logMessage(OF_NOTICE, "%s: drawn stretched in every frame (no drawing into textures)",
+                       m_imagePath.c_str());
+            m_prerenderRefused = true;
+            dropPrerendered();
+            return false;
+        }
+        backend.setBlendMode(BlendMode::Disabled);
+        m_region.image->drawSubsection(0.0f, 0.0f, width, height, source.x, source.y, source.width, source.height);
+        backend.endDrawToTexture();
+        backend.setBlendMode(BlendMode::Alpha);
+        m_prerenderedFrom = from;
+        m_prerenderedSource = source;
+        std::copy(rect, rect + 4, m_prerenderedRect);
+    }
+    if (opaque) backend.setBlendMode(BlendMode::Disabled);
+    backend.drawQuad(corners, m_prerendered);
+    if (opaque) backend.setBlendMode(BlendMode::Alpha);
+    return true;
+}
+
+void YImage::dropPrerendered() {
+    if (!m_prerendered) return;
+    ofGetGraphicsBackend().deleteTexture(m_prerendered);
+    m_prerendered = 0;
+    m_prerenderedFrom = 0;
 }
 
 bool YImage::coversWindowOpaquely() {
@@ -128,6 +206,8 @@ void YImage::loadResources(bool async) {
 }
 
 void YImage::unloadResources() {
+    dropPrerendered();
+    m_prerenderRefused = false;
     if (m_imagePath.empty() && !m_heldImage) return;
     if (ImageManager* images = mediaImages()) releaseHeldImage(*images);
     m_region.image = nullptr;

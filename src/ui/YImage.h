@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/GraphicsBackend.h"
 #include "utils/ofTypes.h"
 #include "ui/Flip.h"
 #include "ui/Widget.h"
@@ -38,7 +39,7 @@ public:
     enum ContentMode { kStretch = 0, kAspectFill = 1, kAspectFit = 2 };
 
     YImage() = default;
-    ~YImage() override = default;
+    ~YImage() override;
 
     // After the widget's attributes: "image" (resolved against the layout
     // file's folder), "tex_rect" (only with a picture path), "content_mode",
@@ -78,6 +79,16 @@ public:
     int32_t getContentMode() const { return m_contentMode; }
     int32_t getPrior() const { return m_prior; }
 
+    // A large stretched backdrop costs a software renderer a filtered fill
+    // of every pixel in every frame. Prerendered, the stretched picture is
+    // drawn once into a texture of the window pixels it covers (the very
+    // pixels the stretched draw makes there) and each frame draws that at
+    // its own size, sampled one to one. It is made again when the picture
+    // or where it lands changes, and freed with the picture. Only a picture
+    // stretched, alpha blended (or opaque), untinted and upright on whole
+    // pixels inside the window is drawn so; any other is drawn directly.
+    void setPrerendered(bool on);
+
 protected:
     std::string m_imagePath;
     bool m_autoSize = false;
@@ -87,6 +98,21 @@ protected:
 
 private:
     void releaseHeldImage(ImageManager& images);
+    // Draws the stretched source from the prerendered texture, making it
+    // first when needed; false when it must be drawn directly.
+    bool drawPrerendered(const ofRectangle& source, float width, float height);
+    void dropPrerendered();
+
+    bool m_prerender = false;
+    // The texture of window pixels, and what it was drawn from: the
+    // picture's texture, its source rectangle and the window rectangle.
+    TextureId m_prerendered = 0;
+    TextureId m_prerenderedFrom = 0;
+    ofRectangle m_prerenderedSource;
+    int m_prerenderedRect[4] = {0, 0, 0, 0};
+    // The backend could not draw into a texture: not asked again until the
+    // picture is loaded again.
+    bool m_prerenderRefused = false;
 
     // The picture this widget acquired itself and the path it named then.
     ScalingImage* m_heldImage = nullptr;

@@ -370,3 +370,87 @@ TEST_F(OpenGLBackendBatching, PicturesOnWholePixelsOrNotDrawThePixelsOfTheBiline
     }
     backend->deleteTexture(texture);
 }
+
+// A stretched picture drawn once into a texture of the window pixels it
+// covers, and that texture then drawn at its own size (sampled one to one),
+// gives the window the pixels of the stretched draw itself: an opaque one
+// drawn unblended, a see-through one drawn into the texture unblended and
+// from there blended as it would have been. The window sees nothing of the
+// drawing into the texture.
+TEST_F(OpenGLBackendBatching, AStretchedPictureDrawnIntoATextureAndBackGivesTheStretchedPixels) {
+    struct Case {
+        const char* name;
+        int texelsWide, texelsHigh;
+        float x, y, w, h;
+        bool seeThrough;
+    };
+    const Case cases[] = {
+        {"twice its size over the window", 32, 32, 0, 0, kW, kH, false},
+        {"a band off the origin, four times as wide", 12, 5, 8, 4, 48, 12, false},
+        {"a band at the bottom edge, by uneven ratios", 7, 3, 0, kH - 10, 50, 10, false},
+        {"see-through, a band off the origin", 12, 5, 8, 4, 48, 12, true},
+        {"see-through, twice its size over the window", 32, 32, 0, 0, kW, kH, true},
+    };
+    for (const Case& c : cases) {
+        TextureId picture = 0;
+        ASSERT_EQ(backend->createTexture(c.texelsWide, c.texelsHigh, TextureFormat::RGBA8, picture),
+                  TextureResult::Created);
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < c.texelsWide * c.texelsHigh; ++i)
+            for (uint8_t v : {uint8_t(i * 37 + 11), uint8_t(250 - i * 23), uint8_t(i * i * 7),
+                              uint8_t(c.seeThrough ? i * 53 + 40 : 255)})
+                texels.push_back(v);
+        backend->uploadTexture(picture, c.texelsWide, c.texelsHigh, TextureFormat::RGBA8, texels.data());
+        const GraphicsVertex stretched[4] = {
+            {c.x, c.y, 0, 0, 0}, {c.x + c.w, c.y, 0, 1, 0}, {c.x + c.w, c.y + c.h, 0, 1, 1}, {c.x, c.y + c.h, 0, 0, 1}};
+
+        gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+        backend->setQuadBatching(true);
+        backend->setColor(1, 1, 1, 1);
+        const BlendMode drawnIn = c.seeThrough ? BlendMode::Alpha : BlendMode::Disabled;
+        backend->setBlendMode(drawnIn);
+        backend->drawQuad(stretched, picture);
+        backend->setQuadBatching(false);
+        const std::vector<uint8_t> reference = batchTestFrame();
+
+        gl.beginFrame(0.1f, 0.2f, 0.3f, 1.0f);
+        const std::vector<uint8_t> empty = batchTestFrame();
+        backend->setQuadBatching(true);
+        backend->setColor(1, 1, 1, 1);
+        int rect[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(backend->quadWindowRect(stretched, rect)) << c.name;
+        EXPECT_EQ(rect[0], int(c.x)) << c.name;
+        EXPECT_EQ(rect[1], int(kH - c.y - c.h)) << c.name;
+        EXPECT_EQ(rect[2], int(c.w)) << c.name;
+        EXPECT_EQ(rect[3], int(c.h)) << c.name;
+        TextureId prerendered = 0;
+        ASSERT_EQ(backend->createTexture(rect[2], rect[3], TextureFormat::RGBA8, prerendered), TextureResult::Created);
+        ASSERT_TRUE(backend->beginDrawToTexture(prerendered, rect)) << c.name;
+        backend->setBlendMode(BlendMode::Disabled);
+        backend->drawQuad(stretched, picture);
+        backend->endDrawToTexture();
+        backend->setBlendMode(drawnIn);
+        backend->flushQuads();
+        EXPECT_TRUE(batchTestFrame() == empty) << c.name << ": the drawing into the texture reached the window";
+
+        // The texture's first row is the rectangle's bottom one.
+        const GraphicsVertex copy[4] = {
+            {c.x, c.y, 0, 0, 1}, {c.x + c.w, c.y, 0, 1, 1}, {c.x + c.w, c.y + c.h, 0, 1, 0}, {c.x, c.y + c.h, 0, 0, 0}};
+        backend->drawQuad(copy, prerendered);
+        backend->setQuadBatching(false);
+        backend->setBlendMode(BlendMode::Alpha);
+        const std::vector<uint8_t> drawn = batchTestFrame();
+
+        size_t different = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const int d = std::abs(int(drawn[i]) - int(reference[i]));
+            different += d > 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_LE(worst, 1) << c.name << ": " << different << " channels differ";
+        EXPECT_FALSE(reference == empty) << c.name;
+        backend->deleteTexture(prerendered);
+        backend->deleteTexture(picture);
+    }
+}

@@ -107,4 +107,44 @@ TEST(TexelAlignment, CornersAtDifferentDepthsUnderPerspectiveDoNotLandOnPixels) 
     EXPECT_TRUE(texelsLandOnPixels(tilted.data(), tilted.size(), 2, mapping));
 }
 
+TEST(TexelAlignment, OnlyUprightQuadsWithCornersOnPixelEdgesCoverAWindowRectangle) {
+    const float scaledTwice[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 4, 6, 0, 1};
+    const float movedHalf[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+    const float quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1};
+    const float mirrored[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 200, 0, 0, 1};
+    struct Case {
+        const char* name;
+        float x, y, w, h;
+        const float* modelView;
+        bool covers;
+        int rect[4];  // bottom-left origin: y counts up from the viewport's bottom
+    };
+    const Case cases[] = {
+        {"whole viewport", 0, 0, 256, 256, kIdentity, true, {0, 0, 256, 256}},
+        {"band along the top", 0, 0, 256, 64, kIdentity, true, {0, 192, 256, 64}},
+        {"inside, off the origin", 10, 20, 30, 40, kIdentity, true, {10, 196, 30, 40}},
+        {"within rounding of whole", 10.0002f, 20, 30, 40, kIdentity, true, {10, 196, 30, 40}},
+        {"scaled by two, on whole pixels", 1, 1, 8, 8, scaledTwice, true, {6, 232, 16, 16}},
+        {"reaching past the viewport", -8, 250, 30, 20, kIdentity, true, {-8, -14, 30, 20}},
+        {"half a pixel off", 10.5f, 20, 30, 40, kIdentity, false, {}},
+        {"moved half a pixel down", 10, 20, 30, 40, movedHalf, false, {}},
+        {"a quarter turn", 10, 20, 30, 40, quarterTurn, false, {}},
+        {"mirrored left to right", 10, 20, 30, 40, mirrored, false, {}},
+        {"no width", 10, 20, 0, 40, kIdentity, false, {}},
+    };
+    for (const Case& c : cases) {
+        const GraphicsVertex corners[4] = {
+            {c.x, c.y, 0, 0, 0}, {c.x + c.w, c.y, 0, 1, 0}, {c.x + c.w, c.y + c.h, 0, 1, 1}, {c.x, c.y + c.h, 0, 0, 1}};
+        TexelMapping mapping;
+        mapping.modelView = c.modelView;
+        mapping.projection = kPixelCamera;
+        mapping.viewport[2] = kViewport;
+        mapping.viewport[3] = kViewport;
+        int rect[4] = {-1, -1, -1, -1};
+        ASSERT_EQ(quadOnWholePixels(corners, mapping, rect), c.covers) << c.name;
+        if (!c.covers) continue;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(rect[i], c.rect[i]) << c.name << ", value " << i;
+    }
+}
+
 }  // namespace
