@@ -215,6 +215,9 @@ void YImage::unloadResources() {
 }
 
 void YImage::releaseHeldImage(ImageManager& images) {
+    // A freed texture's name can be handed to the next picture, which the
+    // prerendered texture would then be taken for.
+    if (m_heldImage) dropPrerendered();
     // Only what an acquire handed out is given back: a release for a failed
     // acquire would take another holder's reference.
     if (m_heldImage) images.releaseImage(m_heldPath);
@@ -223,11 +226,15 @@ void YImage::releaseHeldImage(ImageManager& images) {
 }
 
 void YImage::setTexture(ScalingImage* image) {
+    dropPrerendered();
     m_region = TextureRegion::whole(image);
     fitToTexture(false);
 }
 
-void YImage::clearTexture() { m_region = TextureRegion(); }
+void YImage::clearTexture() {
+    dropPrerendered();
+    m_region = TextureRegion();
+}
 
 void YImage::fitToTexture(bool force) {
     if (!(m_autoSize || force) || !m_region.image) return;
@@ -239,6 +246,7 @@ void YImage::fitToTexture(bool force) {
 }
 
 void YImage::setTextureRegion(const TextureRegion& region) {
+    dropPrerendered();
     m_region = region;
     fitToTexture(false);
 }
