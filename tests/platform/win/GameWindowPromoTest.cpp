@@ -124,8 +124,11 @@ TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensIts
     if (HasFatalFailure()) return;
 
     // The box: the background stretched over the design (its flat teal at
-    // 50,100) and the logo's orange disc in the middle of its frame.
-    const std::string box = screenshotShowing(display, "promo_fullscreen_box.png", 50, 100, {31, 138, 138, 255});
+    // 50,100) and the logo's orange disc in the middle of its frame. The
+    // screen before it can still be fading out over the box when its
+    // background shows (on a loaded machine), so the logo is waited for too.
+    screenshotShowing(display, "promo_fullscreen_box.png", 50, 100, {31, 138, 138, 255});
+    const std::string box = screenshotShowing(display, "promo_fullscreen_box.png", 512, 220, {240, 138, 36, 255});
     expectNear(pictureTexel(box, 171 + 50, 100), {31, 138, 138, -1}, "the promotion's background");
     expectNear(pictureTexel(box, 171 + 512, 220), {240, 138, 36, -1}, "the promotion's logo");
     ASSERT_TRUE(waitForEvent(stats, "promo_2_0_fullscreen_promo_shown")) << game.log();
