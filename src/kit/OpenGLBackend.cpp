@@ -375,21 +375,36 @@ void OpenGLBackend::drawArrays(const BatchVertex* vertices, size_t count, Textur
     unbindAfterDrawing(texture);
 }
 
+namespace {
+
+// The matrices and viewport a draw made now goes through, read from GL; the
+// mapping points into this object, so it is neither copied nor moved.
+struct CurrentMapping {
+    CurrentMapping() {
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, mapping.viewport);
+        mapping.modelView = modelView;
+        mapping.projection = projection;
+    }
+    CurrentMapping(const CurrentMapping&) = delete;
+    CurrentMapping& operator=(const CurrentMapping&) = delete;
+
+    float modelView[16];
+    float projection[16];
+    TexelMapping mapping;
+};
+
+}  // namespace
+
 bool OpenGLBackend::samplesOneToOne(const BatchVertex* vertices, size_t count, TextureId texture,
                                     int positionSize) const {
     const auto size = m_textureSizes.find(texture);
     if (size == m_textureSizes.end()) return false;
-    TexelMapping mapping;
-    float modelView[16];
-    float projection[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, mapping.viewport);
-    mapping.modelView = modelView;
-    mapping.projection = projection;
-    mapping.textureWidth = size->second.first;
-    mapping.textureHeight = size->second.second;
-    return texelsLandOnPixels(vertices, count, positionSize, mapping);
+    CurrentMapping current;
+    current.mapping.textureWidth = size->second.first;
+    current.mapping.textureHeight = size->second.second;
+    return texelsLandOnPixels(vertices, count, positionSize, current.mapping);
 }
 
 uint32_t OpenGLBackend::nearestSampler() {
@@ -423,17 +438,10 @@ void OpenGLBackend::setTextureSampling(TextureId id, bool nearest, bool mirrored
 
 bool OpenGLBackend::quadWindowRect(const GraphicsVertex (&corners)[4], int (&rect)[4]) {
     if (!hasContext()) return false;
-    TexelMapping mapping;
-    float modelView[16];
-    float projection[16];
     // The graphics layer's matrix follows every change even while quads
     // are gathered, so it is the one the quad would be drawn under.
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, mapping.viewport);
-    mapping.modelView = modelView;
-    mapping.projection = projection;
-    return quadOnWholePixels(corners, mapping, rect);
+    const CurrentMapping current;
+    return quadOnWholePixels(corners, current.mapping, rect);
 }
 
 bool OpenGLBackend::beginDrawToTexture(TextureId texture, const int (&rect)[4]) {

@@ -42,6 +42,19 @@ std::vector<uint8_t> batchTestFrame() {
 }
 
 // A texture of width x height texels, each a colour of its own.
+// The largest difference of a channel between two frames of the same size,
+// and in `different` how many channels differ at all.
+int worstChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t& different) {
+    int worst = 0;
+    different = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        different += d > 0;
+        worst = std::max(worst, d);
+    }
+    return worst;
+}
+
 TextureId batchTestTexture(GraphicsBackend& backend, int width, int height, uint8_t seed) {
     TextureId id = 0;
     if (backend.createTexture(width, height, TextureFormat::RGBA8, id) != TextureResult::Created) return 0;
@@ -358,12 +371,7 @@ TEST_F(OpenGLBackendBatching, PicturesOnWholePixelsOrNotDrawThePixelsOfTheBiline
         const std::vector<uint8_t> drawn = batchTestFrame();
 
         size_t different = 0;
-        int worst = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            const int d = std::abs(int(drawn[i]) - int(reference[i]));
-            different += d > 0;
-            worst = std::max(worst, d);
-        }
+        const int worst = worstChannelDifference(drawn, reference, different);
         // The two triangles may split the quad along the other diagonal:
         // off the grid a filter weight may round one level apart.
         EXPECT_LE(worst, 1) << c.name << ": " << different << " channels differ";
@@ -442,12 +450,7 @@ TEST_F(OpenGLBackendBatching, AStretchedPictureDrawnIntoATextureAndBackGivesTheS
         const std::vector<uint8_t> drawn = batchTestFrame();
 
         size_t different = 0;
-        int worst = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            const int d = std::abs(int(drawn[i]) - int(reference[i]));
-            different += d > 0;
-            worst = std::max(worst, d);
-        }
+        const int worst = worstChannelDifference(drawn, reference, different);
         EXPECT_LE(worst, 1) << c.name << ": " << different << " channels differ";
         EXPECT_FALSE(reference == empty) << c.name;
         backend->deleteTexture(prerendered);
