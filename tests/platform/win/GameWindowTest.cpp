@@ -431,9 +431,11 @@ TEST(GameWindow, TheServersManaRewardShowsInTheRewardBoxAndIsGivenOnce) {
     }
     ASSERT_TRUE(shown) << "no reward box with its dismiss button\n" << game.log();
     // The icon's middle is the middle of the 64 x 64 mana picture, drawn at
-    // its own size.
-    const std::string shot = std::string(PK_BINARY_DIR) + "/game_window_reward_box.png";
+    // its own size. The box can still be fading in when its button shows
+    // (on a loaded machine), so the icon is waited for as well.
     const std::string manaPicture = std::string(PK_DATA_DIR) + "/resolution/1024x768/shop/mana.png";
+    const std::string shot = screenshotShowing(display, "game_window_reward_box.png", boxX + 60 + 24 + 32,
+                                               boxY + 132 + 114, pictureTexel(manaPicture, 32, 32));
     expectNear(pictureTexel(shot, 171 + boxX + 60 + 24 + 32, boxY + 132 + 114), pictureTexel(manaPicture, 32, 32),
                "the mana icon");
 
