@@ -69,11 +69,12 @@ DamageRect DamageList::bounds() const {
 
 bool DamageList::showsAsOne() const {
     // Up to this many pixels copied for nothing cost the window system about
-    // what one more round trip to it does.
+    // what one more round trip to it does; one copy saves a round trip for
+    // every rectangle but one.
     constexpr long kFreePixels = 65536;
     if (m_count < 2) return true;
     const long total = area();
-    return bounds().area() - total <= std::max(total, kFreePixels);
+    return bounds().area() - total <= std::max(total, kFreePixels * long(m_count - 1));
 }
 
 bool FrameRecord::State::operator==(const State& other) const {
@@ -206,6 +207,125 @@ const BatchVertex* FrameRecord::trianglesMeeting(const Item& item, const DamageR
     }
     count = scratch.size();
     return scratch.data();
+}
+
+namespace {
+
+// A triangle's corner while it is cut, in doubles so that a cut corner
+// interpolates its texture place as closely as the driver will.
+struct CutCorner {
+    double x, y, z, u, v;
+};
+
+bool cornerBefore(const CutCorner& a, const CutCorner& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// Where the edge a-b crosses the line at `at` along x (alongX) or y; taken
+// from the same end whichever way the edge is walked, so that two triangles
+// sharing the edge get the very same corner there.
+CutCorner crossing(CutCorner a, CutCorner b, double at, bool alongX) {
+    if (cornerBefore(b, a)) std::swap(a, b);
+    const double from = alongX ? a.x : a.y;
+    const double to = alongX ? b.x : b.y;
+    const double t = (at - from) / (to - from);
+    CutCorner c{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.u + t * (b.u - a.u),
+                a.v + t * (b.v - a.v)};
+    (alongX ? c.x : c.y) = at;
+    return c;
+}
+
+// Keeps the part of the polygon on one side of a line: x >= at (keepAbove,
+// alongX), x <= at, or the same along y. A triangle cut by the four sides
+// of a rectangle has at most seven corners.
+constexpr size_t kMaxCutCorners = 8;
+
+size_t cutPolygon(const CutCorner* in, size_t n, CutCorner* out, double at, bool alongX, bool keepAbove) {
+    auto inside = [&](const CutCorner& c) {
+        const double value = alongX ? c.x : c.y;
+        return keepAbove ? value >= at : value <= at;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CutCorner& a = in[i];
+        const CutCorner& b = in[(i + 1) % n];
+        const bool aIn = inside(a);
+        const bool bIn = inside(b);
+        if (aIn) out[kept++] = a;
+        if (aIn != bIn && kept < kMaxCutCorners) out[kept++] = crossing(a, b, at, alongX);
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool FrameRecord::appendCutTo(const Item& item, const DamageRect* rects, size_t rectCount,
+                              std::vector<BatchVertex>& out) const {
+    if (item.clear) return false;
+    if (item.count < 3) return true;
+    // The rectangles as the item's scissor and the window leave them, and
+    // only those it can reach.
+    DamageRect open[DamageList::kMaxRects];
+    size_t openCount = 0;
+    const DamageRect reach = bounds(item);
+    for (size_t r = 0; r < rectCount && openCount < DamageList::kMaxRects; ++r) {
+        const DamageRect rect = clipped(item, rects[r]);
+        if (!rect.empty() && rect.meets(reach)) open[openCount++] = rect;
+    }
+    if (openCount == 0) return true;
+    if (!m_pixelBaseKnown || item.base != m_pixelBase) return false;
+    const size_t start = out.size();
+    const BatchVertex* v = vertices(item);
+    for (size_t i = 0; i + 3 <= item.count; i += 3) {
+        const BatchVertex* t = v + i;
+        if (std::fabs(t[0].z) > 1e-4f || std::fabs(t[1].z) > 1e-4f || std::fabs(t[2].z) > 1e-4f) {
+            out.resize(start);
+            return false;
+        }
+        const float minX = std::min({t[0].x, t[1].x, t[2].x});
+        const float maxX = std::max({t[0].x, t[1].x, t[2].x});
+        const float minY = std::min({t[0].y, t[1].y, t[2].y});
+        const float maxY = std::max({t[0].y, t[1].y, t[2].y});
+        for (size_t r = 0; r < openCount; ++r) {
+            const DamageRect& rect = open[r];
+            // A pixel is drawn when its centre is inside: a triangle off the
+            // rectangle's edges draws none of its pixels, one within them
+            // exactly those the scissor would let through.
+            if (!(maxX > float(rect.x0) && minX < float(rect.x1) && maxY > float(rect.y0) && minY < float(rect.y1)))
+                continue;
+            if (minX >= float(rect.x0) && maxX <= float(rect.x1) && minY >= float(rect.y0) &&
+                maxY <= float(rect.y1)) {
+                out.insert(out.end(), t, t + 3);
+                continue;
+            }
+            const bool oneColour = t[0].r == t[1].r && t[0].g == t[1].g && t[0].b == t[1].b && t[0].a == t[1].a &&
+                                   t[0].r == t[2].r && t[0].g == t[2].g && t[0].b == t[2].b && t[0].a == t[2].a;
+            if (!oneColour) {
+                out.resize(start);
+                return false;
+            }
+            CutCorner a[kMaxCutCorners];
+            CutCorner b[kMaxCutCorners];
+            for (int k = 0; k < 3; ++k) a[k] = {t[k].x, t[k].y, t[k].z, t[k].u, t[k].v};
+            size_t n = 3;
+            n = cutPolygon(a, n, b, rect.x0, true, true);
+            n = cutPolygon(b, n, a, rect.x1, true, false);
+            n = cutPolygon(a, n, b, rect.y0, false, true);
+            n = cutPolygon(b, n, a, rect.y1, false, false);
+            for (size_t k = 1; k + 1 < n; ++k) {
+                for (const CutCorner* c : {&a[0], &a[k], &a[k + 1]}) {
+                    BatchVertex corner = t[0];
+                    corner.x = float(c->x);
+                    corner.y = float(c->y);
+                    corner.z = float(c->z);
+                    corner.u = float(c->u);
+                    corner.v = float(c->v);
+                    out.push_back(corner);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 bool FrameRecord::sameHeader(const Item& a, const Item& b) const {

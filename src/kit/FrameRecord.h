@@ -32,7 +32,7 @@ struct DamageRect {
 // least become one.
 class DamageList {
 public:
-    static constexpr size_t kMaxRects = 6;
+    static constexpr size_t kMaxRects = 32;
 
     void clear() { m_count = 0; }
     void add(DamageRect rect);
@@ -102,6 +102,15 @@ public:
     // scratch. count is 0 when none can.
     const BatchVertex* trianglesMeeting(const Item& item, const DamageRect& rect,
                                         std::vector<BatchVertex>& scratch, size_t& count) const;
+    // Appends the item's triangles cut to the rectangles (which must not
+    // overlap), its own scissor and the window: whole where they lie inside
+    // one, else the part inside as a fan, so that the pixels drawn are those
+    // a scissor to each rectangle lets through. False, with nothing
+    // appended, where a cut could not give the same pixels: a clear, corners
+    // off the window's pixel plane, or a triangle to cut whose corners
+    // differ in colour (bytes cannot hold the colour between them).
+    bool appendCutTo(const Item& item, const DamageRect* rects, size_t rectCount,
+                     std::vector<BatchVertex>& out) const;
 
     // The rectangles where this frame can differ from the earlier one of
     // the same window size; none when both drew the same.

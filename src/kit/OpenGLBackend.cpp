@@ -674,56 +674,98 @@ void OpenGLBackend::stopRecording() {
     flushRuns();
 }
 
+size_t OpenGLBackend::firstDrawnIn(const FrameRecord& record, const DamageRect& area) {
+    // Under the last item that paints over all of the area, what came
+    // before it would only be painted over.
+    for (size_t i = record.itemCount(); i-- > 0;) {
+        if (record.covers(record.item(i), area)) return i;
+    }
+    return 0;
+}
+
+void OpenGLBackend::scissorToWindowRect(int height, const DamageRect& rect) {
+    // In the graphics layer's bottom-left origin.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
+}
+
+void OpenGLBackend::drawItem(const FrameRecord& record, const FrameRecord::Item& item, const DamageRect* clip) {
+    const FrameRecord::State& state = item.state;
+    const int height = record.height();
+    if (clip && !record.bounds(item).meets(*clip)) return;
+    applyBlend(state.blend);
+    if (clip || state.scissor) {
+        DamageRect open = clip ? *clip : DamageRect{0, 0, record.width(), height};
+        if (state.scissor) {
+            // The item's scissor counts from the bottom left.
+            open.x0 = std::max(open.x0, state.scissorX);
+            open.x1 = std::min(open.x1, state.scissorX + state.scissorW);
+            open.y0 = std::max(open.y0, height - (state.scissorY + state.scissorH));
+            open.y1 = std::min(open.y1, height - state.scissorY);
+        }
+        if (open.empty()) return;
+        scissorToWindowRect(height, open);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (item.clear) {
+        glClearColor(item.clearColor[0], item.clearColor[1], item.clearColor[2], item.clearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (item.count < 3) return;
+    // A triangle outside the rectangle would only be cut away whole.
+    size_t count = item.count;
+    const BatchVertex* vertices =
+        clip ? record.trianglesMeeting(item, *clip, m_replayScratch, count) : record.vertices(item);
+    if (count < 3) return;
+    glLoadMatrixf(item.base.data());
+    drawArrays(vertices, count, item.texture, 3);
+}
+
 void OpenGLBackend::replay(const FrameRecord& record, const DamageRect* clip) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    const int height = record.height();
-    // Under the last item that paints over all of the area, what came
-    // before it would only be painted over.
-    const DamageRect area = clip ? *clip : DamageRect{0, 0, record.width(), height};
-    size_t first = 0;
-    for (size_t i = record.itemCount(); i-- > 0;) {
-        if (record.covers(record.item(i), area)) {
-            first = i;
-            break;
-        }
+    const DamageRect area = clip ? *clip : DamageRect{0, 0, record.width(), record.height()};
+    for (size_t i = firstDrawnIn(record, area); i < record.itemCount(); ++i) drawItem(record, record.item(i), clip);
+    glPopMatrix();
+    if (m_blendKnown) applyBlend(m_blend);
+    applyScissor();
+}
+
+void OpenGLBackend::replayCut(const FrameRecord& record, const DamageList& damage) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    size_t first[DamageList::kMaxRects];
+    size_t firstOfAll = record.itemCount();
+    for (size_t r = 0; r < damage.size(); ++r) {
+        first[r] = firstDrawnIn(record, damage[r]);
+        firstOfAll = std::min(firstOfAll, first[r]);
     }
-    for (size_t i = first; i < record.itemCount(); ++i) {
+    // The cut triangles stay inside the rectangles by themselves; the
+    // scissor to their bounds only keeps a stray pixel of rounding out.
+    const DamageRect bounds = damage.bounds();
+    for (size_t i = firstOfAll; i < record.itemCount(); ++i) {
         const FrameRecord::Item& item = record.item(i);
-        const FrameRecord::State& state = item.state;
-        if (clip && !record.bounds(item).meets(*clip)) continue;
-        applyBlend(state.blend);
-        if (clip || state.scissor) {
-            // In the graphics layer's bottom-left origin.
-            int x0 = clip ? clip->x0 : 0;
-            int x1 = clip ? clip->x1 : record.width();
-            int y0 = clip ? height - clip->y1 : 0;
-            int y1 = clip ? height - clip->y0 : height;
-            if (state.scissor) {
-                x0 = std::max(x0, state.scissorX);
-                x1 = std::min(x1, state.scissorX + state.scissorW);
-                y0 = std::max(y0, state.scissorY);
-                y1 = std::min(y1, state.scissorY + state.scissorH);
-            }
-            if (x1 <= x0 || y1 <= y0) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, x1 - x0, y1 - y0);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+        // The rectangles never overlap, so each pixel is drawn once: one
+        // draw of the cut pieces paints what one pass per rectangle would.
+        DamageRect drawn[DamageList::kMaxRects];
+        size_t drawnCount = 0;
+        for (size_t r = 0; r < damage.size(); ++r) {
+            if (i >= first[r]) drawn[drawnCount++] = damage[r];
         }
-        if (item.clear) {
-            glClearColor(item.clearColor[0], item.clearColor[1], item.clearColor[2], item.clearColor[3]);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_cutScratch.clear();
+        if (!record.appendCutTo(item, drawn, drawnCount, m_cutScratch)) {
+            for (size_t r = 0; r < damage.size(); ++r) {
+                if (i >= first[r]) drawItem(record, item, &damage[r]);
+            }
             continue;
         }
-        if (item.count < 3) continue;
-        // A triangle outside the rectangle would only be cut away whole.
-        size_t count = item.count;
-        const BatchVertex* vertices =
-            clip ? record.trianglesMeeting(item, *clip, m_replayScratch, count) : record.vertices(item);
-        if (count < 3) continue;
+        if (m_cutScratch.size() < 3) continue;
+        applyBlend(item.state.blend);
+        scissorToWindowRect(record.height(), bounds);
         glLoadMatrixf(item.base.data());
-        drawArrays(vertices, count, item.texture, 3);
+        drawArrays(m_cutScratch.data(), m_cutScratch.size(), item.texture, 3);
     }
     glPopMatrix();
     if (m_blendKnown) applyBlend(m_blend);
@@ -824,7 +866,7 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
         m_damage.add({0, 0, width, height});
         replay(now, nullptr);
     } else {
-        for (size_t i = 0; i < m_damage.size(); ++i) replay(now, &m_damage[i]);
+        replayCut(now, m_damage);
     }
     if (!windowKeepsFrames) copyKeptFrameToWindow();
     m_current = 1 - m_current;

@@ -124,6 +124,14 @@ private:
     // Draws a record's items, each in its own state, clipped to the
     // rectangle when one is given; the current state is restored after.
     void replay(const FrameRecord& record, const DamageRect* clip);
+    // Draws a record's items inside the rectangles only: each item in one
+    // draw of its triangles cut to them, or, where they cannot be cut, once
+    // per rectangle under a scissor. The current state is restored after.
+    void replayCut(const FrameRecord& record, const DamageList& damage);
+    // The first item whose pixels in the area are not all painted over.
+    static size_t firstDrawnIn(const FrameRecord& record, const DamageRect& area);
+    void drawItem(const FrameRecord& record, const FrameRecord::Item& item, const DamageRect* clip);
+    static void scissorToWindowRect(int height, const DamageRect& rect);
     void applyBlend(BlendMode mode);
     FrameRecord::State recordedState() const;
     void applyScissor();
@@ -157,6 +165,7 @@ private:
     int m_current = 0;
     DamageList m_damage;
     std::vector<BatchVertex> m_replayScratch;
+    std::vector<BatchVertex> m_cutScratch;
     FrameOutcome m_lastOutcome = FrameOutcome::Direct;
     std::unordered_map<TextureId, uint64_t> m_textureVersions;
     uint64_t m_lastTextureVersion = 0;

@@ -3,6 +3,7 @@
 // line a call, so that emitter tests read the exact drawing sequence. Its
 // images are named sizes; an unknown name gives no image object at all.
 
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -60,10 +61,14 @@ public:
     std::vector<std::string> calls;
 
 private:
-    template <class... Args>
-    static std::string format(const char* pattern, Args... args) {
+    // A printf-style function, so the compiler checks each call's arguments
+    // against its pattern.
+    __attribute__((format(printf, 1, 2))) static std::string format(const char* pattern, ...) {
         char text[256];
-        std::snprintf(text, sizeof text, pattern, args...);
+        va_list args;
+        va_start(args, pattern);
+        std::vsnprintf(text, sizeof text, pattern, args);
+        va_end(args);
         return text;
     }
 };

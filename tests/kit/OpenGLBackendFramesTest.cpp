@@ -204,6 +204,67 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
     EXPECT_FALSE(a == damageTestPixels());
 }
 
+// Sparks over the window, each a small quad that moves and fades from one
+// frame to the next, over a stretched picture, a turned one, a picture under
+// a scissor and a patch whose corners differ in colour.
+void drawSparkScene(OpenGLBackend& backend, TextureId icon, TextureId backdrop, int phase) {
+    backend.clear(0.1f, 0.2f, 0.3f, 1.0f);
+    backend.setupScreen(kFrameW, kFrameH);
+    backend.setBlendMode(BlendMode::Alpha);
+    backend.setColor(1, 1, 1, 1);
+    // Four texels over sixty pixels: filtered everywhere, so a cut corner
+    // that samples a hair apart would show.
+    damageTestQuad(backend, 2, 2, 60, 60, backdrop);
+    backend.pushMatrix();
+    backend.translate(32.0f, 30.0f, 0.0f);
+    backend.rotate(30.0f);
+    backend.setColor(1, 1, 1, 0.8f);
+    damageTestQuad(backend, -13, -13, 26, 26, icon);
+    backend.popMatrix();
+    const GraphicsVertex patch[6] = {{40, 44, 0, 0, 0}, {58, 44, 0, 0, 0}, {58, 60, 0, 0, 0},
+                                     {40, 44, 0, 0, 0}, {58, 60, 0, 0, 0}, {40, 60, 0, 0, 0}};
+    const uint32_t colours[6] = {0xC0FF2010, 0x8020FF10, 0xFF1020FF, 0xC0FF2010, 0xFF1020FF, 0x60FFFFFF};
+    backend.drawTriangles(patch, colours, 6, 0);
+    backend.setScissor(true, 8, 30, 13, 12);
+    backend.setColor(0.3f, 0.9f, 0.5f, 0.6f);
+    damageTestQuad(backend, 4, 16, 30, 20, 0);
+    backend.setScissor(false, 0, 0, 0, 0);
+    for (int k = 0; k < 12; ++k) {
+        backend.setColor(1.0f, 0.9f, 0.6f, 0.5f + 0.2f * float((k + phase) % 3));
+        damageTestQuad(backend, 3.0f + float(k % 4) * 16.0f + float(phase), 4.0f + float(k / 4) * 21.0f + float(phase),
+                       3, 3, icon);
+    }
+}
+
+TEST_F(OpenGLBackendFrames, SparksChangingAllOverAreDrawnInOneCallPerRunAndShowWhatDrawingDirectlyShows) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+        auto frameOf = [&](int phase, bool record) {
+            glBindFramebuffer(GL_FRAMEBUFFER, gl.frameBuffer());
+            glViewport(0, 0, kFrameW, kFrameH);
+            backend->beginFrame(kFrameW, kFrameH, record);
+            drawSparkScene(*backend, icon, backdrop, phase);
+            const Outcome outcome = backend->endFrame(window);
+            backend->setQuadBatching(false);
+            return outcome;
+        };
+        backend->redrawNextFrameInFull();
+        ASSERT_EQ(frameOf(0, true), Outcome::Full);
+        const uint64_t drawsBefore = backend->drawCalls();
+        ASSERT_EQ(frameOf(1, true), Outcome::Partial);
+        const uint64_t draws = backend->drawCalls() - drawsBefore;
+        // Every spark is a rectangle of its own.
+        EXPECT_GE(backend->lastDamage().size(), 10u);
+        // The stretched and the turned picture, the scissored quad and the
+        // sparks in one call each; only the patch, which cannot be cut, once
+        // for each spark on it.
+        EXPECT_LE(draws, 6u);
+        const std::vector<uint8_t> shown = damageTestPixels();
+        frameOf(1, false);
+        EXPECT_TRUE(shown == damageTestPixels());
+    }
+}
+
 TEST_F(OpenGLBackendFrames, PixelsReadMidFrameAreDrawnAndTheFrameGoesOnDirectly) {
     backend->redrawNextFrameInFull();
     frame({});
@@ -231,8 +292,8 @@ TEST_F(OpenGLBackendFrames, AThreadWithoutAContextIsToldSoWhileAFrameIsDrawn) {
 TEST(DamageRectangles, StayFewAndCoverEverythingAdded) {
     DamageList damage;
     std::vector<DamageRect> added;
-    for (int i = 0; i < 20; ++i) {
-        const DamageRect r{(i * 37) % 90, (i * 53) % 70, (i * 37) % 90 + 3 + i % 4, (i * 53) % 70 + 2 + i % 5};
+    for (int i = 0; i < int(3 * DamageList::kMaxRects); ++i) {
+        const DamageRect r{(i * 37) % 290, (i * 53) % 170, (i * 37) % 290 + 3 + i % 4, (i * 53) % 170 + 2 + i % 5};
         added.push_back(r);
         damage.add(r);
         ASSERT_LE(damage.size(), DamageList::kMaxRects);
@@ -273,6 +334,14 @@ TEST(DamageRectangles, AreShownAsOneCopyOfTheirBoundsWhenThatCopiesLittleMore) {
         // round trip is worth.
         {"two small ones apart", {{0, 0, 10, 10}, {200, 200, 210, 210}}, {0, 0, 210, 210}, true},
         {"two small ones wider apart", {{0, 0, 10, 10}, {300, 300, 310, 310}}, {0, 0, 310, 310}, false},
+        // Twenty sparks over a band: one copy saves nineteen round trips.
+        {"sparks over a band",
+         {{0, 0, 20, 20},     {40, 160, 60, 180},  {80, 0, 100, 20},    {120, 160, 140, 180}, {160, 0, 180, 20},
+          {200, 160, 220, 180}, {240, 0, 260, 20},  {280, 160, 300, 180}, {320, 0, 340, 20},  {360, 160, 380, 180},
+          {400, 0, 420, 20},  {440, 160, 460, 180}, {480, 0, 500, 20},  {520, 160, 540, 180}, {560, 0, 580, 20},
+          {600, 160, 620, 180}, {640, 0, 660, 20},  {680, 160, 700, 180}, {720, 0, 740, 20},  {760, 160, 780, 180}},
+         {0, 0, 780, 180},
+         true},
         // Opposite corners of the window: copied apart.
         {"opposite corners", {{0, 0, 400, 200}, {966, 568, 1366, 768}}, {0, 0, 1366, 768}, false},
         // Waste just the rectangles' own area: still one.

@@ -76,7 +76,7 @@ TEST_F(PlayMenuTest, WithoutASelectionEveryEntryFallsFromAboveAndTheLowestLandsF
     expectFlyIn({{100, -300, 0}, {200, -300, 0}, {300, -300, 0}}, {delay(100), delay(300), delay(500)});
     for (Widget* child : menu.findChild("content_widget", true)->getChildren())
         for (Widget* inner : child->getChildren())
-            if (auto* clicked = dynamic_cast<YButton*>(inner)) EXPECT_EQ(clicked->getDelegate(), &menu);
+            if (auto* clicked = dynamic_cast<YButton*>(inner)) { EXPECT_EQ(clicked->getDelegate(), &menu); }
     EXPECT_EQ(button("second")->getDelegate(), &menu) << "a button deeper in an entry answers to the menu too";
 }
 

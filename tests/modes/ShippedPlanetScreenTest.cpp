@@ -109,7 +109,7 @@ TEST(ShippedPlanetScreen, TheLayoutNamesEveryChildTheScreenLooksFor) {
         values[p->Attribute("key")] = p->GetText() ? p->GetText() : "";
     EXPECT_EQ(values["planet_mode"], "city");
 
-    for (const std::string& event :
+    for (const char* event :
          {"e_stop_show_intro", "e_stop_twist_planet", "e_appear_anim_finish", "e_planet_back{\"cmd\":\"play\"}"})
         EXPECT_EQ(planet.events.count(event), 1u) << event;
     for (const char* command : {"start", "pause", "play", "next", "finish"})

@@ -458,7 +458,7 @@ TEST_F(StatisticsQueueTest, QueueFilesAreReadLenientlyAndABrokenOneIsKeptBeside)
         StatisticsManager& manager = makeManager();
         const std::vector<HttpForm> loaded = manager.queuedForms();
         ASSERT_EQ(loaded.size(), c.forms);
-        if (c.forms > 0) EXPECT_EQ(loaded[0].action, c.firstAction);
+        if (c.forms > 0) { EXPECT_EQ(loaded[0].action, c.firstAction); }
         flushSavedDocuments();
         const bool broken = c.forms == 0 && *c.text;
         EXPECT_EQ(std::filesystem::exists(queueFile() + ".broken"), broken);

@@ -399,8 +399,10 @@ TEST_F(BonusCheckerTest, AConnectOfferShowsOnceAndAConnectionIsRewarded) {
     ASSERT_EQ(world.events.count("event_stat_social_net_connected"), 1u);
     ASSERT_EQ(world.events.count("event_check_achievement"), 1u);
     for (size_t i = 0; i < world.events.names.size(); ++i) {
-        if (world.events.names[i] == "event_stat_social_net_connected") EXPECT_EQ(world.events.texts[i], "facebook");
-        if (world.events.names[i] == "event_check_achievement") EXPECT_EQ(world.events.texts[i], "Follower");
+        if (world.events.names[i] == "event_stat_social_net_connected") {
+            EXPECT_EQ(world.events.texts[i], "facebook");
+        }
+        if (world.events.names[i] == "event_check_achievement") { EXPECT_EQ(world.events.texts[i], "Follower"); }
     }
 
     config().setString("facebook_last_logout", std::to_string(world.systemNow - 3600));
@@ -453,7 +455,7 @@ TEST_F(BonusCheckerTest, ConnectOffersComeFromTheInstalledCreatorElseArePlainBox
         send(event_layout_did_change, EventParameter::fromObject(&game));
         BonusChecker::setConnectBoxCreator(nullptr);
 
-        if (std::string(c.creator) != "none") EXPECT_EQ(asked, std::vector<std::string>{layout});
+        if (std::string(c.creator) != "none") { EXPECT_EQ(asked, std::vector<std::string>{layout}); }
         const YMessageBox* offer = checker().facebookConnectBox();
         ASSERT_NE(offer, nullptr);
         EXPECT_EQ(offer->layoutPath(), layout);

@@ -155,7 +155,7 @@ TEST(ShippedCommodities, NamesTheGoodsOfTheGameWithPricesIconsAndTexts) {
             EXPECT_TRUE(config.hasKey(good.price)) << good.price;
             EXPECT_GT(config.getUInt(good.price), 0u) << good.price;
         }
-        if (good.name != "mana") EXPECT_GT(good.amount, 0);
+        if (good.name != "mana") { EXPECT_GT(good.amount, 0); }
         EXPECT_TRUE(std::ifstream(kImageSet + good.icon).good()) << good.icon;
         for (const std::string& key : {good.title, good.shortDesc, good.longDesc}) {
             EXPECT_FALSE(key.empty());

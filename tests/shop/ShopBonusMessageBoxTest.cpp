@@ -97,8 +97,9 @@ TEST_F(ShopBonusMessageBoxTest, APurchaseWithABonusShowsTheMergedGoodsOnEvenlySp
 
     EXPECT_EQ(world.events.count("event_mana_bonus_received"), 1u);
     for (size_t i = 0; i < world.events.names.size(); ++i)
-        if (world.events.names[i] == "event_mana_bonus_received")
+        if (world.events.names[i] == "event_mana_bonus_received") {
             EXPECT_EQ(world.events.parameters[i].asNumber().value_or(0), 200);
+        }
     EXPECT_EQ(world.events.count("play_pos_1_anim"), 2u);
     EXPECT_EQ(world.events.count("play_pos_2_anim"), 1u);
     EXPECT_EQ(world.events.count("play_pos_3_anim"), 0u);

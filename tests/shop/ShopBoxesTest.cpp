@@ -171,7 +171,7 @@ TEST_F(ShopBoxes, AnAdPaysItsStepsOnlyWhenTheLightBoxAskedForIt) {
     box->buttonClicked(button(box, "button_1"));
     ASSERT_EQ(boxEvents.count("event_ad_glow_clicked"), 1u);
     for (size_t i = 0; i < boxEvents.names.size(); ++i)
-        if (boxEvents.names[i] == "event_ad_glow_clicked") EXPECT_EQ(boxEvents.texts[i], "glow:1");
+        if (boxEvents.names[i] == "event_ad_glow_clicked") { EXPECT_EQ(boxEvents.texts[i], "glow:1"); }
     sendEventByName("event_ad_glow_return", nullptr, EventParameter::fromText(three));
     EXPECT_EQ(getLightPower(), 50u);
     sendEventByName("event_ad_glow_return", nullptr, EventParameter::fromText(three));

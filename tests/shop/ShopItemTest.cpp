@@ -152,8 +152,9 @@ TEST_F(ShopItemRows, UnlimitedManaBuysAtNoManaAndSaysSoInTheStatistic) {
     EXPECT_EQ(world.good("hint1").count(), hints + 1);
     ASSERT_EQ(rowEvents.count(event_shop_item_buy_statistic), 1u);
     for (size_t i = 0; i < rowEvents.names.size(); ++i)
-        if (rowEvents.names[i] == event_shop_item_buy_statistic)
+        if (rowEvents.names[i] == event_shop_item_buy_statistic) {
             EXPECT_EQ(rowEvents.texts[i], "hint1&free_mana=0&paid_mana=0&unlimited_mana=1");
+        }
     EXPECT_EQ(rowEvents.count(event_shop_item_anim), 1u);
 }
 

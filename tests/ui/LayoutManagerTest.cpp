@@ -212,8 +212,9 @@ TEST(LayoutManager, TheShippedScreensLoadAndHaveABackButton) {
         // The play screens' "back" is a toolbar button, a class of the menus
         // that this floor does not make; the teaser is left by clicking
         // through it.
-        if (name != "Teaser" && name.rfind("Groups", 0) != 0)
+        if (name != "Teaser" && name.rfind("Groups", 0) != 0) {
             EXPECT_TRUE(screen->findChild("back", true) || screen->findChild("back_main", true));
+        }
         screen->leave();
         ++screens;
     }

@@ -213,8 +213,10 @@ TEST_F(YImageTest, APictureThatFailedIsNeverGivenBackSoAnotherHolderKeepsItsRefe
         widget->leave();
         EXPECT_EQ(references("pics/wide.png"), held ? 1 : 0);
         environment.images().purgeUnused();
-        if (held) EXPECT_TRUE(environment.images().entryStatus(
-                      ImageManager::cacheKey(environment.images().imagePath("pics/wide.png", 0))));
+        if (held) {
+            EXPECT_TRUE(environment.images().entryStatus(
+                ImageManager::cacheKey(environment.images().imagePath("pics/wide.png", 0))));
+        }
     }
 }
 

@@ -119,8 +119,8 @@ TEST(DrawBelow, StaysInRangeAndCoversIt) {
             ASSERT_LT(value, count);
             seen.insert(value);
         }
-        if (count <= 3) EXPECT_EQ(seen.size(), count);
-        if (count == 40000) EXPECT_GT(*seen.rbegin(), 32768u) << "beyond 15 bits";
+        if (count <= 3) { EXPECT_EQ(seen.size(), count); }
+        if (count == 40000) { EXPECT_GT(*seen.rbegin(), 32768u) << "beyond 15 bits"; }
     }
 }
 

@@ -110,7 +110,7 @@ TEST_F(SMSpinResultTest, AWinningSpinRunsItsEffectsInOrder) {
     };
     EXPECT_EQ(world.journal, expected);
     for (void* sender : events.senders) {
-        if (sender != &SMLog::instance()) EXPECT_EQ(sender, &screen);
+        if (sender != &SMLog::instance()) { EXPECT_EQ(sender, &screen); }
     }
     ASSERT_EQ(SMLog::instance().records().size(), 2u);
     EXPECT_EQ(SMLog::instance().records()[1], (SMLogRecord{"Greed", "Demon", "Greed", 15, 75}));
