@@ -257,6 +257,61 @@ size_t cutPolygon(const CutCorner* in, size_t n, CutCorner* out, double at, bool
     return kept;
 }
 
+bool sameColour(const BatchVertex& a, const BatchVertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Six corners drawing an upright rectangle in one colour whose texture
+// place follows x and y alone (as a picture's quad does): two triangles
+// sharing the diagonal v0-v2, v1 and v5 at the other two corners.
+bool isUprightQuad(const BatchVertex* v) {
+    if (v[3].x != v[0].x || v[3].y != v[0].y || v[4].x != v[2].x || v[4].y != v[2].y) return false;
+    if (v[3].u != v[0].u || v[3].v != v[0].v || v[4].u != v[2].u || v[4].v != v[2].v) return false;
+    const float ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
+    if (ax == bx || ay == by) return false;
+    const bool oneWay = v[1].x == ax && v[1].y == by && v[5].x == bx && v[5].y == ay;
+    const bool otherWay = v[1].x == bx && v[1].y == ay && v[5].x == ax && v[5].y == by;
+    if (!oneWay && !otherWay) return false;
+    // Opposite corners sum alike: the two triangles lie in one plane.
+    if (v[1].u + v[5].u != v[0].u + v[2].u || v[1].v + v[5].v != v[0].v + v[2].v) return false;
+    if (v[1].z + v[5].z != v[0].z + v[2].z) return false;
+    for (int i = 1; i < 6; ++i) {
+        if (!sameColour(v[i], v[0])) return false;
+    }
+    return true;
+}
+
+// The part of such a quad inside the rectangle, as a quad of the same
+// shape: two triangles again, where cutting each triangle would give a fan
+// whose inner edges the renderer shades twice.
+void appendUprightQuadCut(const BatchVertex* v, double x0, double y0, double x1, double y1,
+                          std::vector<BatchVertex>& out) {
+    const double ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
+    // v1 shares its x with v0 or its y: the other corner of the pair gives
+    // the other direction.
+    const BatchVertex& sameX = v[1].x == v[0].x ? v[1] : v[5];
+    const BatchVertex& sameY = v[1].x == v[0].x ? v[5] : v[1];
+    auto at = [&](double x, double y) {
+        const double tx = (x - ax) / (bx - ax);
+        const double ty = (y - ay) / (by - ay);
+        BatchVertex corner = v[0];
+        corner.x = float(x);
+        corner.y = float(y);
+        corner.z = float(v[0].z + tx * (double(sameY.z) - v[0].z) + ty * (double(sameX.z) - v[0].z));
+        corner.u = float(v[0].u + tx * (double(sameY.u) - v[0].u) + ty * (double(sameX.u) - v[0].u));
+        corner.v = float(v[0].v + tx * (double(sameY.v) - v[0].v) + ty * (double(sameX.v) - v[0].v));
+        return corner;
+    };
+    // Each corner keeps its side of the quad.
+    const double nax = ax < bx ? x0 : x1, nbx = ax < bx ? x1 : x0;
+    const double nay = ay < by ? y0 : y1, nby = ay < by ? y1 : y0;
+    const BatchVertex a = at(nax, nay);
+    const BatchVertex b = at(nbx, nby);
+    const BatchVertex c1 = v[1].x == v[0].x ? at(nax, nby) : at(nbx, nay);
+    const BatchVertex c5 = v[1].x == v[0].x ? at(nbx, nay) : at(nax, nby);
+    for (const BatchVertex& corner : {a, c1, b, a, b, c5}) out.push_back(corner);
+}
+
 }  // namespace
 
 bool FrameRecord::appendCutTo(const Item& item, const DamageRect* rects, size_t rectCount,
@@ -282,6 +337,24 @@ bool FrameRecord::appendCutTo(const Item& item, const DamageRect* rects, size_t 
             out.resize(start);
             return false;
         }
+        if (i % 6 == 0 && i + 6 <= item.count && std::fabs(t[3].z) <= 1e-4f && std::fabs(t[4].z) <= 1e-4f &&
+            std::fabs(t[5].z) <= 1e-4f && isUprightQuad(t)) {
+            const float qx0 = std::min(t[0].x, t[2].x), qx1 = std::max(t[0].x, t[2].x);
+            const float qy0 = std::min(t[0].y, t[2].y), qy1 = std::max(t[0].y, t[2].y);
+            for (size_t r = 0; r < openCount; ++r) {
+                const DamageRect& rect = open[r];
+                const double x0 = std::max(double(qx0), double(rect.x0)), x1 = std::min(double(qx1), double(rect.x1));
+                const double y0 = std::max(double(qy0), double(rect.y0)), y1 = std::min(double(qy1), double(rect.y1));
+                if (!(x0 < x1 && y0 < y1)) continue;
+                if (x0 == qx0 && x1 == qx1 && y0 == qy0 && y1 == qy1) {
+                    out.insert(out.end(), t, t + 6);
+                } else {
+                    appendUprightQuadCut(t, x0, y0, x1, y1, out);
+                }
+            }
+            i += 3;
+            continue;
+        }
         const float minX = std::min({t[0].x, t[1].x, t[2].x});
         const float maxX = std::max({t[0].x, t[1].x, t[2].x});
         const float minY = std::min({t[0].y, t[1].y, t[2].y});
@@ -298,9 +371,7 @@ bool FrameRecord::appendCutTo(const Item& item, const DamageRect* rects, size_t 
                 out.insert(out.end(), t, t + 3);
                 continue;
             }
-            const bool oneColour = t[0].r == t[1].r && t[0].g == t[1].g && t[0].b == t[1].b && t[0].a == t[1].a &&
-                                   t[0].r == t[2].r && t[0].g == t[2].g && t[0].b == t[2].b && t[0].a == t[2].a;
-            if (!oneColour) {
+            if (!sameColour(t[0], t[1]) || !sameColour(t[0], t[2])) {
                 out.resize(start);
                 return false;
             }
