@@ -14,6 +14,21 @@ bool damageTouches(const DamageRect& a, const DamageRect& b) {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+// Off the picture's plane a corner lands anywhere once projected.
+bool offPlane(const BatchVertex& v) { return std::fabs(v.z) > 1e-4f; }
+
+// Two triangles sharing the diagonal v0-v2 (v3 and v4 repeat its ends), v1
+// and v5 the other corners of an upright rectangle with some width and
+// height: the six corners a quad is gathered as.
+bool isUprightQuadShape(const BatchVertex* v) {
+    if (v[3].x != v[0].x || v[3].y != v[0].y || v[4].x != v[2].x || v[4].y != v[2].y) return false;
+    const float ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
+    if (ax == bx || ay == by) return false;
+    const bool oneWay = v[1].x == ax && v[1].y == by && v[5].x == bx && v[5].y == ay;
+    const bool otherWay = v[1].x == bx && v[1].y == ay && v[5].x == ax && v[5].y == by;
+    return oneWay || otherWay;
+}
+
 }  // namespace
 
 void DamageList::add(DamageRect rect) {
@@ -155,18 +170,12 @@ DamageRect FrameRecord::boundsOf(const Item& item, size_t first, size_t count) c
 }
 
 bool FrameRecord::quadCovers(const BatchVertex* v, const DamageRect& rect) {
-    // Two triangles sharing the diagonal v0-v2 (v3 and v4 repeat its ends),
-    // v1 and v5 the other corners of an axis-aligned rectangle: together
-    // they leave no pixel inside it unwritten.
-    if (v[3].x != v[0].x || v[3].y != v[0].y || v[4].x != v[2].x || v[4].y != v[2].y) return false;
+    // An upright quad's two triangles leave no pixel inside it unwritten.
+    if (!isUprightQuadShape(v)) return false;
     for (int i = 0; i < 6; ++i) {
         if (std::fabs(v[i].z) > 1e-4f || !std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
     }
     const float ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
-    if (ax == bx || ay == by) return false;
-    const bool oneWay = v[1].x == ax && v[1].y == by && v[5].x == bx && v[5].y == ay;
-    const bool otherWay = v[1].x == bx && v[1].y == ay && v[5].x == ax && v[5].y == by;
-    if (!oneWay && !otherWay) return false;
     // A pixel is written when its centre lies inside: edges on the
     // rectangle's own border leave half a pixel to spare for rounding.
     return std::min(ax, bx) <= float(rect.x0) && std::max(ax, bx) >= float(rect.x1) &&
@@ -261,17 +270,11 @@ bool sameColour(const BatchVertex& a, const BatchVertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// Six corners drawing an upright rectangle in one colour whose texture
-// place follows x and y alone (as a picture's quad does): two triangles
-// sharing the diagonal v0-v2, v1 and v5 at the other two corners.
+// An upright quad in one colour whose texture place follows x and y alone,
+// as a picture's quad does.
 bool isUprightQuad(const BatchVertex* v) {
-    if (v[3].x != v[0].x || v[3].y != v[0].y || v[4].x != v[2].x || v[4].y != v[2].y) return false;
+    if (!isUprightQuadShape(v)) return false;
     if (v[3].u != v[0].u || v[3].v != v[0].v || v[4].u != v[2].u || v[4].v != v[2].v) return false;
-    const float ax = v[0].x, ay = v[0].y, bx = v[2].x, by = v[2].y;
-    if (ax == bx || ay == by) return false;
-    const bool oneWay = v[1].x == ax && v[1].y == by && v[5].x == bx && v[5].y == ay;
-    const bool otherWay = v[1].x == bx && v[1].y == ay && v[5].x == ax && v[5].y == by;
-    if (!oneWay && !otherWay) return false;
     // Opposite corners sum alike: the two triangles lie in one plane.
     if (v[1].u + v[5].u != v[0].u + v[2].u || v[1].v + v[5].v != v[0].v + v[2].v) return false;
     if (v[1].z + v[5].z != v[0].z + v[2].z) return false;
@@ -333,12 +336,12 @@ bool FrameRecord::appendCutTo(const Item& item, const DamageRect* rects, size_t 
     const BatchVertex* v = vertices(item);
     for (size_t i = 0; i + 3 <= item.count; i += 3) {
         const BatchVertex* t = v + i;
-        if (std::fabs(t[0].z) > 1e-4f || std::fabs(t[1].z) > 1e-4f || std::fabs(t[2].z) > 1e-4f) {
+        if (offPlane(t[0]) || offPlane(t[1]) || offPlane(t[2])) {
             out.resize(start);
             return false;
         }
-        if (i % 6 == 0 && i + 6 <= item.count && std::fabs(t[3].z) <= 1e-4f && std::fabs(t[4].z) <= 1e-4f &&
-            std::fabs(t[5].z) <= 1e-4f && isUprightQuad(t)) {
+        if (i % 6 == 0 && i + 6 <= item.count && !offPlane(t[3]) && !offPlane(t[4]) && !offPlane(t[5]) &&
+            isUprightQuad(t)) {
             const float qx0 = std::min(t[0].x, t[2].x), qx1 = std::max(t[0].x, t[2].x);
             const float qy0 = std::min(t[0].y, t[2].y), qy1 = std::max(t[0].y, t[2].y);
             for (size_t r = 0; r < openCount; ++r) {

@@ -93,6 +93,8 @@ public:
     const BatchVertex* vertices(const Item& item) const { return m_vertices.data() + item.first; }
     // Window pixels an item can touch.
     DamageRect bounds(const Item& item) const { return boundsOf(item, 0, item.count); }
+    // The part of the rectangle the window and the item's scissor let through.
+    DamageRect clipped(const Item& item, DamageRect rect) const;
     // Whether the item writes every pixel of the rectangle whatever lies
     // beneath: a clear, or an unblended run holding an axis-aligned quad
     // over all of it. Whatever came before it there need not be drawn.
@@ -118,7 +120,6 @@ public:
 
 private:
     DamageRect boundsOf(const Item& item, size_t first, size_t count) const;
-    DamageRect clipped(const Item& item, DamageRect rect) const;
     // Adds what differs between two items of the same kind, state and
     // texture triangle by triangle; true when they are of that sort.
     bool addChangedTriangles(const FrameRecord& earlier, const Item& before, const Item& after,

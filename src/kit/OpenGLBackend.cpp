@@ -695,14 +695,7 @@ void OpenGLBackend::drawItem(const FrameRecord& record, const FrameRecord::Item&
     if (clip && !record.bounds(item).meets(*clip)) return;
     applyBlend(state.blend);
     if (clip || state.scissor) {
-        DamageRect open = clip ? *clip : DamageRect{0, 0, record.width(), height};
-        if (state.scissor) {
-            // The item's scissor counts from the bottom left.
-            open.x0 = std::max(open.x0, state.scissorX);
-            open.x1 = std::min(open.x1, state.scissorX + state.scissorW);
-            open.y0 = std::max(open.y0, height - (state.scissorY + state.scissorH));
-            open.y1 = std::min(open.y1, height - state.scissorY);
-        }
+        const DamageRect open = record.clipped(item, clip ? *clip : DamageRect{0, 0, record.width(), height});
         if (open.empty()) return;
         scissorToWindowRect(height, open);
     } else {
