@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "utils/XmlHelpers.h"
+
 namespace {
 
 void appendTextElement(TiXmlElement& parent, const char* name, const std::string& text) {
@@ -52,8 +54,7 @@ std::string statisticsQueueText(const std::vector<HttpForm>& forms) {
 
 bool parseStatisticsQueue(const std::string& text, std::vector<HttpForm>& forms) {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
+    if (!xmlParseText(&document, text)) return false;
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     for (const TiXmlElement* element = root->FirstChildElement("Form"); element;
