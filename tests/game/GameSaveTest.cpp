@@ -515,6 +515,31 @@ TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
     }
 }
 
+// Every save also lands in its last good copy: a save damaged on disk is
+// kept aside and the episode goes on from the copy, losing no step.
+TEST_F(GameSaveTest, ADamagedSaveGoesOnFromItsLastGoodCopy)
+{
+    Game* played = world.started("main_game_1");
+    played->performReaction(sources({"Fire", "Water"}));
+    flushSavedDocuments();
+    const std::string whole = saveText();
+    const std::set<std::string> opened = openedNames(played);
+    ASSERT_GT(opened.size(), 4u);
+    EXPECT_EQ(readFileText(savePath() + ".last"), whole);
+    const std::string cases[] = {whole.substr(0, whole.size() / 2), "", "<NotASave/>",
+                                 deeplyNestedXml("Save", 50000)};
+    for (const std::string& broken : cases) {
+        SCOPED_TRACE(broken.substr(0, 40));
+        writeFileText(savePath(), broken);
+        std::filesystem::remove(savePath() + ".broken");
+        Game* game = world.started("main_game_1");
+        flushSavedDocuments();
+        if (!broken.empty()) EXPECT_EQ(readFileText(savePath() + ".broken"), broken);
+        EXPECT_EQ(openedNames(game), opened);
+        EXPECT_EQ(saveText(), readFileText(savePath() + ".last")) << "written whole again, copy and all";
+    }
+}
+
 TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStartsAnew)
 {
     // A well-formed save whose history was copied out to just past the
