@@ -136,7 +136,7 @@ void PromoManager::requestPromos() {
         return;
     }
     ofxHttpUtils& client = m_environment.http ? *m_environment.http : ofxHttpUtils::instance();
-    client.addUrl(m_requestUrl, m_gate);
+    client.addUrl(m_requestUrl, m_gate, kMaxAnswerBytes);
 }
 
 bool PromoManager::isPromoAnswer(const std::string& text) {
