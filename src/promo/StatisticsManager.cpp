@@ -121,6 +121,8 @@ void StatisticsManager::update(double elapsedMs) {
         if (!m_networking || !m_networking->send(front.form)) {
             m_inFlight = 0;
             setDelay(kDelayAfterFailure);
+        } else {
+            ++m_sent;
         }
     }
     m_lock.unlock();
@@ -213,6 +215,11 @@ std::vector<HttpForm> StatisticsManager::queuedForms() {
 bool StatisticsManager::isInFlight() {
     ScopedLock guard(m_lock);
     return m_inFlight != 0;
+}
+
+uint64_t StatisticsManager::sentCount() {
+    ScopedLock guard(m_lock);
+    return m_sent;
 }
 
 bool StatisticsManager::savesOnChange() {

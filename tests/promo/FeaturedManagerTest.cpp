@@ -103,7 +103,8 @@ TEST_F(FeaturedListTest, ReadsEveryReplyShapeAndEmptiesOnAReplyWithoutBanners) {
     for (const auto& c : cases) {
         FeaturedManager manager;
         manager.parseBanners(kThreeBanners, false);
-        EXPECT_EQ(manager.parseBanners(c.text, false), c.order != std::vector<std::string>{"b", "a", "c"}) << c.text;
+        const std::vector<std::string> before{"b", "a", "c"};
+        EXPECT_EQ(manager.parseBanners(c.text, false), c.order != before) << c.text;
         EXPECT_EQ(manager.order(), c.order) << c.text;
         FeaturedBanner kept;
         EXPECT_EQ(manager.findBanner("a", kept), !c.order.empty()) << c.text;
