@@ -484,9 +484,14 @@ TEST(ofxHttpUtilsThread, StopDropsWhatIsLeftAndJoins) {
     RecordingListener inFlight;
     RecordingListener dropped;
     {
-        // A queued request under way is finished; what waits behind it is not.
-        ofxHttpUtils client(shortTimeouts());
-        client.addUrl(server.url("/slow?delay=0.3"), &inFlight);
+        // A queued request under way is finished (here by its receive limit:
+        // its peer never answers); what waits behind it for its listener is
+        // not, nor an immediate request still unanswered (its limit is far
+        // off here).
+        HttpTimeouts timeouts = shortTimeouts();
+        timeouts.immediate = 60000ms;
+        ofxHttpUtils client(timeouts);
+        client.addUrl(server.url("/slow?hold=never"), &inFlight);
         ASSERT_TRUE(waiting::waitUntil(
             [&] {
                 return HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/started"), {}, "", 5s, 5s).body ==
@@ -494,8 +499,8 @@ TEST(ofxHttpUtilsThread, StopDropsWhatIsLeftAndJoins) {
             },
             10s, 10ms))
             << "the queued request never reached the server";
-        client.addUrl(server.url("/later"), &dropped);
-        client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/", {}, "", &dropped);
+        client.addUrl(server.url("/later"), &inFlight);
+        client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/?hold=never", {}, "", &dropped);
         client.stop();
         EXPECT_EQ(client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/", {}, "", &dropped), -1);
     }
