@@ -76,12 +76,12 @@ bool BackgroundWriter::isRunning() const {
 }
 
 void BackgroundWriter::write(const std::string& path, std::string text, FailureReport onFailure, KeepCopy copy) {
-    enqueue(Request{path, std::move(text), Serialiser(), std::move(onFailure), copy});
+    enqueue(Request{path, std::move(text), Serialiser(), std::move(onFailure), copy, nullptr});
 }
 
 void BackgroundWriter::write(const std::string& path, Serialiser serialise, FailureReport onFailure,
                              KeepCopy copy) {
-    enqueue(Request{path, std::string(), std::move(serialise), std::move(onFailure), copy});
+    enqueue(Request{path, std::string(), std::move(serialise), std::move(onFailure), copy, nullptr});
 }
 
 void BackgroundWriter::enqueue(Request request) {
@@ -110,7 +110,7 @@ void BackgroundWriter::enqueue(Request request) {
 
 bool BackgroundWriter::writeAndWait(const std::string& path, std::string text, KeepCopy copy) {
     auto outcome = std::make_shared<std::atomic<int>>(0);
-    Request request{path, std::move(text), Serialiser(), FailureReport(), copy};
+    Request request{path, std::move(text), Serialiser(), FailureReport(), copy, nullptr};
     request.outcome = outcome;
     enqueue(std::move(request));
     flush(path);

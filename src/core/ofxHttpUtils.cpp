@@ -123,6 +123,7 @@ void ofxHttpUtils::addForm(const HttpForm& form) {
     {
         ScopedLock lock(m_queueLock);
         m_queue.push_back(form);
+        ++m_queuedOrInFlight;
     }
     wakeWorker();
     breakEventLoop();
@@ -233,6 +234,7 @@ void ofxHttpUtils::stop() {
     if (base) event_base_free(base);
     ScopedLock lock(m_queueLock);
     m_queue.clear();
+    m_queuedOrInFlight = 0;
 }
 
 void ofxHttpUtils::wakeWorker() {
@@ -310,6 +312,7 @@ void ofxHttpUtils::deliverFinished(bool waitForAll) {
             else
                 listener->newError(record->response);
         }
+        --m_queuedOrInFlight;
     }
 }
 

@@ -59,6 +59,10 @@ public:
 
     void setVerbose(bool verbose);
 
+    // For tests and benchmarks: no queued record waits or is in flight, and
+    // every answer of one has been handed to its listener.
+    bool queueIsIdle() const { return m_queuedOrInFlight.load() == 0; }
+
     // Stops the worker and waits for it. Queued requests in flight are
     // finished (bounded by their time-outs); records still queued and immediate
     // requests not yet answered are dropped without a call. Called by the
@@ -116,6 +120,7 @@ private:
     bool m_poked = false;
     // Worker only.
     std::list<std::unique_ptr<InFlight>> m_inFlight;
+    std::atomic<size_t> m_queuedOrInFlight{0};
 
     // Made by the constructor; used only on the worker once it runs, apart
     // from the thread-safe hand-over of immediate requests.

@@ -419,10 +419,12 @@ TEST_F(ConfigStore, AFileCutShortFallsBackToItsLastGoodCopyAndIsKeptAside) {
         EXPECT_EQ(log.find("ends mid-way") != std::string::npos, c.cut) << log;
         const auto broken = m_device->files.find(std::string(kUser) + ".broken");
         EXPECT_EQ(broken != m_device->files.end(), c.cut && !c.text.empty());
-        if (broken != m_device->files.end()) EXPECT_EQ(broken->second, c.text);
+        if (broken != m_device->files.end()) {
+            EXPECT_EQ(broken->second, c.text);
+        }
         if (c.cut) {
             ASSERT_TRUE(config.save());
-            EXPECT_EQ(file(kUser).back(), '\n');
+            EXPECT_TRUE(file(kUser).empty() || file(kUser).back() == '\n');
             EXPECT_EQ(file(kUser), file(std::string(kUser) + ".last"));
         }
     }

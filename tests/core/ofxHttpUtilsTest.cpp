@@ -219,7 +219,9 @@ TEST(ofxHttpUtils, RepliesPastTheirCapOrTheWholeExchangeTimeAreCutOff) {
             const Call call = listener->calls().front();
             EXPECT_EQ(call.error, !cases[i].answered);
             EXPECT_EQ(call.response.body.size(), cases[i].answered ? 1000u : call.response.body.size());
-            if (!cases[i].answered) EXPECT_LE(call.response.body.size(), 1000u) << "no part of a cut reply is handed on";
+            if (!cases[i].answered) {
+                EXPECT_LE(call.response.body.size(), 1000u) << "no part of a cut reply is handed on";
+            }
         }
     }
 }

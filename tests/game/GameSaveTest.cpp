@@ -534,13 +534,15 @@ TEST_F(GameSaveTest, ADamagedSaveGoesOnFromItsLastGoodCopy)
         std::filesystem::remove(savePath() + ".broken");
         Game* game = world.started("main_game_1");
         flushSavedDocuments();
-        if (!broken.empty()) EXPECT_EQ(readFileText(savePath() + ".broken"), broken);
+        if (!broken.empty()) {
+            EXPECT_EQ(readFileText(savePath() + ".broken"), broken);
+        }
         EXPECT_EQ(openedNames(game), opened);
         EXPECT_EQ(saveText(), readFileText(savePath() + ".last")) << "written whole again, copy and all";
     }
 }
 
-TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStartsAnew)
+TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeGoesOnFromItsCopy)
 {
     // A well-formed save whose history was copied out to just past the
     // size limit (200,000 entries would be some 29 MB).
@@ -564,6 +566,13 @@ TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStart
     std::filesystem::remove(savePath() + ".broken");
     Game* game = world.started("main_game_1");
     EXPECT_EQ(readFileText(savePath() + ".broken"), large);
+    EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Steam", "Stone", "Water", "Wind"}));
+    EXPECT_EQ(game->doneReactions().size(), 1u);
+
+    // Without a copy the episode starts anew.
+    writeFileText(savePath(), large);
+    std::filesystem::remove(savePath() + ".last");
+    game = world.started("main_game_1");
     EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
     EXPECT_TRUE(game->doneReactions().empty());
     EXPECT_LT(saveText().size(), played.size()) << "a fresh save replaced it";

@@ -361,7 +361,9 @@ TEST_F(StatisticsQueueTest, LoadingTheFileAppliesNoCap) {
 }
 
 // The file as Python's xml.etree reads it: one line per form.
+// The file once the writer has written it.
 std::string readWithPython(const std::string& path) {
+    flushSavedDocuments();
     const std::string script =
         "import sys, xml.etree.ElementTree as E\n"
         "root = E.parse(sys.argv[1]).getroot()\n"

@@ -206,7 +206,9 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
     }
     if (hostile.replaced) {
         EXPECT_NE(readFile(data / hostile.file), hostileText) << "left in place to be found at every start";
-        if (!hostileText.empty()) EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
+        if (!hostileText.empty()) {
+            EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
+        }
     }
 }
 
