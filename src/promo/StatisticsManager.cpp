@@ -198,6 +198,9 @@ void StatisticsManager::loadQueue() {
         logMessage(OF_WARNING, "statistics: \"%s\" is no queue file; starting with an empty queue (kept as %s.broken)",
                    path.c_str(), kQueueFile);
         saveDocument(path + ".broken", std::move(text));
+        // Kept aside, it makes way for the queue as it now stands (the
+        // writer writes the copy first), so it is not found at every start.
+        saveQueue();
         return;
     }
     for (HttpForm& form : forms) append(std::move(form), false);

@@ -472,6 +472,10 @@ TEST_F(StatisticsQueueTest, QueueFilesAreReadLenientlyAndABrokenOneIsKeptBeside)
         flushSavedDocuments();
         const bool broken = c.forms == 0 && *c.text;
         EXPECT_EQ(std::filesystem::exists(queueFile() + ".broken"), broken);
+        if (broken) {
+            std::vector<HttpForm> inPlace;
+            EXPECT_TRUE(parseStatisticsQueue(readQueueFile(), inPlace)) << "a queue file took its place";
+        }
     }
 }
 

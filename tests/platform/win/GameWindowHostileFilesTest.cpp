@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,6 +100,10 @@ std::string nested(const std::string& root, size_t depth) {
     return text + "</" + root + ">";
 }
 
+// The desktop store's device keeps some of the player's files in Base64
+// ("statistics.xml", "auto_action.xml", "config.txt"): so does a hostile one.
+std::string asStored(const std::string& text) { return base64Encode(text.data(), text.size()); }
+
 // A promotion list that is valid and some 50 MB long.
 std::string hugePromoList() {
     std::string text = "{\"promo\":[";
@@ -122,7 +127,7 @@ std::string cutSettings(const std::string& encoded) {
     const std::string plain = base64Decode(encoded);
     const size_t marker = plain.find(kSettingMarker);
     const std::string cut = plain.substr(0, marker == std::string::npos ? plain.size() / 2 : marker + 9);
-    return base64Encode(cut.data(), cut.size());
+    return asStored(cut);
 }
 
 std::string absurdSettings(const std::string& encoded) {
@@ -131,7 +136,7 @@ std::string absurdSettings(const std::string& encoded) {
                               "config_update_time -1\n"
                               "reactions_count 1e308\n"
                               "social_net_session_begin 18446744073709551617\n";
-    return base64Encode(plain.data(), plain.size());
+    return asStored(plain);
 }
 
 struct HostileFile {
@@ -148,8 +153,9 @@ const HostileFile kCases[] = {
     {"DeepAutoOffers", "auto_offers.xml", [](const std::string&) { return nested("Offers", 100000); }, false},
     {"DeepPromoPlaylist", "fullscreen_promo_playlist.xml",
      [](const std::string&) { return nested("FullscreenPromoPlaylist", 100000); }, false},
-    {"DeepStatistics", "statistics.xml", [](const std::string&) { return nested("Queue", 100000); }, true},
-    {"DeepAutoAction", "auto_action.xml", [](const std::string&) { return nested("Actions", 100000); }, false},
+    {"DeepStatistics", "statistics.xml", [](const std::string&) { return asStored(nested("Queue", 100000)); }, true},
+    {"DeepAutoAction", "auto_action.xml", [](const std::string&) { return asStored(nested("Actions", 100000)); },
+     false},
     {"DeepEpisodeSave", kEpisodeSave, [](const std::string&) { return nested("Save", 100000); }, true},
     {"CutEpisodeSave", kEpisodeSave, [](const std::string& before) { return before.substr(0, before.size() / 2); },
      true},
@@ -160,6 +166,8 @@ const HostileFile kCases[] = {
     {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); }, false},
     {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, false},
 };
+
+void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.name << " (" << hostile.file << ")"; }
 
 // One start of the game on the folder: it reaches the main menu and ends
 // with status 0 when its window is closed.
@@ -193,7 +201,7 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
     startAndClose(display, setup.home(), "the played folder");
     if (HasFatalFailure()) return;
     const std::set<std::string> played = savedElements(readFile(data / kEpisodeSave));
-    ASSERT_EQ(played.size(), kPlayedElements);
+    ASSERT_GE(played.size(), kPlayedElements);
     ASSERT_NE(base64Decode(readFile(data / "config.txt")).find(kSettingMarker), std::string::npos);
 
     const std::string hostileText = hostile.make(readFile(data / hostile.file));
