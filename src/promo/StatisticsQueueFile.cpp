@@ -41,13 +41,14 @@ void appendTextElement(TiXmlElement& parent, const char* name, const std::string
     parent.InsertEndChild(child);
 }
 
-// Every text and CDATA section of the element, joined.
+// Every text and CDATA section of the element, joined, up to a zero byte
+// (a broken character reference can make one, and no file can carry it).
 std::string elementText(const TiXmlElement* element) {
     std::string text;
     if (!element) return text;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling())
         if (const TiXmlText* piece = node->ToText()) text += piece->ValueStr();
-    return text;
+    return text.substr(0, text.find('\0'));
 }
 
 std::vector<std::string> childTexts(const TiXmlElement* list, const char* name) {
