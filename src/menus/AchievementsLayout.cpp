@@ -261,7 +261,8 @@ SocialShareInfo AchievementsLayout::shareRecord(const Achievement& achievement, 
     const std::string prefix = shortText ? "SOCIAL_ACHIEVEMENT_TWITTER_TEMPLATE" : "SOCIAL_ACHIEVEMENT_TEMPLATE";
     std::string format = Localization::instance() ? Localization::randomTextWithPrefix(prefix) : prefix;
     if (format.empty()) format = prefix;
-    SocialShareInfo record(network, formatPrintfPlaceholders(format, {name}));
+    // Read elsewhere, unwrapped: the message carries no break marks.
+    SocialShareInfo record(network, stripBreakMarks(formatPrintfPlaceholders(format, {name})));
     record.action = "share";
     if (!shortText) {
         record.picture = achievementImagePath(achievement.openfeintid);
