@@ -141,6 +141,8 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     if (Widget* place = header->findChild("group_placeholder", true)) {
         auto* group = new GroupImage(record->group, "group");
         group->setOwned(true);
+        // The tile's name band carries the group's name.
+        group->setShowText(true);
         group->enter();
         place->addChild(group, 100, true);
     }

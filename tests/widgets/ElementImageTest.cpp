@@ -326,7 +326,7 @@ TEST_F(ElementImageTest, ALongNameTakesTheFirstCaptionFontItFitsIn) {
     const Case cases[] = {
         {"Fire", 0},
         {"Steam car", 1},            // two lines in "small", one in "verysmall"
-        {"Lighthouses", 1},          // cut in "small", whole in "verysmall"
+        {"Lightning", 1},            // cut in "small", whole in "verysmall"
         {"Steam engine", 2},         // two lines in both
         {"Primordial soup of the deep ocean", 2},
     };
