@@ -126,11 +126,19 @@ public:
     ShippedTexts(const ShippedTexts&) = delete;
     ShippedTexts& operator=(const ShippedTexts&) = delete;
 
-    std::set<std::string> languages() { return texts.getLanguages(); }
+    // Every language, with its glyphs drawn at each scale a window gives
+    // them (1 up to 1366x768, 2 at 1920x1080): a glyph's width differs a
+    // little from one scale to the other.
+    std::vector<std::pair<std::string, float>> settings() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const std::string& code : texts.getLanguages())
+            for (const float scale : {1.0f, 2.0f}) out.emplace_back(code, scale);
+        return out;
+    }
 
     // The language's texts, and its fonts over a glyph set of every
     // character its texts and quotes use (as the game collects them).
-    void setLanguage(const std::string& code) {
+    void setLanguage(const std::string& code, float fontScale = 1.0f) {
         std::set<std::string> characters;
         texts.setLanguage(code, characters);
         for (const std::string& file : {"/quotes.txt", "/messages.txt"}) {
@@ -138,8 +146,9 @@ public:
                 for (const std::string& cell : row) addCharacters(cell, characters);
         }
         ofFontCharacterSet::setShared(std::make_shared<const ofFontCharacterSet>(joinCharacterSet(characters)));
+        m_fonts->setFontScale(fontScale);
         m_fonts->setLanguage(code, {});
-        language = code;
+        language = fontScale == 1.0f ? code : code + " glyphs x" + std::to_string(int(fontScale));
     }
 
     ScalingFont* font(const std::string& name) const { return m_fonts->getFont(name); }
@@ -441,8 +450,8 @@ protected:
 
 TEST_F(ShippedTextFit, EveryLabelOfEveryLayoutFitsTheTextsItShows) {
     size_t labels = 0;
-    for (const std::string& language : shipped.languages()) {
-        shipped.setLanguage(language);
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
         for (const std::string& file : layoutFiles(language)) {
             std::unique_ptr<Widget> tree = loadTree(file);
             if (!tree) continue;
@@ -493,8 +502,8 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
     std::set<std::string> names = world.elements;
     // The PIN screen's pictures are elements of their own.
     for (const char* digit : LayoutPinCode::kDigitElements) names.insert(digit);
-    for (const std::string& language : shipped.languages()) {
-        shipped.setLanguage(language);
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
         for (const std::string& name : names) {
             ElementImage tile(name);
             ScalingFont* font = tile.captionLevelFont();
@@ -502,7 +511,7 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
             const ofRectangle box = tile.getCaptionRect();
             const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true);
             EXPECT_EQ(faults(fit, box.width, box.height, true), "")
-                << "element tile [" << language << "] " << name << " " << shown(tile.getCaptionText())
+                << "element tile [" << shipped.language << "] " << name << " " << shown(tile.getCaptionText())
                 << " lays out as " << shown(fit.wrapped) << " at " << box.width << "x" << box.height
                 << " in caption font " << tile.getCaptionFontLevel();
         }
@@ -525,8 +534,8 @@ const GroupTilePlace kGroupTilePlaces[] = {
 TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
     const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
     ASSERT_GT(cell.y, 0.0f);
-    for (const std::string& language : shipped.languages()) {
-        shipped.setLanguage(language);
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
         for (const GroupTilePlace& place : kGroupTilePlaces) {
             std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
             ASSERT_TRUE(tree) << place.file;
@@ -544,7 +553,7 @@ TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
                 const std::string name = shipped.text(group);
                 const Fit fit = layOut(*font, name, band.width, 0, true);
                 EXPECT_EQ(faults(fit, band.width, band.height, true), "")
-                    << place.file << " group tile " << tile.getFrame().width << "x" << height << " [" << language
+                    << place.file << " group tile " << tile.getFrame().width << "x" << height << " [" << shipped.language
                     << "] " << group << " " << shown(name) << " lays out as " << shown(fit.wrapped) << " in a band of "
                     << band.width << "x" << band.height;
             }
