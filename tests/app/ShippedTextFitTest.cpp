@@ -141,7 +141,7 @@ public:
     void setLanguage(const std::string& code, float fontScale = 1.0f) {
         std::set<std::string> characters;
         texts.setLanguage(code, characters);
-        for (const std::string& file : {"/quotes.txt", "/messages.txt"}) {
+        for (const char* file : {"/quotes.txt", "/messages.txt"}) {
             for (const auto& row : csvRows(texts.currentLanguageFolder() + file))
                 for (const std::string& cell : row) addCharacters(cell, characters);
         }
@@ -424,6 +424,22 @@ std::vector<Shown> textsOf(const ShippedTexts& shipped, const WorldNames& world,
     return out;
 }
 
+// The credits' stage files and the names each fills into its labels
+// "name1", "name2", ...: label name -> text key, by the stage's file.
+std::map<std::string, std::map<std::string, std::string>> creditNames() {
+    std::map<std::string, std::map<std::string, std::string>> stages;
+    TiXmlDocument document;
+    if (!xmlLoadFile(&document, kRoot + "/credits/credits.xml") || !document.RootElement()) return stages;
+    for (const TiXmlElement* credit = document.RootElement()->FirstChildElement("Credit"); credit;
+         credit = credit->NextSiblingElement("Credit")) {
+        auto& labels = stages[xmlGetString(credit, "xml", std::string())];
+        int n = 0;
+        for (const TiXmlElement* name = credit->FirstChildElement("Name"); name; name = name->NextSiblingElement("Name"))
+            labels["name" + std::to_string(++n)] = xmlGetString(name, "value", std::string());
+    }
+    return stages;
+}
+
 // The texts a label of a layout file shows by itself: its text key (with
 // numbers where the game fills them), or the key a "$name" property names.
 std::vector<Shown> ownTexts(const ShippedTexts& shipped, Label& label) {
@@ -450,6 +466,8 @@ protected:
 
 TEST_F(ShippedTextFit, EveryLabelOfEveryLayoutFitsTheTextsItShows) {
     size_t labels = 0;
+    const auto credits = creditNames();
+    ASSERT_FALSE(credits.empty());
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
         for (const std::string& file : layoutFiles(language)) {
@@ -466,6 +484,11 @@ TEST_F(ShippedTextFit, EveryLabelOfEveryLayoutFitsTheTextsItShows) {
                 ++labels;
                 std::vector<Shown> texts = ownTexts(shipped, label);
                 if (dynamic_cast<TeaserCaption*>(&label)) texts.insert(texts.end(), stages.begin(), stages.end());
+                const auto stage = credits.find(relative);
+                if (stage != credits.end()) {
+                    const auto name = stage->second.find(label.getName());
+                    if (name != stage->second.end()) texts.push_back({name->second, shipped.text(name->second)});
+                }
                 for (const FilledLabel& filled : kFilledLabels) {
                     const std::string place = filled.file;
                     const bool inFile = endsWith(place, "/") ? startsWith(relative, place) : relative == place;
