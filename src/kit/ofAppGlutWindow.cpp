@@ -52,6 +52,9 @@ struct WindowState {
 
 WindowState s_state;
 void (*s_sleeper)(int) = nullptr;
+void (*s_eventPump)(int) = nullptr;
+// How long an idle pass waits while the window is hidden.
+constexpr int kHiddenWaitMillis = 100;
 
 void sleepFor(int milliseconds) {
     if (s_sleeper) {
@@ -217,6 +220,8 @@ bool ofAppGlutWindow::setSwapInterval(int interval) {
 
 void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sleeper = sleeper; }
 
+void ofAppGlutWindow::setEventPump(void (*pump)(int waitMillis)) { s_eventPump = pump; }
+
 void ofAppGlutWindow::display_cb() {
     if (!s_state.focus) {
         // The swap leaves the back buffer undefined: the next frame is whole.
@@ -341,7 +346,13 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
 
 void ofAppGlutWindow::idle_cb() {
     if (!s_state.focus) {
-        sleepFor(100);
+        // The other toolkit's windows (a login page) stay live while this
+        // one is minimised: its events end the wait as they come.
+        if (s_eventPump) {
+            s_eventPump(kHiddenWaitMillis);
+        } else {
+            sleepFor(kHiddenWaitMillis);
+        }
         return;
     }
     // The pacing sleep is the real one: the replaceable sleeper stands for
@@ -359,6 +370,7 @@ void ofAppGlutWindow::idle_cb() {
     s_state.timeThen = now;
 
     if (ofBaseApp* a = app()) a->update();
+    if (s_eventPump) s_eventPump(0);
     s_state.redisplayPosted = true;
     glutPostRedisplay();
 }

@@ -1,6 +1,4 @@
-#include "kit/HTMLWindow.h"
-
-#include "kit/UrlOpener.h"
+#include "kit/browser/HTMLWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +50,6 @@ public:
         m_state.log.push_back("close");
         m_state.sink->browserWindowDestroyed();
     }
-    bool isEmbedded() const override { return true; }
 
 private:
     State& m_state;
@@ -95,12 +92,19 @@ protected:
 TEST_F(HTMLWindowTest, HooksHearNavigationAndEveryFramesDocument) {
     LoginWindow window(state.log, "https://login.example.com/");
     EXPECT_EQ(window.result, 0);
-    EXPECT_TRUE(window.hasEmbeddedBrowser());
-    state.sink->browserNavigateError(404);  // only logged
-
     EXPECT_EQ(state.log, (std::vector<std::string>{"open Login", "before https://login.example.com/",
                                                    "complete https://login.example.com/",
                                                    "document <form>main</form>", "document <p>frame</p>"}));
+}
+
+TEST_F(HTMLWindowTest, ANavigationErrorIsShownInTheInstalledBox) {
+    LoginWindow window(state.log, "https://login.example.com/");
+    state.sink->browserNavigateError(404);  // logged only: no box yet
+    std::vector<std::string> shown;
+    HTMLWindow::setMessageBox([&](const std::string& text) { shown.push_back(text); });
+    state.sink->browserNavigateError(503);
+    HTMLWindow::setMessageBox(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"Navigate Error, code is: 503"});
 }
 
 TEST_F(HTMLWindowTest, RefusedNavigationKeepsThePreviousPage) {
@@ -159,27 +163,6 @@ TEST_F(HTMLWindowTest, FailuresOfCreationAndAddressAreReturned) {
     HTMLWindow broken("Broken", "https://login.example.com/");
     EXPECT_FALSE(broken.isOpen());
     EXPECT_EQ(broken.navigate("https://login.example.com/"), -5);
-}
-
-TEST(HTMLWindowSystemBrowser, WithoutAnEmbeddedBrowserAddressesOpenInTheSystemBrowser) {
-    std::vector<std::vector<std::string>> launched;
-    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
-        launched.push_back(argv);
-        return true;
-    });
-    {
-        std::vector<std::string> log;
-        LoginWindow window(log, "https://login.example.com/?a=1&b=2");
-        EXPECT_EQ(window.result, 0);
-        EXPECT_TRUE(window.isOpen());
-        EXPECT_FALSE(window.hasEmbeddedBrowser());
-        // Only web and mail addresses leave the program.
-        EXPECT_EQ(window.navigate("file:///etc/passwd"), -6);
-        window.close();
-        EXPECT_EQ(log, std::vector<std::string>{"onClose"});
-    }
-    UrlOpener::setLauncher(nullptr);
-    EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://login.example.com/?a=1&b=2"}}));
 }
 
 } // namespace
