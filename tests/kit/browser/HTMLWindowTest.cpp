@@ -1,59 +1,12 @@
 #include "kit/browser/HTMLWindow.h"
 
+#include "ScriptableBrowser.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace {
-
-// A browser the test drives: pages are a map from address to the bodies of
-// their frames, and every call the host makes is written to a shared log.
-class ScriptableBrowser : public EmbeddedBrowser {
-public:
-    struct State {
-        std::vector<std::string> log;
-        std::map<std::string, std::vector<std::string>> pages;
-        std::string page;
-        int width = 0;
-        int height = 0;
-        bool openFails = false;
-        BrowserEventSink* sink = nullptr;
-    };
-
-    explicit ScriptableBrowser(State& state) : m_state(state) {}
-
-    bool open(const std::string& title, BrowserEventSink* sink) override {
-        m_state.log.push_back("open " + title);
-        if (m_state.openFails) return false;
-        m_state.sink = sink;
-        return true;
-    }
-    // Follows a link as the control would: ask first, then load the frames.
-    bool navigate(const std::string& url) override {
-        if (url.compare(0, 4, "http") != 0) return false;
-        if (!m_state.sink->browserBeforeNavigate(url)) {
-            m_state.log.push_back("stopped at " + url);
-            return true;
-        }
-        m_state.page = url;
-        m_state.sink->browserNavigateComplete(url);
-        for (const std::string& body : m_state.pages[url]) m_state.sink->browserDocumentComplete(body);
-        return true;
-    }
-    void setSize(int width, int height) override {
-        m_state.width = width;
-        m_state.height = height;
-    }
-    void endSession() override { m_state.log.push_back("endSession"); }
-    void close() override {
-        m_state.log.push_back("close");
-        m_state.sink->browserWindowDestroyed();
-    }
-
-private:
-    State& m_state;
-};
 
 // Records its hooks into the same log and refuses addresses holding "blocked".
 class LoginWindow : public HTMLWindow {
@@ -79,14 +32,12 @@ private:
 class HTMLWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        EmbeddedBrowser::setFactory(
-            [this] { return std::unique_ptr<EmbeddedBrowser>(new ScriptableBrowser(state)); });
         state.pages["https://login.example.com/"] = {"<form>main</form>", "<p>frame</p>"};
         state.pages["https://login.example.com/done"] = {"token=abc"};
     }
-    void TearDown() override { EmbeddedBrowser::setFactory(nullptr); }
 
-    ScriptableBrowser::State state;
+    ScriptedBrowsers browsers;
+    ScriptableBrowser::State& state = browsers.state;
 };
 
 TEST_F(HTMLWindowTest, HooksHearNavigationAndEveryFramesDocument) {

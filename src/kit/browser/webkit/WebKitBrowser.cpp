@@ -108,16 +108,17 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* w = static_cast<PkBrowserWindow*>(data);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        const char* uri = webkit_web_view_get_uri(view);
-        if (w->events.navigateComplete) w->events.navigateComplete(w->events.context, uri ? uri : "");
-        // The page arrived, but as an error answer: told as the host's
+        // A page that arrived as an error answer is told as the host's
         // navigation errors are, with the HTTP status.
         WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
         WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
         const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        const char* uri = webkit_web_view_get_uri(view);
+        if (w->events.navigateComplete) w->events.navigateComplete(w->events.context, uri ? uri : "");
+        // The host may have closed the window meanwhile.
         if (status >= 400 && w->view && w->events.navigateError)
             w->events.navigateError(w->events.context, static_cast<int>(status));
-    } else if (event == WEBKIT_LOAD_FINISHED) {
+    } else if (event == WEBKIT_LOAD_FINISHED && w->view) {
         webkit_web_view_evaluate_javascript(view, kBodiesScript, -1, kScriptWorld, nullptr, w->reads, bodiesRead, w);
     }
 }
