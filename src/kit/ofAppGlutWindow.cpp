@@ -189,11 +189,24 @@ void ofAppGlutWindow::toggleFullscreen() {
 void ofAppGlutWindow::enableSetupScreen() { s_state.setupScreen = true; }
 void ofAppGlutWindow::disableSetupScreen() { s_state.setupScreen = false; }
 void ofAppGlutWindow::minimizeWindow() {
-    if (windowExists()) glutIconifyWindow();
+    if (!windowExists()) return;
+    // Asked of the window manager directly: after freeglut's own iconify it
+    // draws the window no more until it sees the window mapped again, which
+    // never happens where no manager iconifies it, and the window would stay
+    // frozen on screen after it is restored.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    XIconifyWindow(display, drawable, DefaultScreen(display));
+    XFlush(display);
 }
 
 void ofAppGlutWindow::restoreWindow() {
-    if (windowExists()) glutShowWindow();
+    if (!windowExists()) return;
+    glutShowWindow();
+    // Whatever covered the window meanwhile (the login's browser window) is
+    // gone; an expose alone cannot be told from the loop's own display.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
 }
 
 bool ofAppGlutWindow::hasFocus() { return s_state.focus; }

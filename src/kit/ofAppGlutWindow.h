@@ -44,7 +44,8 @@ public:
     // Both do nothing unless the window exists (before setupOpenGL or after
     // the loop has ended freeglut would end the process instead).
     void minimizeWindow() override;
-    // Shows the window again after minimizeWindow.
+    // Shows the window again after minimizeWindow, drawn whole in the next
+    // frame.
     void restoreWindow();
 
     // Whether the window counts as focused (mapped and not hidden).

@@ -126,6 +126,7 @@ void PellixHTMLWindow::documentComplete(const std::string& text) {
 
 void PellixHTMLWindow::onClose() {
     if (!m_done) {
+        logMessage(OF_NOTICE, "PellixHTMLWindow: the login window closed without a login; the request is given up");
         if (SocialHandler* handler = liveHandler()) WinDevice::endFailedLogin(handler);
     }
     if (auto* device = dynamic_cast<WinDevice*>(getDevice())) device->restoreWindow();

@@ -427,6 +427,7 @@ void WinDevice::openLoginWindow(SocialHandler* handler, int code) {
         opened->close();
         return;
     }
+    logMessage(OF_NOTICE, "WinDevice: the %s login page opens in a window of its own", handler->getNetwork().c_str());
     minimizeWindow();
 }
 

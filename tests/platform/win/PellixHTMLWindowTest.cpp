@@ -9,7 +9,7 @@
 #include "core/ConfigKeys.h"
 #include "online/social/ScriptedSocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
-#include "platform/win/FocusLog.h"
+#include "platform/win/GameFocusLog.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/WinDevice.h"
 
@@ -98,7 +98,7 @@ protected:
         config().setString(ConfigKey::social_net_facebook_token_url, a.token);
         config().setString(ConfigKey::social_net_login_redirect_url, a.redirect);
         config().setString(ConfigKey::social_net_facebook_client_secret, a.clientSecret);
-        focus = std::make_unique<FocusLog>(*app);
+        focus = std::make_unique<GameFocusLog>(*app);
     }
     void TearDown() override {
         focus.reset();
@@ -115,7 +115,7 @@ protected:
     }
 
     ScriptedBrowsers browsers;
-    std::unique_ptr<FocusLog> focus;
+    std::unique_ptr<GameFocusLog> focus;
     SocialRequestQueue* queue = SocialRequestQueue::instance();
     SocialJournal journal;
 };
@@ -140,7 +140,7 @@ TEST_F(DesktopLoginWindow, ALoginThatCannotOpenItsWindowEndsAtOnceAndHidesNothin
         const std::string kept = *c.unset ? config().getString(c.unset) : std::string();
         if (*c.unset) config().setString(c.unset, "");
         browsers.state.openFails = c.openFails;
-        focus = std::make_unique<FocusLog>(*app);
+        focus = std::make_unique<GameFocusLog>(*app);
         SocialHandler* a = push("a", c.network);
         push("b");
         device->loginSocialNetwork(a);

@@ -9,7 +9,7 @@
 #include "core/ConfigKeys.h"
 #include "online/social/ScriptedSocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
-#include "platform/win/FocusLog.h"
+#include "platform/win/GameFocusLog.h"
 #include "platform/win/PlatformWorld.h"
 #include "platform/win/WinDevice.h"
 #include "utils/StringUtils.h"
@@ -44,7 +44,7 @@ protected:
         config().setString(ConfigKey::social_net_facebook_client_secret, kSecret);
         config().setString(ConfigKey::social_net_FaceBookToken, "");
         HTMLWindow::setMessageBox([this](const std::string& text) { shown.push_back(text); });
-        focus = std::make_unique<FocusLog>(*app);
+        focus = std::make_unique<GameFocusLog>(*app);
     }
     void TearDown() override {
         focus.reset();
@@ -70,7 +70,7 @@ protected:
     SocialRequestQueue* queue = SocialRequestQueue::instance();
     SocialJournal journal;
     std::vector<std::string> shown;
-    std::unique_ptr<FocusLog> focus;
+    std::unique_ptr<GameFocusLog> focus;
 };
 
 TEST_F(BrowserLogin, TheDialogsCodeIsExchangedAndTheTokenLandsInTheSettings) {
@@ -91,7 +91,7 @@ TEST_F(BrowserLogin, ARefusedDialogOrAWrongSecretLeavesNoTokenAndTheQueueMovesOn
         SCOPED_TRACE(refused ? "refused" : "wrong secret");
         journal.clear();
         shown.clear();
-        focus = std::make_unique<FocusLog>(*app);
+        focus = std::make_unique<GameFocusLog>(*app);
         if (refused) {
             config().setString(ConfigKey::social_net_facebook_dialog_url, network.url("/dialog/deny"));
         } else {

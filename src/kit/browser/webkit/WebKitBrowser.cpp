@@ -146,6 +146,19 @@ void sizeAllocated(GtkWidget*, GdkRectangle* allocation, gpointer data) {
     if (w->events.resized) w->events.resized(w->events.context, w->width, w->height);
 }
 
+// Takes the window off the screen at once: the host's window, which it
+// covered, draws itself whole next and must not draw under it.
+void takeOffScreen(GtkWidget* window) {
+    gtk_widget_hide(window);
+    gdk_display_sync(gtk_widget_get_display(window));
+}
+
+// The player closes the window; it is destroyed afterwards as usual.
+gboolean deleteRequested(GtkWidget* window, GdkEvent*, gpointer) {
+    takeOffScreen(window);
+    return FALSE;
+}
+
 void windowDestroyed(GtkWidget*, gpointer data) {
     auto* w = static_cast<PkBrowserWindow*>(data);
     w->window = nullptr;
@@ -200,6 +213,7 @@ PkBrowserWindow* open(const char* title, const PkBrowserEvents* events) {
     gtk_window_set_default_size(GTK_WINDOW(w->window), width, height);
     gtk_window_set_position(GTK_WINDOW(w->window), GTK_WIN_POS_CENTER);
     gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+    g_signal_connect(w->window, "delete-event", G_CALLBACK(deleteRequested), w);
     g_signal_connect(w->window, "destroy", G_CALLBACK(windowDestroyed), w);
     gtk_widget_show_all(w->window);
     return w;
@@ -223,7 +237,9 @@ void endSession(PkBrowserWindow* w) {
 }
 
 void close(PkBrowserWindow* w) {
-    if (w && w->window) gtk_widget_destroy(w->window);
+    if (!w || !w->window) return;
+    takeOffScreen(w->window);
+    gtk_widget_destroy(w->window);
 }
 
 void release(PkBrowserWindow* w) {

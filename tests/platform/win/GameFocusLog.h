@@ -11,13 +11,13 @@
 
 #include <string>
 
-class FocusLog : public EventListener {
+class GameFocusLog : public EventListener {
 public:
-    explicit FocusLog(Application& app) : m_app(app) {
+    explicit GameFocusLog(Application& app) : m_app(app) {
         EventManager::instance()->addListener(event_application_close, this);
         m_app.returnedFromBackground = false;
     }
-    ~FocusLog() override { EventManager::instance()->removeListener(this); }
+    ~GameFocusLog() override { EventManager::instance()->removeListener(this); }
 
     bool onEvent(Event*) override {
         ++m_lost;
