@@ -32,9 +32,9 @@ std::string networkScript() { return std::string(PK_TESTS_DIR) + "/platform/win/
 // What the network was asked so far, one "METHOD path" line per request
 // with the named parameter's value after it when it was sent.
 std::string requests(const LoopbackServer& network, const std::string& parameter) {
-    return shellOutput("curl -s '" + network.url("/control/log") + "' | /usr/bin/python3 -c '"
-                       "import json, sys\n"
-                       "for r in json.load(sys.stdin):\n"
+    return shellOutput("/usr/bin/python3 -c '"
+                       "import json, urllib.request\n"
+                       "for r in json.load(urllib.request.urlopen(\"" + network.url("/control/log") + "\")):\n"
                        "    print(r[\"method\"], r[\"path\"], r[\"params\"].get(\"" + parameter + "\", \"\"))'");
 }
 
