@@ -71,15 +71,8 @@ TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheSh
                                  "social_net_login_redirect_url " + network.url("/redirect") + "\n" +
                                  "social_net_facebook_client_secret " + kSecret + "\n";
     GameProcess game(kGame, display.name(), "", "", true, settings);
-    openLandscapeGroups(display, game);
+    playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
-    Arranged left, right;
-    openBasicsOnBothLandscapePanes(display, game, left, right);
-    if (HasFatalFailure()) return;
-    std::string first, second;
-    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
-    dragCentreToCentre(display, left.elements[first], right.elements[second]);
-    ASSERT_TRUE(game.waitForLine(kResultShown, 30000)) << game.log();
 
     // The player closes the network's page: no token, the request ends.
     std::string window;

@@ -64,16 +64,8 @@ TEST(GameWindowSocial, TheResultsShareShowsFacebookOnAndYesEndsWithoutALoginWind
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openLandscapeGroups(display, game);
+    playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
-
-    Arranged left, right;
-    openBasicsOnBothLandscapePanes(display, game, left, right);
-    if (HasFatalFailure()) return;
-    std::string first, second;
-    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
-    dragCentreToCentre(display, left.elements[first], right.elements[second]);
-    ASSERT_TRUE(game.waitForLine(kResultShown, 30000)) << game.log();
 
     std::string box = openShareBox(display, "social_share_box.png");
     ASSERT_TRUE(showsTick(box, kFacebookMarkX, kFacebookMarkY)) << "no share box with Facebook on\n" << game.log();

@@ -6,12 +6,7 @@
 
 #include "platform/win/PellixHTMLWindow.h"
 
-#include "core/ConfigKeys.h"
-#include "online/social/ScriptedSocialHandler.h"
-#include "online/social/SocialRequestQueue.h"
-#include "platform/win/GameFocusLog.h"
-#include "platform/win/PlatformWorld.h"
-#include "platform/win/WinDevice.h"
+#include "platform/win/LoginWorld.h"
 
 #include "../../kit/browser/ScriptableBrowser.h"
 
@@ -89,35 +84,11 @@ TEST(LoginSteps, TheTokenIsTheTextAfterItsMarkUpToTheNextField) {
     EXPECT_EQ(accessTokenFromPage("access_token=" + std::string(4097, 'a')), "");
 }
 
-class DesktopLoginWindow : public PlatformWorld<WinDevice> {
+class DesktopLoginWindow : public LoginWorld {
 protected:
-    void SetUp() override {
-        PlatformWorld<WinDevice>::SetUp();
-        const LoginAddresses a = addresses();
-        config().setString(ConfigKey::social_net_facebook_dialog_url, a.dialog);
-        config().setString(ConfigKey::social_net_facebook_token_url, a.token);
-        config().setString(ConfigKey::social_net_login_redirect_url, a.redirect);
-        config().setString(ConfigKey::social_net_facebook_client_secret, a.clientSecret);
-        focus = std::make_unique<GameFocusLog>(*app);
-    }
-    void TearDown() override {
-        focus.reset();
-        while (SocialHandler* running = queue->current()) queue->onRequestFinished(running);
-        PlatformWorld<WinDevice>::TearDown();
-    }
-
-    SocialHandler* push(const std::string& name, const std::string& network = "facebook") {
-        auto handler = std::make_unique<ScriptedSocialHandler>(name, journal, ScriptedSocialHandler::Ends::Never,
-                                                                network);
-        SocialHandler* pointer = handler.get();
-        queue->push(std::move(handler));
-        return pointer;
-    }
+    void SetUp() override { setUpLogin(addresses()); }
 
     ScriptedBrowsers browsers;
-    std::unique_ptr<GameFocusLog> focus;
-    SocialRequestQueue* queue = SocialRequestQueue::instance();
-    SocialJournal journal;
 };
 
 TEST_F(DesktopLoginWindow, ALoginThatCannotOpenItsWindowEndsAtOnceAndHidesNothing) {

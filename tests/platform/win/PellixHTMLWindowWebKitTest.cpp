@@ -6,12 +6,7 @@
 
 #include "platform/win/PellixHTMLWindow.h"
 
-#include "core/ConfigKeys.h"
-#include "online/social/ScriptedSocialHandler.h"
-#include "online/social/SocialRequestQueue.h"
-#include "platform/win/GameFocusLog.h"
-#include "platform/win/PlatformWorld.h"
-#include "platform/win/WinDevice.h"
+#include "platform/win/LoginWorld.h"
 #include "utils/StringUtils.h"
 
 #include "../../kit/DeleteWindow.h"
@@ -19,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -31,46 +25,27 @@ const char kSecret[] = "0123456789abcdef0123456789abcdef";
 
 std::string networkScript() { return std::string(PK_TESTS_DIR) + "/platform/win/fixtures/login_network.py"; }
 
-class BrowserLogin : public PlatformWorld<WinDevice> {
+class BrowserLogin : public LoginWorld {
 protected:
     void SetUp() override {
         if (!browsertest::haveDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(network.ok());
-        PlatformWorld<WinDevice>::SetUp();
-        config().setString(ConfigKey::social_net_facebook_account_id, kAppId);
-        config().setString(ConfigKey::social_net_facebook_dialog_url, network.url("/dialog/oauth"));
-        config().setString(ConfigKey::social_net_facebook_token_url, network.url("/oauth/access_token"));
-        config().setString(ConfigKey::social_net_login_redirect_url, network.url("/redirect"));
-        config().setString(ConfigKey::social_net_facebook_client_secret, kSecret);
-        config().setString(ConfigKey::social_net_FaceBookToken, "");
+        LoginAddresses addresses;
+        addresses.dialog = network.url("/dialog/oauth");
+        addresses.token = network.url("/oauth/access_token");
+        addresses.redirect = network.url("/redirect");
+        addresses.appId = kAppId;
+        addresses.clientSecret = kSecret;
+        setUpLogin(addresses);
         HTMLWindow::setMessageBox([this](const std::string& text) { shown.push_back(text); });
-        focus = std::make_unique<GameFocusLog>(*app);
     }
     void TearDown() override {
-        focus.reset();
         HTMLWindow::setMessageBox(nullptr);
-        while (SocialHandler* running = queue->current()) queue->onRequestFinished(running);
-        PlatformWorld<WinDevice>::TearDown();
+        LoginWorld::TearDown();
     }
-
-    SocialHandler* push(const std::string& name, const std::string& network = "facebook") {
-        auto handler = std::make_unique<ScriptedSocialHandler>(name, journal, ScriptedSocialHandler::Ends::Never,
-                                                                network);
-        SocialHandler* pointer = handler.get();
-        queue->push(std::move(handler));
-        return pointer;
-    }
-    bool journalHolds(const std::string& entry) const {
-        const Entries entries = journal.entries();
-        return std::find(entries.begin(), entries.end(), entry) != entries.end();
-    }
-    std::string token() { return config().getString(ConfigKey::social_net_FaceBookToken); }
 
     LoopbackServer network{networkScript(), {"--app-id", kAppId, "--client-secret", kSecret}};
-    SocialRequestQueue* queue = SocialRequestQueue::instance();
-    SocialJournal journal;
     std::vector<std::string> shown;
-    std::unique_ptr<GameFocusLog> focus;
 };
 
 TEST_F(BrowserLogin, TheDialogsCodeIsExchangedAndTheTokenLandsInTheSettings) {

@@ -1,7 +1,7 @@
 #pragma once
-// The result screen's share in the built game (landscape): where its button
-// and the share box's are, the tick that shows the Facebook toggle on, and
-// opening the box as a player does.
+// The result screen's share in the built game (landscape): reaching it,
+// where its button and the share box's are, the tick that shows the Facebook
+// toggle on, and opening the box as a player does.
 
 #include "GameWindowSession.h"
 
@@ -39,6 +39,21 @@ inline std::string waitForFacebookTick(const PrivateDisplay& display, const std:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < end);
     return shot;
+}
+
+// From the main menu to the landscape result screen of a reaction between
+// the panes' "Basics" that adds a group; ends with a failure when it does
+// not get there.
+inline void playAReactionToItsResult(const PrivateDisplay& display, GameProcess& game) {
+    openLandscapeGroups(display, game);
+    if (::testing::Test::HasFatalFailure()) return;
+    Arranged left, right;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string first, second;
+    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine(kResultShown, 30000)) << game.log();
 }
 
 // The share button clicked until the share box shows the Facebook toggle
