@@ -61,9 +61,9 @@ public:
     void parseLine(const std::string& line);
     // Hands the stored values to the background writer for the player's
     // file (written at once without one), secret settings sealed under the
-    // cipher key: one that cannot be sealed is left out, with a log line. The changed flag is cleared
-    // together with the snapshot and set again when the write fails; false
-    // when that failure is known at once.
+    // cipher key: one that cannot be sealed is left out, with a log line.
+    // The changed flag is cleared together with the snapshot and set again
+    // when the write fails; false when that failure is known at once.
     bool save();
     // The same, waiting until the file is written: true only when it landed
     // (the changed flag is set again when not). For settings that must be on
