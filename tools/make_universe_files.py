@@ -21,7 +21,12 @@ LINKS = [(2, "store", "but_store", "but_store_main"), (0, "site", "but_site", "s
          (0, "film", "but_film", "film_big")]
 
 
-def game_lines(n, name, platforms, left_out):
+# The series' mark under a game's descriptions carries words: one picture
+# per language (drawn by tools/make_universe_pictures.sh).
+SERIES_MARKS = {"EN": "universe/series_mark.png", "RU": "universe/series_mark_ru.png"}
+
+
+def game_lines(n, name, platforms, left_out, language):
     prefix = f"uni_game{n}"
     buttons = [{"type": kind, "id": f"{prefix}_{what}", "click_uri": f"{prefix}_{what}",
                 "img_uri": f"universe/{small}.png", "img_uri2": f"universe/{big}.png"}
@@ -30,7 +35,7 @@ def game_lines(n, name, platforms, left_out):
                  "img_uri2": f"universe/pl_{p}_big.png"} for p in platforms]
     order = [b["id"] for b in buttons if b["id"][len(prefix) + 1:] not in left_out]
     game = {"id": "pellix" + name, "banner_uri": f"universe/banner_{n}.png",
-            "game_img": f"universe/logo_{n}.png", "game_img2": "universe/series_mark.png",
+            "game_img": f"universe/logo_{n}.png", "game_img2": SERIES_MARKS[language],
             "icon": f"universe/icon_{n}.png",
             **{f"desc{d}": f"UNIVERSE_GAME{n}_DESC{d}" for d in range(1, 5)},
             "scr": [f"universe/screen_{n}_{s}.png" for s in (1, 2)], "buttons": buttons}
@@ -39,9 +44,9 @@ def game_lines(n, name, platforms, left_out):
 
 def main():
     ids = [f"uni_game{n}" for n in range(1, len(GAMES) + 1)]
-    pairs = [game_lines(n, *game) for n, game in enumerate(GAMES, 1)]
-    text = "\n".join([json.dumps({"ids": ids})] + [p[0] for p in pairs] + [p[1] for p in pairs]) + "\n"
-    for language in ("EN", "RU"):
+    for language in SERIES_MARKS:
+        pairs = [game_lines(n, *game, language) for n, game in enumerate(GAMES, 1)]
+        text = "\n".join([json.dumps({"ids": ids})] + [p[0] for p in pairs] + [p[1] for p in pairs]) + "\n"
         folder = ROOT / "data" / "localization" / language / "universe"
         folder.mkdir(parents=True, exist_ok=True)
         (folder / "universe.json").write_text(text, encoding="utf-8")

@@ -70,9 +70,14 @@ for n in 1 2 3 4 5; do
     done
 done
 
-# 200x48 mark of the series under the detail screen's descriptions.
-"${im[@]}" -size 200x48 xc:none -font "$font" -pointsize 22 -fill '#f2d36b' -gravity center \
-    -annotate +0+0 'Pellix series' PNG32:"$out/series_mark.png"
+# 200x48 mark of the series under the detail screen's descriptions, one per
+# language (the universe file of each language names its own).
+series_mark() {
+    "${im[@]}" -size 200x48 xc:none -font "$font" -pointsize 22 -fill '#f2d36b' -gravity center \
+        -annotate +0+0 "$1" PNG32:"$out/$2"
+}
+series_mark 'Pellix series' series_mark.png
+series_mark 'Серия Pellix' series_mark_ru.png
 
 # Link buttons of the tiles, drawn as pictograms so that no language shows:
 # the store (a bag, 120x44), the game's page (a globe, 80x44) and its film

@@ -324,7 +324,9 @@ bool invite(Application&, const Params&) {
         return false;
     }
     Localization* texts = Localization::instance();
-    const std::string subject = texts ? texts->getText("W8_SHARE_INVITE_DESCRIPTION") : "W8_SHARE_INVITE_DESCRIPTION";
+    // A mail subject is no label: its break marks would show.
+    const std::string subject =
+        texts ? stripBreakMarks(texts->getText("W8_SHARE_INVITE_DESCRIPTION")) : "W8_SHARE_INVITE_DESCRIPTION";
     const std::string path = texts ? texts->currentLanguageFolder() + "/invite.html" : std::string("/invite.html");
     std::string body;
     if (!device->readResource(path, body)) logMessage(OF_ERROR, "invite: cannot read %s", path.c_str());

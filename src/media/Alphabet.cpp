@@ -94,8 +94,10 @@ bool Alphabet::lessByText(const std::string& keyA, const std::string& keyB)
     Localization* localization = Localization::instance();
     if (!localization)
         return keyA < keyB;
-    return localization->alphabet().compare(replaceLetters(localization->letters(), localization->getText(keyA)),
-                                            replaceLetters(localization->letters(), localization->getText(keyB)));
+    // Names sort as they read: a break mark is no letter.
+    return localization->alphabet().compare(
+        replaceLetters(localization->letters(), stripBreakMarks(localization->getText(keyA))),
+        replaceLetters(localization->letters(), stripBreakMarks(localization->getText(keyB))));
 }
 
 std::string replaceLetters(const std::map<std::string, std::string>& letters, const std::string& text)

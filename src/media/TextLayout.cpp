@@ -83,9 +83,11 @@ float characterWidth(const ScalingFont& font, uint32_t character, uint32_t previ
 }
 
 // The word wrap of a text without tags. The marks' positions follow their
-// characters through every byte added or dropped. Answers the lines made.
+// characters through every byte added or dropped. Answers the lines made,
+// and counts in forcedBreaks the places where nothing but a cut inside a
+// word would do (a character wider than the whole line counts once).
 std::string wrapPlain(const std::string& text, std::vector<TextMark>& marks, const ScalingFont& font, int width,
-                      int* widestLine, int& lines) {
+                      int* widestLine, int& lines, int* forcedBreaks = nullptr) {
     // Classify; every "|" gets a blank after it, where a break may go.
     std::string bytes;
     std::vector<uint8_t> classes;
@@ -175,6 +177,7 @@ std::string wrapPlain(const std::string& text, std::vector<TextMark>& marks, con
                 k = bar;  // the loop steps on to the byte before the bar
             }
             if (!found) {
+                if (forcedBreaks) ++*forcedBreaks;
                 if (overflow == firstMeasured) {
                     // One character wider than the line: nothing is gained by
                     // cutting before it again, so the rest stays as it is.
@@ -273,15 +276,16 @@ std::string TextLayout::parseMarkup(const std::string& text, uint32_t defaultCol
 }
 
 std::string TextLayout::wrapText(const std::string& text, const ScalingFont& font, int width, int lineHeight,
-                                 int* widestLine, int* height) {
+                                 int* widestLine, int* height, int* forcedBreaks) {
     ++s_wrapTextCalls;
     if (width <= 0) return text;
     if (widestLine) *widestLine = 0;
     if (height) *height = 0;
+    if (forcedBreaks) *forcedBreaks = 0;
     std::vector<TextMark> marks;
     const std::string plain = parseColorMarkup(text, marks);
     int lines = 0;
-    const std::string wrapped = wrapPlain(plain, marks, font, width, widestLine, lines);
+    const std::string wrapped = wrapPlain(plain, marks, font, width, widestLine, lines, forcedBreaks);
     if (height) *height = lines * (lineHeight != 0 ? lineHeight : fontLineHeight(font));
 
     std::string out;

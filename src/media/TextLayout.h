@@ -64,10 +64,13 @@ public:
     // The text broken into lines no wider than width, with its colour markup
     // written back before the same characters (image tags are dropped).
     // widestLine and height, when given, get the widest line's width and the
-    // lines times lineHeight (0: the font's own); a width of 0 or less gives
-    // the text back unchanged and leaves them untouched.
+    // lines times lineHeight (0: the font's own); forcedBreaks, when given,
+    // the number of lines that had to be cut inside a word because no blank
+    // and no "|" mark left a part that fits (a single character wider than
+    // the width counts too). A width of 0 or less gives the text back
+    // unchanged and leaves the outputs untouched.
     static std::string wrapText(const std::string& text, const ScalingFont& font, int width, int lineHeight,
-                                int* widestLine = nullptr, int* height = nullptr);
+                                int* widestLine = nullptr, int* height = nullptr, int* forcedBreaks = nullptr);
 
     // Lays the text out in the rectangle (wrapped to its width unless wrap is
     // false; an unwrapped text loses its "|" marks), draws the runs once and

@@ -138,7 +138,9 @@ void AchievementsLayout::fillList() {
     if (m_percentLabel) m_percentLabel->setText(false, line);
     size_t locked = 0;
     for (const auto& entry : m_icons) locked += entry.second.first == kLockPicture ? 1 : 0;
-    logMessage(OF_VERBOSE, "Achievements: %zu rows, %zu locked; %s", m_icons.size(), locked, line.c_str());
+    // The line as the player reads it, without its break marks.
+    logMessage(OF_VERBOSE, "Achievements: %zu rows, %zu locked; %s", m_icons.size(), locked,
+               stripBreakMarks(line).c_str());
     if (Widget* reset = findChild("reset", false)) reset->setVisible(won > 0);
 }
 
@@ -261,7 +263,8 @@ SocialShareInfo AchievementsLayout::shareRecord(const Achievement& achievement, 
     const std::string prefix = shortText ? "SOCIAL_ACHIEVEMENT_TWITTER_TEMPLATE" : "SOCIAL_ACHIEVEMENT_TEMPLATE";
     std::string format = Localization::instance() ? Localization::randomTextWithPrefix(prefix) : prefix;
     if (format.empty()) format = prefix;
-    SocialShareInfo record(network, formatPrintfPlaceholders(format, {name}));
+    // Read elsewhere, unwrapped: the message carries no break marks.
+    SocialShareInfo record(network, stripBreakMarks(formatPrintfPlaceholders(format, {name})));
     record.action = "share";
     if (!shortText) {
         record.picture = achievementImagePath(achievement.openfeintid);

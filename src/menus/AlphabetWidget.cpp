@@ -149,7 +149,8 @@ void AlphabetWidget::rebuild() {
     std::map<std::string, std::string> labels;
 
     for (const auto& entry : collectElements()) {
-        const std::string display = texts ? texts->getText(entry.first) : entry.first;
+        // Sorted and grouped as it reads, without its break marks.
+        const std::string display = texts ? stripBreakMarks(texts->getText(entry.first)) : entry.first;
         const std::string key = texts ? replaceLetters(texts->letters(), display) : display;
         const std::string group = byLetter && alphabet ? alphabet->sortKey(key) : std::string();
         groups.try_emplace(group, Members(order)).first->second.emplace(key, entry.second);

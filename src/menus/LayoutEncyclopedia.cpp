@@ -141,6 +141,8 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     if (Widget* place = header->findChild("group_placeholder", true)) {
         auto* group = new GroupImage(record->group, "group");
         group->setOwned(true);
+        // The tile's name band carries the group's name.
+        group->setShowText(true);
         group->enter();
         place->addChild(group, 100, true);
     }
@@ -261,8 +263,9 @@ void LayoutEncyclopedia::shareElement(const std::string& network) {
     const std::string name = m_selected->getElementName();
     auto own = properties().find(network);
     const std::string key = own != properties().end() ? own->second : std::string("MESSAGE_SHARE_ELEMENT");
+    // A shared message is read elsewhere, unwrapped: no break marks.
     const std::string text =
-        formatPrintfPlaceholders(Localization::textFor(key), {stripBreakMarks(Localization::textFor(name))});
+        stripBreakMarks(formatPrintfPlaceholders(Localization::textFor(key), {Localization::textFor(name)}));
     SocialShareInfo record(network, text, elementImagePath(name), makeShareLink());
     record.action = "share";
     SocialRequestQueue* queue = SocialRequestQueue::instance();

@@ -36,11 +36,16 @@ std::string attribute(const TiXmlElement* element, const char* name) {
     return value ? value : "";
 }
 
+// A notification is shown by the desktop, which breaks no word at a mark:
+// its texts go without them.
+
 // The text of the key; empty when the table has none.
 std::string textOrEmpty(const std::string& key) {
     Localization* texts = Localization::instance();
-    return texts ? texts->getText(key, true) : std::string();
+    return texts ? stripBreakMarks(texts->getText(key, true)) : std::string();
 }
+
+std::string shownText(const std::string& key) { return stripBreakMarks(Localization::textFor(key)); }
 
 std::string randomKey(const std::string& prefix) {
     Localization* texts = Localization::instance();
@@ -189,15 +194,15 @@ LocalNotificationScheduler::TextPair LocalNotificationScheduler::buildNotificati
     if (confirm.empty()) {
         confirmKey = randomKey(pair.second);
         if (confirmKey.empty()) confirmKey = "CONFIRM_NOTIFY_DEFAULT";
-        confirm = Localization::textFor(confirmKey);
+        confirm = shownText(confirmKey);
     }
 
     std::vector<std::string> names;
     for (size_t i = 0; i < 5; ++i)
-        names.push_back(i < elements.size() ? stripBreakMarks(Localization::textFor(elements[i])) : std::string());
+        names.push_back(i < elements.size() ? shownText(elements[i]) : std::string());
     std::string results;
     for (size_t i = 2; i < 5 && i < elements.size(); ++i) results += (results.empty() ? "" : ", ") + names[i];
-    std::string message = formatPlaceholders(Localization::textFor(key), names);
+    std::string message = formatPlaceholders(shownText(key), names);
     message = replaceEvery(message, "{res}", results);
     return TextPair(message, confirm);
 }
@@ -282,7 +287,7 @@ void LocalNotificationScheduler::scheduleHintRecharge() {
         const std::string key = randomKey(prefix);
         if (key.empty()) continue;
         const std::string confirmKey = "CONFIRM_NOTIFY_HINT_" + std::to_string(n) + key.substr(prefix.size());
-        scheduleAt(due - now, Localization::textFor(key), Localization::textFor(confirmKey));
+        scheduleAt(due - now, shownText(key), shownText(confirmKey));
     }
 }
 
@@ -298,6 +303,5 @@ void LocalNotificationScheduler::scheduleLightPower() {
     const std::string prefix = "NOTIFY_PENTAGRAM";
     const std::string key = randomKey(prefix);
     if (key.empty()) return;
-    scheduleAt(delay, Localization::textFor(key),
-               Localization::textFor("CONFIRM_NOTIFY_PENTAGRAM" + key.substr(prefix.size())));
+    scheduleAt(delay, shownText(key), shownText("CONFIRM_NOTIFY_PENTAGRAM" + key.substr(prefix.size())));
 }

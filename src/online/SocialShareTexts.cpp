@@ -42,8 +42,8 @@ std::string makeLongText(const LogicReactionInfo& reaction) {
     }
     // The template's own "%s" is filled before the names go in, so a "%" in
     // a name is never read as a directive.
-    const std::string format = stripBreakMarks(lookupText(key));
-    const std::string named = formatPrintfPlaceholders(format, {lookupText("SOCIAL_USERNAME_DUMMY")});
+    const std::string format = displayText(key);
+    const std::string named = formatPrintfPlaceholders(format, {displayText("SOCIAL_USERNAME_DUMMY")});
     return utf8Prefix(formatPlaceholders(named, reactionDisplayNames(reaction)), kMaxShareTextBytes);
 }
 
@@ -103,7 +103,7 @@ SocialShareInfo makeTweetText(const LogicReactionInfo& reaction, const std::stri
         logMessage(OF_ERROR, "reaction parsed wrong");
         return SocialShareInfo();
     }
-    const std::string text = formatPrintfPlaceholders(lookupText("SOCIAL_TWITTER_TEMPLATE"),
+    const std::string text = formatPrintfPlaceholders(displayText("SOCIAL_TWITTER_TEMPLATE"),
                                                       {names[0], names[1], names[2]});
     return SocialShareInfo(network, utf8Prefix(text, kMaxShareTextBytes),
                            elementImagePath(pickFeaturedResult(reaction)), makeShareLink());

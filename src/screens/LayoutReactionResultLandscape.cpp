@@ -81,6 +81,8 @@ void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, W
 
     for (const auto& [element, isNew] : m_shownResults) {
         auto* group = new GroupImage(element->group, std::string());
+        // The tile's name band carries the group's name.
+        group->setShowText(true);
         group->enter();
         group->setFrame(ofRectangle(gm + (cellWidth - gW) / 2.0f, 0.0f, gW, groupsHeight));
         groups->addChild(group, 0, true);

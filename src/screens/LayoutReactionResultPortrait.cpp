@@ -96,6 +96,8 @@ void LayoutReactionResultPortrait::setupAnimation(Game* game, Widget* groups, Wi
         // Every group picture comes in from the right.
         const ofRectangle start(end.x + groupsCentre.x, end.y, end.width, end.height);
         auto* group = new GroupImage(element->group, std::string());
+        // The tile's name band carries the group's name.
+        group->setShowText(true);
         group->enter();
         group->setFrame(start);
         field->addChild(group, 100, true);

@@ -109,15 +109,20 @@ void ElementImage::updateImages() {
     if (!m_captionFont) loadCaptionFonts();
     if (!m_captionFont) return;
 
+    // The caption takes the first font it fits in: its lines within the box
+    // (more would stand over the picture), and no word cut where no break
+    // mark leaves a part that fits.
     const int width = static_cast<int>(m_captionRect.width);
-    int height = 0;
-    TextLayout::wrapText(m_captionText, *m_captionFont, width, 0, nullptr, &height);
+    const auto fits = [&](const ScalingFont& font) {
+        int height = 0;
+        int forced = 0;
+        TextLayout::wrapText(m_captionText, font, width, 0, nullptr, &height, &forced);
+        return forced == 0 && static_cast<float>(height) <= m_captionRect.height;
+    };
     m_captionFontLevel = 0;
-    if (m_captionRect.height < static_cast<float>(height) && m_smallCaptionFont) {
+    if (m_smallCaptionFont && !fits(*m_captionFont)) {
         m_captionFontLevel = 1;
-        TextLayout::wrapText(m_captionText, *m_smallCaptionFont, width, 0, nullptr, &height);
-        if (m_smallestCaptionFont && static_cast<float>(height) > 2.0f * m_smallCaptionFont->getLineHeight())
-            m_captionFontLevel = 2;
+        if (m_smallestCaptionFont && !fits(*m_smallCaptionFont)) m_captionFontLevel = 2;
     }
     if (m_captionText.empty()) return;
     m_captionRuns = TextLayout::layoutRuns(kCaptionAlignment, *captionLevelFont(), m_captionRect, m_captionText,

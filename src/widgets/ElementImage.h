@@ -57,9 +57,10 @@ public:
     void drawSelf() override;
     // Lays the caption out: the element's display name, wrapped into the
     // box under the picture in the state's colour, kept as runs until the
-    // next refresh. A name that overflows the box in the first caption font
-    // takes the second (level 1), and one that still needs more than two
-    // lines there the third (level 2).
+    // next refresh. A name that does not fit the box in the first caption
+    // font (taller than the box, or a word cut where no break mark fits)
+    // takes the second (level 1), and one that does not fit there either
+    // the third (level 2).
     virtual void updateImages();
 
     const ElementImageLayer& getStateLayer() const { return m_stateLayer; }
@@ -76,6 +77,9 @@ public:
     const std::vector<TextRun>& getCaptionRuns() const { return m_captionRuns; }
     // 0, 1 or 2: which caption font the caption is drawn in.
     int32_t getCaptionFontLevel() const { return m_captionFontLevel; }
+    // The font of the caption's level, falling back to a larger one that
+    // exists; null without fonts.
+    ScalingFont* captionLevelFont() const;
 
     // How often any element image refreshed or laid its caption out in this
     // process, for checks that a steady frame does neither.
@@ -84,9 +88,6 @@ public:
 
 protected:
     void drawLayer(const ElementImageLayer& layer, float x, float y);
-    // The font of the caption's level, falling back to a larger one that
-    // exists; null without fonts.
-    ScalingFont* captionLevelFont() const;
     // The caption box, in the frame picture's units: as wide as the picture
     // plus 12, from 3 units above the picture's lower edge.
     ofRectangle captionRect() const;

@@ -242,9 +242,10 @@ TEST_F(ShippedLanguages, ElementNamesSortByTextAsTheLanguageReadsThem) {
 
         std::string texts;
         std::string expected;
-        for (const std::string& key : keys) texts += localization->getText(key) + "\n";
+        // Names sort as they read, without their break marks.
+        for (const std::string& key : keys) texts += stripBreakMarks(localization->getText(key)) + "\n";
         std::vector<std::string> got;
-        for (const std::string& key : sortedKeys) got.push_back(localization->getText(key));
+        for (const std::string& key : sortedKeys) got.push_back(stripBreakMarks(localization->getText(key)));
 
         const std::string input = testing::TempDir() + "alphabet_names_" + code + ".txt";
         {

@@ -67,7 +67,10 @@ protected:
             if (id.rfind("go_to_", 0) != 0) out.push_back(id);
         return out;
     }
-    std::string progress() { return dynamic_cast<Label*>(screen.findChild("achi_percent", true))->getText(); }
+    // The progress line as it reads, without the break marks it does not use.
+    std::string progress() {
+        return stripBreakMarks(dynamic_cast<Label*>(screen.findChild("achi_percent", true))->getText());
+    }
     bool resetShown() { return screen.findChild("reset", false)->isVisible(); }
     // The dialogs queued on the application, oldest first; the queue is emptied.
     std::vector<std::unique_ptr<DialogEntry>> takeQueued() {

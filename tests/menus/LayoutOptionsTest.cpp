@@ -462,7 +462,7 @@ TEST_F(OptionsScreenTest, LandscapeLanguageAsksAndSwitchesTheTextsOnYes) {
     EXPECT_EQ(events.lines, std::vector<std::string>({"event_change_language EN->RU"}));
     EXPECT_EQ(config().getString(ConfigKey::options_language), "RU");
     EXPECT_EQ(Localization::instance()->currentLanguage(), "RU");
-    EXPECT_EQ(Localization::instance()->getText("OPTIONS_TITLE"), "Настройки");
+    EXPECT_EQ(stripBreakMarks(Localization::instance()->getText("OPTIONS_TITLE")), "Настройки");
     EXPECT_EQ(currentWaitScreen, nullptr) << "its backdrop would stay over the screen";
     EXPECT_EQ(requests(), std::vector<std::string>({ChangeWidgetController::kBack + std::string(" crossfade")}));
     EXPECT_EQ(app().getLayoutManager()->getLayout("MainMenu"), nullptr);

@@ -74,9 +74,10 @@ TEST_F(TutorialArrowTest, ASteadyFrameAllocatesNothing) {
     arrow.enter();
     arrow.setPositionPoint(ofPoint(50, 50, 0));
     TutorialWorld::step(arrow, 16.0);
-    const long before = g_allocations.load();
+    const long before = t_allocations;
     for (int frame = 0; frame < 100; ++frame) TutorialWorld::step(arrow, 16.0);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    // This thread's alone: the application's worker threads may allocate meanwhile.
+    EXPECT_EQ(t_allocations - before, 0);
 }
 
 } // namespace

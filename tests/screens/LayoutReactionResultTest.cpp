@@ -71,7 +71,7 @@ TEST_F(PortraitResultTest, OneNewAndOneKnownResultCountOneDiscovery) {
     EXPECT_EQ(dynamic_cast<Label*>(child("title_element"))->getText(), world.app->getLocalization()->getText(names[2]));
     // The light left, in reactions it still pays for.
     const int step = std::max<int>(world.flow().getLightPowerStep(), 1);
-    EXPECT_EQ(dynamic_cast<Label*>(child("power"))->getText(),
+    EXPECT_EQ(stripBreakMarks(dynamic_cast<Label*>(child("power"))->getText()),
               "Light for " + std::to_string(100 / step) + " more reactions");
     // The white flash over everything, from opaque.
     ASSERT_EQ(screen.effects().size(), 3u);

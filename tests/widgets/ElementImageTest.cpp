@@ -314,37 +314,43 @@ TEST_F(ElementImageTest, LeavingDropsTheFontsAndEnteringLaysTheCaptionOutAgain) 
     EXPECT_EQ(drawn(image).size(), 5u);
 }
 
-TEST_F(ElementImageTest, ALongNameTakesTheSmallerCaptionFonts) {
+TEST_F(ElementImageTest, ALongNameTakesTheFirstCaptionFontItFitsIn) {
     // Names without a text of their own are their own caption, in the 96 x 28
     // box of an icon without picture. "small" has lines of 22, "verysmall" of
-    // 17: two lines of the second fit 34, the box plus its 4-unit border
-    // allowance, and a third does not.
+    // 17, so two lines of either stand out of the box over the picture; a
+    // word cut where no mark fits does not fit either.
     struct Case {
         const char* name;
         int32_t level;
-        const char* font;
     };
     const Case cases[] = {
-        {"Fire", 0, "small"},
-        {"Steam engine", 1, "verysmall"},
-        {"Primordial soup of the deep ocean", 2, "veryverysmall"},
+        {"Fire", 0},
+        {"Steam car", 1},            // two lines in "small", one in "verysmall"
+        {"Lightning", 1},            // cut in "small", whole in "verysmall"
+        {"Steam engine", 2},         // two lines in both
+        {"Primordial soup of the deep ocean", 2},
+    };
+    const char* const fonts[] = {"small", "verysmall", "veryverysmall"};
+    const auto fits = [](ScalingFont& font, const std::string& text) {
+        int height = 0;
+        int forced = 0;
+        TextLayout::wrapText(text, font, 96, 0, nullptr, &height, &forced);
+        return forced == 0 && static_cast<float>(height) <= 28.0f;
     };
     for (const Case& c : cases) {
         ElementImage image(c.name);
         ASSERT_EQ(image.getCaptionRect().height, 28.0f);
         EXPECT_EQ(image.getCaptionFontLevel(), c.level) << c.name;
-        ScalingFont* font = elements.font(c.font);
+        ScalingFont* font = elements.font(fonts[c.level]);
         ASSERT_NE(font, nullptr);
+        EXPECT_EQ(image.captionLevelFont(), font) << c.name;
         // The runs are laid out in the level's font: as many lines as it wraps into.
         int height = 0;
         TextLayout::wrapText(c.name, *font, 96, 0, nullptr, &height);
         EXPECT_EQ(static_cast<float>(image.getCaptionRuns().size()), height / font->getLineHeight()) << c.name;
-        if (c.level > 0) {
-            int larger = 0;
-            TextLayout::wrapText(c.name, *elements.font(c.level == 1 ? "small" : "verysmall"), 96, 0, nullptr,
-                                 &larger);
-            EXPECT_GT(static_cast<float>(larger), c.level == 1 ? 28.0f : 34.0f) << c.name;
-        }
+        for (int32_t larger = 0; larger < c.level; ++larger)
+            EXPECT_FALSE(fits(*elements.font(fonts[larger]), c.name)) << c.name << " fits " << fonts[larger];
+        if (c.level < 2) EXPECT_TRUE(fits(*font, c.name)) << c.name;
         EXPECT_EQ(drawn(image).back(), texture(kStateOverflow));
     }
 }

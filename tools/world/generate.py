@@ -10,7 +10,9 @@ and the string tables to OUTPUT_ROOT/localization/<LANG>/ (elements.xml for
 element and group names, descriptions.xml for their descriptions, episodes.xml
 for the episode titles, quotes.txt and messages.txt for the lines of the
 reaction result screen). Files the world does not own are left alone; the
-episode folders of the packages it writes are replaced whole.
+episode folders of the packages it writes are replaced whole. Every text
+written carries the soft-break marks of tools/texts/softbreaks.py, where a
+long word may break across lines.
 
 Run tools/world/validate.py on the same root afterwards.
 """
@@ -24,6 +26,9 @@ import sys
 import xml.etree.ElementTree as ET
 
 import worldsource
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "texts"))
+import softbreaks  # noqa: E402
 
 GAMES_LIST = "data/pellix_morv.xml"
 GAMES_FOLDER = "data/games"
@@ -231,10 +236,10 @@ def games_list_xml(world):
     return _xml_bytes(root)
 
 
-def string_table(entries):
+def string_table(entries, language):
     root = ET.Element("Localization")
     for key, text in entries:
-        ET.SubElement(root, "String", name=key).text = text
+        ET.SubElement(root, "String", name=key).text = softbreaks.mark_breaks(text, language)
     return _xml_bytes(root)
 
 
@@ -258,8 +263,11 @@ def csv_rows(rows):
 def quote_files(world, language):
     """quotes.txt: element, text, author; messages.txt: the two elements of a
     reaction, text, author."""
-    quotes = [(q.key[0], q.texts[language], q.authors[language]) for q in world.quotes if len(q.key) == 1]
-    messages = [(q.key[0], q.key[1], q.texts[language], q.authors[language])
+    def marked(text):
+        return softbreaks.mark_breaks(text, language)
+    quotes = [(q.key[0], marked(q.texts[language]), marked(q.authors[language]))
+              for q in world.quotes if len(q.key) == 1]
+    messages = [(q.key[0], q.key[1], marked(q.texts[language]), marked(q.authors[language]))
                 for q in world.quotes if len(q.key) == 2]
     return {"quotes.txt": csv_rows(quotes), "messages.txt": csv_rows(messages)}
 
@@ -274,9 +282,9 @@ def localisation(world, language):
     titles = [(episode_title_key(ep.name), ep.titles[language]) for ep in world.episodes]
     titles += [(puzzle_win_message_key(ep.name), ep.win_texts[language]) for ep in world.episodes
                if ep.type == "puzzle"]
-    files = {"elements.xml": string_table(names),
-             "descriptions.xml": string_table(descriptions),
-             "episodes.xml": string_table(titles)}
+    files = {"elements.xml": string_table(names, language),
+             "descriptions.xml": string_table(descriptions, language),
+             "episodes.xml": string_table(titles, language)}
     files.update(quote_files(world, language))
     return files
 

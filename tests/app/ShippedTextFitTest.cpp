@@ -1,0 +1,610 @@
+// Every text the shipped layouts show, in every shipped language, laid out
+// by the game's own word wrap and fonts at the size of the place that shows
+// it: no word is cut where the wrap finds no blank and no "|" mark that
+// fits, and no line lies outside its label (below its height, unless the
+// label grows with its text; wider than it, for a label that does not wrap).
+//
+// The places: every label of every layout file (the aspect folder's and each
+// language's own) with the text its layout names or the property it reads;
+// the labels the screens fill from code with names of the world, templates
+// that take a name, achievements, quotes, tutorial lines and credits
+// (kFilledLabels, with every such text); the element tiles' captions with
+// every element name; the group tiles' name bands with every group name at
+// every size a screen gives the tiles. Texts, names and layouts are read
+// from the shipped data; nothing is listed here but which label shows what.
+// A failure names the file, the widget, the language and the text.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationEnvironment.h"
+#include "kit/ScopedRecordingBackend.h"
+#include "kit/ofFontCharacterSet.h"
+#include "media/ElementImagesManager2.h"
+#include "media/FontManager.h"
+#include "media/Localization.h"
+#include "media/ScalingFont.h"
+#include "media/TextLayout.h"
+#include "menus/LayoutPinCode.h"
+#include "menus/TeaserWidgets.h"
+#include "ui/Label.h"
+#include "ui/WidgetXml.h"
+#include "utils/CSVParser.h"
+#include "utils/Placeholders.h"
+#include "utils/Utf8.h"
+#include "utils/XmlHelpers.h"
+#include "widgets/ElementImage.h"
+#include "widgets/GroupImage.h"
+#include "widgets/GroupImagesManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRoot = PK_DATA_DIR;
+const std::string kAspect = kRoot + "/aspect/1024x768/";
+
+// --- What a text does in a place ---
+
+struct Fit {
+    int forced = 0;   // lines cut inside a word
+    int widest = 0;   // the widest line, design units
+    int height = 0;   // all lines
+    std::string wrapped;
+};
+
+Fit layOut(const ScalingFont& font, const std::string& text, float width, int lineHeight, bool wrap) {
+    Fit fit;
+    if (!wrap || width <= 0.0f) {
+        // Shown as it is: its marks vanish, its own line breaks stay.
+        fit.wrapped = stripBreakMarks(text);
+        std::vector<TextMark> marks;
+        const std::string plain = TextLayout::parseColorMarkup(fit.wrapped, marks);
+        size_t start = 0;
+        int lines = 0;
+        while (start <= plain.size()) {
+            size_t end = plain.find('\n', start);
+            if (end == std::string::npos) end = plain.size();
+            fit.widest = std::max(fit.widest, static_cast<int>(font.stringWidth(plain.substr(start, end - start), true)));
+            ++lines;
+            start = end + 1;
+        }
+        fit.height = lines * (lineHeight != 0 ? lineHeight : static_cast<int>(font.getLineHeight()));
+        return fit;
+    }
+    fit.wrapped = TextLayout::wrapText(text, font, static_cast<int>(width), lineHeight, &fit.widest, &fit.height,
+                                       &fit.forced);
+    return fit;
+}
+
+// What is wrong with the text in a place of that size ("" when nothing):
+// a height of 0 grows with the text, a width of 0 takes the text's.
+std::string faults(const Fit& fit, float width, float height, bool wrap) {
+    std::string found;
+    if (fit.forced > 0) found += " a word is cut where no break fits;";
+    if (!wrap && width > 0.0f && static_cast<float>(fit.widest) > width)
+        found += " the line is " + std::to_string(fit.widest) + " wide in " + std::to_string(int(width)) + ";";
+    if (height > 0.0f && static_cast<float>(fit.height) > height)
+        found += " the lines are " + std::to_string(fit.height) + " high in " + std::to_string(int(height)) + ";";
+    return found;
+}
+
+std::string shown(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\n') c = '/';
+    return "\"" + out + "\"";
+}
+
+// --- The shipped data in one language, as the game sets it up ---
+
+class ShippedTexts {
+public:
+    ShippedTexts() : environment(kRoot, "1024x768"), texts(kRoot + "/localization", "EN") {
+        auto fonts = std::make_unique<FontManager>(kRoot);
+        fonts->load("resolution/1024x768/fontconfig.xml");
+        m_fonts = fonts.get();
+        environment.application.setFontManager(std::move(fonts));
+        Localization::setInstance(&texts);
+        environment.application.getElementImagesManager()->load("elements/elements.xml", &environment.images());
+        loadGroupImages(*environment.application.getGroupImagesManager(), &environment.images());
+    }
+    ~ShippedTexts() {
+        Localization::setInstance(nullptr);
+        ofFontCharacterSet::setShared(nullptr);
+    }
+    ShippedTexts(const ShippedTexts&) = delete;
+    ShippedTexts& operator=(const ShippedTexts&) = delete;
+
+    // Every language, with its glyphs drawn at each scale a window gives
+    // them (1 up to 1366x768, 2 at 1920x1080): a glyph's width differs a
+    // little from one scale to the other.
+    std::vector<std::pair<std::string, float>> settings() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const std::string& code : texts.getLanguages())
+            for (const float scale : {1.0f, 2.0f}) out.emplace_back(code, scale);
+        return out;
+    }
+
+    // The language's texts, and its fonts over a glyph set of every
+    // character its texts and quotes use (as the game collects them).
+    void setLanguage(const std::string& code, float fontScale = 1.0f) {
+        std::set<std::string> characters;
+        texts.setLanguage(code, characters);
+        for (const char* file : {"/quotes.txt", "/messages.txt"}) {
+            for (const auto& row : csvRows(texts.currentLanguageFolder() + file))
+                for (const std::string& cell : row) addCharacters(cell, characters);
+        }
+        ofFontCharacterSet::setShared(std::make_shared<const ofFontCharacterSet>(joinCharacterSet(characters)));
+        m_fonts->setFontScale(fontScale);
+        m_fonts->setLanguage(code, {});
+        language = fontScale == 1.0f ? code : code + " glyphs x" + std::to_string(int(fontScale));
+    }
+
+    ScalingFont* font(const std::string& name) const { return m_fonts->getFont(name); }
+    std::string text(const std::string& key) const { return texts.getText(key); }
+
+    static void addCharacters(const std::string& text, std::set<std::string>& characters) {
+        for (size_t i = 0; i < text.size();) {
+            const size_t start = i;
+            utf8Next(text, i);
+            characters.insert(text.substr(start, i - start));
+        }
+    }
+    static std::vector<std::vector<std::string>> csvRows(const std::string& path) {
+        CSVParser parser;
+        parser.parseFile(path);
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 0; !parser.cell(row, 0).empty(); ++row) {
+            std::vector<std::string> cells;
+            for (int column = 0; column < 4; ++column) cells.push_back(parser.cell(row, column));
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    ScopedRecordingBackend backend;
+    ApplicationEnvironment environment;
+    // Mutable: asking its folder is not const.
+    mutable Localization texts;
+    std::string language;
+
+private:
+    FontManager* m_fonts = nullptr;
+};
+
+// Keys of a string table file of the language.
+std::vector<std::string> tableKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    TiXmlDocument document;
+    if (!xmlLoadFile(&document, path) || !document.RootElement()) return keys;
+    for (const TiXmlElement* s = document.RootElement()->FirstChildElement("String"); s;
+         s = s->NextSiblingElement("String"))
+        keys.push_back(xmlGetString(s, "name", std::string()));
+    return keys;
+}
+
+// The world's names, read from the shipped games: element ids and group ids.
+struct WorldNames {
+    std::set<std::string> elements;
+    std::set<std::string> groups;
+    std::vector<std::string> episodes;  // title keys
+};
+
+WorldNames worldNames() {
+    WorldNames names;
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot + "/data/games")) {
+        if (entry.path().filename() != "elements.xml") continue;
+        TiXmlDocument document;
+        if (!xmlLoadFile(&document, entry.path().string()) || !document.RootElement()) continue;
+        for (const TiXmlElement* e = document.RootElement()->FirstChildElement("Element"); e;
+             e = e->NextSiblingElement("Element")) {
+            if (e->GetText()) names.elements.insert(e->GetText());
+            names.groups.insert(xmlGetString(e, "group", std::string()));
+        }
+    }
+    for (const std::string& key : tableKeys(kRoot + "/localization/EN/episodes.xml"))
+        if (key.compare(0, 13, "EPISODE_NAME_") == 0) names.episodes.push_back(key);
+    return names;
+}
+
+// --- The layouts ---
+
+// Every layout file a language shows: the aspect folder's and the
+// language's own (boxes and teaser scripts), with its root widget's key.
+std::vector<std::string> layoutFiles(const std::string& language) {
+    std::vector<std::string> files;
+    for (const std::string& folder : {kAspect, kRoot + "/localization/" + language})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string shortName(const std::string& file) { return fs::relative(file, kRoot).string(); }
+
+// The file read into a widget tree made by the game's own factory keys, or
+// null when its root is no widget (an animation, a string table).
+std::unique_ptr<Widget> loadTree(const std::string& file) {
+    const TiXmlElement* root = getXmlDocument(file)->RootElement();
+    if (!root) return nullptr;
+    std::unique_ptr<Widget> tree(createWidgetByName(root->ValueStr()));
+    if (!tree) return nullptr;
+    const bool inAspect = file.compare(0, kAspect.size(), kAspect) == 0;
+    tree->loadFromXml(inAspect ? file.substr(kAspect.size()) : file, root);
+    return tree;
+}
+
+void forEachLabel(Widget* widget, const std::function<void(Label&)>& visit) {
+    if (auto* label = dynamic_cast<Label*>(widget)) visit(*label);
+    for (Widget* child : widget->getChildren()) forEachLabel(child, visit);
+}
+
+// The widget's path below the file's root, for the messages.
+std::string pathIn(const Widget& widget) {
+    std::string path;
+    for (const Widget* w = &widget; w && w->getParent(); w = w->getParent())
+        path = "/" + w->getName() + path;
+    return path.empty() ? "/" : path;
+}
+
+// A text shown in a label: what it is called in the message, and the text.
+struct Shown {
+    std::string what;
+    std::string text;
+};
+
+// Placeholders the game fills with numbers and durations, filled with a
+// wide number for the check.
+std::string withNumbers(const std::string& text) {
+    static const std::regex placeholder(R"(%[0-9]*[sd]|\{[0-9a-z]+\})");
+    return std::regex_replace(text, placeholder, "9999");
+}
+
+// Checks one label with each text; every fault is one failure.
+void checkLabel(const ShippedTexts& shipped, const std::string& file, Label& label, const std::vector<Shown>& texts) {
+    ScalingFont* font = shipped.font(label.getFontName());
+    if (!font) return;
+    const ofRectangle frame = label.getFrame();
+    for (const Shown& item : texts) {
+        if (item.text.empty()) continue;
+        const Fit fit = layOut(*font, item.text, frame.width, label.getLineHeight(), !label.isNoFormat());
+        const std::string found = faults(fit, frame.width, frame.height, !label.isNoFormat());
+        EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language << "] "
+                             << item.what << " " << shown(item.text) << " lays out as " << shown(fit.wrapped)
+                             << " at " << frame.width << "x" << frame.height << " in \"" << label.getFontName()
+                             << "\"";
+    }
+}
+
+// --- Labels the screens fill from code ---
+
+enum class Source {
+    ElementNames,       // the name of any element
+    GroupNames,         // the name of any group
+    EpisodeTitles,      // the title of any episode
+    ElementTemplate,    // the template `key` with any element name
+    EpisodeTemplate,    // the template `key` with any episode title
+    AchievementNames,   // the name of any achievement
+    AchievementTexts,   // the description of any achievement
+    QuoteTexts,         // the line of any quote of the result screen
+    QuoteAuthors,       // its author
+    TutorialLines,      // any line of the tutorials' arrows
+    BoxCaptions,        // any caption the program gives a box's button
+};
+
+// Which labels show what: `file` is a layout file under the aspect folder,
+// or a folder there ending in "/" for every file in it; `label` the end of
+// the label's path below the file's root.
+struct FilledLabel {
+    const char* file;
+    const char* label;
+    Source source;
+    const char* key;  // the template of the *Template sources
+};
+
+const FilledLabel kFilledLabels[] = {
+    {"reaction_result_landscape.xml", "/title_element", Source::ElementNames, ""},
+    {"reaction_result.xml", "/title_element", Source::ElementNames, ""},
+    {"hint1.xml", "/whatif", Source::ElementTemplate, "HINT1_WHATIF"},
+    {"status_bar/status_bar.xml", "/goal/text", Source::ElementTemplate, "PUZ_TARGET_MSG"},
+    {"message_box/message_box.xml", "/message", Source::ElementTemplate, "MESSAGEBOX_GHOST_ELEMENT_BUY"},
+    {"message_box/message_box.xml", "/message", Source::EpisodeTemplate, "SWITCHED_TO_EPISODE"},
+    {"message_box/message_box_mission.xml", "/title", Source::ElementTemplate, "MISSION_ELEMENT_NAME"},
+    {"message_box/message_box_mission.xml", "/message", Source::ElementTemplate, "MISSION_ELEMENT_DESC"},
+    {"message_box/message_box_mission_congratulation.xml", "/message", Source::ElementTemplate,
+     "MISSION_ELEMENT_CONGRATULATION"},
+    {"notification/notification.xml", "/msg", Source::EpisodeTemplate, "NOTIFICATION_EPISODE_UNLOCKED"},
+    {"achievements.xml", "/atext_name", Source::AchievementNames, ""},
+    {"achievements.xml", "/atext", Source::AchievementTexts, ""},
+    {"message_box/message_box_achievement.xml", "/caption", Source::AchievementNames, ""},
+    {"message_box/message_box_achievement.xml", "/desc", Source::AchievementTexts, ""},
+    {"reaction_result_landscape.xml", "/quote_text", Source::QuoteTexts, ""},
+    {"reaction_result_landscape.xml", "/quote_author", Source::QuoteAuthors, ""},
+    {"reaction_result.xml", "/quote_text", Source::QuoteTexts, ""},
+    {"reaction_result.xml", "/quote_author", Source::QuoteAuthors, ""},
+    {"encyclopedia/encyclopedia_quote.xml", "/quote", Source::QuoteTexts, ""},
+    {"encyclopedia/encyclopedia_quote.xml", "/author", Source::QuoteAuthors, ""},
+    {"tutorial/", "/text", Source::TutorialLines, ""},
+    {"message_box/", "/left_text", Source::BoxCaptions, ""},
+    {"message_box/", "/middle_text", Source::BoxCaptions, ""},
+    {"message_box/", "/right_text", Source::BoxCaptions, ""},
+};
+
+// The captions the program gives the buttons of its boxes.
+const char* const kBoxCaptions[] = {"MESSAGEBOX_YES", "MESSAGEBOX_NO", "MESSAGEBOX_CANCEL", "MESSAGEBOX_CONTINUE",
+                                    "DISMISS", "CONTINUE", "SHOP_SCR_BUY", "MESSAGEBOX_RESTORE_INAPPS_OK",
+                                    "MESSAGEBOX_RESTORE_INAPPS_CANCEL", "AVOID_INAPPS_ENABLE"};
+
+// The tutorials' arrows take their lines from these keys.
+const char* const kTutorialPrefixes[] = {"TUTORIAL_", "TUT_", "HINT_DLG_"};
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+// Every text of a source in the current language.
+std::vector<Shown> textsOf(const ShippedTexts& shipped, const WorldNames& world, const FilledLabel& filled) {
+    std::vector<Shown> out;
+    const auto named = [&](const std::set<std::string>& ids, const char* what) {
+        for (const std::string& id : ids) out.push_back({std::string(what) + " " + id, shipped.text(id)});
+    };
+    const auto filledWith = [&](const std::vector<std::string>& keys, const char* what) {
+        const std::string format = shipped.text(filled.key);
+        for (const std::string& key : keys)
+            out.push_back({std::string(filled.key) + " with " + what + " " + key,
+                           formatPrintfPlaceholders(format, {shipped.text(key)})});
+    };
+    const auto achievementTexts = [&](const char* attribute) {
+        TiXmlDocument document;
+        if (!xmlLoadFile(&document, kRoot + "/data/achievements.xml") || !document.RootElement()) return;
+        for (const TiXmlElement* a = document.RootElement()->FirstChildElement("Achievement"); a;
+             a = a->NextSiblingElement("Achievement")) {
+            const std::string key = xmlGetString(a, attribute, std::string());
+            out.push_back({"achievement " + key, shipped.text(key)});
+        }
+    };
+    const auto quotes = [&](int textColumn) {
+        const std::string folder = shipped.texts.currentLanguageFolder();
+        for (const auto& row : ShippedTexts::csvRows(folder + "/quotes.txt"))
+            out.push_back({"quote of " + row[0], row[size_t(textColumn)]});
+        for (const auto& row : ShippedTexts::csvRows(folder + "/messages.txt"))
+            out.push_back({"quote of " + row[0] + " + " + row[1], row[size_t(textColumn) + 1]});
+    };
+    switch (filled.source) {
+    case Source::ElementNames:
+        named(world.elements, "element");
+        break;
+    case Source::GroupNames:
+        named(world.groups, "group");
+        break;
+    case Source::EpisodeTitles:
+        for (const std::string& key : world.episodes) out.push_back({key, shipped.text(key)});
+        break;
+    case Source::ElementTemplate:
+        filledWith(std::vector<std::string>(world.elements.begin(), world.elements.end()), "element");
+        break;
+    case Source::EpisodeTemplate:
+        filledWith(world.episodes, "the title");
+        break;
+    case Source::AchievementNames:
+        achievementTexts("name");
+        break;
+    case Source::AchievementTexts:
+        achievementTexts("desc");
+        break;
+    case Source::QuoteTexts:
+        quotes(1);
+        break;
+    case Source::QuoteAuthors:
+        quotes(2);
+        break;
+    case Source::TutorialLines:
+        for (const auto& entry : fs::directory_iterator(shipped.texts.currentLanguageFolder()))
+            for (const std::string& key : tableKeys(entry.path().string()))
+                for (const char* prefix : kTutorialPrefixes)
+                    if (startsWith(key, prefix)) out.push_back({key, shipped.text(key)});
+        break;
+    case Source::BoxCaptions:
+        for (const char* key : kBoxCaptions) out.push_back({key, shipped.text(key)});
+        break;
+    }
+    return out;
+}
+
+// The credits' stage files and the names each fills into its labels
+// "name1", "name2", ...: label name -> text key, by the stage's file.
+std::map<std::string, std::map<std::string, std::string>> creditNames() {
+    std::map<std::string, std::map<std::string, std::string>> stages;
+    TiXmlDocument document;
+    if (!xmlLoadFile(&document, kRoot + "/credits/credits.xml") || !document.RootElement()) return stages;
+    for (const TiXmlElement* credit = document.RootElement()->FirstChildElement("Credit"); credit;
+         credit = credit->NextSiblingElement("Credit")) {
+        auto& labels = stages[xmlGetString(credit, "xml", std::string())];
+        int n = 0;
+        for (const TiXmlElement* name = credit->FirstChildElement("Name"); name; name = name->NextSiblingElement("Name"))
+            labels["name" + std::to_string(++n)] = xmlGetString(name, "value", std::string());
+    }
+    return stages;
+}
+
+// The texts a label of a layout file shows by itself: its text key (with
+// numbers where the game fills them), or the key a "$name" property names.
+std::vector<Shown> ownTexts(const ShippedTexts& shipped, Label& label) {
+    if (label.getText().empty()) return {};
+    if (dynamic_cast<PropertyLabel*>(&label) && label.getText()[0] == '$') {
+        // A property the layout itself holds; one the screen sets is listed
+        // among the filled labels.
+        const std::string key = label.findProperty(label.getText().substr(1));
+        if (key.empty()) return {};
+        return {{key, withNumbers(shipped.text(key))}};
+    }
+    if (!label.isLocalised()) return {{"text", label.getText()}};
+    const std::string text = shipped.texts.getText(label.getText(), label.isEmptyWhenMissing());
+    return {{label.getText(), withNumbers(text)}};
+}
+
+class ShippedTextFit : public testing::Test {
+protected:
+    ShippedTexts shipped;
+    WorldNames world = worldNames();
+};
+
+}  // namespace
+
+TEST_F(ShippedTextFit, EveryLabelOfEveryLayoutFitsTheTextsItShows) {
+    size_t labels = 0;
+    const auto credits = creditNames();
+    ASSERT_FALSE(credits.empty());
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        for (const std::string& file : layoutFiles(language)) {
+            std::unique_ptr<Widget> tree = loadTree(file);
+            if (!tree) continue;
+            // The teaser's caption shows each stage's line in turn.
+            std::vector<Shown> stages;
+            const TiXmlElement* root = getXmlDocument(file)->RootElement();
+            for (const TiXmlElement* stage = root->FirstChildElement("Stage"); stage;
+                 stage = stage->NextSiblingElement("Stage"))
+                if (const char* key = stage->Attribute("text")) stages.push_back({key, shipped.text(key)});
+            const std::string relative = startsWith(file, kAspect) ? file.substr(kAspect.size()) : std::string();
+            forEachLabel(tree.get(), [&](Label& label) {
+                ++labels;
+                std::vector<Shown> texts = ownTexts(shipped, label);
+                if (dynamic_cast<TeaserCaption*>(&label)) texts.insert(texts.end(), stages.begin(), stages.end());
+                const auto stage = credits.find(relative);
+                if (stage != credits.end()) {
+                    const auto name = stage->second.find(label.getName());
+                    if (name != stage->second.end()) texts.push_back({name->second, shipped.text(name->second)});
+                }
+                for (const FilledLabel& filled : kFilledLabels) {
+                    const std::string place = filled.file;
+                    const bool inFile = endsWith(place, "/") ? startsWith(relative, place) : relative == place;
+                    if (!inFile || !endsWith(pathIn(label), filled.label)) continue;
+                    const std::vector<Shown> more = textsOf(shipped, world, filled);
+                    texts.insert(texts.end(), more.begin(), more.end());
+                }
+                checkLabel(shipped, file, label, texts);
+            });
+        }
+    }
+    EXPECT_GT(labels, 500u) << "the layouts were not read";
+}
+
+TEST_F(ShippedTextFit, EveryFilledLabelIsInItsLayout) {
+    shipped.setLanguage("EN");
+    for (const FilledLabel& filled : kFilledLabels) {
+        size_t found = 0;
+        for (const std::string& file : layoutFiles("EN")) {
+            if (!startsWith(file, kAspect)) continue;
+            const std::string relative = file.substr(kAspect.size());
+            const std::string place = filled.file;
+            if (endsWith(place, "/") ? !startsWith(relative, place) : relative != place) continue;
+            std::unique_ptr<Widget> tree = loadTree(file);
+            if (tree)
+                forEachLabel(tree.get(), [&](Label& label) { found += endsWith(pathIn(label), filled.label); });
+        }
+        EXPECT_GT(found, 0u) << filled.file << " has no label " << filled.label;
+        EXPECT_FALSE(textsOf(shipped, world, filled).empty()) << filled.file << " " << filled.label;
+    }
+}
+
+TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
+    std::set<std::string> names = world.elements;
+    // The PIN screen's pictures are elements of their own.
+    for (const char* digit : LayoutPinCode::kDigitElements) names.insert(digit);
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        for (const std::string& name : names) {
+            ElementImage tile(name);
+            ScalingFont* font = tile.captionLevelFont();
+            ASSERT_NE(font, nullptr);
+            const ofRectangle box = tile.getCaptionRect();
+            const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true);
+            EXPECT_EQ(faults(fit, box.width, box.height, true), "")
+                << "element tile [" << shipped.language << "] " << name << " " << shown(tile.getCaptionText())
+                << " lays out as " << shown(fit.wrapped) << " at " << box.width << "x" << box.height
+                << " in caption font " << tile.getCaptionFontLevel();
+        }
+    }
+}
+
+// The screens that show group tiles, and the widget whose height a tile
+// takes there (its width follows the tile pictures' shape).
+struct GroupTilePlace {
+    const char* file;
+    const char* holder;
+};
+const GroupTilePlace kGroupTilePlaces[] = {
+    {"landscape/game_page.xml", "group_placeholder"},
+    {"encyclopedia/encyclopedia_header.xml", "group_placeholder"},
+    {"reaction_result_landscape.xml", "groups"},
+    {"reaction_result.xml", "groups"},
+};
+
+TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
+    const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
+    ASSERT_GT(cell.y, 0.0f);
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        for (const GroupTilePlace& place : kGroupTilePlaces) {
+            std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
+            ASSERT_TRUE(tree) << place.file;
+            Widget* holder = tree->getName() == place.holder ? tree.get() : tree->findChild(place.holder, true);
+            ASSERT_TRUE(holder) << place.file << " has no " << place.holder;
+            const float height = holder->getFrame().height;
+            for (const std::string& group : world.groups) {
+                GroupImage tile(group, "group");
+                tile.setShowText(true);
+                tile.setFrame(ofRectangle(0.0f, 0.0f, cell.x * height / cell.y, height));
+                tile.enter();
+                ScalingFont* font = tile.isSmallCaption() ? tile.getSmallCaptionFont() : tile.getCaptionFont();
+                ASSERT_NE(font, nullptr);
+                const ofRectangle band = tile.getCaptionRect();
+                const std::string name = shipped.text(group);
+                const Fit fit = layOut(*font, name, band.width, 0, true);
+                EXPECT_EQ(faults(fit, band.width, band.height, true), "")
+                    << place.file << " group tile " << tile.getFrame().width << "x" << height << " [" << shipped.language
+                    << "] " << group << " " << shown(name) << " lays out as " << shown(fit.wrapped) << " in a band of "
+                    << band.width << "x" << band.height;
+            }
+        }
+    }
+}
+
+TEST_F(ShippedTextFit, TheCheckFindsACutWordAndLinesBelowTheirPlace) {
+    shipped.setLanguage("RU");
+    ScalingFont* font = shipped.font("small");
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* text;
+        float width, height;
+        bool wrap;
+        bool cut, tooWide, tooHigh;
+    };
+    const Case cases[] = {
+        {"Автоматически", 156.0f, 64.0f, true, true, false, false},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 64.0f, true, false, false, false},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 30.0f, true, false, false, true},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 0.0f, true, false, false, false},
+        {"Автоматически", 100.0f, 30.0f, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string found = faults(layOut(*font, c.text, c.width, 0, c.wrap), c.width, c.height, c.wrap);
+        EXPECT_EQ(found.find("cut") != std::string::npos, c.cut) << c.text << ":" << found;
+        EXPECT_EQ(found.find("wide") != std::string::npos, c.tooWide) << c.text << ":" << found;
+        EXPECT_EQ(found.find("high") != std::string::npos, c.tooHigh) << c.text << ":" << found;
+    }
+}
