@@ -114,8 +114,6 @@ void pump(int waitMillis) {
     if (s_api) s_api->pump(waitMillis, kPumpBudgetMillis);
 }
 
-bool isLoaded() { return s_api != nullptr; }
-
 std::string modulePath(const std::string& executablePath, const std::string& builtPath) {
     if (!executablePath.empty()) {
         const fs::path beside = fs::path(executablePath).parent_path() / kModuleName;

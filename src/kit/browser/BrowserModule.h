@@ -21,9 +21,6 @@ std::unique_ptr<EmbeddedBrowser> makeBrowser();
 // first waiting up to waitMillis for one; nothing before the module started.
 void pump(int waitMillis);
 
-// Whether the module has been loaded into this process.
-bool isLoaded();
-
 // The module file: the one beside the executable when it is there, else the
 // one the build made.
 std::string modulePath(const std::string& executablePath, const std::string& builtPath);

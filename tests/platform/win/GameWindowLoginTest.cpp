@@ -97,9 +97,13 @@ TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheSh
         << requests(network, "access_token") << "\n" << game.log();
     EXPECT_TRUE(loginWindow(display).empty());
     EXPECT_EQ(count(requests(network, "client_secret"), std::string("GET /oauth/access_token ") + kSecret), 1u);
-    // The game window is back and draws.
-    screenshot(display, "login_game_back.png", 300, 300);
-    EXPECT_FALSE(gameWindow(display).empty());
+    // The game window is back and draws where the browser window stood: the
+    // shared box's button (message_box.xml: the box at 212, 199, its middle
+    // button at 200, 276) shows the button picture.
+    const std::string back = screenshotShowing(display, "login_game_back.png", 212 + 200 + 20, 199 + 276 + 10,
+                                               pictureTexel(kButtonPicture, 20, 10));
+    expectNear(pictureTexel(back, 171 + 212 + 200 + 20, 199 + 276 + 10), pictureTexel(kButtonPicture, 20, 10),
+               "the shared box's button");
     EXPECT_FALSE(game.finished(0)) << game.log();
 
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
