@@ -55,12 +55,15 @@ public:
     void load();
     // Settings text: carriage returns dropped, one "key value" per line, a
     // line without white space ignored, a later line winning. No flag.
+    // Secret settings written sealed (SecretSettings.h) are opened with the
+    // cipher key; one that cannot be opened is dropped with a log line.
     void parse(const std::string& text, bool takeLock);
     void parseLine(const std::string& line);
     // Hands the stored values to the background writer for the player's
-    // file (written at once without one). The changed flag is cleared
-    // together with the snapshot and set again when the write fails; false
-    // when that failure is known at once.
+    // file (written at once without one), secret settings sealed under the
+    // cipher key: one that cannot be sealed is left out, with a log line.
+    // The changed flag is cleared together with the snapshot and set again
+    // when the write fails; false when that failure is known at once.
     bool save();
     // The same, waiting until the file is written: true only when it landed
     // (the changed flag is set again when not). For settings that must be on
@@ -124,6 +127,8 @@ private:
     explicit Config(Detached);
 
     std::string userFilePath() const;
+    // Opens the sealed secret settings among the stored values; under the lock.
+    void unsealSecrets();
 
     std::string m_resourceFile;
     UserFileProvider m_userFileProvider;
