@@ -7,8 +7,9 @@
 // the cores the game keeps busy while the main menu then stands still for ten
 // seconds. The game's resident memory at the main menu is also split into
 // mapped files (code and data of the libraries) and anonymous memory (its
-// heap, the driver's textures and buffers, thread stacks). Needs Xvfb and
-// the built game. Each one is then started a second time on the same home,
+// heap, the driver's textures and buffers, thread stacks), and whether the
+// web engine is mapped there (it must not be before a browser window opens).
+// Needs Xvfb and the built game. Each one is then started a second time on the same home,
 // as a returning player would be: the renderer keeps the drawing code it
 // compiled in the home's cache, so the second first frames ("warm_") show
 // what that compiling costs the first start. A second benchmark measures the
@@ -53,6 +54,15 @@ double statusMb(int pid, const std::string& field) {
     return 0.0;
 }
 
+// Whether the process has the library mapped (a part of its file name).
+bool maps(int pid, const std::string& library) {
+    std::ifstream mappings("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(mappings, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
 // The process's user and system time so far, in seconds.
 double cpuSeconds(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -86,7 +96,7 @@ void stop(GameProcess& process) {
 
 struct Sums {
     double minimalFrameMs = 0, minimalPeakMb = 0;
-    double splashMs = 0, menuMs = 0, peakMb = 0, anonMb = 0, fileMb = 0, stillCores = 0;
+    double splashMs = 0, menuMs = 0, peakMb = 0, anonMb = 0, fileMb = 0, stillCores = 0, webEngineMapped = 0;
     double warmMinimalFrameMs = 0, warmSplashMs = 0, warmMenuMs = 0;
     int runs = 0;
 };
@@ -145,6 +155,8 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
         sum.peakMb += statusMb(game.pid(), "VmHWM");
         sum.anonMb += statusMb(game.pid(), "RssAnon");
         sum.fileMb += statusMb(game.pid(), "RssFile");
+        // The web engine is loaded with the first browser window, not before.
+        if (maps(game.pid(), "libwebkit2gtk") || maps(game.pid(), "libpk_webkit")) ++sum.webEngineMapped;
         sum.stillCores += coresOverTenSeconds(game.pid());
         ++sum.runs;
         state.SetIterationTime(menuMs / 1000.0);
@@ -183,6 +195,7 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     state.counters["menu_rss_anon_mb"] = sum.anonMb / n;
     state.counters["menu_rss_file_mb"] = sum.fileMb / n;
     state.counters["main_menu_still_cores"] = sum.stillCores / n;
+    state.counters["web_engine_mapped_at_menu"] = sum.webEngineMapped / n;
     state.counters["warm_minimal_first_frame_ms"] = sum.warmMinimalFrameMs / n;
     state.counters["warm_first_splash_frame_ms"] = sum.warmSplashMs / n;
     state.counters["warm_first_main_menu_frame_ms"] = sum.warmMenuMs / n;

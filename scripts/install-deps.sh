@@ -11,7 +11,7 @@ PACKAGES=(
   mesa-utils fonts-dejavu-core imagemagick zip unzip python3 libssl-dev sox
   vorbis-tools clang libclang-rt-14-dev valgrind gdb ccache libevdev-dev libegl-dev
   python3-pil glslang-tools fonts-noto-color-emoji lld libxml2-utils python3-babel
-  python3-pyphen hyphen-en-us hyphen-ru
+  python3-pyphen hyphen-en-us hyphen-ru libwebkit2gtk-4.1-dev
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include "media/PostProcess.h"
 #include "media/ScreenScaler.h"
 #include "kit/ofGraphics.h"
+#include "kit/browser/HTMLWindow.h"
 #include "animation/ParticleSystem.h"
 #include "shop/UnlockGameWidget.h"
 #include "shop/CommodityManager.h"
@@ -836,6 +837,12 @@ void showSocialBox(const std::string& textKey, const std::string& buttonKey) {
         application->showMessageBoxSimple(textKey, nullptr, 0, buttonKey, std::string());
 }
 
+// The browser windows' failures of navigation, in the game's own box.
+void showBrowserBox(const std::string& text) {
+    if (Application* application = getApplication())
+        application->showMessageBoxSimple(text, nullptr, 0, "DISMISS", std::string());
+}
+
 }  // namespace
 
 void Application::postCompletionStory(const std::string& kind, const std::string& objectId) {
@@ -847,6 +854,7 @@ void Application::postAchievementStory(const std::string& id) { postOpenGraphAch
 void setApplication(Application* application) {
     g_application.store(application, std::memory_order_release);
     setSocialMessageBox(&showSocialBox);
+    HTMLWindow::setMessageBox(application ? HTMLWindow::MessageBox(&showBrowserBox) : HTMLWindow::MessageBox());
     setAppServices(application);
     setMediaServices(application);
     setGameServices(application);

@@ -13,11 +13,17 @@
 #include "utils/ofLog.h"
 #include "media/Localization.h"
 #include "online/RemoteNotificationManager.h"
+#include "media/ImageManager.h"
+#include "shop/BonusPack.h"
+#include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
 #include "shop/InAppManager.h"
+#include "widgets/InAppWidget.h"
 #include "shop/LayoutShop.h"
 #include "shop/StarterKitControl.h"
 #include "core/Command.h"
 #include "ui/Label.h"
+#include "ui/YImage.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
 
@@ -140,12 +146,30 @@ void Application::dialogDidClose(Dialog* dialog, int32_t tag) {
 
 // --- Purchase box ---
 
+BuyInAppMessageBox::~BuyInAppMessageBox() {
+    // A box dropped without closing still gives its picture back.
+    if (m_icon.empty()) return;
+    Application* application = getApplication();
+    if (ImageManager* images = application ? application->getImageManager() : nullptr) images->releaseImage(m_icon);
+}
+
 std::string BuyInAppMessageBox::priceText() const {
     Application* application = getApplication();
     InAppManager* store = application ? application->getInAppManager() : nullptr;
     const StringTriple* product = store ? store->findProduct(m_productId) : nullptr;
-    std::string price = product ? product->second : std::string();
+    const std::string price = product ? normalizePriceText(product->second) : std::string();
     return price.empty() ? std::string(kFallbackPrice) : price;
+}
+
+const BonusPackItem* BuyInAppMessageBox::firstPackItem() const {
+    Application* application = getApplication();
+    InAppManager* store = application ? application->getInAppManager() : nullptr;
+    const StringTriple* entry = store ? store->findEntryByStoreId(m_productId) : nullptr;
+    const StringTriple* sold = entry ? store->productForId(entry->second) : nullptr;
+    if (!sold) return nullptr;
+    const std::shared_ptr<BonusPack> pack = application->getCommodityManager()->findBonusPack(sold->first);
+    // The goods manager keeps its packs, so the item outlives this call.
+    return pack && !pack->items.empty() ? &pack->items.front() : nullptr;
 }
 
 void BuyInAppMessageBox::dialogDidShow(Dialog* dialog, int32_t tag) {
@@ -155,10 +179,39 @@ void BuyInAppMessageBox::dialogDidShow(Dialog* dialog, int32_t tag) {
         label->setText(false, priceText());
         label->setVisible(true);
     }
+    if (Widget* pane = dialog->findChild("inapp", true)) showPack(pane);
+}
+
+void BuyInAppMessageBox::showPack(Widget* pane) {
+    releaseIcon(pane);
+    pane->setVisible(false);
+    const BonusPackItem* item = firstPackItem();
+    if (!item || !item->good) return;
+    const CommodityInfo& info = item->good->info();
+    if (auto* remain = dynamic_cast<Label*>(pane->findChild("remain", false)))
+        remain->setText(false, std::to_string(item->amount));
+    if (auto* desc = dynamic_cast<Label*>(pane->findChild("desc", false))) desc->setText(true, info.short_desc);
+    auto* icon = dynamic_cast<YImage*>(pane->findChild("icon", false));
+    Application* application = getApplication();
+    ImageManager* images = application ? application->getImageManager() : nullptr;
+    if (!icon || !images) return;
+    ScalingImage* picture = images->acquireIfNamed(info.icon);
+    if (picture) m_icon = info.icon;
+    icon->setTexture(picture);
+    if (icon->getTexture()) pane->setVisible(true);
+}
+
+void BuyInAppMessageBox::releaseIcon(Widget* pane) {
+    if (m_icon.empty()) return;
+    if (auto* icon = dynamic_cast<YImage*>(pane->findChild("icon", false))) icon->clearTexture();
+    Application* application = getApplication();
+    if (ImageManager* images = application ? application->getImageManager() : nullptr) images->releaseImage(m_icon);
+    m_icon.clear();
 }
 
 void BuyInAppMessageBox::dialogDidClose(Dialog* dialog, int32_t tag) {
     (void)tag;
+    if (Widget* pane = dialog ? dialog->findChild("inapp", true) : nullptr) releaseIcon(pane);
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (!box || box->result != YMessageBox::kLeft) return;
     dispatchCommand(getCommandHandlers(), Command("buy_energy", {m_productId}, std::string()));

@@ -404,8 +404,8 @@ bool resetEpisode(Application& app, const Params& params) {
     return false;
 }
 
-// The purchase box is the application's boxes' own; until it is there the
-// request is only logged.
+// The purchase box of one product: its answer shows the price and the
+// product's pack and buys on yes.
 bool buyEnergy2(Application& app, const Params& params) {
     if (params.empty()) return false;
     // The box owns its answer, which lives as long as the box does.

@@ -8,6 +8,7 @@
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/ExternalConfig.h"
+#include "core/SecretSettings.h"
 #include "utils/ofLog.h"
 #include "utils/Aes.h"
 #include "utils/Base64.h"
@@ -196,6 +197,27 @@ void Config::parse(const std::string& text, bool takeLock) {
         parseLine(line);
         start = end + 1;
     }
+    unsealSecrets();
+}
+
+void Config::unsealSecrets() {
+    const std::string cipherKey = getString(ConfigKey::config_secret_key);
+    // A store made from a text alone has no key: its values stay as they are.
+    if (cipherKey.empty()) return;
+    for (auto entry = m_values.begin(); entry != m_values.end();) {
+        std::string plain;
+        if (!isSealedSecret(entry->second) || !isSecretSetting(entry->first) ||
+            unsealSecret(cipherKey, entry->second, plain)) {
+            if (!plain.empty()) entry->second = std::move(plain);
+            ++entry;
+            continue;
+        }
+        // Sealed under another key, or changed since: the value is lost, the
+        // player signs in again.
+        logMessage(OF_ERROR, "Config: the sealed value of \"%s\" cannot be opened; it is dropped",
+                   entry->first.c_str());
+        entry = m_values.erase(entry);
+    }
 }
 
 void Config::parseLine(const std::string& line) {
@@ -216,10 +238,21 @@ void Config::takeSnapshot(std::string& text, std::string& path) {
     size_t size = 0;
     for (const auto& entry : m_values) size += entry.first.size() + entry.second.size() + 2;
     text.reserve(size);
+    const std::string cipherKey = getString(ConfigKey::config_secret_key);
     for (const auto& entry : m_values) {
+        // Secrets are written sealed under the cipher key, never in the clear;
+        // the key itself is what they are sealed under.
+        const bool seal = !entry.second.empty() && isSecretSetting(entry.first) &&
+                          entry.first != ConfigKey::config_secret_key && !isSealedSecret(entry.second);
+        const std::string value = seal ? sealSecret(cipherKey, entry.second) : entry.second;
+        if (seal && value.empty()) {
+            logMessage(OF_ERROR, "Config: \"%s\" cannot be sealed (the settings cipher key has %zu characters "
+                       "instead of 16); it is not written", entry.first.c_str(), cipherKey.size());
+            continue;
+        }
         text += entry.first;
         text += ' ';
-        text += entry.second;
+        text += value;
         text += '\n';
     }
     // Cleared with the snapshot under the lock, so a change made by another

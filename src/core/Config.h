@@ -57,12 +57,15 @@ public:
     void load();
     // Settings text: carriage returns dropped, one "key value" per line, a
     // line without white space ignored, a later line winning. No flag.
+    // Secret settings written sealed (SecretSettings.h) are opened with the
+    // cipher key; one that cannot be opened is dropped with a log line.
     void parse(const std::string& text, bool takeLock);
     void parseLine(const std::string& line);
     // Hands the stored values to the background writer for the player's
-    // file (written at once without one). The changed flag is cleared
-    // together with the snapshot and set again when the write fails; false
-    // when that failure is known at once.
+    // file (written at once without one), secret settings sealed under the
+    // cipher key: one that cannot be sealed is left out, with a log line.
+    // The changed flag is cleared together with the snapshot and set again
+    // when the write fails; false when that failure is known at once.
     bool save();
     // The same, waiting until the file is written: true only when it landed
     // (the changed flag is set again when not). For settings that must be on
@@ -131,6 +134,8 @@ private:
     // text becomes its last good copy, or else the file's whole lines; true
     // then.
     static bool takeWholeSettingsText(Device& device, const std::string& path, std::string& text);
+    // Opens the sealed secret settings among the stored values; under the lock.
+    void unsealSecrets();
 
     std::string m_resourceFile;
     UserFileProvider m_userFileProvider;

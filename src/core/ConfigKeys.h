@@ -506,6 +506,14 @@ inline constexpr char social_app_page_url[] = "social_app_page_url";
 // game's client secret there; an empty secret sends no token exchange.
 inline constexpr char social_graph_url[] = "social_graph_url";
 inline constexpr char social_net_facebook_client_secret[] = "social_net_facebook_client_secret";
+// The social network's login in a browser window: its OAuth dialog, its
+// token endpoint and its login page (each scheme, host and path), and the
+// game's redirect address that both networks' logins come back to. A login
+// needs them and fails at once while they are empty.
+inline constexpr char social_net_facebook_dialog_url[] = "social_net_facebook_dialog_url";
+inline constexpr char social_net_facebook_token_url[] = "social_net_facebook_token_url";
+inline constexpr char social_net_facebook_login_url[] = "social_net_facebook_login_url";
+inline constexpr char social_net_login_redirect_url[] = "social_net_login_redirect_url";
 // The desktop device's links: the connectivity probe (also its market and
 // gift link), the maker's games page, one page per sibling edition and the
 // all-games page; the Steam store's site for the rating page.

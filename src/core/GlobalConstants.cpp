@@ -11,6 +11,10 @@ void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::social_app_page_url, Endpoint::defaultSocialAppPage);
     config.setDefaultString(ConfigKey::social_graph_url, Endpoint::defaultSocialGraph);
     config.setDefaultString(ConfigKey::social_net_facebook_client_secret, "");
+    config.setDefaultString(ConfigKey::social_net_facebook_dialog_url, "");
+    config.setDefaultString(ConfigKey::social_net_facebook_token_url, "");
+    config.setDefaultString(ConfigKey::social_net_facebook_login_url, "");
+    config.setDefaultString(ConfigKey::social_net_login_redirect_url, "");
     config.setDefaultString(ConfigKey::connectivity_probe_url, Endpoint::defaultConnectivityProbe);
     config.setDefaultString(ConfigKey::maker_games_url, Endpoint::defaultMakerGames);
     config.setDefaultString(ConfigKey::edition_pm_url, Endpoint::defaultEditionPM);

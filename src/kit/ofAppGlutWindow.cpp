@@ -52,6 +52,9 @@ struct WindowState {
 
 WindowState s_state;
 void (*s_sleeper)(int) = nullptr;
+void (*s_eventPump)(int) = nullptr;
+// How long an idle pass waits while the window is hidden.
+constexpr int kHiddenWaitMillis = 100;
 
 void sleepFor(int milliseconds) {
     if (s_sleeper) {
@@ -186,11 +189,24 @@ void ofAppGlutWindow::toggleFullscreen() {
 void ofAppGlutWindow::enableSetupScreen() { s_state.setupScreen = true; }
 void ofAppGlutWindow::disableSetupScreen() { s_state.setupScreen = false; }
 void ofAppGlutWindow::minimizeWindow() {
-    if (windowExists()) glutIconifyWindow();
+    if (!windowExists()) return;
+    // Asked of the window manager directly: after freeglut's own iconify it
+    // draws the window no more until it sees the window mapped again, which
+    // never happens where no manager iconifies it, and the window would stay
+    // frozen on screen after it is restored.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    XIconifyWindow(display, drawable, DefaultScreen(display));
+    XFlush(display);
 }
 
 void ofAppGlutWindow::restoreWindow() {
-    if (windowExists()) glutShowWindow();
+    if (!windowExists()) return;
+    glutShowWindow();
+    // Whatever covered the window meanwhile (the login's browser window) is
+    // gone; an expose alone cannot be told from the loop's own display.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->redrawNextFrameInFull();
 }
 
 bool ofAppGlutWindow::hasFocus() { return s_state.focus; }
@@ -216,6 +232,8 @@ bool ofAppGlutWindow::setSwapInterval(int interval) {
 }
 
 void ofAppGlutWindow::setSleepFunction(void (*sleeper)(int milliseconds)) { s_sleeper = sleeper; }
+
+void ofAppGlutWindow::setEventPump(void (*pump)(int waitMillis)) { s_eventPump = pump; }
 
 void ofAppGlutWindow::display_cb() {
     if (!s_state.focus) {
@@ -341,7 +359,13 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
 
 void ofAppGlutWindow::idle_cb() {
     if (!s_state.focus) {
-        sleepFor(100);
+        // The other toolkit's windows (a login page) stay live while this
+        // one is minimised: its events end the wait as they come.
+        if (s_eventPump) {
+            s_eventPump(kHiddenWaitMillis);
+        } else {
+            sleepFor(kHiddenWaitMillis);
+        }
         return;
     }
     // The pacing sleep is the real one: the replaceable sleeper stands for
@@ -359,6 +383,7 @@ void ofAppGlutWindow::idle_cb() {
     s_state.timeThen = now;
 
     if (ofBaseApp* a = app()) a->update();
+    if (s_eventPump) s_eventPump(0);
     s_state.redisplayPosted = true;
     glutPostRedisplay();
 }

@@ -44,7 +44,8 @@ public:
     // Both do nothing unless the window exists (before setupOpenGL or after
     // the loop has ended freeglut would end the process instead).
     void minimizeWindow() override;
-    // Shows the window again after minimizeWindow.
+    // Shows the window again after minimizeWindow, drawn whole in the next
+    // frame.
     void restoreWindow();
 
     // Whether the window counts as focused (mapped and not hidden).
@@ -54,6 +55,12 @@ public:
     static float smoothFrameRate(float previousRate, double frameSeconds);
     // The idle pass sleeps through this (ofSleepMillis unless replaced; null restores).
     static void setSleepFunction(void (*sleeper)(int milliseconds));
+    // Another toolkit's events (the browser windows'), dispatched by the
+    // idle pass: after each frame's update with no wait, and in place of the
+    // hidden window's sleep with that sleep as its longest wait. The pump
+    // keeps within its own small budget, so a frame is never held up for
+    // long. Null removes it; it stays installed across windows.
+    static void setEventPump(void (*pump)(int waitMillis));
     // One frame of the application in the current window: the clear, the
     // screen's projection when asked, and the application's draw, redrawn
     // only where it changed on the OpenGL backend; then shown. A picture

@@ -1,5 +1,6 @@
 #include "utils/StringUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -244,6 +245,54 @@ std::string urlEncode(const std::string& text) {
         }
     }
     return out;
+}
+
+namespace {
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string queryDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 &&
+                   hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool queryValue(const std::string& address, const std::string& name, std::string& value) {
+    const size_t question = address.find('?');
+    if (question == std::string::npos) return false;
+    const size_t end = std::min(address.find('#', question), address.size());
+    size_t start = question + 1;
+    while (start <= end) {
+        size_t next = address.find('&', start);
+        if (next == std::string::npos || next > end) next = end;
+        const std::string pair = address.substr(start, next - start);
+        const size_t equals = pair.find('=');
+        if (queryDecode(pair.substr(0, equals)) == name) {
+            value = equals == std::string::npos ? std::string() : queryDecode(pair.substr(equals + 1));
+            return true;
+        }
+        start = next + 1;
+    }
+    return false;
 }
 
 std::string joinPath(const std::string& first, const std::string& second) {

@@ -79,6 +79,10 @@ std::string unescapeLineBreaks(const std::string& text);
 // Percent-encoding for query strings: letters, digits and "-._~" pass, every
 // other byte becomes "%XX" (upper-case hex). Never writes "+".
 std::string urlEncode(const std::string& text);
+// The value of the first parameter of that name in the address's query (after
+// "?", before "#"), percent-decoded with "+" read as a space; false when the
+// query has no such parameter. A "%" not followed by two hex digits stays.
+bool queryValue(const std::string& address, const std::string& name, std::string& value);
 
 // first without trailing "/", one "/", second without leading "/".
 std::string joinPath(const std::string& first, const std::string& second);

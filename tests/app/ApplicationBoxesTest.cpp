@@ -19,7 +19,11 @@
 #include "utils/ofLog.h"
 #include "shop/InAppManager.h"
 #include "core/Command.h"
+#include "media/ImageManager.h"
+#include "media/ScalingImage.h"
+#include "shop/CommodityManager.h"
 #include "ui/Label.h"
+#include "ui/YImage.h"
 #include "app/ShippedDialogWorld.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
@@ -196,6 +200,66 @@ TEST_F(ApplicationBoxes, APurchaseBoxShowsTheStorePriceOrTheFallbackAndBuysOnlyO
         answerOldestBox(app(), YMessageBox::kCancel);
     }
     handlers[std::string()] = application;
+}
+
+TEST_F(ApplicationBoxes, APurchaseBoxFillsItsPackPaneFromTheProductsPackOrHidesIt) {
+    app().getCommodityManager()->load(std::string(PK_TESTS_DIR) + "/app/fixtures/purchase_box/commodities.xml");
+    app().getConfig()->setString("inapp1", R"({"id": "mana200", "what": "mana200"})");
+    app().getConfig()->setString("inapp2", R"({"id": "empty200", "what": "nothing_inside"})");
+    device().flags["isInAppEnabled"] = true;
+    auto store = std::make_unique<InAppManager>();
+    store->requestProducts();
+    store->setProducts({StringTriple("mana200", "1 299,00 RUB", ""), StringTriple("empty200", "$4.00", "")});
+    app().setInAppManager(std::move(store));
+    const std::string icon = ImageManager::cacheKey(world.environment.images().imagePath("shop/mana.png", 0));
+    auto references = [&] {
+        const auto status = world.environment.images().entryStatus(icon);
+        return status ? status->references : 0;
+    };
+
+    // One box of the cache serves all three in turn: a pane filled for the
+    // first must not show for the next.
+    struct Case {
+        const char* product;
+        const char* price;
+        bool pane;
+    };
+    const Case cases[] = {
+        {"mana200", "1 299p.", true},
+        {"empty200", "$4", false},
+        {"mana200", "1 299p.", true},
+        {"unknown", "1.99$", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        auto delegate = std::make_unique<BuyInAppMessageBox>(c.product);
+        YMessageBox* box = app().showBuyInAppBox("message_box/message_box.xml", "BUY_THIS_INAPP", delegate.get(), 0,
+                                                 "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        ASSERT_NE(box, nullptr);
+        box->adoptDelegate(std::move(delegate), 0);
+        appear();
+        EXPECT_EQ(labelText(box, "priceStr"), c.price);
+        Widget* pane = box->findChild("inapp", true);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->isVisible(), c.pane);
+        auto* image = dynamic_cast<YImage*>(pane->findChild("icon", false));
+        ASSERT_NE(image, nullptr);
+        if (c.pane) {
+            EXPECT_EQ(labelText(box, "remain"), "200");
+            auto* desc = dynamic_cast<Label*>(pane->findChild("desc", false));
+            ASSERT_NE(desc, nullptr);
+            EXPECT_EQ(desc->getText(), "COMMODITY_MANA_SHORT");
+            EXPECT_TRUE(desc->isLocalised());
+            ASSERT_NE(image->getTexture(), nullptr);
+            EXPECT_GT(image->getTexture()->getWidth(), 0.0f);
+            EXPECT_EQ(references(), 1);
+        }
+        answer(box, "right");
+        // The picture goes back when the box closes.
+        EXPECT_EQ(references(), 0);
+        EXPECT_EQ(image->getTexture(), nullptr);
+    }
+    device().flags["isInAppEnabled"] = false;
 }
 
 TEST_F(ApplicationBoxes, AFinishedScreenChangeIsLoggedWithItsName) {

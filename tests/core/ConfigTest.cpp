@@ -7,6 +7,7 @@
 #include "core/ScriptableDevice.h"
 #include "core/LocalFilesDevice.h"
 #include "core/FileText.h"
+#include "core/SecretSettings.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -495,6 +496,90 @@ TEST_F(ConfigStore, NeverLogsTheCipherKey) {
     EXPECT_EQ(plain, "");
     EXPECT_NE(log.find("secret"), std::string::npos); // the line names the value's key
     EXPECT_EQ(log.find(badKey), std::string::npos);
+}
+
+TEST_F(ConfigStore, SecretsAreWrittenSealedAndReadBackOpened) {
+    const std::string key = "Ab3dEf6hIj9lMn2p";
+    const std::string token = "EAAtoken42";
+    m_config.setString(ConfigKey::config_secret_key, key);
+    m_config.setString(ConfigKey::social_net_FaceBookToken, token);
+    m_config.setString(ConfigKey::social_net_facebook_client_secret, "0123456789abcdef");
+    // A secret emptied (a logout) is written empty: there is nothing to hide.
+    m_config.setString(ConfigKey::social_net_TwitterToken, "old");
+    m_config.setString(ConfigKey::social_net_TwitterToken, "");
+    m_config.setString("plain", "shown");
+    ASSERT_TRUE(m_config.save());
+    const std::string saved = file(kUser);
+    EXPECT_EQ(saved.find(token), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("0123456789abcdef"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("social_net_FaceBookToken sealed:"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("config_secret_key " + key + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("plain shown\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("social_net_TwitterToken \n"), std::string::npos) << saved;
+
+    Config next;
+    next.setUserFile(kUser);
+    next.load();
+    EXPECT_EQ(next.getString(ConfigKey::social_net_FaceBookToken), token);
+    EXPECT_EQ(next.getString(ConfigKey::social_net_facebook_client_secret), "0123456789abcdef");
+    // Written again, it is sealed afresh and still opens.
+    next.setString("plain", "again");
+    ASSERT_TRUE(next.save());
+    EXPECT_NE(file(kUser), saved);
+    Config third;
+    third.setUserFile(kUser);
+    third.load();
+    EXPECT_EQ(third.getString(ConfigKey::social_net_FaceBookToken), token);
+}
+
+TEST_F(ConfigStore, ASealedSecretThatCannotBeOpenedIsDroppedAndAClearOneIsSealedNextTime) {
+    const std::string key = "Ab3dEf6hIj9lMn2p";
+    const std::string sealed = sealSecret(key, "EAAtoken42");
+    std::string changed = sealed;
+    changed[changed.size() - 6] = changed[changed.size() - 6] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* name;
+        std::string fileKey;
+        std::string value;
+        std::string read;
+    } cases[] = {
+        {"opens", key, sealed, "EAAtoken42"},
+        {"another key", "Zz3dEf6hIj9lMn2p", sealed, ""},
+        {"changed", key, changed, ""},
+        {"not Base64", key, "sealed:%%%%", ""},
+        {"an older file's clear value", key, "EAAclear", "EAAclear"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file(kUser) = "config_secret_key " + c.fileKey + "\nsocial_net_FaceBookToken " + c.value + "\n";
+        Config store;
+        store.setUserFile(kUser);
+        ::testing::internal::CaptureStdout();
+        store.load();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(store.getString(ConfigKey::social_net_FaceBookToken), c.read);
+        // A failure names the setting, never its value or the key.
+        EXPECT_EQ(log.find(c.value), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.fileKey), std::string::npos) << log;
+        EXPECT_EQ(c.read.empty(), log.find("social_net_FaceBookToken") != std::string::npos) << log;
+        store.setString("touched", "1");
+        ASSERT_TRUE(store.save());
+        if (!c.read.empty()) {
+            EXPECT_EQ(file(kUser).find(c.read), std::string::npos) << file(kUser);
+        }
+    }
+}
+
+TEST_F(ConfigStore, WithoutAUsableKeyASecretIsNotWrittenAtAll) {
+    m_config.setString(ConfigKey::config_secret_key, "short");
+    m_config.setString(ConfigKey::social_net_FaceBookToken, "EAAtoken42");
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_config.save());
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(file(kUser), "config_secret_key short\n");
+    EXPECT_NE(log.find("social_net_FaceBookToken"), std::string::npos) << log;
+    EXPECT_EQ(log.find("EAAtoken42"), std::string::npos) << log;
+    EXPECT_EQ(m_config.getString(ConfigKey::social_net_FaceBookToken), "EAAtoken42");
 }
 
 TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesOnlyItsLastGoodCopyBeside) {

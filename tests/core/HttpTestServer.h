@@ -6,16 +6,14 @@
 // the server's JSON echo.
 
 #include "core/ofxHttpTypes.h"
+#include "../utils/LoopbackServer.h"
 #include "../utils/Waiting.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +23,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace httptest {
 
@@ -38,69 +34,24 @@ inline std::string serverScript() {
 #endif
 }
 
-class EchoServer {
+class EchoServer : public LoopbackServer {
 public:
     // Empty cert and key: plain HTTP. extraArgs go to the script as they are
     // ("--salt", "S" for the game-server mode). Another script may stand in
     // for the echo if it takes the same start-up and TLS options.
     explicit EchoServer(const std::string& cert = std::string(), const std::string& key = std::string(),
                         const std::vector<std::string>& extraArgs = {},
-                        const std::string& script = serverScript()) {
-        // The server reads its standard input only to see it close, which
-        // happens when this process ends however it ends; so a crashed test
-        // leaves no server behind.
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        if (pipe2(m_lifeline, O_CLOEXEC) != 0) return;
-        std::vector<std::string> args{"/usr/bin/python3", script};
-        if (!cert.empty()) {
-            args.insert(args.end(), {"--cert", cert, "--key", key});
-        }
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, m_lifeline[0], 0);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(m_lifeline[0]);
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (m_pid > 0 && line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-            char buf[64];
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        m_port = std::atoi(line.c_str());
-    }
-    ~EchoServer() {
-        if (m_lifeline[1] >= 0) close(m_lifeline[1]);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-    }
-    EchoServer(const EchoServer&) = delete;
-    EchoServer& operator=(const EchoServer&) = delete;
-
-    bool ok() const { return m_pid > 0 && m_port > 0; }
-    int port() const { return m_port; }
-    std::string authority() const { return "127.0.0.1:" + std::to_string(m_port); }
-    std::string url(const std::string& target = "/", const std::string& scheme = "http") const {
-        return scheme + "://" + authority() + target;
-    }
+                        const std::string& script = serverScript())
+        : LoopbackServer(script, arguments(cert, key, extraArgs)) {}
 
 private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-    int m_lifeline[2] = {-1, -1};
+    static std::vector<std::string> arguments(const std::string& cert, const std::string& key,
+                                              const std::vector<std::string>& extraArgs) {
+        std::vector<std::string> args;
+        if (!cert.empty()) args.insert(args.end(), {"--cert", cert, "--key", key});
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        return args;
+    }
 };
 
 inline int bindLoopback(int& fd) {

@@ -204,6 +204,33 @@ TEST(StringUtils, CaseMappingAndUrlEncodingTouchOnlyAscii) {
     EXPECT_EQ(urlEncode(std::string("\0\xff", 2)), "%00%FF");
 }
 
+TEST(StringUtils, QueryValueFindsTheFirstParameterOfItsNameAndDecodesIt) {
+    const struct {
+        const char* address;
+        const char* name;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"https://a.example/r?code=AQB1&state=s#_=_", "code", true, "AQB1"},
+        {"https://a.example/r?state=s&code=x%2By+z#code=no", "code", true, "x+y z"},
+        {"https://a.example/r?code=1&code=2", "code", true, "1"},
+        {"https://a.example/r?error_reason=user_denied&error=access_denied", "error", true, "access_denied"},
+        {"https://a.example/r?flag&x=1", "flag", true, ""},
+        {"https://a.example/r?a=%zz%4", "a", true, "%zz%4"},
+        {"https://a.example/r?%63ode=7", "code", true, "7"},
+        {"https://a.example/r#code=1", "code", false, ""},
+        {"https://a.example/code=1", "code", false, ""},
+        {"https://a.example/r?codes=1&xcode=2", "code", false, ""},
+        {"", "code", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        std::string value;
+        EXPECT_EQ(queryValue(c.address, c.name, value), c.found);
+        EXPECT_EQ(value, c.value);
+    }
+}
+
 TEST(StringUtils, UnescapeLineBreaksTurnsOnlyBackslashNIntoABreak) {
     const struct {
         const char* text;

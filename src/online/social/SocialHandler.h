@@ -9,6 +9,7 @@
 #include "core/LivenessToken.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 // One request to a network, as the caller fills it and the handler answers
@@ -35,6 +36,10 @@ struct SocialShareInfo {
     std::string value;
     // The caller's own mark, handed back untouched.
     std::string tag;
+    // Text members a network's login needs: "url", the address of the
+    // network's authorisation page for a login in a browser window, and
+    // "oauth_verifier", what that login gave back.
+    std::map<std::string, std::string> parameters;
 };
 
 // Told when a request has been answered: the record, 0 for success or 1 for

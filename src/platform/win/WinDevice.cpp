@@ -19,6 +19,7 @@
 #include "online/social/SocialRequestQueue.h"
 #include "platform/win/AsyncBuyInApp.h"
 #include "platform/win/LootsieImpl.h"
+#include "platform/win/PellixHTMLWindow.h"
 #include "kit/UrlOpener.h"
 #include "utils/Md5.h"
 #include "utils/Mutex.h"
@@ -359,8 +360,11 @@ void WinDevice::spareSocialLoginB(SocialHandler* handler) { requestLogin(handler
 
 void WinDevice::requestLogin(SocialHandler* handler) {
     if (!handler) return;
+    const int code = handler->getNetwork() == "facebook" ? kFacebookLogin
+                     : handler->getNetwork() == "twitter" ? kTwitterLogin
+                                                          : 0;
     if (std::this_thread::get_id() == m_mainThread) {
-        failLogin(handler);
+        openLoginWindow(handler, code);
         return;
     }
     Application* application = getApplication();
@@ -371,14 +375,69 @@ void WinDevice::requestLogin(SocialHandler* handler) {
         return;
     }
     LivenessToken alive = handler->liveness();
-    application->getMainThreadQueue().post([alive, handler] {
-        if (alive.isAlive()) failLogin(handler);
+    application->getMainThreadQueue().post([alive, handler, code] {
+        if (!alive.isAlive()) return;
+        if (auto* device = dynamic_cast<WinDevice*>(getDevice())) {
+            device->openLoginWindow(handler, code);
+        } else {
+            failLogin(handler);
+        }
     });
 }
 
+void WinDevice::openLoginWindow(SocialHandler* handler, int code) {
+    if (!handler) return;
+    Application* application = getApplication();
+    const Config* config = application ? application->getConfig() : nullptr;
+    const LoginAddresses addresses = config ? LoginAddresses::fromSettings(*config) : LoginAddresses();
+    std::string start;
+    std::string title;
+    if (code == kFacebookLogin && !addresses.dialog.empty() && !addresses.token.empty() &&
+        !addresses.redirect.empty() && !addresses.appId.empty() && !addresses.clientSecret.empty()) {
+        start = addresses.dialog + "?client_id=" + urlEncode(addresses.appId) +
+                "&redirect_uri=" + urlEncode(addresses.redirect);
+        title = "Facebook authentication";
+    } else if (code == kTwitterLogin && !addresses.redirect.empty()) {
+        const auto url = handler->request().parameters.find("url");
+        if (url != handler->request().parameters.end()) start = url->second;
+        title = "Twitter authentication";
+    }
+    if (start.empty()) {
+        failLogin(handler);
+        return;
+    }
+    // Windows that finished closing go; one still inside its closing (which
+    // may be what started this login) stays until the next.
+    m_loginWindows.erase(std::remove_if(m_loginWindows.begin(), m_loginWindows.end(),
+                                        [](const std::unique_ptr<PellixHTMLWindow>& window) {
+                                            return window->isFinished();
+                                        }),
+                         m_loginWindows.end());
+    auto window = std::make_unique<PellixHTMLWindow>(start, handler, title, addresses);
+    if (!window->isOpen()) {
+        endFailedLogin(handler);
+        return;
+    }
+    PellixHTMLWindow* opened = window.get();
+    m_loginWindows.push_back(std::move(window));
+    if (!opened->isStarted()) {
+        logMessage(OF_WARNING, "WinDevice: the %s login page is not a web address; the request fails",
+                   handler->getNetwork().c_str());
+        // Closing gives the login up and brings the game window back.
+        opened->close();
+        return;
+    }
+    logMessage(OF_NOTICE, "WinDevice: the %s login page opens in a window of its own", handler->getNetwork().c_str());
+    minimizeWindow();
+}
+
 void WinDevice::failLogin(SocialHandler* handler) {
-    logMessage(OF_WARNING, "WinDevice: the %s login needs a web browser inside the game, which this build has not; "
-               "the request fails", handler->getNetwork().c_str());
+    logMessage(OF_WARNING, "WinDevice: the %s login needs a web browser inside the game and the network's login "
+               "addresses, which this build has not set; the request fails", handler->getNetwork().c_str());
+    endFailedLogin(handler);
+}
+
+void WinDevice::endFailedLogin(SocialHandler* handler) {
     LivenessToken alive = handler->liveness();
     handler->disconnect();
     // A network's handler may have ended its own request in disconnect; a

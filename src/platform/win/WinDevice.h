@@ -6,8 +6,9 @@
 // operations may run on any thread; the rest belongs to the main thread.
 //
 // The window it serves is the kit's window; without one (tests, tools) the
-// window operations change nothing on screen. Social logins fail: there is
-// no web browser inside the game to show a network's login page in.
+// window operations change nothing on screen. A social login opens the
+// network's login page in a browser window of its own (PellixHTMLWindow),
+// which the device owns, and minimises the game window until it closes.
 //
 // Making a device makes the process-wide post-processing (PostProcessOGL,
 // enabled) and its shader manager.
@@ -22,6 +23,7 @@
 #include <vector>
 
 class AsyncBuyInApp;
+class PellixHTMLWindow;
 
 class WinDevice : public LocalFileDevice {
 public:
@@ -109,9 +111,8 @@ public:
     int getAppearanceVersionType() override;
 
     // Social networks, links and notifications
-    // The three logins end the handler's request as failed, on the main
-    // thread (handed over when asked from another), without showing or
-    // hiding anything.
+    // The three logins run on the main thread (handed over when asked from
+    // another): openLoginWindow with the network's login code.
     void loginSocialNetwork(SocialHandler* handler) override;
     void spareSocialLoginA(SocialHandler* handler) override;
     void spareSocialLoginB(SocialHandler* handler) override;
@@ -192,6 +193,19 @@ public:
     void minimizeWindow();
     void restoreWindow();
 
+    // The login codes of the two networks whose login has a page.
+    static constexpr int kTwitterLogin = 0x8003;
+    static constexpr int kFacebookLogin = 0x8004;
+    // Main thread. Opens the network's login page in a browser window for
+    // the handler and minimises the game window: for Facebook the OAuth
+    // dialog of the login settings, for Twitter the request's "url". A login
+    // without its addresses, of another network, or whose window cannot be
+    // made (no display) ends at once, with a log line, and hides nothing.
+    void openLoginWindow(SocialHandler* handler, int code);
+    // Gives up the handler's login: disconnect, then the social request
+    // queue's end of the request when the handler did not end it itself.
+    static void endFailedLogin(SocialHandler* handler);
+
     // --- Helpers shared with the other desktop stand-ins ---
 
     // The player's writable folder: $PK_DATA_HOME when set, else
@@ -235,4 +249,7 @@ private:
     std::string m_clipboard;
     std::mutex m_purchasesLock;
     std::vector<std::unique_ptr<AsyncBuyInApp>> m_purchases;
+    // Login windows, kept until they have closed and finished closing: a
+    // window's closing may start the next login before it returns.
+    std::vector<std::unique_ptr<PellixHTMLWindow>> m_loginWindows;
 };

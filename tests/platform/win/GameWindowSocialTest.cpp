@@ -17,39 +17,12 @@
 #include <vector>
 
 #include "GameWindowSession.h"
+#include "ShareBox.h"
 
 namespace {
 
-const char kResultShown[] = "screen change to \"ReactionResult\" finished";
 const char kSocialPlanetShown[] = "screen change to \"Planet\" finished";
 const char kFailedLogin[] = "the facebook login needs a web browser inside the game";
-
-// message_box_share_reaction.xml, a 600 x 448 box at 212, 160: the network
-// toggles at 60, 236 in it (240 x 56 each, their "ON" and "OFF" marks 56 x
-// 56 at the toggle's left), "yes" at 80, 356 (200 x 64). In window pixels.
-const int kFacebookMarkX = 171 + 212 + 60, kFacebookMarkY = 160 + 236;
-const int kTwitterMarkX = kFacebookMarkX + 240;
-const char kShareYes[] = "563 548";
-// reaction_result_landscape.xml: the share button fills "share_container"
-// (112, 660, 260 x 64).
-const char kResultShare[] = "413 692";
-// The green of the tick that only "ON" (interface/check_on.png) shows.
-const std::vector<int> kTickGreen = {47, 138, 60, 255};
-
-bool showsTick(const std::string& shot, int x, int y) { return regionShows(shot, x, y, 56, 56, kTickGreen, 12); }
-
-// Captures until the frame shows (or, with `shown` false, no longer shows)
-// the tick in the Facebook toggle; the last capture.
-std::string waitForFacebookTick(const PrivateDisplay& display, const std::string& name, bool shown, int seconds) {
-    std::string shot;
-    const auto end = waiting::deadline(std::chrono::seconds(seconds));
-    do {
-        shot = screenshot(display, name, 300, 300);
-        if (showsTick(shot, kFacebookMarkX, kFacebookMarkY) == shown) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (std::chrono::steady_clock::now() < end);
-    return shot;
-}
 
 // Milliseconds since 1970 of the console line's stamp ("YYYY-MM-DD
 // HH:MM:SS.mmm: ...") of the first line at or after `from` that holds the
@@ -91,25 +64,10 @@ TEST(GameWindowSocial, TheResultsShareShowsFacebookOnAndYesEndsWithoutALoginWind
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openLandscapeGroups(display, game);
+    playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
 
-    Arranged left, right;
-    openBasicsOnBothLandscapePanes(display, game, left, right);
-    if (HasFatalFailure()) return;
-    std::string first, second;
-    ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
-    dragCentreToCentre(display, left.elements[first], right.elements[second]);
-    ASSERT_TRUE(game.waitForLine(kResultShown, 30000)) << game.log();
-
-    // The screen takes clicks once it has come in: a share that brought no
-    // box is clicked again.
-    std::string box;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        click(display, kResultShare);
-        box = waitForFacebookTick(display, "social_share_box.png", true, 10);
-        if (showsTick(box, kFacebookMarkX, kFacebookMarkY)) break;
-    }
+    std::string box = openShareBox(display, "social_share_box.png");
     ASSERT_TRUE(showsTick(box, kFacebookMarkX, kFacebookMarkY)) << "no share box with Facebook on\n" << game.log();
     // The box has faded in fully: its "yes" and "no" buttons are the
     // shared button picture.

@@ -1,6 +1,15 @@
-#include "kit/HTMLWindow.h"
+#include "kit/browser/HTMLWindow.h"
 
 #include "utils/ofLog.h"
+
+namespace {
+
+HTMLWindow::MessageBox& messageBox() {
+    static HTMLWindow::MessageBox s_show;
+    return s_show;
+}
+
+}  // namespace
 
 HTMLWindow::HTMLWindow() = default;
 
@@ -32,7 +41,7 @@ bool HTMLWindow::create(const std::string& title) {
     }
     m_browser = EmbeddedBrowser::make();
     if (!m_browser || !m_browser->open(title, this)) {
-        logMessage(OF_ERROR, "HTMLWindow: Could not create browser object");
+        logMessage(OF_ERROR, "HTMLWindow: Could not create browser object for \"%s\"", title.c_str());
         m_browser.reset();
         return false;
     }
@@ -53,7 +62,7 @@ void HTMLWindow::resizeBrowser(int width, int height) {
     if (m_open) m_browser->setSize(width, height);
 }
 
-bool HTMLWindow::hasEmbeddedBrowser() const { return m_open && m_browser->isEmbedded(); }
+void HTMLWindow::setMessageBox(MessageBox show) { messageBox() = std::move(show); }
 
 bool HTMLWindow::browserBeforeNavigate(const std::string& url) { return !m_open || beforeNavigate(url); }
 
@@ -66,7 +75,9 @@ void HTMLWindow::browserDocumentComplete(const std::string& bodyHtml) {
 }
 
 void HTMLWindow::browserNavigateError(int statusCode) {
-    logMessage(OF_WARNING, "HTMLWindow: Navigate Error, code is: %d", statusCode);
+    const std::string text = "Navigate Error, code is: " + std::to_string(statusCode);
+    logMessage(OF_WARNING, "HTMLWindow: %s", text.c_str());
+    if (messageBox()) messageBox()(text);
 }
 
 void HTMLWindow::browserResized(int width, int height) { resizeBrowser(width, height); }

@@ -2,16 +2,21 @@
 // Shows a web page in a window of its own and reports the browser's
 // navigation to virtual hooks that a derived class overrides (the social
 // network's login window watches addresses and loaded documents this way).
-// Main thread only. Closing the window ends the browsing session, dropping
-// its cookies, before onClose runs.
+// Main thread only. Each window browses in a session of its own, kept in
+// memory: closing the window ends it, dropping its cookies and storage,
+// before onClose runs.
 
-#include "kit/EmbeddedBrowser.h"
+#include "kit/browser/EmbeddedBrowser.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class HTMLWindow : private BrowserEventSink {
 public:
+    // Shows a message to the player: the host's failures of navigation.
+    using MessageBox = std::function<void(const std::string& text)>;
+
     // Nothing is created: a derived class calls create and navigate itself,
     // so that its own hooks already answer.
     HTMLWindow();
@@ -28,10 +33,11 @@ public:
     virtual void documentComplete(const std::string& bodyHtml);
 
     // Opens the window with its browser; false (and a log line) when the
-    // browser cannot be made or a window is already open.
+    // browser cannot be made (no display, no web engine) or a window is
+    // already open.
     bool create(const std::string& title);
     // 0 when the navigation started; -5 without an open browser; -6 when the
-    // browser refused the address.
+    // browser refused the address (anything but http and https).
     int navigate(const std::string& url);
     // Closes the window: the session ends, then onClose runs.
     void close();
@@ -39,9 +45,10 @@ public:
     void resizeBrowser(int width, int height);
 
     bool isOpen() const { return m_open; }
-    // False where addresses open in the system browser and no hook but
-    // onClose is ever called.
-    bool hasEmbeddedBrowser() const;
+
+    // Where "Navigate Error, code is: <code>" is shown; logged only while
+    // none is installed. The shell installs its message box.
+    static void setMessageBox(MessageBox show);
 
     HTMLWindow(const HTMLWindow&) = delete;
     HTMLWindow& operator=(const HTMLWindow&) = delete;

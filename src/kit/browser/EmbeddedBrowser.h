@@ -1,9 +1,9 @@
 #pragma once
 // The web-browser control as the browser host (HTMLWindow) sees it: a
 // top-level window of its own that shows pages and reports navigation to a
-// sink. This platform has no embedded browser, so the default hands addresses
-// to the system browser and reports none of their navigation. The host owns
-// its browser; EmbeddedBrowser::make gives a new one.
+// sink. The default is the desktop's web engine, reached through the browser
+// module (BrowserModule.h); tests install a factory of their own. The host
+// owns its browser; EmbeddedBrowser::make gives a new one.
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,8 @@ public:
     virtual void browserNavigateError(int statusCode) = 0;
     // The window's client area has this new size.
     virtual void browserResized(int width, int height) = 0;
-    // The window is gone, closed by the player or by EmbeddedBrowser::close.
+    // The window is gone, closed by the player or by EmbeddedBrowser::close;
+    // the browsing session has ended with it.
     virtual void browserWindowDestroyed() = 0;
 };
 
@@ -34,7 +35,8 @@ public:
     // Opens the window with the title and reports to the sink from then on;
     // false when no window could be made.
     virtual bool open(const std::string& title, BrowserEventSink* sink) = 0;
-    // Starts a navigation; false when the address cannot be handed over.
+    // Starts a navigation; false when the address cannot be handed over
+    // (only http and https addresses are).
     virtual bool navigate(const std::string& url) = 0;
     // Sizes the page to the window's client area.
     virtual void setSize(int width, int height) = 0;
@@ -42,11 +44,10 @@ public:
     virtual void endSession() = 0;
     // Destroys the window; the sink hears browserWindowDestroyed.
     virtual void close() = 0;
-    // True when pages show inside the window and their navigation is reported.
-    virtual bool isEmbedded() const = 0;
 
-    // A new browser from the installed factory, or the system-browser
-    // stand-in when none is installed.
+    // A new browser from the installed factory, or the desktop's web engine
+    // when none is installed; null (with a log line) when the engine cannot
+    // be loaded or its toolkit cannot start (no display).
     static std::unique_ptr<EmbeddedBrowser> make();
     // Replaces the factory; an empty one restores the default.
     static void setFactory(Factory factory);

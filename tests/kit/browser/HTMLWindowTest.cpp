@@ -1,62 +1,12 @@
-#include "kit/HTMLWindow.h"
+#include "kit/browser/HTMLWindow.h"
 
-#include "kit/UrlOpener.h"
+#include "ScriptableBrowser.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace {
-
-// A browser the test drives: pages are a map from address to the bodies of
-// their frames, and every call the host makes is written to a shared log.
-class ScriptableBrowser : public EmbeddedBrowser {
-public:
-    struct State {
-        std::vector<std::string> log;
-        std::map<std::string, std::vector<std::string>> pages;
-        std::string page;
-        int width = 0;
-        int height = 0;
-        bool openFails = false;
-        BrowserEventSink* sink = nullptr;
-    };
-
-    explicit ScriptableBrowser(State& state) : m_state(state) {}
-
-    bool open(const std::string& title, BrowserEventSink* sink) override {
-        m_state.log.push_back("open " + title);
-        if (m_state.openFails) return false;
-        m_state.sink = sink;
-        return true;
-    }
-    // Follows a link as the control would: ask first, then load the frames.
-    bool navigate(const std::string& url) override {
-        if (url.compare(0, 4, "http") != 0) return false;
-        if (!m_state.sink->browserBeforeNavigate(url)) {
-            m_state.log.push_back("stopped at " + url);
-            return true;
-        }
-        m_state.page = url;
-        m_state.sink->browserNavigateComplete(url);
-        for (const std::string& body : m_state.pages[url]) m_state.sink->browserDocumentComplete(body);
-        return true;
-    }
-    void setSize(int width, int height) override {
-        m_state.width = width;
-        m_state.height = height;
-    }
-    void endSession() override { m_state.log.push_back("endSession"); }
-    void close() override {
-        m_state.log.push_back("close");
-        m_state.sink->browserWindowDestroyed();
-    }
-    bool isEmbedded() const override { return true; }
-
-private:
-    State& m_state;
-};
 
 // Records its hooks into the same log and refuses addresses holding "blocked".
 class LoginWindow : public HTMLWindow {
@@ -82,25 +32,30 @@ private:
 class HTMLWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        EmbeddedBrowser::setFactory(
-            [this] { return std::unique_ptr<EmbeddedBrowser>(new ScriptableBrowser(state)); });
         state.pages["https://login.example.com/"] = {"<form>main</form>", "<p>frame</p>"};
         state.pages["https://login.example.com/done"] = {"token=abc"};
     }
-    void TearDown() override { EmbeddedBrowser::setFactory(nullptr); }
 
-    ScriptableBrowser::State state;
+    ScriptedBrowsers browsers;
+    ScriptableBrowser::State& state = browsers.state;
 };
 
 TEST_F(HTMLWindowTest, HooksHearNavigationAndEveryFramesDocument) {
     LoginWindow window(state.log, "https://login.example.com/");
     EXPECT_EQ(window.result, 0);
-    EXPECT_TRUE(window.hasEmbeddedBrowser());
-    state.sink->browserNavigateError(404);  // only logged
-
     EXPECT_EQ(state.log, (std::vector<std::string>{"open Login", "before https://login.example.com/",
                                                    "complete https://login.example.com/",
                                                    "document <form>main</form>", "document <p>frame</p>"}));
+}
+
+TEST_F(HTMLWindowTest, ANavigationErrorIsShownInTheInstalledBox) {
+    LoginWindow window(state.log, "https://login.example.com/");
+    state.sink->browserNavigateError(404);  // logged only: no box yet
+    std::vector<std::string> shown;
+    HTMLWindow::setMessageBox([&](const std::string& text) { shown.push_back(text); });
+    state.sink->browserNavigateError(503);
+    HTMLWindow::setMessageBox(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"Navigate Error, code is: 503"});
 }
 
 TEST_F(HTMLWindowTest, RefusedNavigationKeepsThePreviousPage) {
@@ -159,27 +114,6 @@ TEST_F(HTMLWindowTest, FailuresOfCreationAndAddressAreReturned) {
     HTMLWindow broken("Broken", "https://login.example.com/");
     EXPECT_FALSE(broken.isOpen());
     EXPECT_EQ(broken.navigate("https://login.example.com/"), -5);
-}
-
-TEST(HTMLWindowSystemBrowser, WithoutAnEmbeddedBrowserAddressesOpenInTheSystemBrowser) {
-    std::vector<std::vector<std::string>> launched;
-    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
-        launched.push_back(argv);
-        return true;
-    });
-    {
-        std::vector<std::string> log;
-        LoginWindow window(log, "https://login.example.com/?a=1&b=2");
-        EXPECT_EQ(window.result, 0);
-        EXPECT_TRUE(window.isOpen());
-        EXPECT_FALSE(window.hasEmbeddedBrowser());
-        // Only web and mail addresses leave the program.
-        EXPECT_EQ(window.navigate("file:///etc/passwd"), -6);
-        window.close();
-        EXPECT_EQ(log, std::vector<std::string>{"onClose"});
-    }
-    UrlOpener::setLauncher(nullptr);
-    EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://login.example.com/?a=1&b=2"}}));
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// The social login of the built game against our own network on 127.0.0.1,
+// with its addresses and client secret in the player's settings. A share
+// from the result screen opens the network's sign-in page in a browser
+// window of its own; the player closing that window leaves no token and the
+// next share opens the page again; the player allowing the game there gets
+// the code exchanged for a token, the window closes, the game window comes
+// back and the share goes on with the token. The token lands in the
+// settings sealed: read back through the settings store, never found in the
+// file's text or the console.
+
+#include <gtest/gtest.h>
+
+#include "GameWindowSession.h"
+#include "ShareBox.h"
+
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+#include "../../kit/DeleteWindow.h"
+#include "../../utils/LoopbackServer.h"
+
+namespace {
+
+const char kAppId[] = "104719356281907";
+const char kSecret[] = "0123456789abcdef0123456789abcdef";
+const char kToken[] = "EAAtoken42";
+const char kLoginOpened[] = "the facebook login page opens in a window of its own";
+const char kLoginGivenUp[] = "the login window closed without a login";
+const char kLoginTitle[] = "Facebook authentication";
+
+std::string networkScript() { return std::string(PK_TESTS_DIR) + "/platform/win/fixtures/login_network.py"; }
+
+// What the network was asked so far, one "METHOD path" line per request
+// with the named parameter's value after it when it was sent.
+std::string requests(const LoopbackServer& network, const std::string& parameter) {
+    return shellOutput("/usr/bin/python3 -c '"
+                       "import json, urllib.request\n"
+                       "for r in json.load(urllib.request.urlopen(\"" + network.url("/control/log") + "\")):\n"
+                       "    print(r[\"method\"], r[\"path\"], r[\"params\"].get(\"" + parameter + "\", \"\"))'");
+}
+
+std::string loginWindow(const PrivateDisplay& display) {
+    return on(display, std::string("xdotool search --onlyvisible --name '^") + kLoginTitle + "$' | head -n 1");
+}
+
+// Shares the result screen's reaction through the share box's yes; true
+// when the login window then opened, its X window in `window`.
+bool shareAndWaitForTheLogin(const PrivateDisplay& display, GameProcess& game, const std::string& name,
+                             std::string& window) {
+    const size_t before = count(game.log(), kLoginOpened);
+    const std::string box = openShareBox(display, name);
+    if (!showsTick(box, kFacebookMarkX, kFacebookMarkY)) return false;
+    // The box has faded in once its yes button shows the button picture.
+    screenshotShowing(display, name, 212 + 80 + 20, 160 + 356 + 10, pictureTexel(kButtonPicture, 20, 10));
+    click(display, kShareYes);
+    if (!waitForCount(game, kLoginOpened, before + 1, 30000)) return false;
+    return waiting::waitUntil([&] { return !(window = loginWindow(display)).empty(); }, std::chrono::seconds(30),
+                              std::chrono::milliseconds(100));
+}
+
+}  // namespace
+
+TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheShareGoesOn) {
+    REQUIRE_GAME();
+    LoopbackServer network(networkScript(), {"--app-id", kAppId, "--client-secret", kSecret});
+    ASSERT_TRUE(network.ok());
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    const std::string settings = "social_graph_url " + network.url("") + "\n" +
+                                 "social_net_facebook_dialog_url " + network.url("/dialog/signin") + "\n" +
+                                 "social_net_facebook_token_url " + network.url("/oauth/access_token") + "\n" +
+                                 "social_net_login_redirect_url " + network.url("/redirect") + "\n" +
+                                 "social_net_facebook_client_secret " + kSecret + "\n";
+    GameProcess game(kGame, display.name(), "", "", true, settings);
+    playAReactionToItsResult(display, game);
+    if (HasFatalFailure()) return;
+
+    // The player closes the network's page: no token, the request ends.
+    std::string window;
+    ASSERT_TRUE(shareAndWaitForTheLogin(display, game, "login_share_box.png", window)) << game.log();
+    ASSERT_TRUE(waiting::waitUntil([&] { return requests(network, "client_id").find("/dialog/signin") !=
+                                                std::string::npos; },
+                                   std::chrono::seconds(30)));
+    screenshot(display, "login_window_signin.png", 300, 300);
+    ASSERT_TRUE(sendDeleteWindow(display.name(), window));
+    ASSERT_TRUE(game.waitForLine(kLoginGivenUp, 30000)) << game.log();
+    EXPECT_TRUE(waiting::waitUntil([&] { return loginWindow(display).empty(); }, std::chrono::seconds(30)));
+
+    // The queue moved on: the next share asks for the login again, and this
+    // time the player allows the game.
+    ASSERT_TRUE(shareAndWaitForTheLogin(display, game, "login_share_box_again.png", window)) << game.log();
+    ASSERT_TRUE(waiting::waitUntil([&] { return count(requests(network, "client_id"), "/dialog/signin") >= 2; },
+                                   std::chrono::seconds(30)));
+    on(display, "xdotool mousemove --sync --window " + window + " 200 200 click 1");
+    ASSERT_TRUE(waiting::waitUntil([&] { return requests(network, "access_token").find(
+                                                std::string("POST /me/feed ") + kToken) != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << requests(network, "access_token") << "\n" << game.log();
+    EXPECT_TRUE(loginWindow(display).empty());
+    EXPECT_EQ(count(requests(network, "client_secret"), std::string("GET /oauth/access_token ") + kSecret), 1u);
+    // The game window is back and draws where the browser window stood: the
+    // shared box's button (message_box.xml: the box at 212, 199, its middle
+    // button at 200, 276) shows the button picture.
+    const std::string back = screenshotShowing(display, "login_game_back.png", 212 + 200 + 20, 199 + 276 + 10,
+                                               pictureTexel(kButtonPicture, 20, 10));
+    expectNear(pictureTexel(back, 171 + 212 + 200 + 20, 199 + 276 + 10), pictureTexel(kButtonPicture, 20, 10),
+               "the shared box's button");
+    EXPECT_FALSE(game.finished(0)) << game.log();
+
+    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+    const std::string log = game.log();
+    EXPECT_EQ(log.find(kToken), std::string::npos) << "the token was logged";
+    EXPECT_EQ(log.find(kSecret), std::string::npos) << "the client secret was logged";
+
+    // The store's device keeps the settings file in Base64; inside it the
+    // secrets are sealed.
+    std::ifstream in(game.home() + "/data/PellixKavrin/config.txt");
+    std::stringstream encoded;
+    encoded << in.rdbuf();
+    const std::string text = base64Decode(encoded.str()).c_str();
+    EXPECT_EQ(text.find(kToken), std::string::npos) << text;
+    EXPECT_EQ(text.find(kSecret), std::string::npos) << text;
+    Config store;
+    store.setDefaults();
+    store.parse(text, true);
+    EXPECT_EQ(store.getString(ConfigKey::social_net_FaceBookToken), kToken);
+    EXPECT_EQ(store.getString(ConfigKey::social_net_facebook_client_secret), kSecret);
+}
