@@ -72,6 +72,24 @@ void BM_ApplyAnswerOf50PromotionsOver500CachedFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyAnswerOf50PromotionsOver500CachedFiles)->Unit(benchmark::kMillisecond);
 
+// An answer just under the largest one taken (1 MiB): some 20,000 promotions
+// without content, of which the manager keeps its first 1,000.
+void BM_ApplyAnAnswerJustUnderItsCap(benchmark::State& state) {
+    PromoBenchWorld world;
+    std::string answer = R"({"promo": [)";
+    for (int p = 1; answer.size() < PromoManager::kMaxAnswerBytes - 64; ++p)
+        answer += (p > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(p) + R"(, "promo_type": "x"})";
+    answer += "]}";
+    PromoManager& manager = PromoManager::instance();
+    for (auto _ : state) {
+        manager.applyPromoData(answer, false);
+        benchmark::DoNotOptimize(manager.promos().size());
+    }
+    state.counters["bytes"] = static_cast<double>(answer.size());
+    state.counters["kept"] = static_cast<double>(manager.promos().size());
+}
+BENCHMARK(BM_ApplyAnAnswerJustUnderItsCap)->Unit(benchmark::kMillisecond);
+
 void BM_PickOver20EntriesWithoutPictures(benchmark::State& state) {
     PromoBenchWorld world;
     PromoManager::instance().applyPromoData(answerOf(20, 1, "main_menu"), false);

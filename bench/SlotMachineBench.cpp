@@ -1,13 +1,14 @@
-// The slot machine's hot paths: drawing and composing a million lines, and
-// what adding a record to a full log costs the main thread (the snapshot of
-// the 200 lines and the announcement; the writing is the background
-// writer's).
+// The slot machine's hot paths: drawing and composing a million lines, what
+// adding a record to a full log costs the main thread (the snapshot of the
+// 200 lines and the announcement; the writing is the background writer's),
+// and reading a log file grown to 50 MB.
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -65,5 +66,33 @@ void BM_LogAddToAFullLog(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LogAddToAFullLog)->Unit(benchmark::kMicrosecond);
+
+// A log file of 50 MB in the player's folder: two million records, of which
+// the log keeps its newest 200.
+void BM_LoadALogOf50MB(benchmark::State& state) {
+    installDevice(std::make_unique<FilesDevice>());
+    std::string pattern = "/tmp/pk_slot_bench_XXXXXX";
+    const std::string folder = mkdtemp(pattern.data());
+    {
+        std::string text;
+        text.reserve(50u << 20);
+        while (text.size() < (50u << 20)) text += "diamond_ring:jackpot:diamond_ring:100:500\n";
+        std::ofstream(folder + "/slots_log_save.txt") << text;
+    }
+    auto app = std::make_unique<Application>();
+    app->setDataFolder(folder);
+    setApplication(app.get());
+    SMLog& log = SMLog::instance();
+    for (auto _ : state) {
+        log.load();
+        benchmark::DoNotOptimize(log.records().size());
+    }
+    state.counters["kept"] = static_cast<double>(log.records().size());
+    setApplication(nullptr);
+    app.reset();
+    installDevice(nullptr);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadALogOf50MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

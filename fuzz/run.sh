@@ -11,34 +11,52 @@ ROOT="$PWD"
 OUT="$ROOT/build-fuzz"
 
 # The targets, one a line: the name of fuzz/<name>.cpp and its seed folder
-# fuzz/seeds/<name>/, then how many inputs a run tries. The counts are chosen
-# so that every target ends well within its minute with six others running
-# on a loaded 8-core machine (the slow ones build a widget tree or a game, or
-# write a file, for every input), and the whole stage within a few minutes.
+# fuzz/seeds/<name>/, how many inputs a run tries, the longest input it makes
+# (-max_len) and the kind of deeply nested seed it starts from besides its
+# seed folder (xml, json or none). The counts are chosen so that every target
+# ends well within its minute with six others running on a loaded 8-core
+# machine (the slow ones build a widget tree or a game, or write a file, for
+# every input), and the whole stage within a few minutes. Readers of XML and
+# JSON take inputs of up to 1 MiB, long enough to nest past any stack; the
+# nested seeds (some hundred thousand levels) start them there.
 TARGETS=(
-  "CsvFuzz 20000"
-  "XmlFuzz 25000"
-  "SlotFuzz 5000"
-  "PlanetFilesFuzz 6000"
-  "Utf8Fuzz 10000"
-  "TextMarkupFuzz 3000"
-  "AtlasDescriptionFuzz 40000"
-  "SkeletonJsonFuzz 15000"
-  "SkeletonAtlasFuzz 20000"
-  "ParticleFileFuzz 10000"
-  "LocalizationFuzz 3000"
-  "SettingsFuzz 400"
-  "RegistryFuzz 1500"
-  "SaveArchiveFuzz 25000"
-  "GameSaveFuzz 5000"
-  "LayoutFuzz 800"
-  "FrameAnimationFuzz 10000"
-  "CloudEntityFuzz 20000"
-  "PurchasesFuzz 20000"
-  "StatisticsQueueFuzz 20000"
-  "PromoAnswerFuzz 15000"
-  "PromoFilesFuzz 10000"
+  "CsvFuzz 20000 262144 none"
+  "XmlFuzz 25000 1048576 xml"
+  "SlotFuzz 5000 1048576 xml"
+  "PlanetFilesFuzz 6000 1048576 xml"
+  "Utf8Fuzz 10000 262144 none"
+  "TextMarkupFuzz 3000 262144 none"
+  "AtlasDescriptionFuzz 40000 1048576 xml"
+  "SkeletonJsonFuzz 15000 1048576 json"
+  "SkeletonAtlasFuzz 20000 262144 none"
+  "ParticleFileFuzz 10000 1048576 xml"
+  "LocalizationFuzz 3000 1048576 xml"
+  "SettingsFuzz 400 262144 none"
+  "RegistryFuzz 1500 262144 none"
+  "SaveArchiveFuzz 25000 1048576 none"
+  "GameSaveFuzz 5000 1048576 xml"
+  "LayoutFuzz 800 1048576 xml"
+  "FrameAnimationFuzz 10000 1048576 xml"
+  "CloudEntityFuzz 20000 1048576 xml"
+  "PurchasesFuzz 20000 1048576 xml"
+  "StatisticsQueueFuzz 20000 1048576 xml"
+  "PromoAnswerFuzz 15000 1048576 json"
+  "PromoFilesFuzz 10000 1048576 json"
 )
+
+# Writes the deeply nested seed of a kind into a folder: an XML element and a
+# JSON array nested 120,000 levels deep, and an object nest half as deep.
+write_deep_seed() {
+  local kind="$1" folder="$2"
+  mkdir -p "$folder"
+  case "$kind" in
+    xml)
+      python3 -c 'import sys; n=120000; sys.stdout.write("<r>" + "<a>"*n + "</a>"*n + "</r>")' >"$folder/deep.xml" ;;
+    json)
+      python3 -c 'import sys; n=120000; sys.stdout.write("["*n + "]"*n)' >"$folder/deep_array.json"
+      python3 -c 'import sys; n=60000; sys.stdout.write("{\"a\":"*n + "1" + "}"*n)' >"$folder/deep_object.json" ;;
+  esac
+}
 
 # A fixed seed and number of runs make a run repeatable, so the test command
 # passes or fails the same way each time; the time is only an upper bound.
@@ -103,7 +121,7 @@ make -s -j "$FUZZ_JOBS" -f fuzz/objects.mk OUT="$OUT" CXX="${COMPILER[*]}" FLAGS
 # Builds and runs one target; writes its verdict (0 for a clean run) to
 # build-fuzz/<target>.verdict.
 run_target() {
-  local target="$1" runs="$2"
+  local target="$1" runs="$2" max_len="$3" deep="$4"
   local log="$OUT/$target.log"
   echo 1 >"$OUT/$target.verdict"
   if ! make -s -f fuzz/objects.mk OUT="$OUT" CXX="$CXX" TARGET_FLAGS="$(printf '%q ' "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}")" \
@@ -112,23 +130,28 @@ run_target() {
     return
   fi
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
-  if "$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
-      -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
-      "$OUT/$target.corpus" "fuzz/seeds/$target" >"$log" 2>&1; then
+  local seeds=("fuzz/seeds/$target")
+  if [ "$deep" != none ]; then
+    write_deep_seed "$deep" "$OUT/$target.deep"
+    seeds+=("$OUT/$target.deep")
+  fi
+  if "$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -max_total_time="$SECONDS_PER_TARGET" \
+      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
+      "$OUT/$target.corpus" "${seeds[@]}" >"$log" 2>&1; then
     echo 0 >"$OUT/$target.verdict"
   fi
 }
 
 for entry in "${TARGETS[@]}"; do
-  read -r target runs <<<"$entry"
+  read -r target runs max_len deep <<<"$entry"
   while [ "$(jobs -rp | wc -l)" -ge "$FUZZ_JOBS" ]; do wait -n || true; done
-  run_target "$target" "${FUZZ_RUNS:-$runs}" &
+  run_target "$target" "${FUZZ_RUNS:-$runs}" "$max_len" "$deep" &
 done
 wait
 
 status=0
 for entry in "${TARGETS[@]}"; do
-  read -r target runs <<<"$entry"
+  read -r target runs _ <<<"$entry"
   if [ "$(cat "$OUT/$target.verdict")" != 0 ]; then
     echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
     tail -n 40 "$OUT/$target.log"

@@ -34,7 +34,15 @@ void normalise(float& x, float& y) {
     }
 }
 
-int roundToInt(float value) { return static_cast<int>(std::lround(value)); }
+// Positions, sizes and frames come from emitter files and may be anything
+// (infinite, not a number, far beyond int): a value is held within a range
+// that lies far off any screen, so the integer sums of a quad cannot
+// overflow either. Not a number draws at 0.
+constexpr float kFarOff = float(1 << 24);
+int roundToInt(float value) {
+    if (!(value == value)) return 0;
+    return static_cast<int>(std::lround(std::min(std::max(value, -kFarOff), kFarOff)));
+}
 
 }  // namespace
 
@@ -347,8 +355,12 @@ void ParticleEmitter::drawParticle(Particle& p, ParticleSystemAPI& renderer, flo
     const int h = m_image->height();
     ParticleRect source{0, 0, h, h};
     if (type == 2) {
-        if (static_cast<int>(std::floor(p.frame)) >= settings.numAnimFrame) p.frame = 0.0f;
-        source.x = h * static_cast<int>(std::floor(p.frame));
+        float frame = std::floor(p.frame);
+        if (!(frame < static_cast<float>(settings.numAnimFrame))) {
+            p.frame = 0.0f;
+            frame = 0.0f;
+        }
+        source.x = roundToInt(static_cast<float>(h) * frame);
     }
     if (p.rotation == 0.0f) {
         renderer.drawImage(m_image.get(), ParticleRect{x, y, size, size}, source);

@@ -600,7 +600,8 @@ Networking::RewardPresenter Application::rewardPresenter() {
 }
 
 void Application::onStartGameResponse(std::string body) {
-    m_featured.parseBanners(body, false);
+    // Only a reply that reads as a banner list replaces the cached one.
+    if (!m_featured.parseBanners(body, false)) return;
     m_featured.setCachePath(documentsPath("feature.xml"));
     m_featured.saveBanners();
     m_featured.downloadImages();

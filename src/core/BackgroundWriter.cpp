@@ -28,7 +28,18 @@ bool writeSnapshot(const std::string& path, std::string& text, const BackgroundW
     return false;
 }
 
+// The file, then its copy when asked: a copy that cannot be written is
+// logged and stays one step behind, which is all it is for.
+bool writeWithCopy(const std::string& path, std::string& text, const BackgroundWriter::Serialiser& serialise,
+                   KeepCopy copy) {
+    if (!writeSnapshot(path, text, serialise)) return false;
+    if (copy == KeepCopy::Yes) writeSnapshot(lastGoodCopyPath(path), text, BackgroundWriter::Serialiser());
+    return true;
+}
+
 } // namespace
+
+std::string lastGoodCopyPath(const std::string& path) { return path + kLastGoodCopySuffix; }
 
 BackgroundWriter::BackgroundWriter(Poster postToMainThread) : m_post(std::move(postToMainThread)) {}
 
@@ -64,12 +75,13 @@ bool BackgroundWriter::isRunning() const {
     return m_running && !m_stopping;
 }
 
-void BackgroundWriter::write(const std::string& path, std::string text, FailureReport onFailure) {
-    enqueue(Request{path, std::move(text), Serialiser(), std::move(onFailure)});
+void BackgroundWriter::write(const std::string& path, std::string text, FailureReport onFailure, KeepCopy copy) {
+    enqueue(Request{path, std::move(text), Serialiser(), std::move(onFailure), copy, nullptr});
 }
 
-void BackgroundWriter::write(const std::string& path, Serialiser serialise, FailureReport onFailure) {
-    enqueue(Request{path, std::string(), std::move(serialise), std::move(onFailure)});
+void BackgroundWriter::write(const std::string& path, Serialiser serialise, FailureReport onFailure,
+                             KeepCopy copy) {
+    enqueue(Request{path, std::string(), std::move(serialise), std::move(onFailure), copy, nullptr});
 }
 
 void BackgroundWriter::enqueue(Request request) {
@@ -96,9 +108,9 @@ void BackgroundWriter::enqueue(Request request) {
     perform(request, false);
 }
 
-bool BackgroundWriter::writeAndWait(const std::string& path, std::string text) {
+bool BackgroundWriter::writeAndWait(const std::string& path, std::string text, KeepCopy copy) {
     auto outcome = std::make_shared<std::atomic<int>>(0);
-    Request request{path, std::move(text), Serialiser(), FailureReport()};
+    Request request{path, std::move(text), Serialiser(), FailureReport(), copy, nullptr};
     request.outcome = outcome;
     enqueue(std::move(request));
     flush(path);
@@ -163,7 +175,7 @@ void BackgroundWriter::run() {
 }
 
 void BackgroundWriter::perform(Request& request, bool postReport) {
-    const bool written = writeSnapshot(request.path, request.text, request.serialise);
+    const bool written = writeWithCopy(request.path, request.text, request.serialise, request.copy);
     Observer observer;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -182,27 +194,28 @@ BackgroundWriter* getBackgroundWriter() { return g_writer.load(std::memory_order
 
 void setBackgroundWriter(BackgroundWriter* writer) { g_writer.store(writer, std::memory_order_release); }
 
-void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure) {
+void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure,
+                  KeepCopy copy) {
     if (BackgroundWriter* writer = getBackgroundWriter()) {
-        writer->write(path, std::move(text), std::move(onFailure));
+        writer->write(path, std::move(text), std::move(onFailure), copy);
         return;
     }
-    if (!writeSnapshot(path, text, BackgroundWriter::Serialiser()) && onFailure) onFailure();
+    if (!writeWithCopy(path, text, BackgroundWriter::Serialiser(), copy) && onFailure) onFailure();
 }
 
 void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialise,
-                  BackgroundWriter::FailureReport onFailure) {
+                  BackgroundWriter::FailureReport onFailure, KeepCopy copy) {
     if (BackgroundWriter* writer = getBackgroundWriter()) {
-        writer->write(path, std::move(serialise), std::move(onFailure));
+        writer->write(path, std::move(serialise), std::move(onFailure), copy);
         return;
     }
     std::string text;
-    if (!writeSnapshot(path, text, serialise) && onFailure) onFailure();
+    if (!writeWithCopy(path, text, serialise, copy) && onFailure) onFailure();
 }
 
-bool saveDocumentAndWait(const std::string& path, std::string text) {
-    if (BackgroundWriter* writer = getBackgroundWriter()) return writer->writeAndWait(path, std::move(text));
-    return writeSnapshot(path, text, BackgroundWriter::Serialiser());
+bool saveDocumentAndWait(const std::string& path, std::string text, KeepCopy copy) {
+    if (BackgroundWriter* writer = getBackgroundWriter()) return writer->writeAndWait(path, std::move(text), copy);
+    return writeWithCopy(path, text, BackgroundWriter::Serialiser(), copy);
 }
 
 bool readSavedDocument(const std::string& path, std::string& text) {

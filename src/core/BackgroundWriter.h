@@ -23,6 +23,13 @@
 #include <thread>
 #include <vector>
 
+// Whether a write also lands in the file's last good copy ("<name>.last",
+// lastGoodCopyPath): the file first, then the copy with the same text, so a
+// file damaged on disk afterwards can be read from the copy.
+enum class KeepCopy { No, Yes };
+inline constexpr char kLastGoodCopySuffix[] = ".last";
+std::string lastGoodCopyPath(const std::string& path);
+
 class BackgroundWriter {
 public:
     // Runs on the writer thread; must read nothing the main thread changes.
@@ -51,12 +58,13 @@ public:
     // Hands over one file. The failure report, when given, is posted to the
     // main thread if the write fails (and run at once when the writer is not
     // running).
-    void write(const std::string& path, std::string text, FailureReport onFailure = {});
-    void write(const std::string& path, Serialiser serialise, FailureReport onFailure = {});
+    void write(const std::string& path, std::string text, FailureReport onFailure = {}, KeepCopy copy = KeepCopy::No);
+    void write(const std::string& path, Serialiser serialise, FailureReport onFailure = {},
+               KeepCopy copy = KeepCopy::No);
 
     // Hands over one file and waits until it has been written: whether it
     // landed. For files whose write must be known before the caller goes on.
-    bool writeAndWait(const std::string& path, std::string text);
+    bool writeAndWait(const std::string& path, std::string text, KeepCopy copy = KeepCopy::No);
 
     // Waits until everything handed over before the call is written.
     void flush();
@@ -71,6 +79,7 @@ private:
         std::string text;
         Serialiser serialise;
         FailureReport onFailure;
+        KeepCopy copy = KeepCopy::No;
         // Set to 1 when written, 2 when not; a waiting caller reads it.
         std::shared_ptr<std::atomic<int>> outcome;
     };
@@ -105,12 +114,13 @@ void setBackgroundWriter(BackgroundWriter* writer);
 
 // Hands a player's file to the installed writer, or writes it at once through
 // the device when no writer is installed.
-void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure = {});
+void saveDocument(const std::string& path, std::string text, BackgroundWriter::FailureReport onFailure = {},
+                  KeepCopy copy = KeepCopy::No);
 void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialise,
-                  BackgroundWriter::FailureReport onFailure = {});
+                  BackgroundWriter::FailureReport onFailure = {}, KeepCopy copy = KeepCopy::No);
 // Writes a player's file through the installed writer (or at once) and
 // waits for it: whether it landed.
-bool saveDocumentAndWait(const std::string& path, std::string text);
+bool saveDocumentAndWait(const std::string& path, std::string text, KeepCopy copy = KeepCopy::No);
 // Reads a player's file through the device once a write of it still waiting
 // in the installed writer has landed.
 bool readSavedDocument(const std::string& path, std::string& text);

@@ -48,7 +48,7 @@ bool CommonDownloadManager::download(const std::string& url, const std::string& 
         m_tasks.push_back(std::move(task));
         // Under the lock, so that the order of m_sent is the client's order.
         m_sent.push_back(address);
-        m_http->addUrl(address, m_gate);
+        m_http->addUrl(address, m_gate, kHttpPictureReplyBytes);
     }
     return true;
 }

@@ -141,7 +141,9 @@ void Config::load() {
 
     std::string user;
     const std::string path = userFilePath();
-    if (device && !path.empty()) readSavedDocument(path, user);
+    // A file that was cut short is written again whole at the next save.
+    const bool cut =
+        device && !path.empty() && readSavedDocument(path, user) && takeWholeSettingsText(*device, path, user);
 
     // Settings of an older edition are kept aside for the save conversion
     // instead of being taken over as they are.
@@ -154,8 +156,33 @@ void Config::load() {
         parse(user, false);
     }
 
-    m_dirty = false;
+    m_dirty = cut;
     if (m_external) m_external->onConfigLoaded();
+}
+
+bool Config::takeWholeSettingsText(Device& device, const std::string& path, std::string& text) {
+    // The store ends every line with a line feed, so a text that ends
+    // without one was cut mid-way (a full disk, a crash of another program,
+    // a copy that stopped); an empty file where the copy holds settings was
+    // cut at its start.
+    std::string copy;
+    const bool haveCopy = readSavedDocument(lastGoodCopyPath(path), copy) && !copy.empty() && copy.back() == '\n';
+    const bool cut = text.empty() ? haveCopy : text.back() != '\n';
+    if (!cut) return false;
+    logMessage(OF_ERROR, "Config: \"%s\" ends mid-way (%zu bytes); it is kept as %s.broken and %s", path.c_str(),
+               text.size(), path.c_str(),
+               haveCopy ? "the settings come from its last good copy" : "the line cut short is left out");
+    if (!text.empty() && !device.writeDocument(path + ".broken", text))
+        logMessage(OF_ERROR, "Config: could not keep the cut settings file as %s.broken", path.c_str());
+    if (haveCopy) {
+        text = std::move(copy);
+    } else {
+        // Without a copy, the whole lines before the cut still hold; the
+        // last one may have lost part of its value.
+        const size_t lastLineFeed = text.find_last_of('\n');
+        text.resize(lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1);
+    }
+    return true;
 }
 
 void Config::parse(const std::string& text, bool takeLock) {
@@ -246,10 +273,13 @@ bool Config::save() {
         // A failure comes back at once without a writer, else later on the
         // main thread; either way the next save tries again.
         std::shared_ptr<bool> reported = std::make_shared<bool>(false);
-        saveDocument(path, std::move(text), m_life.guard([this, reported] {
-            *reported = true;
-            m_dirty = true;
-        }));
+        saveDocument(
+            path, std::move(text),
+            m_life.guard([this, reported] {
+                *reported = true;
+                m_dirty = true;
+            }),
+            KeepCopy::Yes);
         failed = *reported;
     }
     {
@@ -263,7 +293,7 @@ bool Config::saveAndWait() {
     std::string text;
     std::string path;
     takeSnapshot(text, path);
-    const bool written = !path.empty() && saveDocumentAndWait(path, std::move(text));
+    const bool written = !path.empty() && saveDocumentAndWait(path, std::move(text), KeepCopy::Yes);
     if (!written) {
         m_dirty = true;
         logMessage(OF_ERROR, "Config: the settings could not be written now; they stay in memory");

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class Device;
 class ExternalConfig;
 
 class Config : public IReload {
@@ -51,7 +52,8 @@ public:
     static void setOldEditionCheck(OldEditionCheck check);
 
     // Reads the shipped file, then the player's file, over what is stored;
-    // clears the changed flag. Missing files add nothing.
+    // clears the changed flag (sets it when the player's file was cut short,
+    // so that it is written whole again). Missing files add nothing.
     void load();
     // Settings text: carriage returns dropped, one "key value" per line, a
     // line without white space ignored, a later line winning. No flag.
@@ -127,6 +129,11 @@ private:
     explicit Config(Detached);
 
     std::string userFilePath() const;
+    // Checks the player's settings text read from the file: when it was cut
+    // short, the file is kept as "<name>.broken" (with a log line) and the
+    // text becomes its last good copy, or else the file's whole lines; true
+    // then.
+    static bool takeWholeSettingsText(Device& device, const std::string& path, std::string& text);
     // Opens the sealed secret settings among the stored values; under the lock.
     void unsealSecrets();
 

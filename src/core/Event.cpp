@@ -1,5 +1,7 @@
 #include "core/Event.h"
 
+#include "core/EventNames.h"
+
 EventParameter EventParameter::fromJson(JsonDocument& document) {
     EventParameter parameter;
     parameter.m_kind = Kind::Json;
@@ -44,3 +46,6 @@ std::optional<double> EventParameter::asNumber() const {
     if (m_kind != Kind::Number) return std::nullopt;
     return m_number;
 }
+
+StatisticEvent::StatisticEvent(const char* statistic, const std::string& amount)
+    : Event(event_common_send_stat_cstring, const_cast<char*>(statistic), EventParameter::fromText(amount)) {}

@@ -66,6 +66,15 @@ public:
     EventParameter parameter;
 };
 
+// A ready-made statistic ("event_common_send_stat_cstring"): the sender is
+// the statistic's name as a C text and the parameter its amount. A sender is
+// read as text only from an event of this class; layouts can raise the same
+// name with any sender (the widget that sends it).
+class StatisticEvent : public Event {
+public:
+    StatisticEvent(const char* statistic, const std::string& amount);
+};
+
 template <class T>
 EventParameter EventParameter::fromObject(T* object) {
     static_assert(!std::is_same_v<std::remove_cv_t<T>, char>, "send texts with fromText");

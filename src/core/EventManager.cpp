@@ -112,3 +112,8 @@ bool sendEventByName(const std::string& eventName, void* sender, const EventPara
     Event event(eventName, sender, parameter);
     return EventManager::instance()->sendEvent(&event);
 }
+
+bool sendStatisticEvent(const char* statistic, const std::string& amount) {
+    StatisticEvent event(statistic, amount);
+    return EventManager::instance()->sendEvent(&event);
+}

@@ -63,3 +63,6 @@ private:
 // Builds an Event from the three values and sends it.
 bool sendEventByName(const std::string& eventName, void* sender,
                      const EventParameter& parameter = EventParameter());
+// Sends a StatisticEvent of the statistic's name (a text that outlives the
+// send) and its amount.
+bool sendStatisticEvent(const char* statistic, const std::string& amount);

@@ -16,6 +16,7 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Timespan.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -176,31 +177,40 @@ std::string httpUrlForLog(const std::string& url) {
 }
 
 HttpTransport::HttpTransport(std::chrono::milliseconds connectTimeout,
-                             std::chrono::milliseconds receiveTimeout)
-    : m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout) {}
+                             std::chrono::milliseconds receiveTimeout, HttpLimits limits)
+    : m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout), m_limits(limits) {}
 
 void HttpTransport::send(int method, const std::string& url,
                          const std::map<std::string, std::string>& headers, const std::string& body,
                          ofxHttpEventListener* listener) const {
+    ofxHttpResponse response;
+    const bool answered = fetch(method, url, headers, body, response);
+    if (!listener) return;
+    if (answered)
+        listener->newResponse(response);
+    else
+        listener->newError(response);
+}
+
+bool HttpTransport::fetch(int method, const std::string& url, const std::map<std::string, std::string>& headers,
+                          const std::string& body, ofxHttpResponse& response) const {
     HttpHeaderList list(headers.begin(), headers.end());
     if (!body.empty() && headers.find("Content-Type") == headers.end()) {
         list.emplace_back("Content-Type", "application/octet_stream");
     }
-    HttpExchange exchanged = exchange(method, url, list, body, m_connectTimeout, m_receiveTimeout);
+    HttpExchange exchanged = exchange(method, url, list, body, m_connectTimeout, m_receiveTimeout, m_limits);
 
+    response = ofxHttpResponse();
     if (exchanged.failure != HttpExchange::NONE) {
-        ofxHttpResponse response;
         response.status = -1;
         response.reason = transportErrorText(exchanged.failure);
         std::string verb = httpMethodVerb(method);
         if (verb.empty()) verb = "method " + std::to_string(method);
         logMessage(OF_WARNING, "HTTP %s %s: %s (%s)", verb.c_str(),
                    httpUrlForLog(url).c_str(), response.reason.c_str(), exchanged.error.c_str());
-        if (listener) listener->newError(response);
-        return;
+        return false;
     }
 
-    ofxHttpResponse response;
     response.url = url;
     response.status = exchanged.status;
     response.reason = exchanged.reason;
@@ -209,13 +219,14 @@ void HttpTransport::send(int method, const std::string& url,
         if (header.first == "Content-Type") response.contentType = header.second;
     }
     response.body = std::move(exchanged.body);
-    if (listener) listener->newResponse(response);
+    return true;
 }
 
 HttpExchange HttpTransport::exchange(int method, const std::string& url,
                                      const HttpHeaderList& headers, const std::string& body,
                                      std::chrono::milliseconds connectTimeout,
-                                     std::chrono::milliseconds receiveTimeout) {
+                                     std::chrono::milliseconds receiveTimeout, HttpLimits limits) {
+    const auto deadline = std::chrono::steady_clock::now() + limits.whole;
     HttpExchange result;
     std::string verb = httpMethodVerb(method);
     if (verb.empty()) {
@@ -305,11 +316,28 @@ HttpExchange HttpTransport::exchange(int method, const std::string& url,
     for (const auto& header : response) result.headers.emplace_back(header.first, header.second);
 
     try {
-        char buffer[1024];
+        if (response.hasContentLength() &&
+            response.getContentLength64() > static_cast<Poco::Int64>(limits.maxReplyBytes)) {
+            throw Poco::IOException("the reply announces more than " + std::to_string(limits.maxReplyBytes) +
+                                    " bytes");
+        }
+        // One wait for data at a time (peek), then what has come: so the
+        // size and the time are looked at after every piece, however slowly
+        // the pieces come.
+        char buffer[16384];
         for (;;) {
-            replyStream->read(buffer, sizeof buffer);
-            std::streamsize got = replyStream->gcount();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                throw Poco::TimeoutException("the reply took longer than " + std::to_string(limits.whole.count()) +
+                                             " ms");
+            session->socket().setReceiveTimeout(micro(std::min(receiveTimeout, left)));
+            if (replyStream->peek() == std::char_traits<char>::eof()) break;
+            const std::streamsize got = replyStream->readsome(buffer, sizeof buffer);
             if (got > 0) result.body.append(buffer, static_cast<size_t>(got));
+            if (result.body.size() > limits.maxReplyBytes)
+                throw Poco::IOException("the reply is larger than " + std::to_string(limits.maxReplyBytes) +
+                                        " bytes");
             if (!*replyStream) break;
         }
         // The reply streams swallow read errors into the bad bit, and a

@@ -8,6 +8,7 @@
 #include "core/ofxHttpTypes.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -47,6 +48,13 @@ bool isSendableHeader(const std::string& name, const std::string& value);
 // tokens and signatures.
 std::string httpUrlForLog(const std::string& url);
 
+// What a whole exchange may take: the reply's bytes, and the time from the
+// start to the last byte (each wait for data is bounded apart from that).
+struct HttpLimits {
+    size_t maxReplyBytes = kHttpDefaultReplyBytes;
+    std::chrono::milliseconds whole = HttpTimeouts().whole;
+};
+
 // What one exchange gave: a reply, or the step at which it failed.
 struct HttpExchange {
     enum Failure { NONE, BAD_METHOD, CREATE, OPEN, SEND, RECEIVE };
@@ -60,22 +68,29 @@ struct HttpExchange {
 
 class HttpTransport {
 public:
-    HttpTransport(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout);
+    HttpTransport(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
+                  HttpLimits limits = HttpLimits());
 
     // Performs the request and calls the listener (when there is one) before
     // returning: newResponse for a reply of any status, newError with status
     // -1 and the failing step's text otherwise.
     void send(int method, const std::string& url, const std::map<std::string, std::string>& headers,
               const std::string& body, ofxHttpEventListener* listener) const;
+    // The same without calling anyone: true with the reply, false with the
+    // error result.
+    bool fetch(int method, const std::string& url, const std::map<std::string, std::string>& headers,
+               const std::string& body, ofxHttpResponse& response) const;
 
     // One blocking request over a fresh connection, headers sent in the
     // given order. Headers whose name or value holds a line break are dropped.
-    // A reply shorter than its announced length counts as a failed read.
+    // A reply shorter than its announced length counts as a failed read, and
+    // so does one past the limits (with a log line).
     static HttpExchange exchange(int method, const std::string& url, const HttpHeaderList& headers,
                                  const std::string& body, std::chrono::milliseconds connectTimeout,
-                                 std::chrono::milliseconds receiveTimeout);
+                                 std::chrono::milliseconds receiveTimeout, HttpLimits limits = HttpLimits());
 
 private:
     std::chrono::milliseconds m_connectTimeout;
     std::chrono::milliseconds m_receiveTimeout;
+    HttpLimits m_limits;
 };

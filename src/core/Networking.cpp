@@ -18,6 +18,7 @@
 #include "utils/StringUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -67,6 +68,31 @@ bool parseRewardTotal(const std::string& body, uint32_t& value) {
     }
     if (total > 0xFFFFFFFFull) return false;
     value = static_cast<uint32_t>(total);
+    return true;
+}
+
+// Whether a settings reply reads as settings: every line that is not blank
+// starts with a key of letters, digits, "_", "." or "-", and nothing in it is
+// a control character but the tab and the line ends. An error page or a
+// reply meant for another query (a JSON document) is none, so none of its
+// lines can become a setting.
+bool isSettingsText(const std::string& text) {
+    bool inKey = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            inKey = true;
+            continue;
+        }
+        if (c < 0x20 && c != '\t' && c != '\r') return false;
+        if (!inKey) continue;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            inKey = false;
+            continue;
+        }
+        const bool keyChar = std::isalnum(c) || c == '_' || c == '.' || c == '-';
+        if (!keyChar) return false;
+    }
     return true;
 }
 
@@ -140,7 +166,7 @@ void Networking::queue(const char* endpointKey, const char* prefix, const std::s
     const std::string address = endpoint(*config, endpointKey);
     if (address.empty()) return;
     const std::string query = prefix + parameters;
-    m_http.addUrl(address + query + sign(query), relay);
+    m_http.addUrl(address + query + sign(query), relay, kMaxReplyBytes);
 }
 
 std::string Networking::endpoint(Config& config, const char* endpointKey) {
@@ -216,6 +242,12 @@ void Networking::newResponse(ofxHttpResponse& response) {
     if (addressHas(response, "?cmd=get_config") || addressHas(response, "?cmd=start_game")) {
         if (!getDelegate()) return;
         const bool config = addressHas(response, "?cmd=get_config");
+        if (config && !isSettingsText(response.body)) {
+            logMessage(OF_WARNING, "game server: the settings reply (%zu bytes) is no settings text; nothing is taken",
+                       response.body.size());
+            configFailed();
+            return;
+        }
         m_mainThread.post([relay, config, body = response.body] {
             NetworkingDelegate* delegate = relay->target ? relay->target->getDelegate() : nullptr;
             if (!delegate) return;

@@ -61,6 +61,9 @@ public:
     static constexpr char kRewardCommand[] = "?cmd=reward&";
     static constexpr char kRewardStat[] = "serverreward";
     static constexpr char kRewardMessage[] = "SERVER_REWARD_BONUS_MESSAGEBOX";
+    // The largest reply of a query: settings texts and banner lists are a
+    // few kilobytes.
+    static constexpr size_t kMaxReplyBytes = size_t{256} << 10;
 
     // Shows a reward box (the shop's reward presenter). While none is
     // installed, granted mana stays pending in the settings.

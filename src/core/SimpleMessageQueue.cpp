@@ -22,10 +22,7 @@ void SimpleMessageQueue::addMessage(const std::string& key, const std::string& m
         list.push_back(message);
     }
     // Outside the lock: a listener of the statistic may use the queue.
-    // The statistics bridge reads the sender as a C text.
-    if (replaced)
-        sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatError),
-                        EventParameter::fromText(kStatText));
+    if (replaced) sendStatisticEvent(kStatError, kStatText);
 }
 
 std::string SimpleMessageQueue::popMessage(const std::string& key)

@@ -4,6 +4,7 @@
 // interface, the method codes and the time-outs of the three transports.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     virtual void newError(ofxHttpResponse& response) = 0;
 };
 
+// The largest reply a request takes unless its caller expects more: a reply
+// past its cap is cut off, logged and ends as a failure.
+inline constexpr size_t kHttpDefaultReplyBytes = size_t{1} << 20;
+// The largest picture (or other promotion content) a download takes.
+inline constexpr size_t kHttpPictureReplyBytes = size_t{16} << 20;
+
 // A queued request: method 2 is posted as a URL-encoded form, anything else
 // goes out as a GET with the fields in the query. Copied when queued.
 class HttpForm {
@@ -51,14 +58,16 @@ public:
     int method = 0;
     std::string action;
     ofxHttpEventListener* listener = nullptr;
+    size_t maxReplyBytes = kHttpDefaultReplyBytes;
 };
 
-// Every wait of the client is bounded, so the one worker can never hang on a
-// silent peer. The receive limits apply to each wait for data, not to a whole
-// reply.
+// Every wait of the client is bounded, so no request can hang on a silent
+// peer. The receive limits apply to each wait for data; `whole` bounds a
+// whole exchange, so a reply that trickles in cannot last for ever either.
 struct HttpTimeouts {
     std::chrono::milliseconds form{90000};           // form POST: connect and each read
     std::chrono::milliseconds queuedConnect{30000};  // queued GET
     std::chrono::milliseconds queuedReceive{30000};
     std::chrono::milliseconds immediate{5000};       // immediate requests, every phase
+    std::chrono::milliseconds whole{120000};         // any request, from start to the last byte
 };

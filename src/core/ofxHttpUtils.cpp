@@ -72,8 +72,12 @@ struct ofxHttpUtils::Immediate {
     HttpHeaderList headers;
     std::string body;
     ofxHttpEventListener* listener = nullptr;
+    size_t maxReplyBytes = kHttpDefaultReplyBytes;
 
     evhttp_connection* connection = nullptr;
+    evhttp_request* request = nullptr;  // until answered or cancelled
+    event* deadline = nullptr;           // the whole-exchange limit
+    std::string refusal;                 // why the library or the deadline gave up
     std::thread tls;  // https requests run on a helper thread of their own
     HttpExchange tlsResult;
     bool done = false;  // worker only: answered, to be reaped
@@ -119,15 +123,18 @@ void ofxHttpUtils::addForm(const HttpForm& form) {
     {
         ScopedLock lock(m_queueLock);
         m_queue.push_back(form);
+        ++m_queuedOrInFlight;
     }
     wakeWorker();
+    breakEventLoop();
 }
 
-void ofxHttpUtils::addUrl(const std::string& url, ofxHttpEventListener* listener) {
+void ofxHttpUtils::addUrl(const std::string& url, ofxHttpEventListener* listener, size_t maxReplyBytes) {
     HttpForm form;
     form.action = url;
     form.method = OFX_HTTP_GET;
     form.listener = listener;
+    form.maxReplyBytes = maxReplyBytes;
     addForm(form);
 }
 
@@ -138,7 +145,7 @@ void ofxHttpUtils::setVerbose(bool verbose) {
 int ofxHttpUtils::sendLibeventRequest(int method, const std::string& host, const std::string& uri,
                                       const std::map<std::string, std::string>& headers,
                                       const std::string& body, ofxHttpEventListener* listener,
-                                      const std::string& scheme) {
+                                      const std::string& scheme, size_t maxReplyBytes) {
     auto request = std::make_unique<Immediate>();
     Immediate& r = *request;
     r.owner = this;
@@ -146,6 +153,7 @@ int ofxHttpUtils::sendLibeventRequest(int method, const std::string& host, const
     r.authority = host;
     r.listener = listener;
     r.body = body;
+    r.maxReplyBytes = maxReplyBytes;
     // Callers name the scheme with or without its "://".
     std::string schemeName = toLower(scheme);
     if (schemeName.size() >= 3 && schemeName.compare(schemeName.size() - 3, 3, "://") == 0) {
@@ -218,6 +226,7 @@ void ofxHttpUtils::stop() {
         if (r->tls.joinable()) r->tls.join();
     }
     for (auto& r : left) {
+        if (r->deadline) event_free(r->deadline);
         if (r->connection) evhttp_connection_free(r->connection);
     }
     left.clear();
@@ -225,6 +234,7 @@ void ofxHttpUtils::stop() {
     if (base) event_base_free(base);
     ScopedLock lock(m_queueLock);
     m_queue.clear();
+    m_queuedOrInFlight = 0;
 }
 
 void ofxHttpUtils::wakeWorker() {
@@ -238,23 +248,79 @@ void ofxHttpUtils::threadedFunction() {
     while (m_running) {
         runEventLoop();
         if (!m_running) break;
+        startQueued();
+        deliverFinished(false);
+        ScopedLock lock(m_queueLock);
+        if (!m_poked) m_wake.wait_for(m_queueLock, std::chrono::milliseconds(5));
+        m_poked = false;
+    }
+    // Requests in flight are finished and answered; what waits is dropped.
+    deliverFinished(true);
+}
 
-        HttpForm form;
+void ofxHttpUtils::startQueued() {
+    ScopedLock lock(m_queueLock);
+    for (auto it = m_queue.begin(); it != m_queue.end() && m_inFlight.size() < kMostInFlight;) {
+        // A listener's records keep their order: the next one waits until
+        // the one in flight has been answered.
+        bool laneBusy = false;
+        for (const auto& running : m_inFlight) laneBusy = laneBusy || running->form.listener == it->listener;
+        if (laneBusy) {
+            ++it;
+            continue;
+        }
+        auto record = std::make_unique<InFlight>();
+        record->form = std::move(*it);
+        it = m_queue.erase(it);
+        InFlight* flying = record.get();
+        m_inFlight.push_back(std::move(record));
+        // No lock is held while the request runs: listeners queue from inside
+        // their calls, and the record is answered on the worker.
+        flying->thread = std::thread([this, flying] {
+            blockSigpipe();
+            ofxHttpResponse response;
+            const bool isResponse = sendForm(flying->form, response);
+            {
+                ScopedLock done(m_queueLock);
+                flying->response = std::move(response);
+                flying->isResponse = isResponse;
+                flying->answered = true;
+            }
+            wakeWorker();
+            breakEventLoop();
+        });
+    }
+}
+
+void ofxHttpUtils::deliverFinished(bool waitForAll) {
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        bool answered = false;
         {
             ScopedLock lock(m_queueLock);
-            if (m_queue.empty()) {
-                if (!m_poked) m_wake.wait_for(m_queueLock, std::chrono::milliseconds(5));
-                m_poked = false;
-                continue;
-            }
-            form = m_queue.front();
+            answered = (*it)->answered;
         }
-        // No lock is held while the request runs: listeners queue from inside
-        // their calls.
-        sendForm(form);
-        ScopedLock lock(m_queueLock);
-        m_queue.pop_front();
+        if (!answered && !waitForAll) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<InFlight> record = std::move(*it);
+        it = m_inFlight.erase(it);
+        record->thread.join();
+        if (ofxHttpEventListener* listener = record->form.listener) {
+            if (record->isResponse)
+                listener->newResponse(record->response);
+            else
+                listener->newError(record->response);
+        }
+        --m_queuedOrInFlight;
     }
+}
+
+void ofxHttpUtils::breakEventLoop() {
+    ScopedLock lock(m_immediateLock);
+    if (!m_base) return;
+    timeval now{0, 0};
+    event_base_once(m_base, -1, EV_TIMEOUT, &ofxHttpUtils::onBreak, m_base, &now);
 }
 
 void ofxHttpUtils::runEventLoop() {
@@ -307,11 +373,12 @@ void ofxHttpUtils::startImmediate(Immediate& r) {
                           ":" + std::to_string(r.port) + r.uri;
         event_base* base = m_base;
         std::chrono::milliseconds timeout = m_timeouts.immediate;
+        const HttpLimits limits{r.maxReplyBytes, m_timeouts.whole};
         Immediate* request = &r;
-        r.tls = std::thread([this, request, url, base, timeout] {
+        r.tls = std::thread([this, request, url, base, timeout, limits] {
             blockSigpipe();
-            request->tlsResult =
-                HttpTransport::exchange(request->method, url, request->headers, request->body, timeout, timeout);
+            request->tlsResult = HttpTransport::exchange(request->method, url, request->headers, request->body,
+                                                         timeout, timeout, limits);
             timeval now{0, 0};
             event_base_once(base, -1, EV_TIMEOUT, &ofxHttpUtils::onTlsDone, request, &now);
             wakeWorker();
@@ -327,26 +394,58 @@ void ofxHttpUtils::startImmediate(Immediate& r) {
     timeval timeout = toTimeval(m_timeouts.immediate);
     evhttp_connection_set_timeout_tv(r.connection, &timeout);
     evhttp_connection_set_retries(r.connection, 0);
+    evhttp_connection_set_max_body_size(r.connection, static_cast<ev_ssize_t>(
+                                                          std::min<size_t>(r.maxReplyBytes, EV_SSIZE_MAX)));
     evhttp_request* request = evhttp_request_new(&ofxHttpUtils::onReply, &r);
     if (!request) {
         finishImmediate(r, nullptr);
         return;
     }
+    evhttp_request_set_error_cb(request, [](evhttp_request_error error, void* arg) {
+        onRequestError(static_cast<int>(error), arg);
+    });
+    // The connection's time-out only bounds each wait: a reply that trickles
+    // in is cut off when the whole exchange has taken too long.
+    r.deadline = evtimer_new(m_base, &ofxHttpUtils::onDeadline, &r);
+    if (r.deadline) {
+        timeval whole = toTimeval(m_timeouts.whole);
+        evtimer_add(r.deadline, &whole);
+    }
+    r.request = request;
     evkeyvalq* out = evhttp_request_get_output_headers(request);
     for (const auto& header : r.headers) evhttp_add_header(out, header.first.c_str(), header.second.c_str());
     if (!r.body.empty()) evbuffer_add(evhttp_request_get_output_buffer(request), r.body.data(), r.body.size());
     // On failure the library has either answered through onReply already or
     // kept the request out of its queue; it is not freed here because the
     // library frees it itself on some of those paths.
-    if (evhttp_make_request(r.connection, request, static_cast<evhttp_cmd_type>(r.method), r.uri.c_str()) != 0 &&
-        !r.done) {
-        finishImmediate(r, nullptr);
+    if (evhttp_make_request(r.connection, request, static_cast<evhttp_cmd_type>(r.method), r.uri.c_str()) != 0) {
+        r.request = nullptr;
+        if (!r.done) finishImmediate(r, nullptr);
     }
+}
+
+void ofxHttpUtils::onRequestError(int error, void* arg) {
+    Immediate& r = *static_cast<Immediate*>(arg);
+    if (error == EVREQ_HTTP_DATA_TOO_LONG && r.refusal.empty())
+        r.refusal = "the reply is larger than " + std::to_string(r.maxReplyBytes) + " bytes";
+}
+
+void ofxHttpUtils::onDeadline(int, short, void* arg) {
+    Immediate& r = *static_cast<Immediate*>(arg);
+    if (r.done || !r.request) return;
+    // The library frees the request and calls nobody; the answer is ours.
+    evhttp_request* request = r.request;
+    r.request = nullptr;
+    evhttp_cancel_request(request);
+    r.refusal = "the reply took longer than " + std::to_string(r.owner->m_timeouts.whole.count()) + " ms";
+    if (!r.done) r.owner->finishImmediate(r, nullptr);
 }
 
 void ofxHttpUtils::onReply(evhttp_request* request, void* arg) {
     Immediate& r = *static_cast<Immediate*>(arg);
-    if (!request || evhttp_request_get_response_code(request) == 0) {
+    // The library frees the request once this returns.
+    r.request = nullptr;
+    if (!r.refusal.empty() || !request || evhttp_request_get_response_code(request) == 0) {
         r.owner->finishImmediate(r, nullptr);
         return;
     }
@@ -379,6 +478,11 @@ void ofxHttpUtils::onTlsDone(int, short, void* arg) {
 
 void ofxHttpUtils::finishImmediate(Immediate& r, ofxHttpResponse* reply, const char* why) {
     r.done = true;
+    if (r.deadline) {
+        event_free(r.deadline);
+        r.deadline = nullptr;
+    }
+    if (!why && !r.refusal.empty()) why = r.refusal.c_str();
     // One answer per loop run, so the queue gets its turn between answers.
     event_base_loopbreak(m_base);
     if (!reply && r.valid) {
@@ -400,11 +504,8 @@ void ofxHttpUtils::finishImmediate(Immediate& r, ofxHttpResponse* reply, const c
     }
 }
 
-void ofxHttpUtils::sendForm(const HttpForm& form) {
-    if (form.method == OFX_HTTP_POST) {
-        postForm(form);
-        return;
-    }
+bool ofxHttpUtils::sendForm(const HttpForm& form, ofxHttpResponse& response) {
+    if (form.method == OFX_HTTP_POST) return postForm(form, response);
     // Ids and values go in as they are: callers encode them.
     std::string url = form.action;
     for (size_t i = 0; i < form.formIds.size(); ++i) {
@@ -413,11 +514,12 @@ void ofxHttpUtils::sendForm(const HttpForm& form) {
         url += "=";
         if (i < form.formValues.size()) url += form.formValues[i];
     }
-    HttpTransport transport(m_timeouts.queuedConnect, m_timeouts.queuedReceive);
-    transport.send(OFX_HTTP_GET, url, {}, std::string(), form.listener);
+    HttpTransport transport(m_timeouts.queuedConnect, m_timeouts.queuedReceive,
+                            HttpLimits{form.maxReplyBytes, m_timeouts.whole});
+    return transport.fetch(OFX_HTTP_GET, url, {}, std::string(), response);
 }
 
-void ofxHttpUtils::postForm(const HttpForm& form) {
+bool ofxHttpUtils::postForm(const HttpForm& form, ofxHttpResponse& response) {
     // A field set again, in any letter case, keeps its first spelling and its
     // last value; the body lists the fields by name without regard to case.
     Poco::Net::HTMLForm fields(Poco::Net::HTMLForm::ENCODING_URL);
@@ -434,10 +536,10 @@ void ofxHttpUtils::postForm(const HttpForm& form) {
     ordered.write(body);
 
     HttpHeaderList headers{{"Content-Type", Poco::Net::HTMLForm::ENCODING_URL}};
-    HttpExchange exchanged =
-        HttpTransport::exchange(OFX_HTTP_POST, form.action, headers, body.str(), m_timeouts.form, m_timeouts.form);
+    HttpExchange exchanged = HttpTransport::exchange(OFX_HTTP_POST, form.action, headers, body.str(), m_timeouts.form,
+                                                     m_timeouts.form, HttpLimits{form.maxReplyBytes, m_timeouts.whole});
 
-    ofxHttpResponse response;
+    response = ofxHttpResponse();
     response.url = form.action;
     if (exchanged.failure != HttpExchange::NONE) {
         logMessage(OF_WARNING, "HTTP POST %s failed: %s", httpUrlForLog(form.action).c_str(),
@@ -445,8 +547,7 @@ void ofxHttpUtils::postForm(const HttpForm& form) {
         if (m_verbose) std::fprintf(stderr, "%s\n", exchanged.error.c_str());
         response.status = 400;
         response.reason = "time out ";
-        if (form.listener) form.listener->newError(response);
-        return;
+        return false;
     }
     response.status = exchanged.status;
     response.reason =
@@ -458,5 +559,5 @@ void ofxHttpUtils::postForm(const HttpForm& form) {
         }
     }
     response.body = std::move(exchanged.body);
-    if (form.listener) form.listener->newResponse(response);
+    return true;
 }

@@ -29,6 +29,7 @@
 
 class LogicEpisode;
 struct GameSaveLists;
+class TiXmlDocument;
 class TiXmlElement;
 struct Command;
 
@@ -314,8 +315,10 @@ private:
     void clearRunState();
     // The save file's text; false when there is none or it cannot be read.
     bool readSaveFile(std::string& text) const;
-    // Keeps an unusable save beside the original as "<name>.broken".
-    void keepBrokenSave(const std::string& text, const char* reason) const;
+    // The save's root, parsed into the document: the file's when it is a
+    // usable save, else its last good copy's (the file kept beside as
+    // "<name>.broken", with a log line); null when neither is.
+    const TiXmlElement* loadSaveDocument(TiXmlDocument& document) const;
     // loadSave past the parse, for start, which has parsed the file already.
     void readSave(const TiXmlElement* root);
     void readElement(const TiXmlElement* entry);

@@ -81,14 +81,42 @@ bool Game::readSaveFile(std::string& text) const
     return readSavedDocument(path, text);
 }
 
-void Game::keepBrokenSave(const std::string& text, const char* reason) const
+namespace {
+
+// Why the text is no usable save (parsed into the document on the way), or
+// nothing when it is one.
+std::string saveDamage(const std::string& text, TiXmlDocument& document)
 {
-    std::string path = saveFilePath();
-    logMessage(OF_ERROR, "Game save %s %s; it is kept as %s.broken and the episode starts without it", path.c_str(),
-               reason, path.c_str());
+    if (text.size() > Game::kMaxSaveBytes)
+        return "is larger than " + std::to_string(Game::kMaxSaveBytes) + " bytes";
+    if (!xmlParseText(&document, text))
+        return "does not parse";
+    if (!saveRoot(document))
+        return "has no \"Save\" root";
+    return std::string();
+}
+
+} // namespace
+
+const TiXmlElement* Game::loadSaveDocument(TiXmlDocument& document) const
+{
+    std::string text;
+    if (!readSaveFile(text))
+        return nullptr;
+    const std::string damage = saveDamage(text, document);
+    if (damage.empty())
+        return saveRoot(document);
+    // Every save also lands in the copy, so a file damaged on disk costs at
+    // most the step it was written for.
+    const std::string path = saveFilePath();
+    std::string copy;
+    const bool fallBack = readSavedDocument(lastGoodCopyPath(path), copy) && saveDamage(copy, document).empty();
+    logMessage(OF_ERROR, "Game save %s %s; it is kept as %s.broken and the episode %s", path.c_str(), damage.c_str(),
+               path.c_str(), fallBack ? "goes on from its last good copy" : "starts without it");
     Device* device = getDevice();
     if (device && !text.empty() && !device->writeDocument(path + ".broken", text))
         logMessage(OF_ERROR, "Could not keep the unreadable game save as %s.broken", path.c_str());
+    return fallBack ? saveRoot(document) : nullptr;
 }
 
 int Game::getSaveVersion()
@@ -249,7 +277,7 @@ bool Game::save()
     // Only a write made at once reports before the return; the writer logs
     // a later failure itself, and the next save writes the whole file again.
     auto failed = std::make_shared<bool>(false);
-    saveDocument(path, [snapshot] { return snapshot->print(); }, [failed] { *failed = true; });
+    saveDocument(path, [snapshot] { return snapshot->print(); }, [failed] { *failed = true; }, KeepCopy::Yes);
     return !*failed;
 }
 
@@ -483,17 +511,8 @@ void Game::start(int mode)
     clearRunState();
 
     if (mode == kContinue || mode == kEnter) {
-        std::string text;
         TiXmlDocument document;
-        const TiXmlElement* root = nullptr;
-        if (readSaveFile(text)) {
-            if (text.size() > kMaxSaveBytes)
-                keepBrokenSave(text, ("is larger than " + std::to_string(kMaxSaveBytes) + " bytes").c_str());
-            else if (!xmlParseText(&document, text))
-                keepBrokenSave(text, "does not parse");
-            else if (!(root = saveRoot(document)))
-                keepBrokenSave(text, "has no \"Save\" root");
-        }
+        const TiXmlElement* root = loadSaveDocument(document);
         const bool loaded = root != nullptr;
         if (loaded)
             readSave(root);

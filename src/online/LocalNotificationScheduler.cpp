@@ -17,6 +17,7 @@
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
+#include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>
 
@@ -82,9 +83,8 @@ void LocalNotificationScheduler::load(const std::string& path) {
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root || std::string(root->Value()) != "Notifications") {
+    const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
+    if (!root || std::string(root->Value()) != "Notifications") {
         logMessage(OF_WARNING, "local notifications: \"%s\" is no notifications file; no reminders", path.c_str());
         return;
     }

@@ -1,28 +1,16 @@
 #include "online/MessageBoxFacebookGreeting.h"
 
-#include "app/Application.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "online/social/SocialRequestQueue.h"
-#include "ui/DialogManager.h"
 #include "ui/YButton.h"
 
 namespace {
 
 constexpr char kGreetingNetwork[] = "facebook";
 
-void connectFromGreeting() { SocialRequestQueue::instance()->connect(kGreetingNetwork, &dismissCurrentDialog); }
-
 } // namespace
-
-void dismissCurrentDialogAction() {
-    Application* application = getApplication();
-    Dialog* shown = application ? application->getDialogManager().currentDialog() : nullptr;
-    if (shown) shown->dismiss();
-}
-
-void dismissCurrentDialog(const SocialShareInfo&, int, const std::string&) { dismissCurrentDialogAction(); }
 
 MessageBoxFacebookGreeting::MessageBoxFacebookGreeting(const std::string& layout)
     : YMessageBox(layout.empty() ? std::string(FileName::connectFacebookBox) : layout) {}
@@ -39,9 +27,9 @@ void MessageBoxFacebookGreeting::buttonClicked(YButton* button) {
     if (button) {
         const std::string& name = button->getName();
         if (name == "connect_facebook") {
-            connectFromGreeting();
+            connect();
         } else if (name == "connect_googleplus") {
-            DialogDismissAction action = &dismissCurrentDialogAction;
+            DialogDismissAction action = dismissAction();
             sendEventByName(event_gamecenter_connect, nullptr, EventParameter::fromObject(&action));
         } else if (name == "close_button") {
             YMessageBox::dismiss();
@@ -51,5 +39,19 @@ void MessageBoxFacebookGreeting::buttonClicked(YButton* button) {
 }
 
 void MessageBoxFacebookGreeting::dialogDidClose(Dialog* dialog, int32_t) {
-    if (dialog == this && result == kLeft) connectFromGreeting();
+    if (dialog == this && result == kLeft) connect();
+}
+
+void MessageBoxFacebookGreeting::connect() {
+    DialogDismissAction close = dismissAction();
+    SocialRequestQueue::instance()->connect(kGreetingNetwork,
+                                            [close](const SocialShareInfo&, int, const std::string&) { close(); });
+}
+
+DialogDismissAction MessageBoxFacebookGreeting::dismissAction() {
+    WidgetHandle<MessageBoxFacebookGreeting> box(this);
+    return [box] {
+        MessageBoxFacebookGreeting* shown = box.get();
+        if (shown && shown->manager && !shown->isDismissing()) shown->dismiss();
+    };
 }

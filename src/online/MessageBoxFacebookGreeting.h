@@ -5,6 +5,7 @@
 // and hands it the way to close the box; "close_button" closes it. It is its
 // own dialog delegate: a close with the left answer asks for the login too.
 
+#include <functional>
 #include <string>
 
 #include "core/GlobalConstants.h"
@@ -13,7 +14,8 @@
 #include "ui/YMessageBox.h"
 
 // What "event_gamecenter_connect" carries: call it when the login is over.
-using DialogDismissAction = void (*)();
+// It closes the box that asked, and nothing once that box has gone.
+using DialogDismissAction = std::function<void()>;
 
 class MessageBoxFacebookGreeting : public YMessageBox, public DialogDelegate {
 public:
@@ -24,8 +26,10 @@ public:
     void enter() override;
     void buttonClicked(YButton* button) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
-};
 
-// The dialog the application shows now is dismissed; nothing without one.
-void dismissCurrentDialog(const SocialShareInfo& request, int status, const std::string& message);
-void dismissCurrentDialogAction();
+private:
+    void connect();
+    // Closes this box while it lives and is shown: a login answers long
+    // after, when another dialog may be current or this one closed.
+    DialogDismissAction dismissAction();
+};

@@ -61,24 +61,25 @@ const TiXmlElement* firstBanner(const TiXmlNode* parent) {
 
 }  // namespace
 
-void FeaturedManager::parseBanners(const std::string& text, bool cached) {
+bool FeaturedManager::parseBanners(const std::string& text, bool cached) {
     TiXmlDocument document;
     const bool parsed = xmlParseText(&document, text);
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!parsed) logMessage(OF_ERROR, "featured banners: \"%s\" does not parse", m_cachePath.c_str());
-
-    const TiXmlElement* banner = nullptr;
-    if (parsed) {
-        banner = firstBanner(document.FirstChildElement("Banners"));
-        if (!banner) banner = firstBanner(&document);
-        if (!banner) banner = firstBanner(document.FirstChildElement("result"));
+    if (!parsed) {
+        logMessage(OF_ERROR, "featured banners: a list for \"%s\" does not parse; the banners stay",
+                   m_cachePath.c_str());
+        return false;
     }
+
+    const TiXmlElement* banner = firstBanner(document.FirstChildElement("Banners"));
+    if (!banner) banner = firstBanner(&document);
+    if (!banner) banner = firstBanner(document.FirstChildElement("result"));
     m_order.clear();
     m_position = 0;
     m_hasLastChosen = false;
     if (!banner) {
         m_banners.clear();
-        return;
+        return true;
     }
 
     std::vector<std::pair<int32_t, std::string>> ranked;
@@ -98,6 +99,7 @@ void FeaturedManager::parseBanners(const std::string& text, bool cached) {
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : ranked) m_order.push_back(entry.second);
+    return true;
 }
 
 std::string FeaturedManager::cacheText() const {
@@ -192,7 +194,7 @@ void FeaturedManager::markImageMissing() {
 
 void FeaturedManager::request(const std::string& address) {
     ofxHttpUtils& client = m_http ? *m_http : ofxHttpUtils::instance();
-    client.addUrl(address, m_gate);
+    client.addUrl(address, m_gate, kHttpPictureReplyBytes);
 }
 
 void FeaturedManager::downloadImages() {

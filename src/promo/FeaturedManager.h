@@ -60,7 +60,8 @@ public:
     // are emptied. Otherwise the rotation order is replaced by the banners
     // with an id, by ascending priority (document order among equals); the
     // records of earlier banners stay, and "click" is read only when cached.
-    void parseBanners(const std::string& text, bool cached);
+    // A text that does not parse changes nothing and gives false.
+    bool parseBanners(const std::string& text, bool cached);
     // The cache text: one "banner" element a line, in rotation order, with
     // its attributes escaped; the priority is not kept.
     std::string cacheText() const;

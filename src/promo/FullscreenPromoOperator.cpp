@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "utils/ofLog.h"
+#include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>
 
@@ -35,9 +36,8 @@ bool readPlaylist(std::vector<PlaylistItem>& items) {
     std::string text;
     if (!device || !device->readCacheFile(playlistPath(), text) || text.empty()) return false;
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root || std::string(root->Value()) != "FullscreenPromoPlaylist") {
+    const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
+    if (!root || std::string(root->Value()) != "FullscreenPromoPlaylist") {
         logMessage(OF_WARNING, "promotions: \"%s\" is no playlist; sorted afresh", FullscreenPromoOperator::kPlaylistFile);
         return false;
     }

@@ -175,6 +175,14 @@ void GameAnalytics::resetSessionId() {
 
 void GameAnalytics::queueRequest(const std::string& path, const std::string& body) {
     ScopedLock guard(m_lock);
+    if (m_queue.size() >= kMaxQueued) {
+        // The front may be in flight, and the init request must go before
+        // any event; the oldest event after them makes room.
+        auto oldest = m_queue.begin() + (m_inFlight ? 1 : 0);
+        while (oldest != m_queue.end() && oldest->first != m_eventsPath) ++oldest;
+        if (oldest == m_queue.end()) return;
+        m_queue.erase(oldest);
+    }
     m_queue.emplace_back(path, body);
 }
 

@@ -32,6 +32,10 @@ public:
     static constexpr double kDelayAfterSuccess = 300.0;
     static constexpr double kDelayAfterFailure = 15000.0;
     static constexpr char kSdkVersion[] = "rest api v2";
+    // Past this many waiting requests the oldest event that is not in flight
+    // gives way: with no host set (or a host that never answers) nothing
+    // leaves the queue for the whole session.
+    static constexpr size_t kMaxQueued = 100;
 
     // The keys and hosts come from the settings when start() runs; http is
     // the process-wide client unless a test gives its own.

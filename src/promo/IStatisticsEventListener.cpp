@@ -21,7 +21,12 @@ void IStatisticsEventListener::init(StatisticsManager* manager) {
 bool IStatisticsEventListener::onEvent(Event* event) {
     if (!event) return false;
     auto row = m_map.find(event->name);
-    if (row != m_map.end()) row->second(event->sender, event->parameter, m_manager.load());
+    if (row == m_map.end()) return false;
+    // A ready-made statistic's sender is its name, which only a
+    // StatisticEvent is known to carry; any other sender is never read.
+    void* sender = event->sender;
+    if (event->name == event_common_send_stat_cstring && !dynamic_cast<const StatisticEvent*>(event)) sender = nullptr;
+    row->second(sender, event->parameter, m_manager.load());
     return false;
 }
 

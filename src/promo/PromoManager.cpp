@@ -136,7 +136,7 @@ void PromoManager::requestPromos() {
         return;
     }
     ofxHttpUtils& client = m_environment.http ? *m_environment.http : ofxHttpUtils::instance();
-    client.addUrl(m_requestUrl, m_gate);
+    client.addUrl(m_requestUrl, m_gate, kMaxAnswerBytes);
 }
 
 bool PromoManager::isPromoAnswer(const std::string& text) {
@@ -160,7 +160,12 @@ void PromoManager::applyPromoData(const std::string& text, bool fromServer) {
         return;
     }
     // A cache file damaged on disk changes nothing, so the content it named
-    // stays until a good answer comes.
+    // stays until a good answer comes; nor does one too large to be an answer.
+    if (text.size() > kMaxAnswerBytes) {
+        logMessage(OF_WARNING, "promotions: an answer of %zu bytes is larger than %zu bytes; kept as it was",
+                   text.size(), kMaxAnswerBytes);
+        return;
+    }
     if (!isPromoAnswer(text)) {
         logMessage(OF_WARNING, "promotions: \"%s\" holds no promotion list; kept as it was", kCacheFile);
         return;
@@ -181,16 +186,22 @@ void PromoManager::parsePromos() {
     if (list.type() != JSON_ARRAY) return;
     m_promos.clear();
     m_onScreen = 0;
-    for (int i = 0; i < list.childCount(); ++i) {
-        JsonValue element = list.at(i);
+    // Walked by sibling: a count and an index inside the loop would walk the
+    // list again for every entry.
+    for (JsonValue element = list.firstChild(); element.isValid(); element = element.nextSibling()) {
+        if (m_promos.size() >= kMaxPromos) {
+            logMessage(OF_WARNING, "promotions: the answer lists more than %zu promotions; the rest are left out",
+                       kMaxPromos);
+            break;
+        }
         auto promo = std::make_unique<Promo>();
         promo->id = element.child("id").asInt();
         JsonValue type = element.child("promo_type");
         if (type.type() == JSON_STRING) promo->type = type.asString();
         promo->json = element.write();
         JsonValue content = element.child("content");
-        for (int k = 0; k < content.childCount(); ++k) {
-            JsonValue item = content.at(k);
+        for (JsonValue item = content.firstChild(); item.isValid(); item = item.nextSibling()) {
+            if (promo->files.size() >= kMaxFilesPerPromo) break;
             if (item.child("type").asString() != "file") continue;
             auto file = std::make_unique<PromoContentFile>();
             file->promoId = promo->id;

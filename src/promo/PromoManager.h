@@ -80,6 +80,12 @@ class PromoManager : public ofxHttpEventListener, public DownloadManagerDelegate
 public:
     static constexpr char kCacheFile[] = "promo_manager_settings.json";
     static constexpr char kResourceFolder[] = "promo_resources/";
+    // What one answer may hold: the series has a few dozen promotions, each
+    // with a handful of files.
+    static constexpr size_t kMaxPromos = 1000;
+    static constexpr size_t kMaxFilesPerPromo = 100;
+    // The largest answer taken from the server or the cache, in bytes.
+    static constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
 
     // Read when the manager is made and by restart().
     static void setEnvironment(PromoEnvironment environment);

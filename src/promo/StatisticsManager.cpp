@@ -121,6 +121,8 @@ void StatisticsManager::update(double elapsedMs) {
         if (!m_networking || !m_networking->send(front.form)) {
             m_inFlight = 0;
             setDelay(kDelayAfterFailure);
+        } else {
+            ++m_sent;
         }
     }
     m_lock.unlock();
@@ -196,6 +198,9 @@ void StatisticsManager::loadQueue() {
         logMessage(OF_WARNING, "statistics: \"%s\" is no queue file; starting with an empty queue (kept as %s.broken)",
                    path.c_str(), kQueueFile);
         saveDocument(path + ".broken", std::move(text));
+        // Kept aside, it makes way for the queue as it now stands (the
+        // writer writes the copy first), so it is not found at every start.
+        saveQueue();
         return;
     }
     for (HttpForm& form : forms) append(std::move(form), false);
@@ -213,6 +218,11 @@ std::vector<HttpForm> StatisticsManager::queuedForms() {
 bool StatisticsManager::isInFlight() {
     ScopedLock guard(m_lock);
     return m_inFlight != 0;
+}
+
+uint64_t StatisticsManager::sentCount() {
+    ScopedLock guard(m_lock);
+    return m_sent;
 }
 
 bool StatisticsManager::savesOnChange() {

@@ -76,6 +76,8 @@ public:
     // the answers leave.
     std::vector<HttpForm> queuedForms();
     bool isInFlight();
+    // How many requests have been handed to the network so far.
+    uint64_t sentCount();
     bool savesOnChange();
     // The lock of the queue, so a caller can show that the frame never waits.
     Mutex& queueLock() { return m_lock; }
@@ -103,6 +105,7 @@ private:
     // The request in flight by its sequence number, 0 for none: when the cap
     // drops it meanwhile, its answer removes nothing else.
     uint64_t m_inFlight = 0;
+    uint64_t m_sent = 0;
     bool m_saveOnChange = false;
     // Counted down by the frame without the lock; set by the answers.
     std::atomic<double> m_delay{0.0};

@@ -213,7 +213,7 @@ void UniverseManager::downloadBanners() {
 
 void UniverseManager::request(const std::string& address) {
     ofxHttpUtils& client = m_http ? *m_http : ofxHttpUtils::instance();
-    client.addUrl(address, m_gate);
+    client.addUrl(address, m_gate, kHttpPictureReplyBytes);
 }
 
 void UniverseManager::newResponse(ofxHttpResponse& response) {

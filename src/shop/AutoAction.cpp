@@ -18,6 +18,7 @@
 #include "utils/StringUtils.h"
 #include "utils/json/JsonWriter.h"
 #include "utils/ofLog.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ std::string AutoAction::actionsText(const std::vector<ActionData>& actions) {
 
 bool AutoAction::parseActions(const std::string& text, std::vector<ActionData>& actions) {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
+    if (!xmlParseText(&document, text)) return false;
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     for (const TiXmlElement* element = root->FirstChildElement("Action"); element;

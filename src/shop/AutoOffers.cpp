@@ -26,6 +26,7 @@
 #include "ui/Layout.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
+#include "utils/XmlHelpers.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ int64_t attributeNumber(const TiXmlElement* element, const char* name) {
 // missing); false when the text is no XML document.
 bool forEachOffer(const std::string& text, const std::function<void(const TiXmlElement*, const std::string&)>& visit) {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
+    const TiXmlElement* root = xmlParseText(&document, text) ? document.FirstChildElement() : nullptr;
     if (!root) return false;
     for (const TiXmlElement* element = root->FirstChildElement("Offer"); element;
          element = element->NextSiblingElement("Offer")) {

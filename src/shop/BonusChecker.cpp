@@ -462,8 +462,7 @@ void BonusChecker::reportReward(const BonusPack* boughtPack, const BonusPack* bo
     if (json.empty()) json = kUnknownBonus;
     const int32_t mana = reported ? reported->amountOf("mana") : 0;
     if (mana == 0) return;
-    sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kRewardStatistic),
-                    EventParameter::fromText(json));
+    sendStatisticEvent(kRewardStatistic, json);
 }
 
 void BonusChecker::showReward(const BonusPack* boughtPack, const BonusPack* bonusPack, const std::string& textKey,

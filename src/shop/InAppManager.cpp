@@ -211,7 +211,10 @@ void InAppManager::loadPurchases() {
         // were granted from being granted again.
         logMessage(OF_ERROR, "InAppManager: %s is not readable; kept as %s.broken and rebuilt",
                    m_storePath.c_str(), m_storePath.c_str());
-        if (Device* device = getDevice()) device->writeDocument(m_storePath + ".broken", text);
+        // Once it is safe aside, the rebuilt table takes its place, so the
+        // same broken file is not found again at every start.
+        Device* device = getDevice();
+        if (device && device->writeDocument(m_storePath + ".broken", text)) savePurchases();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "utils/XmlHelpers.h"
+
 namespace {
 
 int readStatus(const char* text) {
@@ -20,8 +22,7 @@ std::string purchaseKeyOf(const std::string& storeId, const std::string& receipt
 
 bool parsePurchaseStore(const std::string& text, std::map<std::string, InAppPurchase>& purchases) {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
+    if (!xmlParseText(&document, text)) return false;
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     for (const TiXmlElement* element = root->FirstChildElement("Purchase"); element;

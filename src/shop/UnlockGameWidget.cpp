@@ -40,7 +40,7 @@ Commodity* unlockMana() {
 }
 
 void sendPromoStat(const char* stat, const std::string& game) {
-    sendEventByName("event_common_send_stat_cstring", const_cast<char*>(stat), EventParameter::fromText(game));
+    sendStatisticEvent(stat, game);
 }
 
 }  // namespace

@@ -111,7 +111,6 @@ void PromoButtonSelector::buttonClicked(YButton* button) {
         const int64_t end = std::min<int64_t>(timeNow() + timeout, std::numeric_limits<uint32_t>::max());
         config->setUInt(endTimeKey(name), static_cast<uint32_t>(std::max<int64_t>(end, 0)));
     }
-    // The statistics bridge reads the sender as the statistic's name.
-    sendEventByName(event_common_send_stat_cstring, const_cast<char*>(kStatClick), EventParameter::fromText(name));
+    sendStatisticEvent(kStatClick, name);
     if (m_outerDelegate) m_outerDelegate->buttonClicked(button);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +378,59 @@ TEST_F(ConfigStore, ReloadReadsTheFilesAgainAndAsksTheServer) {
     EXPECT_EQ(requests, 2);
 }
 
+// A settings file cut short is found by its missing last line feed (or, cut
+// at its start, by a copy that holds settings): it is kept as ".broken", the
+// settings come from the last good copy or else from its whole lines, and
+// the next save writes it whole again.
+TEST_F(ConfigStore, AFileCutShortFallsBackToItsLastGoodCopyAndIsKeptAside) {
+    const std::string whole = "mana 120\ntutorial_done 1\nreactions_count 41\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string copy;  // empty: no copy
+        std::map<std::string, std::string> read;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"whole", whole, "mana 5\n", {{"mana", "120"}, {"tutorial_done", "1"}, {"reactions_count", "41"}}, false},
+        {"cut, with a copy", whole.substr(0, 12), whole,
+         {{"mana", "120"}, {"tutorial_done", "1"}, {"reactions_count", "41"}}, true},
+        {"cut, no copy", whole.substr(0, 30), "", {{"mana", "120"}, {"tutorial_done", "1"}}, true},
+        {"cut in the first line, no copy", "mana 1", "", {}, true},
+        {"cut, the copy cut too", whole.substr(0, 12), whole.substr(0, 20), {{"mana", "120"}}, true},
+        {"emptied, with a copy", "", whole, {{"mana", "120"}, {"tutorial_done", "1"}, {"reactions_count", "41"}},
+         true},
+        {"empty, no copy", "", "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device->files.clear();
+        file(kUser) = c.text;
+        if (!c.copy.empty()) file(std::string(kUser) + ".last") = c.copy;
+        Config config;
+        config.setUserFile(kUser);
+        ::testing::internal::CaptureStdout();
+        config.load();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        for (const char* key : {"mana", "tutorial_done", "reactions_count"}) {
+            const auto expected = c.read.find(key);
+            EXPECT_EQ(config.getString(key), expected == c.read.end() ? "" : expected->second) << key;
+        }
+        EXPECT_EQ(config.isDirty(), c.cut);
+        EXPECT_EQ(log.find("ends mid-way") != std::string::npos, c.cut) << log;
+        const auto broken = m_device->files.find(std::string(kUser) + ".broken");
+        EXPECT_EQ(broken != m_device->files.end(), c.cut && !c.text.empty());
+        if (broken != m_device->files.end()) {
+            EXPECT_EQ(broken->second, c.text);
+        }
+        if (c.cut) {
+            ASSERT_TRUE(config.save());
+            EXPECT_TRUE(file(kUser).empty() || file(kUser).back() == '\n');
+            EXPECT_EQ(file(kUser), file(std::string(kUser) + ".last"));
+        }
+    }
+}
+
 TEST_F(ConfigStore, WithoutKeptTextNoSeparateStore) {
     EXPECT_EQ(m_config.createFromText(), nullptr);
     EXPECT_EQ(m_config.getRawUserText(), "");
@@ -528,7 +582,7 @@ TEST_F(ConfigStore, WithoutAUsableKeyASecretIsNotWrittenAtAll) {
     EXPECT_EQ(m_config.getString(ConfigKey::social_net_FaceBookToken), "EAAtoken42");
 }
 
-TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
+TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesOnlyItsLastGoodCopyBeside) {
     const std::string path = (m_root / "config.txt").string();
     std::ofstream(path) << "old 1\n";
     Config config;
@@ -538,9 +592,11 @@ TEST_F(ConfigOnDisk, SaveReplacesTheFileAndLeavesNothingBeside) {
     ASSERT_TRUE(config.save());
 
     EXPECT_EQ(readFileText(path), "new 2\nold 1\n");
+    EXPECT_EQ(readFileText(path + ".last"), "new 2\nold 1\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_root)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>({"config.txt"}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"config.txt", "config.txt.last"}));
 
     config.setUserFile((m_root / "missing" / "config.txt").string());
     config.setString("new", "3");

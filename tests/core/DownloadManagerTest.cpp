@@ -95,13 +95,8 @@ protected:
         std::system(("rm -rf '" + folder + "'").c_str());
     }
 
-    // The client answers queued requests in order: once a request queued
-    // after the downloads is answered, so are they.
-    void drainClient() {
-        RecordingListener last;
-        http.addUrl(server.url("/last"), &last);
-        ASSERT_TRUE(last.waitFor(1));
-    }
+    // Every download asked for so far has been answered and handed on.
+    void drainClient() { ASSERT_TRUE(waiting::waitUntil([&] { return http.queueIsIdle(); }, 20s)); }
 
     EchoServer server;
     ofxHttpUtils http{shortTimeouts()};

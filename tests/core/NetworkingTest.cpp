@@ -157,16 +157,24 @@ TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheSe
 
     for (const auto& entry : log.items) EXPECT_EQ(entry["sig_ok"].text, "true") << entry["query"].text;
 
-    // The settings query goes to the settings address, the rest to the
-    // statistics one.
-    EXPECT_EQ(log[0]["path"].text, "/cfg/stats.php");
-    for (size_t i = 1; i < log.items.size(); ++i) EXPECT_EQ(log[i]["path"].text, "/st/stats.php") << i;
-    EXPECT_EQ(params(log[0]), with("get_config", {}));
-    EXPECT_EQ(params(log[1]), with("set_token", {{"token", "tok/en+=="}}));
-    EXPECT_EQ(params(log[2]), with("reward", {}));
-    EXPECT_EQ(params(log[3]), (Pairs{{"cmd", "stat"}, {"event", "a b"}}));
+    // Queries of different listeners go out side by side, so each is found
+    // by its command. The settings query goes to the settings address, the
+    // rest to the statistics one.
+    auto query = [&log](const std::string& command) {
+        for (const auto& entry : log.items) {
+            const Pairs pairs = params(entry);
+            if (!pairs.empty() && pairs[0].second == command) return std::make_pair(entry["path"].text, pairs);
+        }
+        return std::make_pair(std::string(), Pairs());
+    };
+    EXPECT_EQ(query("get_config"), std::make_pair(std::string("/cfg/stats.php"), with("get_config", {})));
+    EXPECT_EQ(query("set_token"),
+              std::make_pair(std::string("/st/stats.php"), with("set_token", {{"token", "tok/en+=="}})));
+    EXPECT_EQ(query("reward"), std::make_pair(std::string("/st/stats.php"), with("reward", {})));
+    EXPECT_EQ(query("stat"), std::make_pair(std::string("/st/stats.php"), Pairs{{"cmd", "stat"}, {"event", "a b"}}));
 
-    Pairs start = params(log[4]);
+    ASSERT_EQ(query("start_game").first, "/st/stats.php");
+    Pairs start = query("start_game").second;
     ASSERT_EQ(start.size(), 16u);
     const uint32_t stamp = static_cast<uint32_t>(std::stoul(start[10].second));
     EXPECT_GE(stamp, before);
@@ -182,10 +190,7 @@ TEST_F(NetworkingTest, EveryQueryIsSignedAndCarriesItsParametersDecodableByTheSe
                                          {"device", "PC \xc3\xa9 #1"},
                                          {"scr", "1366x768"}}));
 
-    // The settings come from their own endpoint, the rest from the other one;
-    // the form keeps its own listener.
-    EXPECT_EQ(log[0]["path"].text, "/cfg/stats.php");
-    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(log[i]["path"].text, "/st/stats.php");
+    // The form keeps its own listener.
     ASSERT_TRUE(statListener.waitFor(1));
     EXPECT_EQ(statListener.calls()[0].response.status, 200);
 }
@@ -207,10 +212,14 @@ TEST_F(NetworkingTest, SignatureIsTheMd5OfQueryAndSaltSettingAndAWrongSaltIsRefu
     m_client->setDelegate(&delegate);
     m_client->requestConfig();
     ASSERT_TRUE(pumpUntil([&] { return !delegate.calls.empty(); }));
-    httptest::Json log = serverLog();
+    // The two queries have listeners of their own and may reach the server
+    // in either order.
+    httptest::Json log = waitForLog(2);
     ASSERT_EQ(log.items.size(), 2u);
-    EXPECT_EQ(log[0]["sig_ok"].text, "false");
-    EXPECT_EQ(log[1]["sig_ok"].text, "true");
+    for (const auto& entry : log.items) {
+        const bool reward = params(entry)[0].second == "reward";
+        EXPECT_EQ(entry["sig_ok"].text, reward ? "false" : "true") << entry["query"].text;
+    }
     EXPECT_EQ(config().getUInt(ConfigKey::social_net_reward_mana_total), 0u);
     EXPECT_EQ(mana(), 0u);
 }

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -178,6 +181,72 @@ TEST(ofxHttpUtils, QueuedFailuresReachNewErrorAndTheQueueMovesOn) {
     }
     EXPECT_FALSE(calls[5].error);
     EXPECT_EQ(Json::parse(calls[5].response.body)["path"].text, "/after");
+}
+
+// Replies too large, endless or trickling are cut off and end as failures,
+// on the queue and on the immediate path alike, each within its own limit.
+TEST(ofxHttpUtils, RepliesPastTheirCapOrTheWholeExchangeTimeAreCutOff) {
+    EchoServer server;
+    ASSERT_TRUE(server.ok());
+    HttpTimeouts timeouts = shortTimeouts();
+    timeouts.whole = 2500ms;
+    ofxHttpUtils client(timeouts);
+    struct Case {
+        const char* name;
+        std::string target;
+        size_t cap;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"within its cap", "/fits?size=1000", 1000, true},
+        {"announced past its cap", "/big?size=1001", 1000, false},
+        {"past the default cap, no length announced", "/endless?endless=1", kHttpDefaultReplyBytes, false},
+        {"trickling past the whole time", "/drip?size=400&drip=0.02", kHttpDefaultReplyBytes, false},
+    };
+    std::vector<std::unique_ptr<RecordingListener>> queued, immediate;
+    for (const Case& c : cases) {
+        queued.push_back(std::make_unique<RecordingListener>());
+        immediate.push_back(std::make_unique<RecordingListener>());
+        client.addUrl(server.url(c.target), queued.back().get(), c.cap);
+        ASSERT_EQ(client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), c.target, {}, "",
+                                             immediate.back().get(), "http", c.cap),
+                  0);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        for (RecordingListener* listener : {queued[i].get(), immediate[i].get()}) {
+            ASSERT_TRUE(listener->waitFor(1));
+            const Call call = listener->calls().front();
+            EXPECT_EQ(call.error, !cases[i].answered);
+            EXPECT_EQ(call.response.body.size(), cases[i].answered ? 1000u : call.response.body.size());
+            if (!cases[i].answered) {
+                EXPECT_LE(call.response.body.size(), 1000u) << "no part of a cut reply is handed on";
+            }
+        }
+    }
+}
+
+// A request held by its peer holds back only its own listener's later
+// requests: another listener's go out and are answered meanwhile.
+TEST(ofxHttpUtils, OneSlowPeerHoldsBackOnlyItsOwnListener) {
+    EchoServer server;
+    ASSERT_TRUE(server.ok());
+    HttpTimeouts timeouts = shortTimeouts();
+    timeouts.queuedReceive = 60000ms;
+    timeouts.whole = 60000ms;
+    ofxHttpUtils client(timeouts);
+    RecordingListener slow, other;
+    client.addUrl(server.url("/held?hold=gate"), &slow);
+    client.addUrl(server.url("/after-held"), &slow);
+    for (int i = 0; i < 3; ++i) client.addUrl(server.url("/other?n=" + std::to_string(i)), &other);
+    ASSERT_TRUE(other.waitFor(3));
+    EXPECT_TRUE(slow.calls().empty()) << "the held request and the one after it wait";
+    for (const Call& call : other.calls()) EXPECT_FALSE(call.error);
+    HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/release_hold?name=gate"), {}, "", 5s, 5s);
+    ASSERT_TRUE(slow.waitFor(2));
+    const std::vector<Call> calls = slow.calls();
+    EXPECT_EQ(Json::parse(calls[0].response.body)["path"].text, "/held");
+    EXPECT_EQ(Json::parse(calls[1].response.body)["path"].text, "/after-held") << "a listener's own order holds";
 }
 
 TEST(ofxHttpUtils, ImmediateRequestSendsMethodHeadersAndBody) {
@@ -417,9 +486,14 @@ TEST(ofxHttpUtilsThread, StopDropsWhatIsLeftAndJoins) {
     RecordingListener inFlight;
     RecordingListener dropped;
     {
-        // A queued request under way is finished; what waits behind it is not.
-        ofxHttpUtils client(shortTimeouts());
-        client.addUrl(server.url("/slow?delay=0.3"), &inFlight);
+        // A queued request under way is finished (here by its receive limit:
+        // its peer never answers); what waits behind it for its listener is
+        // not, nor an immediate request still unanswered (its limit is far
+        // off here).
+        HttpTimeouts timeouts = shortTimeouts();
+        timeouts.immediate = 60000ms;
+        ofxHttpUtils client(timeouts);
+        client.addUrl(server.url("/slow?hold=never"), &inFlight);
         ASSERT_TRUE(waiting::waitUntil(
             [&] {
                 return HttpTransport::exchange(OFX_HTTP_GET, server.url("/control/started"), {}, "", 5s, 5s).body ==
@@ -427,8 +501,8 @@ TEST(ofxHttpUtilsThread, StopDropsWhatIsLeftAndJoins) {
             },
             10s, 10ms))
             << "the queued request never reached the server";
-        client.addUrl(server.url("/later"), &dropped);
-        client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/", {}, "", &dropped);
+        client.addUrl(server.url("/later"), &inFlight);
+        client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/?hold=never", {}, "", &dropped);
         client.stop();
         EXPECT_EQ(client.sendLibeventRequest(OFX_HTTP_GET, server.authority(), "/", {}, "", &dropped), -1);
     }

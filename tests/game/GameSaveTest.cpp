@@ -515,7 +515,34 @@ TEST_F(GameSaveTest, AnUnreadableSaveIsKeptAsideAndTheEpisodeStartsAnew)
     }
 }
 
-TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStartsAnew)
+// Every save also lands in its last good copy: a save damaged on disk is
+// kept aside and the episode goes on from the copy, losing no step.
+TEST_F(GameSaveTest, ADamagedSaveGoesOnFromItsLastGoodCopy)
+{
+    Game* played = world.started("main_game_1");
+    played->performReaction(sources({"Fire", "Water"}));
+    flushSavedDocuments();
+    const std::string whole = saveText();
+    const std::set<std::string> opened = openedNames(played);
+    ASSERT_GT(opened.size(), 4u);
+    EXPECT_EQ(readFileText(savePath() + ".last"), whole);
+    const std::string cases[] = {whole.substr(0, whole.size() / 2), "", "<NotASave/>",
+                                 deeplyNestedXml("Save", 50000)};
+    for (const std::string& broken : cases) {
+        SCOPED_TRACE(broken.substr(0, 40));
+        writeFileText(savePath(), broken);
+        std::filesystem::remove(savePath() + ".broken");
+        Game* game = world.started("main_game_1");
+        flushSavedDocuments();
+        if (!broken.empty()) {
+            EXPECT_EQ(readFileText(savePath() + ".broken"), broken);
+        }
+        EXPECT_EQ(openedNames(game), opened);
+        EXPECT_EQ(saveText(), readFileText(savePath() + ".last")) << "written whole again, copy and all";
+    }
+}
+
+TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeGoesOnFromItsCopy)
 {
     // A well-formed save whose history was copied out to just past the
     // size limit (200,000 entries would be some 29 MB).
@@ -539,6 +566,13 @@ TEST_F(GameSaveTest, ASaveLargerThanPlayMakesIsKeptAsideUnreadAndTheEpisodeStart
     std::filesystem::remove(savePath() + ".broken");
     Game* game = world.started("main_game_1");
     EXPECT_EQ(readFileText(savePath() + ".broken"), large);
+    EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Steam", "Stone", "Water", "Wind"}));
+    EXPECT_EQ(game->doneReactions().size(), 1u);
+
+    // Without a copy the episode starts anew.
+    writeFileText(savePath(), large);
+    std::filesystem::remove(savePath() + ".last");
+    game = world.started("main_game_1");
     EXPECT_EQ(openedNames(game), (std::set<std::string>{"Fire", "Stone", "Water", "Wind"}));
     EXPECT_TRUE(game->doneReactions().empty());
     EXPECT_LT(saveText().size(), played.size()) << "a fresh save replaced it";

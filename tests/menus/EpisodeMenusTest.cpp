@@ -238,7 +238,7 @@ TEST_F(EpisodeMenusTest, PuzzlesAskBeforeReplayingAndResetting) {
     EXPECT_TRUE(takeQuestions().empty());
 }
 
-// The Part's answers, and names the games list lacks ignored.
+// Each menu's answer to each command, and names the games list lacks ignored.
 TEST_F(EpisodeMenusTest, CommandAnswersOfTheThreeMenus) {
     auto* puzzles = world.screen<PuzzlesMenu>("Puzzles");
     auto* quests = world.screen<QuestsMenu>("Quests");

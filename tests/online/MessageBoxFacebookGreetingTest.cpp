@@ -97,6 +97,36 @@ TEST_F(FacebookGreetingTest, ConnectWaitsForTheLoginToCloseTheBox) {
     EXPECT_TRUE(box->isDismissing());
 }
 
+// A login that answers after its box has closed leaves whatever dialog is
+// shown by then alone; so does the other network's way to close.
+TEST_F(FacebookGreetingTest, ALateLoginClosesOnlyItsOwnBox) {
+    GreetingConnectListener listener;
+    box->buttonClicked(button("connect_facebook"));
+    YButton other;
+    other.setName("connect_googleplus");
+    box->buttonClicked(&other);
+    ASSERT_NE(GreetingLoginNetwork::pending, nullptr);
+    ASSERT_NE(listener.received, nullptr);
+    box->buttonClicked(button("close_button"));
+    DialogManager& queue = world.app().getDialogManager();
+    for (int i = 0; i < 100 && queue.currentDialog(); ++i) world.frame(20);
+    ASSERT_EQ(queue.currentDialog(), nullptr);
+
+    auto next = std::make_unique<MessageBoxFacebookGreeting>();
+    world.app().fillMessageBox(next.get(), next.get(), 0, std::string(), std::string(), std::string());
+    next->clearFilling();
+    for (int i = 0; i < 100 && queue.currentDialog() != next.get(); ++i) world.frame(20);
+    ASSERT_EQ(queue.currentDialog(), next.get());
+
+    GreetingLoginNetwork* login = GreetingLoginNetwork::pending;
+    login->completion()(login->request(), 0, "connected");
+    login->finishRequest();
+    listener.received();
+    EXPECT_FALSE(next->isDismissing()) << "the answer belongs to the closed box";
+    next->dismiss();
+    for (int i = 0; i < 100 && queue.currentDialog(); ++i) world.frame(20);
+}
+
 TEST_F(FacebookGreetingTest, AnAccountAlreadyConnectedLeavesTheBoxOpen) {
     GreetingLoginNetwork::alreadyConnected = true;
     box->buttonClicked(button("connect_facebook"));

@@ -95,12 +95,16 @@ TEST_F(FeaturedListTest, ReadsEveryReplyShapeAndEmptiesOnAReplyWithoutBanners) {
         {"<banner id=\"q\"/><banner id=\"\"/><banner id=\"r\"/>", {"q", "r"}},
         {"<result><code>0</code><banner id=\"s\"/></result>", {"s"}},
         {"<result><code>0</code></result>", {}},
-        {"<Banners><banner id=\"t\"", {}},
+        // A text that does not parse is no reply: it changes nothing.
+        {"<Banners><banner id=\"t\"", {"b", "a", "c"}},
+        {"", {"b", "a", "c"}},
+        {"{\"promo\": []}", {"b", "a", "c"}},
     };
     for (const auto& c : cases) {
         FeaturedManager manager;
         manager.parseBanners(kThreeBanners, false);
-        manager.parseBanners(c.text, false);
+        const std::vector<std::string> before{"b", "a", "c"};
+        EXPECT_EQ(manager.parseBanners(c.text, false), c.order != before) << c.text;
         EXPECT_EQ(manager.order(), c.order) << c.text;
         FeaturedBanner kept;
         EXPECT_EQ(manager.findBanner("a", kept), !c.order.empty()) << c.text;

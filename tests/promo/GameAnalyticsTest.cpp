@@ -269,6 +269,26 @@ TEST_F(GameAnalyticsFixture, TheFrameNeverWaitsForTheLockAndNoHostSendsNothing) 
     }
 }
 
+// With no host nothing leaves the queue: a long session keeps the init and
+// the newest events only.
+TEST_F(GameAnalyticsFixture, AQueueThatNeverEmptiesKeepsTheInitAndTheNewestEvents) {
+    ofxHttpUtils http;
+    GameAnalytics analytics(&http);
+    analytics.start();
+    for (int i = 0; i < 3 * static_cast<int>(GameAnalytics::kMaxQueued); ++i) {
+        sendEventByName(event_element_discovered, nullptr);
+        analytics.update(16.0);
+    }
+    const auto queued = analytics.queued();
+    ASSERT_EQ(queued.size(), GameAnalytics::kMaxQueued);
+    EXPECT_NE(queued.front().first.find("/init"), std::string::npos);
+    EXPECT_EQ(queued.back().first, analytics.eventsPath());
+    // Each discovery counts on: the last one queued is the newest count.
+    EXPECT_EQ(parsed(queued.back().second)[0]["value"].text, std::to_string(3 * GameAnalytics::kMaxQueued));
+    EXPECT_EQ(parsed(queued[1].second)[0]["value"].text, std::to_string(2 * GameAnalytics::kMaxQueued + 2));
+    EXPECT_FALSE(analytics.isInFlight());
+}
+
 TEST_F(GameAnalyticsFixture, AnAnswerToAClientGoneAtExitReachesNobody) {
     if (!startCollector()) GTEST_SKIP() << "no openssl tool or collector";
     ofxHttpUtils http;

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr char kReadyMade[] = "STAT_CLOUD_BUTTON_PRESS";
+
 // What events carry, as the program's own objects would.
 struct MappedGood {
     std::string name;
@@ -126,7 +128,12 @@ protected:
     std::pair<std::string, std::string> raise(const std::string& name, void* sender,
                                               const EventParameter& parameter) {
         const size_t before = m_manager->queuedForms().size();
-        EXPECT_FALSE(sendEventByName(name, sender, parameter)) << name << " was consumed";
+        // The program raises a ready-made statistic as a StatisticEvent;
+        // the same name with any other sender is what a layout can raise.
+        const bool readyMade = name == event_common_send_stat_cstring && sender == kReadyMade && parameter.asText();
+        EXPECT_FALSE(readyMade ? sendStatisticEvent(kReadyMade, *parameter.asText())
+                               : sendEventByName(name, sender, parameter))
+            << name << " was consumed";
         const std::vector<HttpForm> forms = m_manager->queuedForms();
         if (forms.size() == before) return {};
         return {rawValue(forms.back().action, "event"), rawValue(forms.back().action, "amount")};
@@ -153,7 +160,7 @@ TEST_F(StatisticsMappingTest, EveryRowMapsItsEventToItsStatisticAndAmount) {
     MappedPack pack{"{\"a\":1}"};
     MappedAchievement achievement{"First"};
     MappedGame mainGame{"main"};
-    char statistic[] = "STAT_CLOUD_BUTTON_PRESS";
+    void* statistic = const_cast<char*>(kReadyMade);
     int goodSender = 0;
     int screenSender = 0;
     int gameSender = 0;
@@ -266,6 +273,7 @@ TEST_F(StatisticsMappingTest, ARowSendsNothingForAParameterOfAnotherKindOrAValue
     MappedGame bonusGame{"bonus"};
     MappedAchievement nameless{""};
     int stranger = 0;
+    char layoutWidget[] = "NOT_A_STATISTIC";
     struct Case {
         const char* event;
         void* sender;
@@ -292,6 +300,8 @@ TEST_F(StatisticsMappingTest, ARowSendsNothingForAParameterOfAnotherKindOrAValue
         {"event_teaser_watch_time", &stranger, EventParameter::fromNumber(3)},
         {"e_game_unlocked_for_mana", &stranger, EventParameter()},
         {"event_common_send_stat_cstring", nullptr, EventParameter::fromText(spaced)},
+        // A layout's event of that name: its sender is a widget, never read as a name.
+        {"event_common_send_stat_cstring", layoutWidget, EventParameter::fromText(spaced)},
         {"event_kids_safe_toggle", nullptr, EventParameter::fromText(spaced)},
         {"event_element_reaction_failed", nullptr, EventParameter::fromText(spaced)},
     };

@@ -271,10 +271,18 @@ TEST_F(StatisticsQueueTest, AFailedOrUnansweredRequestStaysAtTheFrontAndIsRetrie
         release("stat");
         ASSERT_EQ(manager.queuedForms().size(), 2u);
         EXPECT_EQ(eventOf(manager.queuedForms()[0]), "STAT_KEPT");
+        const uint64_t sent = manager.sentCount();
         manager.update(14999.0);
         EXPECT_FALSE(manager.isInFlight());
+        EXPECT_EQ(manager.sentCount(), sent);
+        // The answer may come before the test looks (a refused connection
+        // is answered at once), so what is counted is the sending itself; a
+        // frame that finds the lock taken sends at the next one.
         manager.update(1.0);
-        EXPECT_TRUE(manager.isInFlight()) << "the same front goes again";
+        ASSERT_TRUE(waitUntil([&] {
+            if (manager.sentCount() == sent) manager.update(0.0);
+            return manager.sentCount() == sent + 1;
+        })) << "the same front goes again";
         ASSERT_TRUE(waitUntil([&] { return !manager.isInFlight(); }));
     }
 }
@@ -353,7 +361,9 @@ TEST_F(StatisticsQueueTest, LoadingTheFileAppliesNoCap) {
 }
 
 // The file as Python's xml.etree reads it: one line per form.
+// The file once the writer has written it.
 std::string readWithPython(const std::string& path) {
+    flushSavedDocuments();
     const std::string script =
         "import sys, xml.etree.ElementTree as E\n"
         "root = E.parse(sys.argv[1]).getroot()\n"
@@ -462,6 +472,10 @@ TEST_F(StatisticsQueueTest, QueueFilesAreReadLenientlyAndABrokenOneIsKeptBeside)
         flushSavedDocuments();
         const bool broken = c.forms == 0 && *c.text;
         EXPECT_EQ(std::filesystem::exists(queueFile() + ".broken"), broken);
+        if (broken) {
+            std::vector<HttpForm> inPlace;
+            EXPECT_TRUE(parseStatisticsQueue(readQueueFile(), inPlace)) << "a queue file took its place";
+        }
     }
 }
 

@@ -246,6 +246,21 @@ TEST_F(InAppFlowWorld, TheFileKeepsKeyOrderAndABrokenOneIsKeptAsideAndRebuilt) {
     EXPECT_EQ(readByPython(), "mana200|R1|2\n");
 }
 
+// Kept aside, a broken file does not stay in place to be found again at
+// every start: the rebuilt table (here empty) takes its place at once.
+TEST_F(InAppFlowWorld, ABrokenFileWithNothingToRebuildIsReplacedByTheEmptyTable) {
+    { std::ofstream(storePath()) << "<Purchases><Purchase name=\"mana200\" rec"; }
+    InAppManager& manager = start();
+    frames(manager);
+    flushSavedDocuments();
+    std::stringstream inPlace;
+    inPlace << std::ifstream(storePath()).rdbuf();
+    EXPECT_EQ(inPlace.str(), InAppManager::purchasesText({}));
+    std::stringstream kept;
+    kept << std::ifstream(storePath() + ".broken").rdbuf();
+    EXPECT_EQ(kept.str(), "<Purchases><Purchase name=\"mana200\" rec");
+}
+
 TEST_F(InAppFlowWorld, FailedPurchasesTellThePlayerAsTheirErrorAsks) {
     InAppManager& manager = start();
     struct Case {

@@ -1,5 +1,6 @@
 #include "modes/slot/SMLog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/AppServices.h"
@@ -7,6 +8,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalConstants.h"
 #include "utils/StringUtils.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 
 namespace {
@@ -54,12 +56,22 @@ void SMLog::load() {
     const std::string path = logPath();
     std::string text;
     if (path.empty() || !readSavedDocument(path, text)) return;
-    std::vector<std::string> lines;
-    splitString(lines, text, "\r\n", true);
-    for (const std::string& line : lines) {
-        const std::string trimmed = trim(line);
-        if (!trimmed.empty()) m_records.push_back(SMLogRecord::parse(trimmed));
+    // Only the newest records are kept, as add keeps them, and lines are
+    // taken from the end: a log grown large (or planted in the folder) costs
+    // one pass over its tail and no more memory than the records.
+    size_t end = text.size();
+    while (end > 0 && m_records.size() < kMostRecords) {
+        const size_t lineFeed = text.find_last_of("\r\n", end - 1);
+        const size_t start = lineFeed == std::string::npos ? 0 : lineFeed + 1;
+        if (start < end) {
+            const std::string trimmed = trim(text.substr(start, std::min(end - start, kLongestLine)));
+            if (!trimmed.empty()) m_records.push_front(SMLogRecord::parse(trimmed));
+        }
+        if (lineFeed == std::string::npos) break;
+        end = lineFeed;
     }
+    if (end > 0 && m_records.size() == kMostRecords)
+        logMessage(OF_NOTICE, "slot machine: the log holds more than %zu records; the oldest are left out", kMostRecords);
 }
 
 void SMLog::add(const SMLogRecord& record) {

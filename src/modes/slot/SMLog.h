@@ -31,6 +31,8 @@ struct SMLogRecord {
 class SMLog {
 public:
     static constexpr size_t kMostRecords = 200;
+    // A line of the file is read this far: symbol names are short words.
+    static constexpr size_t kLongestLine = 256;
 
     static SMLog& instance();
 
@@ -39,7 +41,7 @@ public:
     const std::deque<SMLogRecord>& records() const { return m_records; }
 
     // Reads the file again in place of the records (a missing or unreadable
-    // one gives none), every line of it: nothing is dropped here. The first
+    // one gives none): its last 200 non-blank lines, in file order. The first
     // use does it; a new player's folder needs it again.
     void load();
     // The file's whole text for the records.

@@ -100,7 +100,7 @@ void logoutFacebook() {
 }
 
 void sendCloudStatistic(const char* name, const std::string& amount) {
-    sendEventByName(event_common_send_stat_cstring, const_cast<char*>(name), EventParameter::fromText(amount));
+    sendStatisticEvent(name, amount);
 }
 
 // --- GetCloudSaveHandler ---

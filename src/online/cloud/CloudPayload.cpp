@@ -247,7 +247,7 @@ bool cloudTableTarget(const Config& config, const std::string& table, const std:
 
 int sendCloudDownload(ofxHttpUtils& http, const CloudTableTarget& target, ofxHttpEventListener* listener) {
     return http.sendLibeventRequest(OFX_HTTP_GET, target.host, target.requestTarget(), makeTableHeaders(target.host, 0),
-                                    std::string(), listener, target.scheme);
+                                    std::string(), listener, target.scheme, kCloudEntityLimit);
 }
 
 int sendCloudUpload(ofxHttpUtils& http, const CloudTableTarget& target, const std::string& properties,

@@ -14,6 +14,7 @@
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -192,7 +193,12 @@ void SteamDevice::rateGame() {
 
 bool SteamDevice::isEncodedSave(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    return encodedSaves().count(slash == std::string::npos ? path : path.substr(slash + 1)) > 0;
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A file's last good copy is kept as the file is.
+    const size_t suffix = std::strlen(kLastGoodCopySuffix);
+    if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kLastGoodCopySuffix) == 0)
+        name.resize(name.size() - suffix);
+    return encodedSaves().count(name) > 0;
 }
 
 bool SteamDevice::readDocument(const std::string& path, std::string& text) {

@@ -60,18 +60,34 @@ TEST(SMLogRecord, ALineReadsAsItsPiecesWithMissingOnesEmptyOrZero) {
     EXPECT_EQ(SMLogRecord::parse(full.toString()), full);
 }
 
-TEST(SMLog, LoadingReadsEveryNonBlankLineOfTheFileInOrderWithoutACap) {
+TEST(SMLog, LoadingReadsTheNonBlankLinesOfTheFileInOrder) {
     SlotWorld world;
-    std::string text = "\r\nGreed:Demon:Greed:15:150\r\n   \n\nLust:Lust\n";
-    for (int i = 0; i < 250; ++i) text += record(i).toString() + "\n";
+    const std::string text = "\r\nGreed:Demon:Greed:15:150\r\n   \n\nLust:Lust\n" + record(0).toString() + "\n";
     writeFile(world.dataFile("slots_log_save.txt"), text + "Pride:Pride:Pride:100:500");
     SMLog& log = SMLog::instance();
     log.load();
-    ASSERT_EQ(log.records().size(), 253u);
+    ASSERT_EQ(log.records().size(), 4u);
     EXPECT_EQ(log.records()[0], (SMLogRecord{"Greed", "Demon", "Greed", 15, 150}));
     EXPECT_EQ(log.records()[1], (SMLogRecord{"Lust", "Lust", "", 0, 0}));
     EXPECT_EQ(log.records()[2], record(0));
     EXPECT_EQ(log.records().back(), (SMLogRecord{"Pride", "Pride", "Pride", 100, 500}));
+}
+
+// A log grown past its cap (or planted: millions of lines, or one endless
+// line) keeps its newest 200 records and reads no further back.
+TEST(SMLog, ALongLogKeepsItsNewest200RecordsAndAnEndlessLineIsCut) {
+    SlotWorld world;
+    std::string text = std::string(3u << 20, ':') + "\n";
+    for (int i = 0; i < 100000; ++i) text += record(i).toString() + "\n\n";
+    text += "Pride:" + std::string(1u << 20, 'x');
+    writeFile(world.dataFile("slots_log_save.txt"), text);
+    SMLog& log = SMLog::instance();
+    log.load();
+    ASSERT_EQ(log.records().size(), SMLog::kMostRecords);
+    EXPECT_EQ(log.records()[0], record(100000 - 199));
+    EXPECT_EQ(log.records()[198], record(99999));
+    EXPECT_EQ(log.records().back().left, "Pride");
+    EXPECT_EQ(log.records().back().middle.size(), SMLog::kLongestLine - 6);
 }
 
 TEST(SMLog, AMissingFileGivesAnEmptyLog) {

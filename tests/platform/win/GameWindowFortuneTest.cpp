@@ -104,12 +104,15 @@ TEST(GameWindowFortune, AFreeSpinStopsInItsSectorAndAPaidOneLeftWithEscStillPays
     ASSERT_TRUE(waitForCount(game, "reward box: pos_1", 1, 30000)) << game.log();
     screenshot(display, "game_window_fortune_prize.png", 512, 384);
 
-    // The reward box's button closes it; then a paid spin (clicked until the
-    // box has gone and the click reaches the wheel), and Esc while it turns.
-    clickRewardBoxOk(display);
-    for (int attempt = 0; attempt < 60 && count(game.log(), "clicked: spin_buy") == 0; ++attempt) {
+    // The reward box's button closes it (a box still coming in ignores the
+    // click, so it is clicked again, off the wheel once the box has gone);
+    // then a paid spin, clicked until it reaches the wheel, and Esc while
+    // it turns. Bounded by a deadline, not by a count of tries.
+    const auto paidSpinLimit = waiting::deadline(std::chrono::seconds(90));
+    while (count(game.log(), "clicked: spin_buy") == 0 && std::chrono::steady_clock::now() < paidSpinLimit) {
+        clickRewardBoxOk(display);
         clickSpin(display);
-        waitForCount(game, "clicked: spin_buy", 1, 500);
+        waitForCount(game, "clicked: spin_buy", 1, 1000);
     }
     ASSERT_EQ(count(game.log(), "clicked: spin_buy"), 1u) << game.log();
     const std::string window = gameWindow(display);

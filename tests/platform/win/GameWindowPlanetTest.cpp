@@ -89,12 +89,26 @@ MapFit fitMap(const PlanetPicture& shot, const PlanetPicture& map, double scale)
 
 // Captures until the map stands at the expected centre (moves and zooms
 // animate); the fit of the last capture.
+// Waits until the map stands at the centre, or until it has stood still
+// somewhere else for a while (the same fit on screenshots a second apart);
+// the wait is bounded only by a generous deadline, so a slow machine takes
+// longer without failing.
 MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, const PlanetPicture& map, double scale,
-                    int x, int y, int attempts = 30 * waiting::kScale) {
+                    int x, int y) {
     MapFit fit;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    MapFit still;
+    auto stillSince = std::chrono::steady_clock::now();
+    const auto end = waiting::deadline(std::chrono::seconds(90));
+    while (std::chrono::steady_clock::now() < end) {
         fit = fitMap(PlanetPicture(screenshot(display, name, 300, 300)), map, scale);
         if (fit.share >= 0.6 && std::abs(fit.x - x) <= 4 && std::abs(fit.y - y) <= 4) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (std::abs(fit.x - still.x) > 1 || std::abs(fit.y - still.y) > 1 || std::abs(fit.share - still.share) > 0.05) {
+            still = fit;
+            stillSince = now;
+        } else if (now - stillSince > waiting::scaled(std::chrono::seconds(5))) {
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return fit;
@@ -196,7 +210,7 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     MapFit dragged;
     for (int drag = 0; drag < 3; ++drag) {
         slowDrag(display, 400, 400, 460, 440);
-        dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, fromX + 60, fromY + 40, 10 * waiting::kScale);
+        dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, fromX + 60, fromY + 40);
         if (std::abs(dragged.x - (fromX + 60)) <= 4 && std::abs(dragged.y - (fromY + 40)) <= 4) break;
         if (dragged.share < 0.6) break;
         fromX = dragged.x;

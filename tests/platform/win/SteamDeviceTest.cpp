@@ -231,6 +231,11 @@ TEST_F(SteamWorld, TheListHoldsFortyOneNames) {
     EXPECT_EQ(sizeof names / sizeof names[0], 41u);
     for (const char* name : names) EXPECT_TRUE(SteamDevice::isEncodedSave(std::string("/any/folder/") + name));
     EXPECT_FALSE(SteamDevice::isEncodedSave("/main_save.xml/other"));
+    // A file's last good copy is kept as the file is; nothing else of the name is.
+    EXPECT_TRUE(SteamDevice::isEncodedSave("/any/folder/config.txt.last"));
+    EXPECT_FALSE(SteamDevice::isEncodedSave("/any/folder/config.txt.broken"));
+    EXPECT_FALSE(SteamDevice::isEncodedSave("/any/folder/.last"));
+    EXPECT_FALSE(SteamDevice::isEncodedSave("/any/folder/main_game_1_save.xml.last"));
 }
 
 TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
