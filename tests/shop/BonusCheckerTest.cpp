@@ -18,6 +18,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
+#include "media/Localization.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "shop/BonusHandler.h"
@@ -395,7 +396,7 @@ TEST_F(BonusCheckerTest, AConnectOfferShowsOnceAndAConnectionIsRewarded) {
     send(event_social_net_connection_success, EventParameter::fromText(facebook));
     EXPECT_EQ(world.good("mana").baseCount(), mana + 30);
     ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxText(1), "Facebook is connected. Here is your reward!");
+    EXPECT_EQ(stripBreakMarks(boxText(1)), "Facebook is connected. Here is your reward!");
     ASSERT_EQ(world.events.count("event_stat_social_net_connected"), 1u);
     ASSERT_EQ(world.events.count("event_check_achievement"), 1u);
     for (size_t i = 0; i < world.events.names.size(); ++i) {

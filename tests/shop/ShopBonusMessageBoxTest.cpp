@@ -93,7 +93,7 @@ TEST_F(ShopBonusMessageBoxTest, APurchaseWithABonusShowsTheMergedGoodsOnEvenlySp
     EXPECT_EQ(label(position(*box, 2), "pos_amount"), "1");
     auto* message = dynamic_cast<Label*>(box->findChild("message", true));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->getText(), "Thank you for your purchase!");
+    EXPECT_EQ(stripBreakMarks(message->getText()), "Thank you for your purchase!");
 
     EXPECT_EQ(world.events.count("event_mana_bonus_received"), 1u);
     for (size_t i = 0; i < world.events.names.size(); ++i)

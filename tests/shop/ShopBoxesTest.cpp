@@ -20,6 +20,7 @@
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
 #include "game/LightPower.h"
+#include "media/Localization.h"
 #include "shop/InAppManager.h"
 #include "shop/OfferBoxes.h"
 #include "shop/PerkBoxes.h"
@@ -288,7 +289,7 @@ TEST_F(ShopBoxesSuperOffer, TheSuperOfferTurnsToItsSecondPageOnceAndBuysOnceOnOk
     EXPECT_FALSE(box->findChild("redtape", true)->isVisible());
     EXPECT_EQ(text(box, "mana_new"), "3200");
     EXPECT_EQ(text(box, "mana_old"), "3000");
-    EXPECT_EQ(text(box, "text_info"), "Get 3200 mana instead");
+    EXPECT_EQ(stripBreakMarks(text(box, "text_info")), "Get 3200 mana instead");
     auto* time = dynamic_cast<Label*>(box->findChild("time", true));
     EXPECT_EQ(time->getText(), formatDuration(timeFormatKeys(), 900, time->getColor()));
 
