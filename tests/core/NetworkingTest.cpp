@@ -246,11 +246,14 @@ TEST_F(NetworkingTest, RepliesReachTheDelegateOnTheMainThreadAsTheyCame) {
     m_client->requestConfig();
     ASSERT_TRUE(pumpUntil([&] { return delegate.calls.size() >= 3; }));
     ASSERT_EQ(delegate.calls.size(), 3u);
-    EXPECT_TRUE(delegate.calls[0].config);
-    EXPECT_EQ(delegate.calls[0].text, "");
-    EXPECT_FALSE(delegate.calls[1].config);
-    EXPECT_EQ(delegate.calls[1].text, banners);
-    EXPECT_TRUE(delegate.calls[2].config);
+    // The start reply travels beside the settings downloads, so it may come
+    // between them or after them; the settings replies keep their order.
+    std::vector<RecordingDelegate::Call> configs, others;
+    for (const auto& call : delegate.calls) (call.config ? configs : others).push_back(call);
+    ASSERT_EQ(configs.size(), 2u);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(configs[0].text, "");
+    EXPECT_EQ(others[0].text, banners);
     for (const auto& call : delegate.calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
 }
 
