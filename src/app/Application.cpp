@@ -42,6 +42,7 @@
 #include "menus/LayoutPinCode.h"
 #include "menus/WaitScreen.h"
 #include "shop/InAppManager.h"
+#include "shop/MessageBoxFortune.h"
 #include "ui/Dialog.h"
 #include "app/ShellCreators.h"
 #include "app/ShellSymbolSources.h"
@@ -547,7 +548,8 @@ bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods)
                                            ConfigKey::fortune_last_free_spin_time,
                                            ConfigKey::fortune_spin_count,
                                            ConfigKey::fortune_save_counter,
-                                           ConfigKey::fortune_jackpot_stars};
+                                           ConfigKey::fortune_jackpot_stars,
+                                           MessageBoxFortune::kPendingPrizeKey};
     for (const char* counted : progress)
         if (key == counted) return true;
     if (key.compare(0, 8, "options_") == 0 || isSecretSetting(key)) return true;
