@@ -536,7 +536,11 @@ bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods)
                                                   ConfigKey::ad_inapp_bought, ConfigKey::no_ads_bought,
                                                   ConfigKey::social_net_starter_kit_bought,
                                                   InAppManager::kGrantedKeys,
-                                                  ConfigKey::last_inapp_time};
+                                                  ConfigKey::last_inapp_time,
+                                                  // Rewards already given: reset, they would be given again.
+                                                  ConfigKey::social_net_reward_mana_total,
+                                                  ConfigKey::social_net_reward_mana_temp,
+                                                  ConfigKey::chest_first_time_open};
     for (const char* record : purchaseRecords)
         if (key == record) return true;
     // Counts and timers that the player's own play advances.

@@ -39,6 +39,8 @@ TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
     config().setInt(ConfigKey::initgame_params_light_type, 1);
     config().setInt(ConfigKey::initgame_params_light_power, 20);
     config().setUInt(ConfigKey::reactions_count, 41);
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 300);
+    config().setBool(ConfigKey::chest_first_time_open, false);
     const struct {
         const char* line;
         const char* key;
@@ -62,6 +64,8 @@ TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
         // Emptying the record of granted orders would grant one twice.
         {"granted_purchase_keys []", "granted_purchase_keys"},
         {"last_inapp_time 0", ConfigKey::last_inapp_time},
+        {"social_net_reward_mana_total 0", ConfigKey::social_net_reward_mana_total},
+        {"chest_first_time_open 1", ConfigKey::chest_first_time_open},
         {"hint2_timeout 1", "hint2_timeout"},
         {"initgame_params_light_type 3", ConfigKey::initgame_params_light_type},
         {"initgame_params_light_power 100", ConfigKey::initgame_params_light_power},
