@@ -141,6 +141,8 @@ Application::~Application() {
     if (mediaServices() == this) setMediaServices(nullptr);
     if (gameServices() == this) setGameServices(nullptr);
     if (uiServices() == this) setUiServices(nullptr);
+    if (shopServices() == this) setShopServices(nullptr);
+    if (boxServices() == this) setBoxServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -879,4 +881,6 @@ void setApplication(Application* application) {
     setMediaServices(application);
     setGameServices(application);
     setUiServices(application);
+    setShopServices(application);
+    setBoxServices(application);
 }

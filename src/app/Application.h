@@ -4,8 +4,8 @@
 // setApplication and deletes it at shut-down. The shell reaches it through
 // getApplication(); the layers below reach what they need of it through the
 // services it implements for each of them (settings, folders and clock;
-// pictures, fonts and sounds; the model's boxes; the screens), which
-// setApplication installs.
+// pictures, fonts and sounds; the model's boxes; the screens; the shop's
+// goods, purchases and boxes), which setApplication installs.
 
 #include "core/MainThreadQueue.h"
 #include "app/SetupQueue.h"
@@ -25,7 +25,9 @@
 #include "promo/FeaturedManager.h"
 #include "promo/UniverseManager.h"
 #include "promo/VideoAdManager.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "core/Command.h"
 #include "ui/DialogDelegate.h"
 #include "ui/DialogManager.h"
@@ -87,7 +89,9 @@ class Application : public IUpdatable,
                     public AppServices,
                     public MediaServices,
                     public GameServices,
-                    public UiServices {
+                    public UiServices,
+                    public ShopServices,
+                    public BoxServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -133,7 +137,7 @@ public:
     GameFlow* getGameFlow() override { return &m_gameFlow; }
     // The goods catalogue, part of the application; empty until the shop
     // catalogue is loaded.
-    CommodityManager* getCommodityManager() { return &m_commodityManager; }
+    CommodityManager* getCommodityManager() override { return &m_commodityManager; }
     // The same catalogue as the layers below the shop see it.
     Goods* getGoods() override;
     // Work that worker threads hand to the main thread.
@@ -160,10 +164,10 @@ public:
     std::string dataPath(const std::string& relative) const override;
     // The path under the current language's folder of "localization/" (the
     // English one while no localisation exists).
-    std::string localizedPath(const std::string& relative) const;
+    std::string localizedPath(const std::string& relative) const override;
     // The documents folder joined with the path; the data folder while no
     // documents folder is set (always, in this build).
-    std::string documentsPath(const std::string& relative) const;
+    std::string documentsPath(const std::string& relative) const override;
     // Where the player's settings file lives.
     std::string userConfigPath() const;
     // The picture path in the image folder of a resolution set:
@@ -201,14 +205,14 @@ public:
     AchievementsMng* getAchievementsMng() const { return m_achievements.get(); }
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
     LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
-    InAppManager* getInAppManager() const { return m_inAppManager.get(); }
+    InAppManager* getInAppManager() const override { return m_inAppManager.get(); }
     // Replaces the in-app manager (dropping an earlier one).
     void setInAppManager(std::unique_ptr<InAppManager> manager);
     // The purchase wait screen: shown unless it shows already; hidden only
     // when it is the one showing.
-    void showPurchaseWaitScreen();
-    void hidePurchaseWaitScreen();
-    AutoAction* getTimedSale() const { return m_timedSale.get(); }
+    void showPurchaseWaitScreen() override;
+    void hidePurchaseWaitScreen() override;
+    AutoAction* getTimedSale() const override { return m_timedSale.get(); }
     // Replaces the timed sale (dropping an earlier one).
     void setTimedSale(std::unique_ptr<AutoAction> sale);
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
@@ -254,17 +258,17 @@ public:
     // left and the right button. The box is returned; null, logged, without
     // one.
     YMessageBox* fillMessageBox(YMessageBox* box, DialogDelegate* delegate, int32_t tag, const std::string& text,
-                                const std::string& leftCaption, const std::string& rightCaption);
+                                const std::string& leftCaption, const std::string& rightCaption) override;
     // The same with the cache's default box, its price cleared. The box is
     // the cache's and is reused once it has left the screen: a delegate it
     // should own is handed to it with adoptDelegate.
     YMessageBox* showMessageBox(DialogDelegate* delegate, int32_t tag, const std::string& text,
-                                const std::string& leftCaption, const std::string& rightCaption);
+                                const std::string& leftCaption, const std::string& rightCaption) override;
     YMessageBox* showMessageBoxSimple(const std::string& text, DialogDelegate* delegate, int32_t tag,
-                                      const std::string& leftCaption, const std::string& rightCaption);
+                                      const std::string& leftCaption, const std::string& rightCaption) override;
     // The same with the cache's box of that layout file.
     YMessageBox* showBuyInAppBox(const std::string& layoutFile, const std::string& text, DialogDelegate* delegate,
-                                 int32_t tag, const std::string& leftCaption, const std::string& rightCaption);
+                                 int32_t tag, const std::string& leftCaption, const std::string& rightCaption) override;
 
     // --- Screens, dialogs and the overlay ---
 
@@ -282,7 +286,7 @@ public:
     void releaseLayout(const std::string& name);
     // The main screen switcher; the application is its delegate. Its owner
     // updates and draws it once per frame.
-    ChangeWidgetController& getChangeWidgetController() { return m_layoutSwitcher; }
+    ChangeWidgetController& getChangeWidgetController() override { return m_layoutSwitcher; }
     // The name of the screen being shown (the new one from the moment a
     // change starts).
     const std::string& currentLayoutName() const override { return m_layoutSwitcher.getCurrentName(); }
@@ -415,7 +419,7 @@ public:
     // settings store ask it for a new download. Part of the first
     // initialisation, after initConfig.
     void createNetworking();
-    Networking* getNetworking() const { return m_networking.get(); }
+    Networking* getNetworking() const override { return m_networking.get(); }
     // Main thread. A settings reply is parsed into the store (an empty text
     // changes nothing), the store is saved, the bonus packs it holds are read
     // again, a PIN reset it asks for is applied and "event_config_file_update"

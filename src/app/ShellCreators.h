@@ -6,15 +6,16 @@
 // calls).
 
 #include "core/FactoryOffers.h"
+#include "shop/ShopCreators.h"
 
 void offerWidgetsCreators(FactoryOffers& offers);
 void offerScreensCreators(FactoryOffers& offers);
 void offerMenusCreators(FactoryOffers& offers);
-void offerShopCreators(FactoryOffers& offers);
 void offerModesCreators(FactoryOffers& offers);
 void offerOnlineCreators(FactoryOffers& offers);
 void offerPromoCreators(FactoryOffers& offers);
 void offerAppCreators(FactoryOffers& offers);
 
-// Adds the offers above, in this order, to the factory's.
+// Adds the offers above, in this order, with the shop's after the menus', to
+// the factory's.
 void addShellFactoryOffers();

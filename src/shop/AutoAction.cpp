@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -14,6 +14,7 @@
 #include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopServices.h"
 #include "utils/StringTriple.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonWriter.h"
@@ -22,29 +23,17 @@
 
 namespace {
 
-Config* config() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* config() { return appConfig(); }
 
-CommodityManager* goods() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager() : nullptr;
-}
+CommodityManager* goods() { return shopGoods(); }
 
-InAppManager* purchases() {
-    Application* application = getApplication();
-    return application ? application->getInAppManager() : nullptr;
-}
+InAppManager* purchases() { return shopPurchases(); }
 
-int64_t frameNow() {
-    Application* application = getApplication();
-    return application ? application->now : 0;
-}
+int64_t frameNow() { return shopNow(); }
 
 std::string filePath() {
-    Application* application = getApplication();
-    return application ? application->dataPath(AutoAction::kFile) : std::string();
+    AppServices* services = appServices();
+    return services ? services->dataPath(AutoAction::kFile) : std::string();
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

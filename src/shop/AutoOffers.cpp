@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -23,7 +23,11 @@
 #include "shop/InappTimer.h"
 #include "shop/LayoutShop.h"
 #include "shop/OfferBoxes.h"
+#include "shop/BoxServices.h"
+#include "shop/ShopServices.h"
+#include "game/GameServices.h"
 #include "ui/Layout.h"
+#include "ui/UiServices.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
@@ -37,30 +41,21 @@ const char* const kShopRows = "scroll_field_left";
 const char* const kListened[] = {event_artifact_creation, event_step_next_episode, event_game_complete,
                                  event_inapp_buy};
 
-Config* autoOffersConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* autoOffersConfig() { return appConfig(); }
 
 bool setting(const char* key) {
     Config* store = autoOffersConfig();
     return store && store->getBool(key);
 }
 
-int64_t now() {
-    Application* application = getApplication();
-    return application ? application->now : 0;
-}
+int64_t now() { return shopNow(); }
 
-InAppManager* autoOffersPurchases() {
-    Application* application = getApplication();
-    return application ? application->getInAppManager() : nullptr;
-}
+InAppManager* autoOffersPurchases() { return shopPurchases(); }
 
 // The money shop when it is the current screen.
 Layout* shopScreen() {
-    Application* application = getApplication();
-    Layout* screen = application ? application->currentLayout() : nullptr;
+    UiServices* screens = uiServices();
+    Layout* screen = screens ? screens->currentLayout() : nullptr;
     return screen && screen->getName() == AutoOffers::kShopScreen ? screen : nullptr;
 }
 
@@ -98,8 +93,7 @@ void refitRows(Layout* screen) {
 } // namespace
 
 AutoOffers::~AutoOffers() {
-    Application* application = getApplication();
-    if (application) application->getScheduler().cancel(this);
+    if (AppServices* services = appServices()) services->getScheduler().cancel(this);
     m_windows.clear();
     m_presets.clear();
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -112,8 +106,8 @@ void AutoOffers::start() {
     refreshModes();
     loadPresets();
     loadState();
-    if (Application* application = getApplication()) {
-        SchedulerTime& scheduler = application->getScheduler();
+    if (AppServices* services = appServices()) {
+        SchedulerTime& scheduler = services->getScheduler();
         if (!scheduler.isScheduled(this)) scheduler.schedule(this, kTickSeconds, -1);
     }
     for (const char* name : kListened) EventManager::instance()->addListener(name, this);
@@ -157,10 +151,10 @@ std::string AutoOffers::windowsText(const std::map<std::string, AutoOfferWindow>
 
 void AutoOffers::loadPresets() {
     m_presets.clear();
-    Application* application = getApplication();
+    AppServices* services = appServices();
     Device* device = getDevice();
-    if (!application || !device) return;
-    const std::string path = m_presetsPath.empty() ? application->resourcePath(kPresetsFile) : m_presetsPath;
+    if (!services || !device) return;
+    const std::string path = m_presetsPath.empty() ? services->resourcePath(kPresetsFile) : m_presetsPath;
     std::string text;
     if (!device->readResource(path, text)) return;
     if (!parsePresets(text, m_presets)) {
@@ -171,9 +165,9 @@ void AutoOffers::loadPresets() {
 
 void AutoOffers::loadState() {
     m_windows.clear();
-    Application* application = getApplication();
-    if (!application) return;
-    const std::string path = application->documentsPath(kStateFile);
+    ShopServices* shop = shopServices();
+    if (!shop) return;
+    const std::string path = shop->documentsPath(kStateFile);
     std::string text;
     if (!readSavedDocument(path, text)) return;
     if (!parseWindows(text, m_windows)) {
@@ -185,8 +179,7 @@ void AutoOffers::loadState() {
 }
 
 void AutoOffers::saveState() const {
-    Application* application = getApplication();
-    if (application) saveDocument(application->documentsPath(kStateFile), windowsText(m_windows));
+    if (ShopServices* shop = shopServices()) saveDocument(shop->documentsPath(kStateFile), windowsText(m_windows));
 }
 
 // --- Modes and lookups ---
@@ -280,12 +273,12 @@ int64_t AutoOffers::offerEndTime(const std::string& productId) const {
 
 int AutoOffers::shopDiscount(const Commodity& good) const {
     if (!m_enabled) return 0;
-    Application* application = getApplication();
-    if (!application) return 0;
+    CommodityManager* goods = shopGoods();
+    if (!goods) return 0;
     int strongest = 0;
     for (const auto& [key, window] : m_windows) {
         if (!isRunning(window) || preset(key).bonusType != 0) continue;
-        std::shared_ptr<BonusPack> pack = application->getCommodityManager()->findBonusPack(key);
+        std::shared_ptr<BonusPack> pack = goods->findBonusPack(key);
         if (!pack) continue;
         const int change = pack->amountOf(good.name());
         if (change < strongest) strongest = change;
@@ -350,8 +343,8 @@ bool AutoOffers::startSuperOffer(const std::string& productId) {
 }
 
 void AutoOffers::showOfferBox(const std::string& id) {
-    Application* application = getApplication();
-    if (!application || id.empty()) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes || id.empty()) return;
     YMessageBox* box = nullptr;
     if (m_enabled) {
         // The low-mana offer and every double-mana offer tell of the doubled
@@ -368,7 +361,7 @@ void AutoOffers::showOfferBox(const std::string& id) {
     }
     logMessage(OF_NOTICE, "AutoOffers: the box of \"%s\" is queued", id.c_str());
     // Its own delegate, so that it deletes itself once closed.
-    application->fillMessageBox(box, dynamic_cast<DialogDelegate*>(box), 0, std::string(), std::string(), std::string());
+    boxes->fillMessageBox(box, dynamic_cast<DialogDelegate*>(box), 0, std::string(), std::string(), std::string());
 }
 
 bool AutoOffers::onBuyRequest(const std::string& productId) {
@@ -412,11 +405,11 @@ void AutoOffers::settleShopRows() {
 void AutoOffers::onTimer(double&) {
     refreshModes();
     if (m_enabled) {
-        GameFlow* flow = getApplication() ? getApplication()->getGameFlow() : nullptr;
+        GameFlow* flow = currentGameFlow();
         const uint32_t opened = flow ? flow->getProgressSummary().mainOpened : 0;
         if (opened >= 32) tryStartOffer(AutoOfferTrigger::auto_offer_gt_32_elements, true);
         if (opened >= 50) tryStartOffer(AutoOfferTrigger::auto_offer_gt_50_elements, true);
-        Commodity* mana = getApplication()->getCommodityManager()->findCommodity("mana");
+        Commodity* mana = shopGoods()->findCommodity("mana");
         if (!mana) return;
         if (mana->count() <= 100) checkLowMana();
         if (mana->count() >= 2500) tryStartOffer(AutoOfferTrigger::auto_offer_gt_2500_mp, true);

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <utility>
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -15,12 +14,16 @@
 #include "core/FactoryRegistry.h"
 #include "core/MainThreadQueue.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "shop/BonusHandler.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
 #include "shop/ShopBonusMessageBox.h"
+#include "shop/ShopServices.h"
+#include "ui/DialogDelegate.h"
 #include "ui/Layout.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
@@ -101,14 +104,13 @@ std::string memberText(JsonDocument* description, const char* name) {
 }
 
 uint32_t openedElements() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->getProgressSummary().mainOpened : 0;
 }
 
 std::shared_ptr<BonusPack> findPack(const std::string& name) {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findBonusPack(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findBonusPack(name) : nullptr;
 }
 
 // Hands work to the main thread; null without the running program's queue.
@@ -441,9 +443,9 @@ std::unique_ptr<YMessageBox> BonusChecker::showConnectBox(const std::string& lay
     std::unique_ptr<YMessageBox> box;
     if (connectBoxCreator()) box = connectBoxCreator()(layout);
     if (!box) box = std::make_unique<YMessageBox>(layout);
-    if (Application* application = getApplication()) {
-        application->fillMessageBox(box.get(), dynamic_cast<DialogDelegate*>(box.get()), 0, std::string(),
-                                    std::string(), std::string());
+    if (BoxServices* boxes = boxServices()) {
+        boxes->fillMessageBox(box.get(), dynamic_cast<DialogDelegate*>(box.get()), 0, std::string(), std::string(),
+                              std::string());
         // The layout brings its own text and captions.
         box->clearFilling();
     }
@@ -478,15 +480,15 @@ void BonusChecker::showReward(const BonusPack* boughtPack, const BonusPack* bonu
     ShopBonusMessageBox& box = *open.box;
     box.setRewards(textKey, boughtPack, bonusPack);
 
-    Application* application = getApplication();
-    if (application) {
-        application->fillMessageBox(&box, this, 0, std::string(), kDismiss, std::string());
+    BoxServices* boxes = boxServices();
+    if (boxes) {
+        boxes->fillMessageBox(&box, this, 0, std::string(), kDismiss, std::string());
     } else {
         logMessage(OF_WARNING, "BonusChecker: no application to show the reward \"%s\" in", textKey.c_str());
     }
     const BonusPack* given = box.pack();
     if (given && given->needApply) given->give(boughtPack != nullptr);
-    if (!application) m_openBoxes.pop_back();
+    if (!boxes) m_openBoxes.pop_back();
 }
 
 BonusChecker::OpenBox* BonusChecker::findOpenBox(Dialog* dialog) {

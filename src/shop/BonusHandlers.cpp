@@ -12,7 +12,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"
-#include "app/Application.h"
+#include "shop/ShopServices.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonValue.h"
 #include "utils/ofLog.h"
@@ -45,11 +45,6 @@ int32_t memberInt(const JsonValue& description, const char* name) {
 std::string memberString(const JsonValue& description, const char* name) {
     const JsonValue value = description.isValid() ? description.child(name) : JsonValue(nullptr, nullptr);
     return value.isValid() && value.type() == JSON_STRING ? value.asString() : std::string();
-}
-
-CommodityManager* shopGoods() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager() : nullptr;
 }
 
 void subscribeChecker() {
@@ -127,10 +122,10 @@ std::string BonusHandlerInstalledGame::messageBoxTextKey() { return "SHOP_BONUS_
 
 std::string BonusHandlerInstalledGame::boxImagePath() {
     const InstallGameOffer* offer = currentOffer();
-    Application* application = getApplication();
-    if (!offer || !application) return std::string();
+    ShopServices* shop = shopServices();
+    if (!offer || !shop) return std::string();
     const std::string local = offer->shopIcon.getLocalPath();
-    return local.empty() ? std::string() : application->documentsPath(local);
+    return local.empty() ? std::string() : shop->documentsPath(local);
 }
 
 void BonusHandlerInstalledGame::activate(const std::string& key) {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -13,7 +13,9 @@
 #include "media/Localization.h"
 #include "media/MediaServices.h"
 #include "shop/Commodity.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "utils/NumberScan.h"
@@ -33,10 +35,7 @@ constexpr const char* kAdResultOk = "event_ad_chest_result_ok";
 constexpr const char* kAdResultFail = "event_ad_chest_result_fail";
 constexpr const char* kApplicationReturn = "event_application_return";
 
-int64_t chestNow() {
-    Application* application = getApplication();
-    return application ? application->currentTime() : 0;
-}
+int64_t chestNow() { return shopNow(); }
 
 int64_t seconds(Config& config, const char* key) { return static_cast<int64_t>(config.getUInt(key)); }
 
@@ -186,7 +185,6 @@ bool MessageBoxChest::onEvent(Event* event) {
 
 void MessageBoxChest::grantReward() {
     Config* config = appConfig();
-    Application* application = getApplication();
     ChestReward reward;
     if (config && isWholeNonZero(config->getString(ConfigKey::chest_first_time_open))) {
         std::istringstream in(config->getString(ConfigKey::chest_first_time_bonus));
@@ -198,7 +196,7 @@ void MessageBoxChest::grantReward() {
         const float total = rewards.empty() ? 0.0f : static_cast<float>(rewards.back().cumulativeWeight);
         reward = pickChestReward(rewards, ofRandom(1.0f, total));
     }
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     Commodity* good = goods ? goods->findCommodity(reward.name) : nullptr;
     m_success = std::make_unique<MessageBoxChestSuccess>();
     if (good && reward.amount > 0) {
@@ -208,8 +206,8 @@ void MessageBoxChest::grantReward() {
         logMessage(OF_WARNING, "chest: the reward \"%s %d\" gives nothing", reward.name.c_str(), reward.amount);
         m_success->setReward(nullptr, reward.amount > 0 ? reward.amount : 0);
     }
-    if (application)
-        application->fillMessageBox(m_success.get(), m_success.get(), 0, std::string(), std::string(), std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->fillMessageBox(m_success.get(), m_success.get(), 0, std::string(), std::string(), std::string());
     dismiss();
 }
 
@@ -279,11 +277,11 @@ void ChestButton::update(double& elapsedMs) {
 
 void ChestButton::buttonClicked(YButton* button) {
     (void)button;
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     // Once clicked the chest is away: a second click before the button has
     // heard so opens nothing more.
-    if (!application || !isChestAvailable()) return;
+    if (!boxes || !isChestAvailable()) return;
     m_box = std::make_unique<MessageBoxChest>();
-    application->fillMessageBox(m_box.get(), m_box.get(), 0, std::string(), std::string(), std::string());
+    boxes->fillMessageBox(m_box.get(), m_box.get(), 0, std::string(), std::string(), std::string());
     if (Config* config = appConfig()) stamp(*config, ConfigKey::chest_last_time_shown, chestNow());
 }

@@ -2,13 +2,15 @@
 
 #include <memory>
 
-#include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "game/NotificationInfo.h"
+#include "game/GameServices.h"
 #include "game/NotificationMng.h"
+#include "media/MediaServices.h"
 #include "media/SoundLoader.h"
+#include "shop/ShopServices.h"
 
 namespace {
 
@@ -28,10 +30,7 @@ bool rechargingInThisBuild() {
     return type != 16 && type != 32 && type != 48;
 }
 
-int64_t commodityHintApplicationNow() {
-    Application* application = getApplication();
-    return application ? application->now : 0;
-}
+int64_t commodityHintApplicationNow() { return shopNow(); }
 
 }  // namespace
 
@@ -82,11 +81,12 @@ void CommodityHint::update() {
 
     CommodityInConfig::add(1, false);
     storeRechargeTime(0);
-    Application* application = getApplication();
-    if (!application) return;
-    application->getSoundLoader().playIfEnabled(kRechargedSound);
+    MediaServices* media = mediaServices();
+    if (!media) return;
+    media->getSoundLoader().playIfEnabled(kRechargedSound);
     const std::string picture = rechargedPicture();
-    NotificationMng* log = application->getNotificationMng();
+    GameServices* game = gameServices();
+    NotificationMng* log = game ? game->getNotificationMng() : nullptr;
     if (!picture.empty() && log)
         log->addNotification(std::make_unique<NotificationInfo>(kRechargedText, picture, std::string(), std::string()));
 }

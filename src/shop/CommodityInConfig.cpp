@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/EventManager.h"
 
@@ -18,8 +18,7 @@ CommodityInConfig::CommodityInConfig(const std::string& baseKey, const std::stri
     : m_baseKey(baseKey), m_boughtKey(boughtKey) {}
 
 Config* CommodityInConfig::config() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
+    return appConfig();
 }
 
 uint32_t CommodityInConfig::read(const std::string& key) const {

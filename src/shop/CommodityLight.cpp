@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 
 namespace {
 
-Config* commodityLightConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* commodityLightConfig() { return appConfig(); }
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
@@ -10,6 +10,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "utils/Random15.h"
 #include "utils/ofLog.h"
 
@@ -47,8 +48,7 @@ int32_t CommodityPentagramPower::status(float& progress, int32_t& value) {
 // --- No ads ---
 
 void CommodityNoAds::add(uint32_t, bool) {
-    Application* application = getApplication();
-    if (application && application->getConfig()) application->getConfig()->setBool(ConfigKey::ad_inapp_bought, true);
+    if (Config* config = appConfig()) config->setBool(ConfigKey::ad_inapp_bought, true);
     sendEventByName(ConfigKey::no_ads_bought, nullptr);
 }
 
@@ -57,8 +57,7 @@ int32_t CommodityNoAds::status(float&, int32_t&) { return 3; }
 // --- Surprise pack ---
 
 std::shared_ptr<BonusPack> CommodityBonuspack::drawSurprisePack() {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     if (!goods) return nullptr;
     std::vector<std::shared_ptr<BonusPack>> candidates;
     goods->collectPacksWithPrefix(candidates, kSurprisePrefix);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -18,8 +18,10 @@
 #include "shop/AutoOffers.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
 #include "shop/PurchaseStore.h"
+#include "shop/ShopServices.h"
 #include "media/Localization.h"
 #include "utils/ofLog.h"
 #include "utils/json/JsonDocument.h"
@@ -41,25 +43,19 @@ const float kPriceRetrySeconds = 10.0f;
 // disk costs one attempt a second, not one a frame.
 const double kRetryAfterFailedWriteMs = 1000.0;
 
-Config* inAppManagerConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* inAppManagerConfig() { return appConfig(); }
 
-InAppManager* manager() {
-    Application* application = getApplication();
-    return application ? application->getInAppManager() : nullptr;
-}
+InAppManager* manager() { return shopPurchases(); }
 
 int64_t inAppManagerFrameNow() {
-    Application* application = getApplication();
-    return application ? application->now : static_cast<int64_t>(std::time(nullptr));
+    AppServices* services = appServices();
+    return services ? services->currentTime() : static_cast<int64_t>(std::time(nullptr));
 }
 
 std::shared_ptr<BonusPack> inAppManagerFindPack(const std::string& name) {
-    Application* application = getApplication();
-    if (!application || name.empty()) return nullptr;
-    return application->getCommodityManager()->findBonusPack(name);
+    CommodityManager* goods = shopGoods();
+    if (!goods || name.empty()) return nullptr;
+    return goods->findBonusPack(name);
 }
 
 std::vector<std::string> productKeys(const Config& store) {
@@ -97,12 +93,12 @@ std::string idTicketJson(const std::string& storeId, const std::string& ticket) 
 }
 
 void showMessage(const std::string& textKey) {
-    if (Application* application = getApplication())
-        application->showMessageBoxSimple(textKey, nullptr, 0, "DISMISS", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBoxSimple(textKey, nullptr, 0, "DISMISS", std::string());
 }
 
 void hideWaitScreen() {
-    if (Application* application = getApplication()) application->hidePurchaseWaitScreen();
+    if (ShopServices* shop = shopServices()) shop->hidePurchaseWaitScreen();
 }
 
 std::vector<std::string> grantedKeys(const Config& store) {
@@ -173,9 +169,10 @@ bool InAppHandlerBonusPack::isConsumable() const {
 InAppManager::InAppManager() = default;
 
 InAppManager::~InAppManager() {
-    Application* application = getApplication();
-    if (m_timerScheduled && application && application->getInAppManager() == this)
-        application->getScheduler().cancel(this);
+    ShopServices* shop = shopServices();
+    AppServices* services = appServices();
+    if (m_timerScheduled && shop && services && shop->getInAppManager() == this)
+        services->getScheduler().cancel(this);
 }
 
 void InAppManager::start() {
@@ -345,8 +342,7 @@ void InAppManager::markGranted(const std::string& key) {
 // --- Buying ---
 
 bool InAppManager::buy(const std::string& storeId) {
-    Application* application = getApplication();
-    if (application) application->showPurchaseWaitScreen();
+    if (ShopServices* shop = shopServices()) shop->showPurchaseWaitScreen();
     std::string toBuy = storeId;
     const StringTriple* entry = storeId.empty() ? nullptr : findEntryByStoreId(storeId);
     if (const StringTriple* sold = entry ? productForId(entry->second) : nullptr) {
@@ -387,8 +383,8 @@ void InAppManager::clearPending(const std::string& storeId) {
     Config* store = inAppManagerConfig();
     const bool reportAll = store && store->getBool(ConfigKey::disable_inapp_request);
     if (!wasPending && !reportAll) return;
-    Application* application = getApplication();
-    if (AutoAction* sale = application ? application->getTimedSale() : nullptr) sale->onProductPurchased(storeId);
+    ShopServices* shop = shopServices();
+    if (AutoAction* sale = shop ? shop->getTimedSale() : nullptr) sale->onProductPurchased(storeId);
 }
 
 void InAppManager::onPurchaseResult(const std::string& storeId, const std::string& ticket, bool success,
@@ -533,9 +529,9 @@ void InAppManager::requestProducts() {
         device->requestPrices(m_products, m_productLock, [] {
             // A device may answer from another thread: the answer is read on
             // the main thread, where the timers run.
-            Application* application = getApplication();
-            if (!application) return;
-            application->getMainThreadQueue().post([] {
+            AppServices* services = appServices();
+            if (!services) return;
+            services->getMainThreadQueue().post([] {
                 if (InAppManager* inApps = manager()) inApps->onPricesReceived();
             });
         });
@@ -564,10 +560,10 @@ void InAppManager::onPricesReceived() {
         return;
     }
     m_retry = 1;
-    Application* application = getApplication();
-    if (!application || m_timerScheduled) return;
+    AppServices* services = appServices();
+    if (!services || m_timerScheduled) return;
     m_timerScheduled = true;
-    application->getScheduler().schedule(this, kPriceRetrySeconds, 0);
+    services->getScheduler().schedule(this, kPriceRetrySeconds, 0);
 }
 
 void InAppManager::onTimer(double&) {
@@ -622,8 +618,8 @@ TimedBonus InAppManager::timedBonus(const StringTriple& entry) const {
             bonus.endTime = info.endTime;
         }
     }
-    Application* application = getApplication();
-    const AutoAction* sale = application ? application->getTimedSale() : nullptr;
+    ShopServices* shop = shopServices();
+    const AutoAction* sale = shop ? shop->getTimedSale() : nullptr;
     const AutoAction::ActionData* action =
         !bonus.bonusPack && sale && findProduct(entry.third) ? sale->findAction(entry.third) : nullptr;
     if (action) {

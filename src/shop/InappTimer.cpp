@@ -1,16 +1,13 @@
 #include "shop/InappTimer.h"
 
-#include "app/Application.h"
 #include "core/DurationText.h"
 #include "core/GlobalConstants.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 
 namespace {
 
-int64_t inappTimerFrameNow() {
-    Application* application = getApplication();
-    return application ? application->now : 0;
-}
+int64_t inappTimerFrameNow() { return shopNow(); }
 
 } // namespace
 

@@ -8,13 +8,14 @@
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetScale.h"
 #include "animation/EffectorWidgetSplineMove.h"
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/Goods.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "shop/BoxServices.h"
 #include "shop/GlowTutorial.h"
 #include "shop/PriceTag.h"
 #include "shop/ShopItem.h"
@@ -144,7 +145,7 @@ void LayoutShop::update(double& elapsedMs) {
     // the text's width is known, and again whenever it changes.
     if (Label* label = m_manaLabel.get())
         if (label->getTextSize().width != m_placedForWidth) placeManaTag();
-    if (Application* application = getApplication()) application->getGameFlow()->update(elapsedMs);
+    if (GameFlow* flow = currentGameFlow()) flow->update(elapsedMs);
 }
 
 bool LayoutShop::onEvent(Event* event) {
@@ -160,8 +161,8 @@ bool LayoutShop::onEvent(Event* event) {
     } else if (event->name == e_shop_discount) {
         Config* config = appConfig();
         if (!config || config->getBool(ConfigKey::price_shop_discounts_announced)) return false;
-        if (Application* application = getApplication())
-            application->showMessageBox(nullptr, 0, "SHOP_DISCOUNTS_ANNOUNCE_MSG", "DISMISS", "");
+        if (BoxServices* boxes = boxServices())
+            boxes->showMessageBox(nullptr, 0, "SHOP_DISCOUNTS_ANNOUNCE_MSG", "DISMISS", "");
         config->setBool(ConfigKey::price_shop_discounts_announced, true);
     }
     return false;

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -13,11 +13,15 @@
 #include "core/EventNames.h"
 #include "core/GlobalConstants.h"
 #include "core/TextSource.h"
+#include "game/GameServices.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/Geometry.h"
 #include "utils/Placeholders.h"
@@ -41,15 +45,9 @@ constexpr const char* kRewardText = "TEASER_Q2_FIN_CAPTION";
 
 Config* messageBoxFortuneConfig() { return appConfig(); }
 
-CommodityManager* messageBoxFortuneGoods() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager() : nullptr;
-}
+CommodityManager* messageBoxFortuneGoods() { return shopGoods(); }
 
-int64_t messageBoxFortuneNow() {
-    Application* application = getApplication();
-    return application ? application->currentTime() : 0;
-}
+int64_t messageBoxFortuneNow() { return shopNow(); }
 
 // Sets a widget's rotation in degrees, wrapped into [0, 360), only when it
 // changes, so a steady wheel leaves its transform clean.
@@ -388,7 +386,7 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
     std::string action = "spin_disabled";
     const std::string& name = button->getName();
     Config* settings = messageBoxFortuneConfig();
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     if ((name == "spin" || name == "spin_free") && (!canSpin() || m_spinning)) {
         logMessage(OF_NOTICE, "fortune: \"%s\" refused, %s", name.c_str(),
                    m_spinning ? "the wheel turns" : "the wheel has no prizes");
@@ -402,11 +400,11 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
             action = "spin_buy";
         } else {
             Device* device = getDevice();
-            if (application) {
+            if (boxes) {
                 if (device && device->hasInAppSupport())
-                    application->showMessageBoxSimple("SHOP_NO_MANA", this, 2, "MESSAGEBOX_MORE", "MESSAGEBOX_CANCEL");
+                    boxes->showMessageBoxSimple("SHOP_NO_MANA", this, 2, "MESSAGEBOX_MORE", "MESSAGEBOX_CANCEL");
                 else
-                    application->showMessageBoxSimple("SHOP_NO_MANA", this, 3, "MESSAGEBOX_CANCEL", "");
+                    boxes->showMessageBoxSimple("SHOP_NO_MANA", this, 3, "MESSAGEBOX_CANCEL", "");
             }
             action = "spin_no_money";
         }
@@ -422,7 +420,7 @@ void MessageBoxFortune::buttonClicked(YButton* button) {
 void MessageBoxFortune::dialogDidClose(Dialog* dialog, int32_t tag) {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (!box || box->result != 1 || tag != 2) return;
-    if (Application* application = getApplication()) application->changeLayout("ShopMoney", "");
+    if (UiServices* screens = uiServices()) screens->changeLayout("ShopMoney", "");
 }
 
 bool MessageBoxFortune::handleCommand(const std::string& name, const std::vector<std::string>& params) {
@@ -430,7 +428,7 @@ bool MessageBoxFortune::handleCommand(const std::string& name, const std::vector
     if (name != "back") return false;
     settlePendingSpin();
     grantJackpot();
-    if (Application* application = getApplication()) application->changeLayout("back", "crossfade");
+    if (UiServices* screens = uiServices()) screens->changeLayout("back", "crossfade");
     return true;
 }
 
@@ -452,7 +450,7 @@ void MessageBoxFortune::update(double& elapsedMs) {
 
 void MessageBoxFortune::startSpin() {
     if (m_spinning || !canSpin()) return;
-    if (Application* application = getApplication()) application->playSound("wof_turn");
+    if (GameServices* game = gameServices()) game->playSound("wof_turn");
     m_arrowVelocity = 0.0f;
     m_spinning = true;
     m_stopped = false;
@@ -605,7 +603,7 @@ void MessageBoxFortune::resetCounters() {
 void MessageBoxFortune::grantPrize() {
     if (m_spinning || m_drawnIndex < 0 || m_drawnIndex >= static_cast<int>(m_wheelSlots.size())) return;
     Config* settings = messageBoxFortuneConfig();
-    Application* application = getApplication();
+    GameServices* game = gameServices();
     if (settings) settings->setString(kPendingPrizeKey, std::string());
     ++m_spinCount;
     if (settings) settings->setUInt(ConfigKey::fortune_spin_count, m_spinCount);
@@ -615,7 +613,7 @@ void MessageBoxFortune::grantPrize() {
         resetCounters();
         syncCounters(false);
     }
-    if (application) application->playSound("wof_win");
+    if (game) game->playSound("wof_win");
 
     const WheelSlot slot = m_wheelSlots[m_drawnIndex];
     logMessage(OF_NOTICE, "fortune: prize \"%s\" %d", slot.name.c_str(), slot.quantity);

@@ -1,21 +1,23 @@
 #include "shop/MessageBoxRateNew.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/Networking.h"
+#include "shop/BoxServices.h"
+#include "shop/ShopServices.h"
 #include "utils/ofLog.h"
 
 MessageBoxRateNew::MessageBoxRateNew(const std::string& layoutPath) : YMessageBox(layoutPath) {}
 
 MessageBoxRateNew* MessageBoxRateNew::show(const std::string& layoutPath) {
-    Application* application = getApplication();
-    if (!application) return nullptr;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return nullptr;
     // Deletes itself once the queue has told it that it closed.
     auto* box = new MessageBoxRateNew(layoutPath);
-    application->fillMessageBox(box, box, 0, std::string(), std::string(), std::string());
+    boxes->fillMessageBox(box, box, 0, std::string(), std::string(), std::string());
     return box;
 }
 
@@ -38,19 +40,18 @@ void MessageBoxRateNew::showStars() {
 }
 
 std::string MessageBoxRateNew::complaintUrl() {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     const std::string base = config ? config->getString(ConfigKey::support_url) : std::string();
     if (base.empty()) return std::string();
-    Networking* networking = application->getNetworking();
+    ShopServices* shop = shopServices();
+    Networking* networking = shop ? shop->getNetworking() : nullptr;
     return base + "?" + (networking ? networking->baseQuery() : std::string());
 }
 
 void MessageBoxRateNew::buttonClicked(YButton* button) {
     if (!button || isDismissing()) return;
     const std::string& name = button->getName();
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (name == "rate" || name == "like") {
         dispatchCommand(getCommandHandlers(), Command("rate_game", {std::string()}, std::string()));
         dismiss();

@@ -1,6 +1,5 @@
 #include "shop/MiniShop.h"
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Config.h"
@@ -8,7 +7,10 @@
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "shop/Commodity.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
@@ -20,8 +22,8 @@
 namespace {
 
 Commodity* miniShopGood(const std::string& name) {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findCommodity(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findCommodity(name) : nullptr;
 }
 
 uint32_t cataloguePriceOf(const Commodity& good) {
@@ -87,11 +89,11 @@ void MiniShop::offer(JsonDocument& description) {
     const JsonValue msg = description.child("msg");
     const std::string question =
         msg.isValid() && msg.type() == JSON_STRING ? msg.asString() : good->info().long_desc;
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     if (miniShopGood("mana")->count() >= price) {
         if (YMessageBox* box =
-                application->showMessageBox(this, kBuyTag, question, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL"))
+                boxes->showMessageBox(this, kBuyTag, question, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL"))
             box->setPrice(std::to_string(price));
         return;
     }
@@ -99,13 +101,13 @@ void MiniShop::offer(JsonDocument& description) {
 }
 
 void MiniShop::askBank() {
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     Device* device = getDevice();
-    if (!application) return;
+    if (!boxes) return;
     if (device && device->hasInAppSupport())
-        application->showMessageBox(this, kBankTag, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        boxes->showMessageBox(this, kBankTag, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     else
-        application->showMessageBox(this, kBankTag, "SHOP_NO_MANA", "MESSAGEBOX_YES", std::string());
+        boxes->showMessageBox(this, kBankTag, "SHOP_NO_MANA", "MESSAGEBOX_YES", std::string());
 }
 
 void MiniShop::dialogDidClose(Dialog* dialog, int32_t tag) {
@@ -130,8 +132,8 @@ void MiniShop::buy() {
     }
     mana->spend(price);
     good->add(m_quantity ? m_quantity : uint32_t(std::max(good->info().amount, 0)), false);
-    Application* application = getApplication();
-    if (application && application->currentLayoutName() == "SlotMachine" && m_commodityName == "luck") {
+    UiServices* screens = uiServices();
+    if (screens && screens->currentLayoutName() == "SlotMachine" && m_commodityName == "luck") {
         JsonDocument change("{}");
         change.addChild("money", JSON_INT).setInt(int32_t(cataloguePriceOf(*good)));
         change.addChild("operation", JSON_STRING).setString("-");

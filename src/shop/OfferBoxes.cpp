@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Config.h"
 #include "core/DurationText.h"
 #include "core/GlobalConstants.h"
+#include "core/SchedulerTime.h"
 #include "media/Localization.h"
 #include "shop/AutoOffers.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
+#include "ui/ChangeWidgetController.h"
 #include "ui/Label.h"
 #include "utils/Placeholders.h"
 #include "utils/json/JsonDocument.h"
@@ -20,16 +24,14 @@ namespace {
 constexpr float kMinPTickSeconds = 0.1f;
 
 std::string offerBoxMember(const std::string& productId, const char* name) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     JsonDocument document(config ? config->getString(productId) : std::string());
     JsonValue value = document.child(name);
     return value.type() == JSON_STRING ? value.asString() : std::string();
 }
 
 uint32_t offerPackMana(const std::string& packName) {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     std::shared_ptr<BonusPack> pack = goods && !packName.empty() ? goods->findBonusPack(packName) : nullptr;
     return pack ? static_cast<uint32_t>(std::max(pack->amountOf("mana"), 0)) : 0;
 }
@@ -68,7 +70,7 @@ void MessageBoxX2::buttonClicked(YButton* button) {
     YMessageBox::buttonClicked(button);
     dismiss();
     if (result != kCancel)
-        if (Application* application = getApplication()) application->getChangeWidgetController().requestChange("ShopMoney");
+        if (BoxServices* boxes = boxServices()) boxes->getChangeWidgetController().requestChange("ShopMoney");
 }
 
 void MessageBoxX2::dialogDidClose(Dialog* dialog, int32_t) {
@@ -81,7 +83,7 @@ MessageBoxMinP::MessageBoxMinP(const std::string& layoutPath, const std::string&
     : YMessageBox(layoutPath), m_productId(productId), m_offerId(offerId) {}
 
 MessageBoxMinP::~MessageBoxMinP() {
-    if (Application* application = getApplication()) application->getScheduler().cancel(this);
+    if (AppServices* services = appServices()) services->getScheduler().cancel(this);
 }
 
 std::string MessageBoxMinP::productManaAmount(const std::string& productId, bool withBonus) {
@@ -92,9 +94,9 @@ std::string MessageBoxMinP::productManaAmount(const std::string& productId, bool
 
 void MessageBoxMinP::enter() {
     if (!m_secondChance) YMessageBox::enter();
-    Application* application = getApplication();
-    if (application && !application->getScheduler().isScheduled(this))
-        application->getScheduler().schedule(this, kMinPTickSeconds, -1);
+    AppServices* services = appServices();
+    if (services && !services->getScheduler().isScheduled(this))
+        services->getScheduler().schedule(this, kMinPTickSeconds, -1);
     setButtonDelegate(this, true);
     showOfferPart(this, "redtape", m_secondChance);
     showOfferPart(this, "content_red", m_secondChance);
@@ -120,8 +122,7 @@ void MessageBoxMinP::enter() {
 void MessageBoxMinP::onTimer(double&) {
     if (!m_timeLabel) return;
     AutoOffers* offers = AutoOffers::isAlive() ? AutoOffers::instance() : nullptr;
-    Application* application = getApplication();
-    const int64_t now = application ? application->currentTime() : 0;
+    const int64_t now = shopNow();
     const int64_t left = (offers ? offers->offerEndTime(m_productId) : 0) - now;
     Label* label = m_timeLabel;
     // The end of the offer closes the second page (which lets go of the label).
@@ -154,7 +155,7 @@ void MessageBoxMinP::buttonClicked(YButton* button) {
 
 void MessageBoxMinP::dismiss() {
     if (!m_secondChance) return;
-    if (Application* application = getApplication()) application->getScheduler().cancel(this);
+    if (AppServices* services = appServices()) services->getScheduler().cancel(this);
     m_timeLabel = nullptr;
     YMessageBox::dismiss();
 }
@@ -164,7 +165,7 @@ void MessageBoxMinP::leave() {
         m_buySent = true;
         dispatchCommand(getCommandHandlers(), Command("buy_energy", {m_productId}, std::string()));
     }
-    if (Application* application = getApplication()) application->getScheduler().cancel(this);
+    if (AppServices* services = appServices()) services->getScheduler().cancel(this);
     YMessageBox::leave();
 }
 

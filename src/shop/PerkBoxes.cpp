@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -12,14 +12,19 @@
 #include "core/GlobalConstants.h"
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LightPower.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopServices.h"
+#include "ui/ChangeWidgetController.h"
 #include "ui/Label.h"
 #include "ui/ProgressBar.h"
+#include "ui/UiServices.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/ofLog.h"
 
@@ -32,14 +37,10 @@ constexpr const char* kAdGlowClicked = "event_ad_glow_clicked";
 constexpr const char* kAdGlowReturn = "event_ad_glow_return";
 constexpr const char* kDisabledState = "disabled";
 
-Config* perkConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* perkConfig() { return appConfig(); }
 
 Commodity* perkGood(const std::string& name) {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     return goods ? goods->findCommodity(name) : nullptr;
 }
 
@@ -74,8 +75,7 @@ void setButtonLook(YButton* button, bool available) {
 }
 
 uint32_t openedElements() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->countElements("", true).opened : 0;
 }
 
@@ -215,7 +215,7 @@ void MessageBoxPentagram::buttonClicked(YButton* button) {
         } else {
             list.push_back("go_to_ShopMoney");
             dismiss();
-            if (Application* application = getApplication()) application->changeLayout("ShopMoney");
+            if (UiServices* screens = uiServices()) screens->changeLayout("ShopMoney");
         }
     } else if (name == "button_4") {
         if (button->getState() == kDisabledState) return;
@@ -245,7 +245,7 @@ AdGlowListener* AdGlowListener::instance() {
 bool AdGlowListener::exists() { return g_adGlowListener != nullptr; }
 
 bool AdGlowListener::onEvent(Event* event) {
-    if (!event || event->name != kAdGlowReturn || !getApplication()) return false;
+    if (!event || event->name != kAdGlowReturn || !shopServices()) return false;
     const std::string* text = event->parameter.asText();
     // Only the ad the pentagram box asked for pays, once.
     if (m_expected && text && text->size() > 5) {
@@ -314,8 +314,7 @@ namespace {
 // The entry with a timed bonus pack whose key is "inapp" and the highest
 // number from 0 to 19.
 std::shared_ptr<BonusPack> bestTimedBonusPack() {
-    Application* application = getApplication();
-    InAppManager* purchases = application ? application->getInAppManager() : nullptr;
+    InAppManager* purchases = shopPurchases();
     if (!purchases) return nullptr;
     std::shared_ptr<BonusPack> best;
     int bestNumber = -1;
@@ -348,9 +347,9 @@ bool MessageBoxShowInAppBonus::shouldShow() {
     if (store.find("steam") != std::string::npos) return false;
     Config* config = perkConfig();
     if (!config || !config->getBool(ConfigKey::messagebox_inapp_bonus_show)) return false;
-    Application* application = getApplication();
-    if (!application || !application->getInAppManager()) return false;
-    const ProgressSummary progress = application->getGameFlow()->getProgressSummary();
+    GameFlow* flow = currentGameFlow();
+    if (!shopPurchases() || !flow) return false;
+    const ProgressSummary progress = flow->getProgressSummary();
     const uint32_t opened = progress.mainOpened;
     if (opened <= 7) return false;
     std::shared_ptr<BonusPack> pack = bestTimedBonusPack();
@@ -382,5 +381,5 @@ void MessageBoxShowInAppBonus::buttonClicked(YButton* button) {
     YMessageBox::buttonClicked(button);
     dismiss();
     if (result != kCancel)
-        if (Application* application = getApplication()) application->getChangeWidgetController().requestChange("ShopMoney");
+        if (BoxServices* boxes = boxServices()) boxes->getChangeWidgetController().requestChange("ShopMoney");
 }

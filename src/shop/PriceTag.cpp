@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/FontManager.h"
 #include "ui/Label.h"
@@ -18,10 +18,7 @@ const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 
 namespace {
 
-ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
+ImageManager* imageManager() { return mediaImages(); }
 
 // The horizontal and vertical rules of an alignment word, read as the text
 // layout reads them: 1 left, 2 centre, anything else right; 0x10 top, 0x20
@@ -46,8 +43,7 @@ PriceTag::~PriceTag() {
 }
 
 ScalingFont* PriceTag::labelFont() const {
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     return fonts && !m_label->getFontName().empty() ? fonts->getFont(m_label->getFontName()) : nullptr;
 }
 

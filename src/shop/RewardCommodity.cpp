@@ -1,12 +1,12 @@
 #include "shop/RewardCommodity.h"
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "utils/XmlHelpers.h"
 
 #include <algorithm>
@@ -44,8 +44,8 @@ bool RewardCommodity::onEvent(Event* event) {
 
 void RewardCommodity::checkCounter() {
     if (m_threshold != 0 && m_counter >= m_threshold) {
-        Application* application = getApplication();
-        Commodity* good = application ? application->getCommodityManager()->findCommodity(m_commodityName) : nullptr;
+        CommodityManager* goods = shopGoods();
+        Commodity* good = goods ? goods->findCommodity(m_commodityName) : nullptr;
         if (good && m_quantity != 0) good->add(m_quantity, false);
         m_counter = 0;
     }

@@ -1,4 +1,4 @@
-#include "core/FactoryOffers.h"
+#include "shop/ShopCreators.h"
 
 #include "shop/AdditionalControll.h"
 #include "shop/BonusHandlers.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "animation/ActionColor.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -14,12 +14,16 @@
 #include "core/EventManager.h"
 #include "core/SimpleMessageQueue.h"
 #include "media/ImageManager.h"
+#include "game/GameServices.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
 #include "shop/AutoOffers.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityLight.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
 #include "ui/YImage.h"
@@ -36,20 +40,14 @@ constexpr int kPaidGameType = 4;
 constexpr double kFlashMs = 700.0;
 constexpr int kBurstZ = 2010;
 
-Config* shopItemConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* shopItemConfig() { return appConfig(); }
 
 bool shopItemSetting(const char* key) {
     Config* config = shopItemConfig();
     return config && config->getBool(key);
 }
 
-CommodityManager* shopItemGoods() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager() : nullptr;
-}
+CommodityManager* shopItemGoods() { return shopGoods(); }
 
 std::string translated(const std::string& key) {
     Localization* texts = Localization::instance();
@@ -194,18 +192,17 @@ void ShopItem::enter() {
             if (each) each->setDelegate(this);
     }
     refresh();
-    Application* application = getApplication();
+    AppServices* services = appServices();
     const std::string key = "shop_item_" + m_goodName;
-    if (application && application->getMessageQueue().hasMessage(key)) {
-        JsonDocument message(application->getMessageQueue().popMessage(key));
+    if (services && services->getMessageQueue().hasMessage(key)) {
+        JsonDocument message(services->getMessageQueue().popMessage(key));
         if (message.root().type() == JSON_OBJECT && message.child("cmd").asString() == "show_icon") showInfoBox();
     }
 }
 
 void ShopItem::loadResources(bool async) {
     Widget::loadResources(async);
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (!images || m_image.empty() || m_imageAcquired) return;
     ScalingImage* picture = images->acquireImage(m_image);
     m_imageAcquired = true;
@@ -217,8 +214,7 @@ void ShopItem::unloadResources() {
     if (m_imageAcquired) {
         if (YButton* icon = button("icon")) icon->setTexture(nullptr);
         if (auto* anim = dynamic_cast<YImage*>(findChild("anim_icon", true))) anim->setTexture(nullptr);
-        Application* application = getApplication();
-        if (ImageManager* images = application ? application->getImageManager() : nullptr)
+        if (ImageManager* images = mediaImages())
             images->releaseImage(m_image);
         m_imageAcquired = false;
     }
@@ -314,12 +310,12 @@ void ShopItem::showInfoBox() {
 
 void ShopItem::showBox(const std::string& text, const std::string& left, int32_t tag, const std::string& right,
                        bool showPrice) {
-    Application* application = getApplication();
-    if (text.empty() || !m_good || !application) return;
+    BoxServices* boxes = boxServices();
+    if (text.empty() || !m_good || !boxes) return;
     float p = 1.0f;
     int32_t v = 0;
     m_good->status(p, v);
-    YMessageBox* box = application->showMessageBox(this, tag, text, left, right);
+    YMessageBox* box = boxes->showMessageBox(this, tag, text, left, right);
     if (box && showPrice) box->setPrice(decimal(static_cast<double>(m_price) * p));
     if (box) logMessage(OF_VERBOSE, "shop item \"%s\": box \"%s\" queued", getName().c_str(), text.c_str());
 }
@@ -364,7 +360,7 @@ void ShopItem::dialogDidClose(Dialog* dialog, int32_t) {
         sendEventByName(event_shop_item_buy_statistic, this, EventParameter::fromText(statistic));
         logMessage(OF_VERBOSE, "shop item \"%s\": bought %u for %u mana", getName().c_str(), qty, charge);
         sendEventByName(event_shop_item_anim, this, EventParameter::fromText(getName()));
-        if (Application* application = getApplication()) application->playSound(m_buySound);
+        if (GameServices* game = gameServices()) game->playSound(m_buySound);
     } else if (s == 1 && m_good->count() >= qty) {
         m_good->spend(qty);
         m_mana->add(charge, false);
@@ -408,9 +404,9 @@ bool SPentagramItem::isNotDowngrade() const {
 
 void SPentagramItem::buttonClicked(YButton* clicked) {
     if (clicked && clicked->getName() == "buy" && !isNotDowngrade()) {
-        if (Application* application = getApplication())
-            application->showMessageBox(this, kDowngradeTag, "SHOP_CONFIRM_PURCHASE_WORST_PENTAGRAM", "MESSAGEBOX_YES",
-                                        "MESSAGEBOX_NO");
+        if (BoxServices* boxes = boxServices())
+            boxes->showMessageBox(this, kDowngradeTag, "SHOP_CONFIRM_PURCHASE_WORST_PENTAGRAM", "MESSAGEBOX_YES",
+                                  "MESSAGEBOX_NO");
         return;
     }
     ShopItem::buttonClicked(clicked);

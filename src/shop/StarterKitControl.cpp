@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/DurationText.h"
@@ -10,6 +10,7 @@
 #include "core/EventNames.h"
 #include "core/GlobalConstants.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 
 namespace {
@@ -27,15 +28,11 @@ int64_t systemNow() {
 }
 
 bool starterKitAvailable() {
-    Application* application = getApplication();
-    InAppManager* inApps = application ? application->getInAppManager() : nullptr;
+    InAppManager* inApps = shopPurchases();
     return inApps && inApps->isStarterKitAvailable();
 }
 
-Config* starterKitControlConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* starterKitControlConfig() { return appConfig(); }
 
 } // namespace
 
@@ -91,10 +88,11 @@ void StarterKitTimer::update(double& elapsedMs) {
         return;
     }
     Config* store = starterKitControlConfig();
-    Application* application = getApplication();
-    if (!m_time || !store || !application) return;
+    AppServices* services = appServices();
+    if (!m_time || !store || !services) return;
     const int64_t remaining = static_cast<int64_t>(store->getUInt(ConfigKey::social_net_starter_kit_timeout)) +
-                              static_cast<int64_t>(store->getUInt(ConfigKey::notify_first_run_time)) - application->now;
+                              static_cast<int64_t>(store->getUInt(ConfigKey::notify_first_run_time)) -
+                              services->currentTime();
     const int64_t shown = remaining > 0 ? remaining : 0;
     if (shown == m_shownRemaining) return;
     m_shownRemaining = shown;

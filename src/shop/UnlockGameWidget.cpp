@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Application.h"
 #include "core/AppServices.h"
+#include "core/Command.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
@@ -14,7 +14,10 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "shop/Commodity.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
@@ -35,8 +38,8 @@ std::string unlockMember(JsonDocument& description, const char* name) {
 }
 
 Commodity* unlockMana() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findCommodity("mana") : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findCommodity("mana") : nullptr;
 }
 
 void sendPromoStat(const char* stat, const std::string& game) {
@@ -129,15 +132,15 @@ void UnlockGameWidget::onQuestUnlock(const std::string& game) {
     JsonDocument description(params);
     if (description.isEmpty()) return;
     const std::string target = unlockMember(description, "game");
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     // Selling a game the games list lacks would take mana and open nothing.
     if (!m_flow.getGame(target)) {
         logMessage(OF_WARNING, "unlock: \"%s\" offers the unknown game \"%s\"; not sold", game.c_str(), target.c_str());
         return;
     }
     if (m_flow.isAdultGame(target)) {
-        application->showMessageBoxSimple("PINCODE_TITLE", nullptr, 0, "MESSAGEBOX_CONTINUE", std::string());
+        boxes->showMessageBoxSimple("PINCODE_TITLE", nullptr, 0, "MESSAGEBOX_CONTINUE", std::string());
         return;
     }
     if (sellModeMatches(description)) {
@@ -148,7 +151,7 @@ void UnlockGameWidget::onQuestUnlock(const std::string& game) {
     const std::string gameName = unlockMember(description, "unlock_gamename");
     const std::string text =
         gameName.empty() ? unlockMsg : formatPrintfPlaceholders(lookupText(unlockMsg), {lookupText(gameName)});
-    application->showMessageBoxSimple(text, nullptr, 0, "MESSAGEBOX_CONTINUE", std::string());
+    boxes->showMessageBoxSimple(text, nullptr, 0, "MESSAGEBOX_CONTINUE", std::string());
 }
 
 void UnlockGameWidget::startUnlock(JsonDocument& description) {
@@ -163,10 +166,10 @@ void UnlockGameWidget::startUnlock(JsonDocument& description) {
     m_bankMsg = unlockMember(description, "bankMsg");
     const std::string buyMsg = unlockMember(description, "buyMsg");
     const std::string question = lookupText(buyMsg.empty() ? m_buyTextKey : buyMsg);
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     if (YMessageBox* box =
-            application->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO")) {
+            boxes->showMessageBox(this, kOfferTag, head + "\n" + question, "MESSAGEBOX_YES", "MESSAGEBOX_NO")) {
         box->setPrice(std::to_string(m_price));
         logMessage(OF_VERBOSE, "unlock: \"%s\" offered for %u mana", m_gameName.c_str(), m_price);
     }
@@ -183,7 +186,7 @@ bool UnlockGameWidget::buyWithMana() {
     }
     unlockForMana(m_gameName);
     if (m_promoFlow) {
-        if (Application* application = getApplication()) application->handleCommand("play_episode", {m_gameName});
+        dispatchCommand(getCommandHandlers(), Command("play_episode", {m_gameName}, std::string()));
         m_promoFlow = false;
     }
     return true;
@@ -196,18 +199,18 @@ void UnlockGameWidget::unlockForMana(const std::string& game) {
 }
 
 void UnlockGameWidget::askBank() {
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     Device* device = getDevice();
     Commodity* mana = unlockMana();
-    if (!application || !mana) return;
+    if (!boxes || !mana) return;
     if (device && device->hasInAppSupport()) {
         const uint32_t have = mana->count();
         const uint32_t missing = m_price > have ? m_price - have : 0;
         const std::string text =
             formatPrintfPlaceholders(lookupText(m_bankMsg.empty() ? m_bankTextKey : m_bankMsg), {std::to_string(missing)});
-        application->showMessageBox(this, kBankTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        boxes->showMessageBox(this, kBankTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     } else {
-        application->showMessageBox(this, kNoManaTag, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", std::string());
+        boxes->showMessageBox(this, kNoManaTag, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", std::string());
     }
 }
 
@@ -219,7 +222,6 @@ void UnlockGameWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
         m_promoShown = false;
         return;
     }
-    Application* application = getApplication();
     switch (tag) {
         case kOfferTag:
             if (!unlockMana()) return;
@@ -228,7 +230,7 @@ void UnlockGameWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
         case kBankTag:
             m_waitingForBank = true;
             EventManager::instance()->addListener(kBankFinished, this);
-            if (application) application->changeLayout("ShopMoney", std::string());
+            if (UiServices* screens = uiServices()) screens->changeLayout("ShopMoney", std::string());
             return;
         case kAdvertTag: {
             m_promoShown = false;
@@ -254,12 +256,13 @@ void UnlockGameWidget::onPromoteGame(const std::string& game) {
     m_gameName = game;
     std::string layout = unlockMember(description, "promoDialog");
     if (layout.empty()) layout = kDefaultAdvert;
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
+    AppServices* services = appServices();
     Device* device = getDevice();
     Config* config = appConfig();
-    if (!application || !device || !config || m_promoShown) return;
+    if (!boxes || !services || !device || !config || m_promoShown) return;
     std::string text;
-    if (!device->readResource(application->localizedPath(layout), text)) return;
+    if (!device->readResource(boxes->localizedPath(layout), text)) return;
     const std::string stampKey = "quest_promo_last_show_" + game;
     // One advert per game per run of the program.
     const uint32_t shownAt = config->getUInt(stampKey);
@@ -268,10 +271,10 @@ void UnlockGameWidget::onPromoteGame(const std::string& game) {
     sendPromoStat("STAT_GAME_PROMO_SHOWN", game);
     // A box reads its layout below the aspect folder; the advert lives in the
     // language folder, so the box is given the way there from the aspect.
-    std::string aspect = application->aspectPath(std::string());
+    std::string aspect = services->aspectPath(std::string());
     while (aspect.size() > 1 && aspect.back() == '/') aspect.pop_back();
     const std::string boxLayout =
-        std::filesystem::path(application->localizedPath(layout)).lexically_relative(aspect).generic_string();
-    application->showBuyInAppBox(boxLayout, " ", this, kAdvertTag, " ", " ");
+        std::filesystem::path(boxes->localizedPath(layout)).lexically_relative(aspect).generic_string();
+    boxes->showBuyInAppBox(boxLayout, " ", this, kAdvertTag, " ", " ");
     config->setUInt(stampKey, uint32_t(m_clock()));
 }

@@ -13,7 +13,7 @@
 #include "core/EventNames.h"
 #include "core/WorldRecorders.h"
 #include "media/PictureDevice.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/YMessageBox.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellCreators.h"
 #include "core/ScriptableDevice.h"
 #include "utils/ShellOutput.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopCreators.h"
 #include "ui/FactoryKeys.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::string throughPython(const std::string& json, const std::string& program) {
 class BonusPackJson : public ::testing::Test {
 protected:
     void SetUp() override {
-        addShellFactoryOffers();
+        addFactoryOffers(&offerShopCreators);
         registerCommodityClasses();
         std::ifstream in(std::string(PK_TESTS_DIR) + "/shop/fixtures/packs.xml");
         std::stringstream text;

@@ -5,31 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/ScriptableDevice.h"
+#include "core/TestServices.h"
 #include "shop/CommodityMana.h"
 
 namespace {
 
-// An application with a settings store over in-memory files, and a recorder
-// of the goods' events.
+// A settings store over in-memory files, and a recorder of the goods' events.
 class GoodsInConfig : public ::testing::Test, public EventListener {
 protected:
     void SetUp() override
     {
-        app.setDataFolder("/save");
-        setApplication(&app);
-        app.initConfig();
+        services.initConfig();
         for (const char* name : {Commodity::kChangedEvent, blink_mana, mana_subtracted, event_mana_depleted})
             EventManager::instance()->addListener(name, this);
     }
     void TearDown() override
     {
         EventManager::instance()->removeListener(this);
-        setApplication(nullptr);
     }
     bool onEvent(Event* event) override
     {
@@ -38,10 +34,10 @@ protected:
             subtracted.push_back(static_cast<uint32_t>(event->parameter.asNumber().value_or(0)));
         return false;
     }
-    Config& config() { return *app.getConfig(); }
+    Config& config() { return services.config(); }
 
     ScriptableDevice::Install device;
-    Application app;
+    TestServices services{std::string(), "/save"};
     std::vector<std::string> events;
     std::vector<uint32_t> subtracted;
 };

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/ShellCreators.h"
 #include "core/Config.h"
 #include "core/FactoryRegistry.h"
 #include "core/ScriptableDevice.h"
+#include "core/TestServices.h"
 #include "utils/ShellOutput.h"
 #include "shop/CommodityInConfig.h"
 #include "shop/CommodityMana.h"
+#include "shop/ShopCreators.h"
 #include "ui/FactoryKeys.h"
 #include "utils/Random15.h"
 
@@ -42,7 +42,7 @@ TEST(CommodityManager, LoadsTheCatalogueKeepingTheFirstOfEachName)
 {
     ScriptableDevice::Install device;
     device->files["/res/shop/commodities.xml"] = kCatalogue;
-    addShellFactoryOffers();
+    addFactoryOffers(&offerShopCreators);
     registerCommodityClasses();
     CommodityManager goods;
     goods.load("/res/shop/commodities.xml");
@@ -143,7 +143,7 @@ public:
 class Packs : public ::testing::Test {
 protected:
     void SetUp() override {
-        addShellFactoryOffers();
+        addFactoryOffers(&offerShopCreators);
         registerCommodityClasses();
         device->files["/res/shop/packs.xml"] = fixture("packs.xml");
         goods.load("/res/shop/packs.xml");
@@ -159,7 +159,7 @@ protected:
 TEST(CommodityManager, ACatalogueEntryOfAClassThatIsNoGoodYieldsNoGood)
 {
     ScriptableDevice::Install device;
-    addShellFactoryOffers();
+    addFactoryOffers(&offerShopCreators);
     registerCommodityClasses();
     FactoryRegistry::registerClass("bonus_subscribe", &createFactoryObject<NoGood>);
     device->files["/res/shop/commodities.xml"] =
@@ -407,11 +407,8 @@ TEST(CommodityManager, UpdatesEveryGoodInNameOrder)
 // 2147483647 stay whole.
 TEST_F(Packs, CountsAsJsonThatPythonReads)
 {
-    Application app;
-    app.setDataFolder("/save");
-    setApplication(&app);
-    app.initConfig();
-    Config& config = *app.getConfig();
+    TestServices services(std::string(), "/save");
+    Config& config = services.initConfig();
     config.setString("initgame_params_mana", "5");
     config.setString("initgame_params_mana_buy", "3");
     config.setString("initgame_params_key", "4294967295");
@@ -421,7 +418,6 @@ TEST_F(Packs, CountsAsJsonThatPythonReads)
     config.setString("initgame_params_undo", "0");
     config.setString("initgame_params_undo_buy", "1");
     const std::string json = goods.toJson();
-    setApplication(nullptr);
 
     char path[] = "/tmp/pk-goods-XXXXXX";
     const int fd = mkstemp(path);

@@ -16,7 +16,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/WorldRecorders.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/Label.h"
 #include "ui/LayoutEnvironment.h"
 #include "ui/YButton.h"

@@ -20,7 +20,7 @@
 #include "shop/InappTimer.h"
 #include "shop/PriceFormat.h"
 #include "shop/PriceTable.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/Label.h"
 
 namespace {

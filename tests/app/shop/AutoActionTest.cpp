@@ -12,7 +12,7 @@
 #include "core/ConfigKeys.h"
 #include "media/PictureDevice.h"
 #include "shop/InAppManager.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/Command.h"
 #include "core/EventManager.h"
 #include "core/WorldRecorders.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

@@ -22,7 +22,7 @@
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "shop/BonusHandler.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/Layout.h"
 #include "utils/json/JsonValue.h"
 

@@ -15,7 +15,7 @@
 #include "core/WorldRecorders.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/LayoutEnvironment.h"
 #include "utils/json/JsonDocument.h"
 

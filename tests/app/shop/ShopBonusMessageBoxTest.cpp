@@ -14,7 +14,7 @@
 #include "core/Device.h"
 #include "core/ScriptableDevice.h"
 #include "media/Localization.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 

@@ -9,7 +9,7 @@
 #include "core/ConfigKeys.h"
 #include "shop/InAppManager.h"
 #include "shop/InappTimer.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/Label.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/ConfigKeys.h"
 #include "media/PictureDevice.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/Game.h"
 #include "media/PictureDevice.h"
 #include "shop/InAppManager.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/WorldRecorders.h"
 #include "promo/InstallGamePromo.h"
 #include "promo/PromoManager.h"
-#include "shop/RewardWorld.h"
+#include "app/shop/RewardWorld.h"
 #include "ui/LayoutEnvironment.h"
 #include "utils/json/JsonDocument.h"
 
