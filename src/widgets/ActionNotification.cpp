@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "utils/ofLog.h"
@@ -28,10 +28,10 @@ ActionNotification::ActionNotification()
       m_shopBox(std::make_unique<YMessageBox>(kShopLayout)) {
     m_bankBox->loadPendingXml();
     m_shopBox->loadPendingXml();
-    Application* application = getApplication();
+    AppServices* services = appServices();
     Device* device = getDevice();
-    if (!application || !device) return;
-    const std::string path = application->resourcePath(kInAppFile);
+    if (!services || !device) return;
+    const std::string path = services->resourcePath(kInAppFile);
     std::string text;
     if (!device->readResource(path, text)) {
         logMessage(OF_NOTICE, "ActionNotification: no in-app description %s, offers stay off", path.c_str());

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "shop/ShopServices.h"
 #include "core/EventManager.h"
 #include "utils/ofLog.h"
 #include "shop/Commodity.h"
@@ -18,8 +18,8 @@ void CommodityQuantity::loadFromXml(const std::string& basePath, const TiXmlElem
     Widget::loadFromXml(basePath, element);
     const std::string name = xmlGetString(element, "commodity", "");
     if (!name.empty()) {
-        Application* application = getApplication();
-        m_commodity = application ? application->getCommodityManager()->findCommodity(name) : nullptr;
+        CommodityManager* goods = shopGoods();
+        m_commodity = goods ? goods->findCommodity(name) : nullptr;
         if (!m_commodity)
             logMessage(OF_WARNING, "CommodityQuantity %s: no good \"%s\" in the catalogue; it shows nothing",
                        getPath().c_str(), name.c_str());

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/Application.h"
+#include "media/MediaServices.h"
+#include "shop/ShopServices.h"
 #include "media/ImageManager.h"
 #include "shop/BonusPack.h"
 #include "shop/Commodity.h"
@@ -13,8 +14,7 @@
 namespace {
 
 ImageManager* commodityImages() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
+    return mediaImages();
 }
 
 Widget* find(Widget* parent, const char* name, bool recursive = true) {
@@ -86,8 +86,8 @@ void CommodityWidget::leave() {
 void CommodityWidget::setupMana(Widget* container, int32_t amount) {
     Widget* mana = find(container, "mana");
     if (auto* goods = dynamic_cast<CommodityWidget*>(mana)) {
-        Application* application = getApplication();
-        Commodity* good = application ? application->getCommodityManager()->findCommodity("mana") : nullptr;
+        CommodityManager* catalogue = shopGoods();
+        Commodity* good = catalogue ? catalogue->findCommodity("mana") : nullptr;
         goods->bind(good, amount);
         if (good) goods->refresh();
     } else {

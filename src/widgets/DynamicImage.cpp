@@ -2,7 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "utils/XmlHelpers.h"
@@ -17,8 +18,8 @@ void DynamicImage::loadFromXml(const std::string& basePath, const TiXmlElement* 
 void DynamicImage::loadResources(bool async) {
     std::string path = m_defaultImage;
     if (!m_propertyName.empty()) {
-        Application* application = getApplication();
-        Game* game = application ? application->getGameFlow()->getCurrentGame() : nullptr;
+        GameFlow* flow = currentGameFlow();
+        Game* game = flow ? flow->getCurrentGame() : nullptr;
         // The episode's definition names its picture; a value the game keeps
         // in its own properties (its save) wins over it.
         if (game) {

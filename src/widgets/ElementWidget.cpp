@@ -2,7 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "core/SimpleMessageQueue.h"
 #include "media/ElementImagesManager2.h"
 #include "utils/XmlHelpers.h"
 
@@ -30,9 +31,9 @@ void ElementWidget::enter() {
     // The base enter refreshes once already.
     ElementImage::enter();
     if (m_queueKey.empty()) return;
-    Application* application = getApplication();
-    if (!application) return;
-    const std::string message = application->messageQueue.popMessage(m_queueKey);
+    AppServices* services = appServices();
+    if (!services) return;
+    const std::string message = services->getMessageQueue().popMessage(m_queueKey);
     if (message.empty()) return;
     assignElementName(message);
     refresh();

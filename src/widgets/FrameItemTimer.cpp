@@ -2,12 +2,13 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/DurationText.h"
 #include "core/GlobalConstants.h"
 #include "shop/CommodityFrame.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "utils/XmlHelpers.h"
 
@@ -20,8 +21,7 @@ void FrameItemTimer::loadFromXml(const std::string& basePath, const TiXmlElement
 
 void FrameItemTimer::enter() {
     Widget::enter();
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     m_frame = goods ? dynamic_cast<CommodityFrame*>(goods->findCommodity(m_commodityName)) : nullptr;
     m_timeLabel = dynamic_cast<Label*>(findChild("time", true));
     setActive(false);
@@ -54,13 +54,13 @@ void FrameItemTimer::refreshStatus() {
 }
 
 void FrameItemTimer::tick() {
-    Application* application = getApplication();
-    if (!m_frame || !application) {
+    AppServices* services = appServices();
+    if (!m_frame || !services) {
         setActive(false);
         return;
     }
     // Stored expiry times are 32-bit: a time past 2^31 is still later.
-    const uint32_t now = static_cast<uint32_t>(application->now);
+    const uint32_t now = static_cast<uint32_t>(services->currentTime());
     const uint32_t end = m_frame->expiryTime();
     if (now >= end) {
         setActive(false);

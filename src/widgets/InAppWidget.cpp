@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -18,13 +18,16 @@
 #include "media/Localization.h"
 #include "shop/AutoOffers.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "shop/InAppManager.h"
 #include "shop/InappTimer.h"
 #include "shop/PriceFormat.h"
 #include "shop/PriceTable.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
+#include "ui/UiServices.h"
 #include "ui/YImage.h"
 #include "ui/YMessageBox.h"
 #include "ui/YMessageBoxManager.h"
@@ -38,20 +41,11 @@ namespace {
 
 constexpr const char* kInAppRowEvents[] = {e_update_inapp_widget, event_inapp_bought, event_inapp_config_change};
 
-Config* inAppConfig() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* inAppConfig() { return appConfig(); }
 
-CommodityManager* inAppGoods() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager() : nullptr;
-}
+CommodityManager* inAppGoods() { return shopGoods(); }
 
-InAppManager* inAppPurchases() {
-    Application* application = getApplication();
-    return application ? application->getInAppManager() : nullptr;
-}
+InAppManager* inAppPurchases() { return shopPurchases(); }
 
 std::string productSetting(const std::string& key) {
     Config* config = inAppConfig();
@@ -210,9 +204,8 @@ int InAppWidget::salePercent(const std::string& referenceKey, const std::string&
 }
 
 void InAppWidget::refresh() {
-    Application* application = getApplication();
     const std::string key = getName();
-    const int64_t frameTime = application ? application->currentTime() : 0;
+    const int64_t frameTime = shopNow();
     InAppManager* purchases = inAppPurchases();
     AutoOffers* offers = AutoOffers::isAlive() ? AutoOffers::instance() : nullptr;
     const bool doubleMana = settingIsTrue(ConfigKey::inapp_mulx2_bonuses_enabled) && offers &&
@@ -354,8 +347,8 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
         members += (i > 1 ? "," : "") + part;
     }
     m_pendingCommand = "{" + members + "}";
-    if (Application* application = getApplication())
-        application->showMessageBox(this, 0, params[0], "SHOP_SCR_BUY", "DISMISS");
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(this, 0, params[0], "SHOP_SCR_BUY", "DISMISS");
     return true;
 }
 
@@ -380,12 +373,12 @@ void InAppWidget::buttonClicked(YButton* button) {
         if (Commodity* good = goods ? goods->findCommodity(member(own, "id")) : nullptr)
             sendEventByName(event_artifact_use_hint, this, EventParameter::fromText(good->name()));
     } else if (button->getName() == "buy_msgbox" && !settingIsTrue(ConfigKey::steam_inapp_enable)) {
-        Application* application = getApplication();
-        if (!application) return;
+        BoxServices* boxes = boxServices();
+        if (!boxes) return;
         // The row keeps the box until the next one: the queue holds it only
         // while it shows, and a row may go before its box does.
         m_avoidBox = std::make_unique<MessageBoxAvoidInapps>("/message_box/message_box_avoid_inapps.xml");
-        application->fillMessageBox(m_avoidBox.get(), this, kAvoidInappsTag, std::string(), std::string(), std::string());
+        boxes->fillMessageBox(m_avoidBox.get(), this, kAvoidInappsTag, std::string(), std::string(), std::string());
     }
 }
 
@@ -439,8 +432,7 @@ void SaleInAppWidget::refresh() {
 
 void SaleInAppWidget::update(double& elapsedMs) {
     Widget::update(elapsedMs);
-    Application* application = getApplication();
-    const int64_t now = application ? application->currentTime() : 0;
+    const int64_t now = shopNow();
     setVisibleByCondition(now <= m_endTime);
 }
 
@@ -460,9 +452,10 @@ void SaleInAppWidget::nameRowOf(Widget* box) {
 
 void SaleInAppWidget::buttonClicked(YButton*) {
     if (m_storeId.empty()) return;
-    Application* application = getApplication();
+    UiServices* screens = uiServices();
+    BoxServices* queue = boxServices();
     InAppManager* purchases = inAppPurchases();
-    YMessageBoxManager* boxes = application ? application->getMessageBoxManager() : nullptr;
+    YMessageBoxManager* boxes = screens && queue ? screens->getMessageBoxManager() : nullptr;
     YMessageBox* box = boxes ? boxes->obtain(kConfirmLayout) : nullptr;
     if (!box) {
         if (purchases) purchases->buy(m_storeId);
@@ -470,7 +463,7 @@ void SaleInAppWidget::buttonClicked(YButton*) {
     }
     box->loadPendingXml();
     nameRowOf(box);
-    application->fillMessageBox(box, this, 0, std::string(), std::string(), std::string());
+    queue->fillMessageBox(box, this, 0, std::string(), std::string(), std::string());
 }
 
 void SaleInAppWidget::dialogDidShow(Dialog* dialog, int32_t) {

@@ -1,8 +1,9 @@
 #include "widgets/MessageBoxAvoidInapps.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "ui/UiServices.h"
 #include "utils/StringUtils.h"
 
 const char* const MessageBoxAvoidInapps::kLayout = "/message_box/message_box_avoid_inapps.xml";
@@ -11,8 +12,7 @@ MessageBoxAvoidInapps::MessageBoxAvoidInapps(const std::string& layoutPath) : YM
 
 void MessageBoxAvoidInapps::enter() {
     YMessageBox::enter();
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     const std::string language = config ? toLower(config->getString(ConfigKey::options_language)) : std::string();
     // Korean and Japanese lines run longer at the same size.
     const float scale = language == "ko" || language == "ja" ? 0.7f : 0.85f;
@@ -24,12 +24,11 @@ void MessageBoxAvoidInapps::enter() {
 void MessageBoxAvoidInapps::buttonClicked(YButton* button) {
     if (!button || isDismissing()) return;
     if (button->getName() == "yes") {
-        Application* application = getApplication();
-        if (Config* config = application ? application->getConfig() : nullptr)
+        if (Config* config = appConfig())
             config->setBool(ConfigKey::steam_inapp_enable, !config->getBool(ConfigKey::steam_inapp_enable));
         // Screens built with the old setting go; never in the middle of a
         // screen change, which the application's purge refuses.
-        if (application) application->purgeUnusedLayouts();
+        if (UiServices* screens = uiServices()) screens->purgeUnusedLayouts();
     }
     cancel();
 }

@@ -3,21 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/ofUtils.h"
 #include "utils/NumberScan.h"
 #include "widgets/PromoButtonSelector.h"
 
 namespace {
 
-Config* settings() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* settings() { return appConfig(); }
 
 // A draw in seconds from the setting's pair, or from the fallback pair
 // without the setting.
@@ -29,10 +27,10 @@ double drawSeconds(const char* key, float fallbackLow, float fallbackHigh) {
 }
 
 bool enoughElementsOpened() {
-    Application* application = getApplication();
+    GameFlow* flow = currentGameFlow();
     const Config* config = settings();
-    if (!application || !config) return false;
-    return application->getGameFlow()->countOpenedElements() >=
+    if (!flow || !config) return false;
+    return flow->countOpenedElements() >=
            config->getUInt(ConfigKey::social_net_universe_show_with);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
@@ -13,14 +13,11 @@
 
 namespace {
 
-Config* promoButtonSelectorSettings() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* promoButtonSelectorSettings() { return appConfig(); }
 
 int64_t timeNow() {
-    Application* application = getApplication();
-    return application ? application->now : 0;
+    AppServices* services = appServices();
+    return services ? services->currentTime() : 0;
 }
 
 std::string endTimeKey(const std::string& name) { return std::string(ConfigKey::promo_universe_end_time_) + name; }

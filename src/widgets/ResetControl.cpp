@@ -2,9 +2,10 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/Command.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/XmlHelpers.h"
 
 void ResetControl::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
@@ -53,9 +54,8 @@ bool ResetControl::handleCommand(const std::string& name, const std::vector<std:
         // A surplus "finished" must not let the next animation's start go unnoticed.
         if (m_runningEffects > 0) --m_runningEffects;
     } else if (name == "unlock") {
-        Application* application = getApplication();
         Command command("unlock", params, std::string());
-        if (application) application->getGameFlow()->executeCommand(&command);
+        if (GameFlow* flow = currentGameFlow()) flow->executeCommand(&command);
     }
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "shop/ShopServices.h"
 #include "core/EventManager.h"
 #include "utils/ofLog.h"
 #include "shop/InAppManager.h"
@@ -14,10 +14,7 @@ namespace {
 const char kStarterKit[] = "inappStarterKit";
 const char kStarterKitStandIn[] = "mana200";
 
-InAppManager* inApps() {
-    Application* application = getApplication();
-    return application ? application->getInAppManager() : nullptr;
-}
+InAppManager* inApps() { return shopPurchases(); }
 
 void showChild(Widget* item, const char* name, bool visible) {
     if (Widget* child = item ? item->findChild(name, false) : nullptr) child->setVisible(visible);
