@@ -6,21 +6,19 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/ofUtils.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
 
-ImageManager* images() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
-}
+ImageManager* images() { return mediaImages(); }
 
 }  // namespace
 
@@ -110,9 +108,9 @@ bool EpisodeBadge::onEvent(Event* event) {
 
 void EpisodeBadge::recount() {
     int32_t count = 0;
-    Application* application = getApplication();
-    if (!m_gameType.empty() && application) {
-        for (Game* game : application->getGameFlow()->getGames())
+    GameFlow* flow = currentGameFlow();
+    if (!m_gameType.empty() && flow) {
+        for (Game* game : flow->getGames())
             if (game && game->gameType() == m_gameType && game->has("new") && ofToInt(game->get("new")) != 0) ++count;
     }
     setCount(count);
@@ -120,9 +118,8 @@ void EpisodeBadge::recount() {
 
 void QuestProgressBadge::enter() {
     Badge::enter();
-    Application* application = getApplication();
-    if (!application) return;
-    GameFlow* flow = application->getGameFlow();
+    GameFlow* flow = currentGameFlow();
+    if (!flow) return;
     Game* game = flow->getGame(flow->getCurrentGameName());
     if (!game) return;
     Game::Count progress;

@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
@@ -12,15 +11,19 @@
 #include "core/FactoryRegistry.h"
 #include "core/MemoryZip.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusHandler.h"
 #include "shop/BonusHandlers.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/UiServices.h"
 #include "ui/YImage.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
@@ -65,8 +68,8 @@ void setRowText(Widget* row, const char* name, const std::string& key) {
 
 // A pack of the catalogue by name; null for a name it lacks.
 std::shared_ptr<BonusPack> cataloguePack(const std::string& name) {
-    Application* application = getApplication();
-    return application && !name.empty() ? application->getCommodityManager()->findBonusPack(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods && !name.empty() ? goods->findBonusPack(name) : nullptr;
 }
 
 }  // namespace
@@ -107,8 +110,7 @@ void BonusScrollList::leave() {
 
 void BonusScrollList::clearData() {
     if (!m_imageCache.empty()) {
-        Application* application = getApplication();
-        ImageManager* images = application ? application->getImageManager() : nullptr;
+        ImageManager* images = mediaImages();
         for (auto& [key, held] : m_imageCache)
             if (images && held.image) images->releaseImage(held.path, held.fullPath);
     }
@@ -219,8 +221,7 @@ ScalingImage* BonusScrollList::cachedImage(const std::string& cacheKey, const st
                                            const std::string& fallback) {
     auto found = m_imageCache.find(cacheKey);
     if (found != m_imageCache.end()) return found->second.image;
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     Held held;
     if (images) {
         held = Held{path, fullPath, path.empty() ? nullptr : images->acquireImage(path, false, fullPath)};
@@ -289,7 +290,7 @@ void BonusScrollList::activateRow(size_t index) {
     const std::string key = listed.key;
     const std::string action = bonusMember(description, "action");
     const std::string uri = bonusMember(description, "uri");
-    Application* application = getApplication();
+    UiServices* screens = uiServices();
     if (bonusMember(description, "type") == "custom") {
         std::unique_ptr<BonusHandler> handler(FactoryRegistry::create<BonusHandler>(bonusMember(description, "class")));
         if (!handler) return;
@@ -309,13 +310,13 @@ void BonusScrollList::activateRow(size_t index) {
     if (action == "timed") {
         BonusChecker::setBonusState(key, 2, true);
         openBonusLink(uri);
-        if (application) application->changeLayout(application->currentLayoutName(), std::string());
+        if (screens) screens->changeLayout(screens->currentLayoutName(), std::string());
         showPack(listed, "shop_bonus_timed");
         return;
     }
     if (Config* config = appConfig()) config->setString(key + "_state", "completed");
     openBonusLink(uri);
-    if (application) application->changeLayout(application->currentLayoutName(), std::string());
+    if (screens) screens->changeLayout(screens->currentLayoutName(), std::string());
     if (action == "server") return;
     showPack(listed, "shop_bonus_onetime");
 }
@@ -349,8 +350,8 @@ bool BonusScrollList::onEvent(Event* event) {
                            : *network == "googleplus" ? "MESSAGEBOX_GOOGLEPLUS_CONNECT_ERROR"
                                                       : nullptr;
         const int32_t tag = *network == "facebook" ? kFacebookTag : *network == "twitter" ? kTwitterTag : kGooglePlusTag;
-        Application* application = getApplication();
-        if (text && application) application->showMessageBox(this, tag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        BoxServices* boxes = boxServices();
+        if (text && boxes) boxes->showMessageBox(this, tag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         m_waitingForConnection = false;
     }
     return false;

@@ -4,16 +4,19 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/NotificationInfo.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
@@ -69,10 +72,10 @@ std::vector<Present> parse(const std::string& text) {
 }
 
 std::vector<Present> load() {
-    Application* application = getApplication();
+    AppServices* services = appServices();
     Device* device = getDevice();
-    if (!application || !device) return {};
-    const std::string path = application->resourcePath(kFile);
+    if (!services || !device) return {};
+    const std::string path = services->resourcePath(kFile);
     std::string text;
     if (!device->readDocument(path, text)) {
         logMessage(OF_WARNING, "presents: cannot read %s, no presents", path.c_str());
@@ -133,17 +136,18 @@ bool CommodityPresenter::onEvent(Event* event) {
 }
 
 void CommodityPresenter::checkPresent(const Present& present) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
-    if (!config) return;
-    Game* game = application->getGameFlow()->getCurrentGame();
+    Config* config = appConfig();
+    GameFlow* flow = currentGameFlow();
+    CommodityManager* goods = shopGoods();
+    if (!config || !flow || !goods) return;
+    Game* game = flow->getCurrentGame();
     if (!game || game->gameType() != present.gameType) return;
-    Commodity* good = application->getCommodityManager()->findCommodity(present.rewards);
+    Commodity* good = goods->findCommodity(present.rewards);
     const std::string key = counterKey(&present);
 
     if (!present.gameID.empty()) {
         if (config->getUInt(key) != 0) return;
-        if (present.quantity == 0 || !good || application->getGameFlow()->getCurrentGameName() != present.gameID)
+        if (present.quantity == 0 || !good || flow->getCurrentGameName() != present.gameID)
             return;
         pay(present, static_cast<uint32_t>(present.quantity));
         config->setUInt(key, 1);
@@ -160,11 +164,12 @@ void CommodityPresenter::checkPresent(const Present& present) {
 }
 
 void CommodityPresenter::pay(const Present& present, uint32_t amount) {
-    Application* application = getApplication();
-    Commodity* good = application->getCommodityManager()->findCommodity(present.rewards);
+    CommodityManager* goods = shopGoods();
+    Commodity* good = goods ? goods->findCommodity(present.rewards) : nullptr;
     if (good) good->add(amount, false);
     if (present.format.empty() || present.name.empty() || present.title.empty() || present.icon.empty()) return;
-    if (NotificationMng* log = application->getNotificationMng())
+    GameServices* services = gameServices();
+    if (NotificationMng* log = services ? services->getNotificationMng() : nullptr)
         log->addNotification(
             std::make_unique<NotificationInfo3>(present.format, present.title, present.name, present.icon));
 }

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "core/Command.h"
+#include "shop/BoxServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/XmlHelpers.h"
 
@@ -62,8 +63,8 @@ void DragResetWidget::touchUp(const ofPoint& point) {
     if (m_drag) {
         if (horizontalDistance() < m_threshold) {
             m_state = kConfirming;
-            if (Application* application = getApplication())
-                application->showMessageBox(this, 0, "MESSAGEBOX_RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+            if (BoxServices* boxes = boxServices())
+                boxes->showMessageBox(this, 0, "MESSAGEBOX_RESET_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         } else {
             m_state = kReturning;
         }
@@ -119,9 +120,8 @@ void DragResetWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
     }
     if (Widget* drag = m_drag.get()) drag->setPosition(m_restPosition.x, m_restPosition.y);
     m_state = kIdle;
-    Application* application = getApplication();
-    if (!application) return;
-    GameFlow* flow = application->getGameFlow();
+    GameFlow* flow = currentGameFlow();
+    if (!flow) return;
     flow->restartGame(m_resetEpisode);
     flow->setCurrentGame(m_resetEpisode);
     dispatchCommand(getCommandHandlers(), Command("play_episode", {m_resetEpisode, "", "1"}, std::string()));

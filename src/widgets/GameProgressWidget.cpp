@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "ui/Label.h"
 #include "utils/StringUtils.h"
@@ -18,8 +18,8 @@ void GameProgressWidget::loadFromXml(const std::string& basePath, const TiXmlEle
 
 void GameProgressWidget::enter() {
     Widget::enter();
-    Application* application = getApplication();
-    m_game = application ? application->getGameFlow()->getGame(m_gameName) : nullptr;
+    GameFlow* flow = currentGameFlow();
+    m_game = flow ? flow->getGame(m_gameName) : nullptr;
     m_valueLabel = dynamic_cast<Label*>(findChild("value", true));
     refresh();
 }

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
@@ -19,10 +19,7 @@ using namespace hintwidgets;
 
 namespace {
 
-Config* config() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
-}
+Config* config() { return appConfig(); }
 
 bool storePurchasesOn() {
     Config* settings = config();

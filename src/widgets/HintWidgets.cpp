@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "shop/HintRecharge.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
@@ -14,8 +14,7 @@
 namespace hintwidgets {
 
 Commodity* findGood(const std::string& name) {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     return goods ? goods->findCommodity(name) : nullptr;
 }
 
@@ -43,8 +42,7 @@ void delegateButtons(Widget* root, YButtonDelegate* delegate, std::initializer_l
 bool showRecharge(Commodity* good, Label* time, ProgressBarWidget* bar, bool clamp) {
     auto* recharge = dynamic_cast<HintRecharge*>(good);
     if (!recharge) return false;
-    Application* application = getApplication();
-    const int64_t now = application ? application->now : 0;
+    const int64_t now = shopNow();
     const int64_t remaining = recharge->rechargeTime() - now;
     const int64_t interval = recharge->rechargeInterval();
     if (time) {

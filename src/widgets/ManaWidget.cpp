@@ -3,21 +3,24 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "media/FontManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/ScreenScaler.h"
 #include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 
 ManaWidget::ManaWidget() {
-    if (Application* application = getApplication())
-        m_mana = application->getCommodityManager()->findCommodity("mana");
+    if (CommodityManager* goods = shopGoods())
+        m_mana = goods->findCommodity("mana");
 }
 
 ManaWidget::~ManaWidget() {
@@ -76,12 +79,11 @@ void ManaWidget::refresh() {
     // While unlimited mana is bought the label shows the unlimited sign's
     // width, so the icon keeps the place it has for that.
     std::string measured = std::to_string(m_lastCount);
-    Application* application = getApplication();
-    const Config* config = application ? application->getConfig() : nullptr;
+    const Config* config = appConfig();
     if (config && config->getBool(ConfigKey::mana_unlimited_enable) && config->getBool(ConfigKey::mana_unlimited_purchased))
         measured = "666";
     int width = 0;
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     if (ScalingFont* font = fonts ? fonts->getFont(label->getFontName()) : nullptr) {
         const float scale = ScreenScaler::instance().contentScale;
         width = static_cast<int>(font->stringWidth(measured) / (scale > 0.0f ? scale : 1.0f));

@@ -1,16 +1,15 @@
 #include "widgets/NextEpisodeWidget.h"
 
-#include "app/Application.h"
+#include "core/Command.h"
 #include "core/EventManager.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "ui/UiServices.h"
 
 namespace {
 
-GameFlow* gameFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
-}
+GameFlow* gameFlow() { return currentGameFlow(); }
 
 }  // namespace
 
@@ -65,7 +64,7 @@ void NextEpisodeWidget::goToNextEpisode() {
     if (!next.empty()) {
         dispatchCommand(getCommandHandlers(), Command("play_episode", {next, "crossfade", "1"}, std::string()));
     } else if (game->gameType() == "main") {
-        getApplication()->changeLayout("GameOver", std::string());
+        if (UiServices* screens = uiServices()) screens->changeLayout("GameOver", std::string());
     } else {
         dispatchCommand(getCommandHandlers(), Command("back", {std::string()}, "cur_layout"));
     }

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "core/SimpleMessageQueue.h"
 #include "core/EventManager.h"
 #include "game/AdHintListener.h"
 #include "game/HintDialogDelegate.h"
@@ -10,6 +11,7 @@
 #include "shop/Commodity.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
+#include "ui/UiServices.h"
 
 using namespace hintwidgets;
 
@@ -73,11 +75,13 @@ void StaticHintItem::buttonClicked(YButton* button) {
     if (name == "use_enable") {
         delegate->hintDialogClosed(level);
     } else if (name == "buy" || name == "use_disable") {
-        if (Application* application = getApplication()) {
+        AppServices* services = appServices();
+        UiServices* screens = uiServices();
+        if (services && screens) {
             const std::string request =
                 "{\"scrollID\":\"scroll_field\",\"itemID\":\"hint" + std::to_string(level) + "\"}";
-            application->messageQueue.addMessage("q_scroll_to_element", request);
-            application->changeLayout("Shop");
+            services->getMessageQueue().addMessage("q_scroll_to_element", request);
+            screens->changeLayout("Shop");
         }
     } else if (name.find("ad_button") != std::string::npos) {
         const std::string good = "hint" + getName();
