@@ -143,6 +143,7 @@ Application::~Application() {
     if (uiServices() == this) setUiServices(nullptr);
     if (shopServices() == this) setShopServices(nullptr);
     if (boxServices() == this) setBoxServices(nullptr);
+    if (widgetServices() == this) setWidgetServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -883,4 +884,5 @@ void setApplication(Application* application) {
     setUiServices(application);
     setShopServices(application);
     setBoxServices(application);
+    setWidgetServices(application);
 }

@@ -5,7 +5,8 @@
 // getApplication(); the layers below reach what they need of it through the
 // services it implements for each of them (settings, folders and clock;
 // pictures, fonts and sounds; the model's boxes; the screens; the shop's
-// goods, purchases and boxes), which setApplication installs.
+// goods, purchases and boxes; the widgets' pictures and lists), which
+// setApplication installs.
 
 #include "core/MainThreadQueue.h"
 #include "app/SetupQueue.h"
@@ -37,6 +38,7 @@
 #include "ui/UiServices.h"
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
+#include "widgets/WidgetServices.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -91,7 +93,8 @@ class Application : public IUpdatable,
                     public GameServices,
                     public UiServices,
                     public ShopServices,
-                    public BoxServices {
+                    public BoxServices,
+                    public WidgetServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -191,15 +194,15 @@ public:
     void setFontManager(std::unique_ptr<FontManager> fonts);
     // The pictures of element icons; made empty with the application and
     // loaded by a loading step.
-    ElementImagesManager2* getElementImagesManager() const { return m_elementImages.get(); }
+    ElementImagesManager2* getElementImagesManager() const override { return m_elementImages.get(); }
     // The group pictures; made with the application.
-    GroupImagesManager* getGroupImagesManager() const { return m_groupImages.get(); }
+    GroupImagesManager* getGroupImagesManager() const override { return m_groupImages.get(); }
 
     // The managers made while loading: each is null until then, and the
     // device-dependent notification managers stay null where the device has
     // no such notifications.
     Localization* getLocalization() const { return m_localization.get(); }
-    QuoteTable* getQuoteTable() const { return m_quotes.get(); }
+    QuoteTable* getQuoteTable() const override { return m_quotes.get(); }
     CloudManager* getCloudManager() const { return m_cloudManager.get(); }
     StatisticsManager* getStatisticsManager() const { return m_statistics.get(); }
     AchievementsMng* getAchievementsMng() const { return m_achievements.get(); }
@@ -225,8 +228,8 @@ public:
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     // Parts of the application.
-    FeaturedManager& getFeaturedManager() { return m_featured; }
-    UniverseManager& getUniverseManager() { return m_universe; }
+    FeaturedManager& getFeaturedManager() override { return m_featured; }
+    UniverseManager& getUniverseManager() override { return m_universe; }
     VideoAdManager& getVideoAdManager() { return m_videoAds; }
 
     // --- Notification log, screen changes and message boxes ---
@@ -277,7 +280,7 @@ public:
     // initialisation.
     void loadLayouts();
     // Null until loadLayouts.
-    LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
+    LayoutManager* getLayoutManager() const override { return m_layoutManager.get(); }
     // The screen switcher's questions, answered by the registry; null or
     // nothing without one. Acquire and get first give a screen the layout
     // file waiting for it in pendingLayoutFiles, once.

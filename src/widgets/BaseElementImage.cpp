@@ -1,10 +1,11 @@
 #include "widgets/BaseElementImage.h"
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/YEvent.h"
 #include "media/FontManager.h"
+#include "media/MediaServices.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void BaseElementImage::refresh() {
 }
 
 ElementImagesManager2* BaseElementImage::imageManager() const {
-    Application* application = getApplication();
-    return application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    return services ? services->getElementImagesManager() : nullptr;
 }
 
 void BaseElementImage::enter() {
@@ -55,8 +56,7 @@ void BaseElementImage::leave() {
 }
 
 void BaseElementImage::loadCaptionFonts() {
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     if (!fonts) return;
     if (ScalingFont* element = fonts->getFont("element")) {
         m_captionFont = element;

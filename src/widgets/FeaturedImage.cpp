@@ -3,16 +3,20 @@
 #include "animation/ActionScale.h"
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetSetVisible.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/SimpleMessageQueue.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
+#include "promo/FeaturedManager.h"
+#include "ui/UiServices.h"
 #include "ui/YImage.h"
 #include "utils/AffineTransform.h"
+#include "widgets/WidgetServices.h"
 
 #include <cmath>
 
@@ -101,20 +105,18 @@ void FeaturedImage::releasePicture() {
     if (m_heldPath.empty()) return;
     m_picture->setVisible(false);
     m_picture->clearTexture();
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
-    if (images) images->releaseImage(m_heldPath, true);
+    if (ImageManager* images = mediaImages()) images->releaseImage(m_heldPath, true);
     m_heldPath.clear();
 }
 
 void FeaturedImage::loadNextBanner() {
-    Application* application = getApplication();
-    if (!application) return;
+    WidgetServices* services = widgetServices();
+    if (!services) return;
     if (showsBanner()) releasePicture();
-    FeaturedManager& featured = application->getFeaturedManager();
+    FeaturedManager& featured = services->getFeaturedManager();
     m_banner = featured.nextBanner();
     if (m_banner.id.empty() || m_banner.image.empty()) return;
-    ImageManager* images = application->getImageManager();
+    ImageManager* images = mediaImages();
     if (!images) return;
 
     const float contentScale = ScreenScaler::instance().contentScale;
@@ -209,13 +211,15 @@ void FeaturedImage::touchUp(const ofPoint& point) {
 }
 
 void FeaturedImage::click() {
-    Application* application = getApplication();
-    if (!application) return;
-    application->getFeaturedManager().registerClick();
+    WidgetServices* services = widgetServices();
+    AppServices* program = appServices();
+    UiServices* screens = uiServices();
+    if (!services || !program || !screens) return;
+    services->getFeaturedManager().registerClick();
     sendEventByName(event_banner_click, nullptr, EventParameter::fromText(m_banner.id));
-    SimpleMessageQueue& messages = application->getMessageQueue();
+    SimpleMessageQueue& messages = program->getMessageQueue();
     messages.addMessage("baner_url", m_banner.url);
     messages.addMessage("baner_id", m_banner.id);
-    application->changeLayout(kUniverseLayout, "");
+    screens->changeLayout(kUniverseLayout, "");
     m_opened = true;
 }

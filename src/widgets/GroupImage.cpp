@@ -4,19 +4,21 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
 #include "utils/XmlHelpers.h"
 #include "ui/LayoutManager.h"
 #include "widgets/GroupImagesManager.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -24,26 +26,24 @@ namespace {
 constexpr uint32_t kGroupImageCaptionAlignment = 0x222;
 
 GroupImagesManager* groupImages() {
-    Application* application = getApplication();
-    return application ? application->getGroupImagesManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    return services ? services->getGroupImagesManager() : nullptr;
 }
 
 ImageManager* imageCache() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
+    return mediaImages();
 }
 
 // Until the layouts file says otherwise, the layouts are landscape ones.
 bool landscapeLayouts() {
-    Application* application = getApplication();
-    const LayoutManager* layouts = application ? application->getLayoutManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    const LayoutManager* layouts = services ? services->getLayoutManager() : nullptr;
     return !layouts || layouts->isLandscape();
 }
 
 // The current game's count of unseen elements in the group; 0 without one.
 int newElementCount(const std::string& group) {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (!flow) return 0;
     Game* game = flow->getGame(flow->getCurrentGameName());
     return game ? game->newCount(group) : 0;
@@ -282,8 +282,7 @@ std::string GroupImage::captionText() const {
 }
 
 void GroupImage::loadCaptionFonts() {
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     if (!fonts) return;
     if (ScalingFont* group = fonts->getFont("group")) {
         m_captionFont = group;
@@ -297,8 +296,8 @@ void GroupImage::loadCaptionFonts() {
 void GroupImage::layoutCaption() {
     m_captionRect = captionRect();
     m_captionWrapWidth = m_captionRect.width;
-    Application* application = getApplication();
-    const ElementImagesManager2* elements = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    const ElementImagesManager2* elements = services ? services->getElementImagesManager() : nullptr;
     m_captionColor = elements ? elements->colorFor(kStateSolid) : 0xFF000000u;
     m_captionText = captionText();
     m_captionRunsValid = false;

@@ -4,15 +4,16 @@
 
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GroupImagesManager.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ void GroupPortraitWidgetGroups::enter() {
     Widget::enter();
     for (auto& entry : m_templates) entry.second->enter();
     m_groupNames.clear();
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
     if (!game) return;
     for (const auto& group : game->openedGroups()) m_groupNames.push_back(group.first);
@@ -88,8 +88,8 @@ void GroupPortraitWidgetGroups::layoutChildren() {
     if (!chosen) return;
     Widget* arrangement = chosen->findChild(std::to_string(m_groupNames.size()), false);
     if (!arrangement) return;
-    Application* application = getApplication();
-    GroupImagesManager* groups = application ? application->getGroupImagesManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    GroupImagesManager* groups = services ? services->getGroupImagesManager() : nullptr;
     const ofPoint largest = groups ? groups->largestSize : ofPoint();
     const ofPoint& scale = arrangement->getTransform().getScale();
     const float cellWidth = static_cast<float>(static_cast<uint32_t>(largest.x)) * scale.x;

@@ -4,10 +4,10 @@
 
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMoveSin.h"
-#include "app/Application.h"
 #include "ui/Label.h"
 #include "core/QuoteTable.h"
 #include "utils/json/JsonDocument.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::string QuoteWidget::shortenQuote(const std::string& text, size_t maxBytes) 
 }
 
 const QuoteTable* QuoteWidget::quoteTable() const {
-    Application* application = getApplication();
-    return application ? application->getQuoteTable() : nullptr;
+    WidgetServices* services = widgetServices();
+    return services ? services->getQuoteTable() : nullptr;
 }
 
 void QuoteWidget::loadSources(JsonDocument& document, const std::vector<std::string>& fallbackKeys) {

@@ -3,7 +3,7 @@
 #include "animation/ActionScale.h"
 #include "animation/ActionWait.h"
 #include "animation/EffectorChain.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -13,6 +13,8 @@
 #include "ui/YImage.h"
 #include "utils/StringUtils.h"
 #include "utils/ofUtils.h"
+#include "promo/UniverseManager.h"
+#include "widgets/WidgetServices.h"
 
 #include <cstdio>
 
@@ -65,10 +67,11 @@ void UniverseGameLayout::leave() {
 void UniverseGameLayout::onPause() { setBackTarget("back"); }
 
 void UniverseGameLayout::fill() {
-    Application* application = getApplication();
-    if (!application) return;
+    AppServices* program = appServices();
+    WidgetServices* services = widgetServices();
+    if (!program || !services) return;
     releasePictures(*this, m_held);
-    SimpleMessageQueue& messages = application->getMessageQueue();
+    SimpleMessageQueue& messages = program->getMessageQueue();
     std::string id = messages.popMessage("game_id");
     const std::string banner = messages.popMessage("baner_id");
     if (!banner.empty()) {
@@ -80,7 +83,7 @@ void UniverseGameLayout::fill() {
             device->openURL(url);
         }
     }
-    m_game = application->getUniverseManager().getGame(id);
+    m_game = services->getUniverseManager().getGame(id);
     sendEventByName(event_open_game_universe, this, EventParameter::fromText(m_game.id));
 
     setUniversePicture(*this, "logo_up", m_game.logo, m_held);

@@ -1,11 +1,13 @@
 #include "widgets/UniverseGameWidget.h"
 
-#include "app/Application.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
+#include "promo/UniverseManager.h"
+#include "widgets/WidgetServices.h"
 
 #include <cstdio>
 
@@ -30,8 +32,7 @@ void fillLinkButton(Widget& root, int index, const UniverseButton& button, HeldP
 }  // namespace
 
 void releasePictures(Widget& root, HeldPictures& held) {
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     for (const HeldPicture& entry : held) {
         if (auto* image = dynamic_cast<YImage*>(root.findChild(entry.image, true))) image->clearTexture();
         if (images) images->releaseImage(entry.path, entry.fullPath);
@@ -43,8 +44,7 @@ void setUniversePicture(Widget& root, const std::string& name, const UniversePic
                         HeldPictures& held) {
     auto* image = dynamic_cast<YImage*>(root.findChild(name, true));
     if (!image || picture.text.empty()) return;
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (!images) return;
     ScalingImage* texture = images->acquireImage(picture.text, false, picture.remote);
     if (!texture) return;
@@ -58,21 +58,18 @@ void setUniversePicture(Widget& root, const std::string& name, const UniversePic
 }
 
 UniverseGameWidget::~UniverseGameWidget() {
-    Application* application = getApplication();
-    if (application) application->getUniverseManager().removeListener(this);
+    if (WidgetServices* services = widgetServices()) services->getUniverseManager().removeListener(this);
     releasePictures(*this, m_held);
 }
 
 void UniverseGameWidget::enter() {
     Widget::enter();
     buildTile();
-    Application* application = getApplication();
-    if (application) application->getUniverseManager().addListener(this);
+    if (WidgetServices* services = widgetServices()) services->getUniverseManager().addListener(this);
 }
 
 void UniverseGameWidget::leave() {
-    Application* application = getApplication();
-    if (application) application->getUniverseManager().removeListener(this);
+    if (WidgetServices* services = widgetServices()) services->getUniverseManager().removeListener(this);
     releasePictures(*this, m_held);
     Widget::leave();
 }
@@ -81,9 +78,9 @@ void UniverseGameWidget::leave() {
 void UniverseGameWidget::onBannerDownloaded() { buildTile(); }
 
 void UniverseGameWidget::buildTile() {
-    Application* application = getApplication();
-    if (!application) return;
-    const UniverseGame game = application->getUniverseManager().getGame(getName());
+    WidgetServices* services = widgetServices();
+    if (!services) return;
+    const UniverseGame game = services->getUniverseManager().getGame(getName());
     // No image keeps a picture that was given back.
     releasePictures(*this, m_held);
     buildFrom(game);
