@@ -217,6 +217,11 @@ void StatusBarPentagram::enter() {
     m_progress = findTyped<ProgressBarWidget>(this, "pentagram_progress", false);
     m_moreLabel = findTyped<Label>(this, "pentagram_more", false);
     m_stateLabel = findTyped<Label>(this, "pentagram_stat", false);
+    // The meter's picture changes with the light type; it is no control.
+    if (auto* meter = findTyped<YButton>(this, "pentagram_btn", true)) {
+        meter->setEnabled(false);
+        meter->setHoverable(false);
+    }
     showPower(m_shownPercent);
     refreshLightState(getLightPowerPercent());
     m_lastRemaining = 0;

@@ -185,10 +185,22 @@ bool SteamDevice::recordOrder(const std::string& productId, const std::string& t
 
 int SteamDevice::getGameType() { return 4; }
 
-void SteamDevice::rateGame() {
+std::string SteamDevice::getReviewLink() {
+    // Without the client or the store's address there is nothing to rate
+    // on, and the rate buttons hide.
     SteamClient* client = steamClient();
-    if (!client) return;
-    openURL(setting(ConfigKey::steam_store_url) + kRatingPath + std::to_string(client->getAppID()));
+    const std::string store = setting(ConfigKey::steam_store_url);
+    if (!client || store.empty()) return std::string();
+    return store + kRatingPath + std::to_string(client->getAppID());
+}
+
+void SteamDevice::rateGame() {
+    const std::string link = getReviewLink();
+    if (link.empty()) {
+        logMessage(OF_NOTICE, "SteamDevice: no store to rate the game on");
+        return;
+    }
+    openURL(link);
 }
 
 bool SteamDevice::isEncodedSave(const std::string& path) {

@@ -58,6 +58,7 @@ public:
     int getGameType() override;
     // The store's recommendation page of this application ("steam_store_url"
     // + "/recommended/recommendgame/" + the application id).
+    std::string getReviewLink() override;
     void rateGame() override;
     // Listed save files are decoded on reading and encoded on writing.
     bool readDocument(const std::string& path, std::string& text) override;
