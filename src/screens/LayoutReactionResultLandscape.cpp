@@ -53,8 +53,9 @@ void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, W
     ImageManager* images = application ? application->getImageManager() : nullptr;
     m_seasonal = false;
     if (game && images && game->gameType() == "puzzle" && game->episode() && game->episode()->name == "pumpkin") {
-        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true)))
-            background->setTexture(images->acquireImage(kLandscapeSeasonalBackground));
+        // Held whether a layout shows it or not: leave gives it back.
+        ScalingImage* seasonal = images->acquireImage(kLandscapeSeasonalBackground);
+        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true))) background->setTexture(seasonal);
         if (auto* back = dynamic_cast<YImage*>(findChild("backbkg", true)))
             back->setTexture(images->acquireImage(kSeasonalBackBackground));
         m_seasonal = true;
