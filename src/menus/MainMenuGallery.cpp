@@ -79,7 +79,10 @@ ofPoint MainMenuGallery::starPoint(const Star& star) const {
                    star.y + r * std::sin(star.phaseB), 0.0f);
 }
 
-bool MainMenuGallery::isStarShown(float x) const { return x >= -kStarMargin && x <= m_localBounds.width + kStarMargin; }
+bool MainMenuGallery::isStarShown(const ofPoint& at, float size) const {
+    return at.x >= -kStarMargin && at.x <= m_localBounds.width + kStarMargin && at.y >= -kStarMargin &&
+           at.y + size <= m_localBounds.height + kStarMargin;
+}
 
 void MainMenuGallery::drawSelf() {
     if (m_stars.empty()) return;
@@ -91,11 +94,11 @@ void MainMenuGallery::drawSelf() {
         if (!image) continue;
         // In the gallery's own units: the stars twinkle behind its items.
         const ofPoint at = starPoint(star);
-        if (!isStarShown(at.x)) continue;
+        const float scale = static_cast<float>(star.size) / 10.0f;
+        if (!isStarShown(at, image->getHeight() * scale)) continue;
         const int alpha = std::clamp(static_cast<int>(star.colour.a * std::cos(8.0f * star.phaseA)), 0, 255);
         ofSetColor(static_cast<int>(star.colour.r), static_cast<int>(star.colour.g), static_cast<int>(star.colour.b),
                    alpha);
-        const float scale = static_cast<float>(star.size) / 10.0f;
         image->draw(at.x, at.y, image->getWidth() * scale, image->getHeight() * scale);
     }
     ofPopScissor();

@@ -203,6 +203,9 @@ void BaseLayoutReaction::enter() {
         logMessage(OF_WARNING, "Reaction: no game \"%s\" to show a reaction of; back to Groups", m_gameName.c_str());
         m_finished = true;
         m_power = ReactionPowerCounter();
+        // No source for the trails to follow: they would spark at the corner.
+        for (const char* trail : {"ps_left_element", "ps_right_element"})
+            if (Widget* widget = findChild(trail, true)) widget->setVisible(false);
         if (application) application->getChangeWidgetController().requestChange("Groups", std::string());
         return;
     }
@@ -338,7 +341,12 @@ void BaseLayoutReaction::followElements() {
 void BaseLayoutReaction::followElement(const char* trailName, const char* imageName) {
     Widget* trail = findChild(trailName, true);
     Widget* image = findChild(imageName, true);
-    if (!trail || !image) return;
+    if (!trail) return;
+    if (!image) {
+        // Without its source a trail would spark where the layout left it.
+        trail->setVisible(false);
+        return;
+    }
     const ofPoint position = image->getPosition();
     const ofPoint& pivot = image->getTransform().getAnchor();
     trail->setPosition(position.x + pivot.x, position.y + pivot.y);

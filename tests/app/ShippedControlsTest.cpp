@@ -7,13 +7,12 @@
 // failure names the screen, its file and the button's path.
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <string>
 #include <vector>
 
 #include "app/ShellCreators.h"
-#include "app/ShippedDialogWorld.h"
+#include "app/ShippedScreensWorld.h"
 #include "core/Command.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/LayoutManager.h"
@@ -23,24 +22,6 @@ namespace {
 
 const testing::Environment* const s_keys =
     enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
-
-struct ScreenEntry {
-    std::string name;
-    std::string file;
-};
-
-std::vector<ScreenEntry> shippedScreens(Application& app) {
-    std::vector<ScreenEntry> screens;
-    TiXmlDocument document;
-    if (!document.LoadFile(app.aspectPath("layouts.xml")) || !document.RootElement()) return screens;
-    for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Layout"); entry;
-         entry = entry->NextSiblingElement("Layout")) {
-        const char* name = entry->Attribute("name");
-        const char* file = entry->Attribute("xml");
-        if (name) screens.push_back({name, file ? file : ""});
-    }
-    return screens;
-}
 
 std::string pathOf(const Widget* widget, const Widget* root) {
     std::string path;
@@ -74,28 +55,17 @@ std::string deadClick(Application& app, const YButton& button) {
 }
 
 TEST(ShippedControls, EveryVisibleButtonOfEveryScreenLeadsSomewhere) {
-    ShippedDialogWorld world;
+    ShippedScreensWorld world;
     Application& app = world.app();
-    // What the screens fill their buttons from, loaded as start-up loads it.
-    app.loadCommodities();
-    app.getGameFlow()->init();
-    app.runMainThreadTasks();
-    app.createAchievements();
-    app.loadGroupImages();
-    app.loadElementImages();
-    app.loadUniverse();
-    app.createCurrentGame();
-    const std::vector<ScreenEntry> screens = shippedScreens(app);
+    const std::vector<ShippedScreensWorld::Screen> screens = world.screens();
     ASSERT_FALSE(screens.empty());
     size_t buttons = 0;
-    for (const ScreenEntry& entry : screens) {
-        app.getChangeWidgetController().switchNow(entry.name);
-        Layout* screen = app.getLayout(entry.name);
+    for (const auto& entry : screens) {
+        Layout* screen = world.show(entry.name);
         if (!screen) {
             ADD_FAILURE() << entry.name << " (" << entry.file << ") is not shown";
             continue;
         }
-        world.frame(0.0);
         std::vector<YButton*> found;
         visibleButtons(screen, found);
         for (const YButton* button : found) {
@@ -105,7 +75,6 @@ TEST(ShippedControls, EveryVisibleButtonOfEveryScreenLeadsSomewhere) {
         }
     }
     app.getChangeWidgetController().switchNow("MainMenu");
-    world.screen = app.getLayout("MainMenu");
     EXPECT_GT(buttons, screens.size());
 }
 
