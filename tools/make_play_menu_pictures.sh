@@ -66,7 +66,7 @@ card=(-size 200x150 xc:none -fill '#3b2350' -stroke '#e8dcf2' -strokewidth 3 -dr
 # y 40 to 200 here): the road winds up the right edge, the safe stands
 # below the puzzles' three rows.
 "${im[@]}" -size 340x220 xc:'#2a2350' -stroke '#f2c14e' -strokewidth 8 -fill none \
-    -draw 'bezier 316,220 340,160 296,100 320,36' -alpha set PNG32:"$out/quests.png"
+    -draw 'bezier 316,220 334,160 298,100 322,36' -alpha set PNG32:"$out/quests.png"
 "${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#c9d3e6' -draw 'roundrectangle 140,124 200,184 6,6' \
     -fill '#1d2a3a' -draw 'circle 170,152 170,142' -alpha set PNG32:"$out/puzzles.png"
 
