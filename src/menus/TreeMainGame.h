@@ -19,6 +19,7 @@ public:
     static constexpr int kCompletedTag = 2;
 
     void enter() override;
+    void leave() override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     // The questions of this screen, and the "no_mana" box: YES opens the shop.
     void dialogDidClose(Dialog* dialog, int32_t tag) override;

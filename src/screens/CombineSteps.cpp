@@ -64,6 +64,11 @@ bool mayReact(Game& game, const ReactionSource& sources) {
     return exempt || !repeated || !active;
 }
 
+std::string noHintTextKey(const Game* game) {
+    if (!game || game->gameType() != "puzzle") return "HINT_NO_ELEMENTS_CANT_DO";
+    return game->history().empty() ? "HINT_PUZZLE_DEADEND" : "HINT_PUZZLE_DEADEND_UNDO";
+}
+
 ReactionResult lookupResult(Game& game, const ReactionSource& sources, bool allowed) {
     return allowed ? game.findReactionResult(sources) : ReactionResult();
 }

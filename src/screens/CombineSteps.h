@@ -84,6 +84,11 @@ float shakePhase();
 float shakeOffset(double clockMs, float phase);
 inline constexpr double kShakeMs = 500.0;
 
+// The text key of the box shown when no hint is left: a puzzle with a
+// reaction to take back points to the undo, one without to starting again;
+// other games say that nothing is left to hint with.
+std::string noHintTextKey(const Game* game);
+
 // "price_ghost_elem" times 1, 1, 2, 2, 3, 3, then 5 by the ghosts bought.
 uint32_t ghostPrice(uint32_t basePrice, uint32_t unlocks);
 // The localised offer to buy the ghost element, its name filled in.

@@ -190,11 +190,15 @@ def episode_xml(world, episode):
         _condition(actions, "y_tutorial_search", "tutorial_show_search", [], [])
     if episode.type == "main":
         ending = [("complete", "complete", "")]
-        ending.append(("go_next", "next_episode", episode.next) if episode.next else ("finish", "finish", ""))
+        # The last main episode stays on its play screen once done: its
+        # next-episode button leads to the end of the game.
+        if episode.next:
+            ending.append(("go_next", "next_episode", episode.next))
         _condition(actions, "z_complete", "progress_percents", [("percents", "100"), ("game", episode.name)], ending)
     elif episode.type == "quest":
-        _condition(actions, "z_complete", "quest_elements", [],
-                   [("complete", "complete", ""), ("finish", "finish", "")])
+        # A finished quest keeps the player on its screen after the last
+        # result, where the next-episode button leads back to the quests.
+        _condition(actions, "z_complete", "quest_elements", [], [("complete", "complete", "")])
     # A puzzle completes itself when a reaction makes its target, and its
     # screen shows the win box; an ending here would announce the win twice
     # and send the player to the main menu past the box.
