@@ -44,8 +44,10 @@ inline std::vector<std::string> missingQuestElements(Game& game) {
 
 }  // namespace detail
 
-// False when the flow did not reach that state or the copy failed.
-inline bool writeSaveOneReactionShort(const std::string& dataFolder, LastPair& last) {
+// False when the flow did not reach that state or the copy failed. With a
+// target, the save stops one reaction short of opening it instead.
+inline bool writeSaveOneReactionShort(const std::string& dataFolder, LastPair& last,
+                                      const std::string& target = std::string()) {
     FlowWorld world(4, PK_DATA_DIR);
     GameFlow& flow = world.flow();
     flow.init();
@@ -55,7 +57,7 @@ inline bool writeSaveOneReactionShort(const std::string& dataFolder, LastPair& l
     Game* game = flow.getCurrentGame();
     if (!game || flow.getCurrentGameName() != kQuest) return false;
     // Reactions in table order, up to the one that would open the last
-    // quest element.
+    // quest element (or the target).
     LogicReactionInfo ending;
     for (size_t step = 0; step < 500 && ending.source.empty(); ++step) {
         const std::vector<std::string> missing = detail::missingQuestElements(*game);
@@ -71,7 +73,9 @@ inline bool writeSaveOneReactionShort(const std::string& dataFolder, LastPair& l
         }
         if (next.source.empty()) return false;
         const auto& results = next.result.names();
-        if (missing.size() == 1 && std::find(results.begin(), results.end(), missing[0]) != results.end()) {
+        const std::string& awaited = target.empty() ? missing[0] : target;
+        const bool due = target.empty() ? missing.size() == 1 : !game->isElementOpened(target);
+        if (due && std::find(results.begin(), results.end(), awaited) != results.end()) {
             ending = next;
             break;
         }
