@@ -12,6 +12,7 @@
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
+#include "core/ofxHttpUtils.h"
 #include "core/ScriptableDevice.h"
 #include "core/TestServices.h"
 #include "online/social/SocialRequestQueue.h"
@@ -92,6 +93,11 @@ protected:
         setSocialMessageBox(&recordBox);
     }
     void TearDown() override {
+        // A login's follow-up requests may still be in flight when a case
+        // has seen what it looks at; their answers are posted to this
+        // fixture's main-thread queue, which must outlive them.
+        EXPECT_TRUE(until([] { return ofxHttpUtils::instance().queueIsIdle(); }));
+        services.runMainThreadTasks();
         setSocialMessageBox(nullptr);
         EXPECT_EQ(queue->current(), nullptr) << "every request ends";
         while (SocialHandler* running = queue->current()) queue->onRequestFinished(running);
