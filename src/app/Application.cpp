@@ -30,6 +30,7 @@
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
 #include "game/AchievementsMng.h"
+#include "widgets/NotificationWidget.h"
 #include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/MessageBoxFacebookGreeting.h"
@@ -154,6 +155,8 @@ Application::~Application() {
     // Its pictures go back to the cache and its widgets leave the screen
     // while both still exist.
     currentWaitScreen.reset();
+    if (m_toasts) m_toasts->leave();
+    m_toasts.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
@@ -196,6 +199,7 @@ void Application::update(double& elapsedMs) {
     if (runPending(stepBudgetMs)) return;
     if (!loadingFinished) return;
 
+    updateToasts(elapsedMs);
     m_dialogManager.update(elapsedMs);
     m_commodityManager.updateAll();
     // Due timers call their listeners here, on the main thread.
@@ -224,6 +228,7 @@ void Application::draw() {
     ofMultMatrix(initTransformMatrix(screenTransform()).data());
     ofEnableAlphaBlending();
     m_layoutSwitcher.draw();
+    if (m_toasts) m_toasts->draw();
     overlay.draw();
     if (postProcess) postProcess->runTasks();
     ofPopMatrix();

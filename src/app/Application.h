@@ -66,6 +66,7 @@ class RemoteNotificationManager;
 class StatisticsManager;
 class YMessageBoxManager;
 class NotificationMng;
+class NotificationWidget;
 class Dialog;
 class ElementImagesManager2;
 class Layout;
@@ -610,7 +611,19 @@ public:
     // widgets are its children. The design screen's size.
     Widget overlay;
 
+    // The popup of the notification log, over whichever screen is shown, so
+    // that an achievement or an unlock is told where it was earned: made on
+    // first use, updated every frame once loading has finished, drawn
+    // between the screens and the overlay. It takes a pointer press only on
+    // itself while it shows a notification.
+    NotificationWidget* toastPopup();
+    void updateToasts(double& elapsedMs);
+
 private:
+    bool toastTakes(const ofPoint& point) const;
+    std::unique_ptr<NotificationWidget> m_toasts;
+    bool m_toastPressed = false;
+
     std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;
 
 public:

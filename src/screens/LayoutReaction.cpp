@@ -1,4 +1,5 @@
 #include "screens/LayoutReaction.h"
+#include "screens/StatusBarControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -215,8 +216,8 @@ void BaseLayoutReaction::enter() {
     setupPentagram();
     setupPowerLabel();
 
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        statusBar->showPage(current->gameType(), std::string());
+    StatusBarControl::showPageOf(*this, current->gameType());
+    if (Widget* statusBar = findChild("status_bar", true)) {
         const bool shown = !current->has("showStatusBar") || ofToInt(current->getValue("showStatusBar", "")) != 0;
         statusBar->setVisible(shown);
     }

@@ -1,4 +1,5 @@
 #include "screens/LayoutReactionResultLandscape.h"
+#include "screens/StatusBarControl.h"
 
 #include <algorithm>
 
@@ -46,9 +47,7 @@ void LayoutReactionResultLandscape::setupButtons(JsonDocument& message) {
 
 void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, Widget* elements) {
     m_effects.clear();
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        if (game) statusBar->showPage(game->gameType(), std::string());
-    }
+    if (game) StatusBarControl::showPageOf(*this, game->gameType());
     Application* application = getApplication();
     ImageManager* images = application ? application->getImageManager() : nullptr;
     m_seasonal = false;

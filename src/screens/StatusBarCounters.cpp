@@ -1,5 +1,7 @@
 #include "screens/StatusBarCounters.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -143,9 +145,21 @@ void StatusBarCounter::updateValueText() {
 void StatusBarElements::refresh() {
     GameFlow* flow = statusBarCountersGameFlow();
     if (!m_valueLabel || !flow) return;
-    const ElementCount count = flow->countElements(flow->getCurrentGameName(), true);
-    m_value = static_cast<int32_t>(count.opened);
-    m_maximum = count.total;
+    const std::string& current = flow->getCurrentGameName();
+    const GameList& list = flow->gameList();
+    const std::vector<std::string> mainChain = list.collectPackages(list.getFirstPackageName(), true);
+    Game* game = flow->getGame(current);
+    if (game && std::find(mainChain.begin(), mainChain.end(), current) == mainChain.end()) {
+        // The main chain's count would put the main game's elements on a
+        // quest's bar: a game outside the chain counts its own, as its tile
+        // in the play menu does.
+        m_value = static_cast<int32_t>(game->openedElements().size());
+        m_maximum = static_cast<uint32_t>(game->visibleElements().size());
+    } else {
+        const ElementCount count = flow->countElements(current, true);
+        m_value = static_cast<int32_t>(count.opened);
+        m_maximum = count.total;
+    }
     updateValueText();
 }
 

@@ -135,6 +135,12 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
         waitForCount(game, "screen change to \"MainMenu\" finished", menus + 1, 1000);
     }
     ASSERT_EQ(count(game.log(), "screen change to \"MainMenu\" finished"), menus + 1) << game.log();
+    // The wait screen comes up before the texts reload, and goes after.
+    const size_t waitShown = game.log().find("language change to \"RU\": wait screen shown");
+    EXPECT_NE(waitShown, std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("language change to \"RU\": texts reloaded, wait screen hidden", waitShown),
+              std::string::npos)
+        << game.log();
     const std::string russian = screenshot(display, "game_window_options_menu_ru.png", 512, 362);
     EXPECT_GT(differingPixels(english, russian), 3) << "the play button's caption changed";
 
