@@ -511,23 +511,6 @@ std::string withoutSecretSettings(const std::string& text) {
     return kept;
 }
 
-// The lines of secret settings only; a restored settings file gets this
-// machine's back, as the archive never carried them.
-std::string secretSettingsLines(const std::string& text) {
-    std::string kept;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, end - start);
-        if (isSecretSetting(settingsLineKey(line))) {
-            if (line.back() != '\n') line += '\n';
-            kept += line;
-        }
-        start = end;
-    }
-    return kept;
-}
-
 // Settings that only the player's own play and purchases change; a settings
 // reply from the server never sets them.
 bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods) {
@@ -672,11 +655,14 @@ bool endsWith(const std::string& text, const char* tail) {
 }
 
 // Files of the save folder that belong to this device, not to the player's
-// progress: the unsent statistics, and the banner and promotion caches. A
-// copy from another device must never replace them.
+// progress: the unsent statistics, the banner and promotion caches, and the
+// orders and offers of this machine's store. A copy from another device must
+// never replace them: an order granted here would be granted again, or one
+// pending here swallowed.
 bool isDeviceLocalFile(const std::string& name) {
-    static const char* const local[] = {"statistics.xml", "feature.xml", "promo_manager_settings.json",
-                                        "fullscreen_promo_playlist.xml"};
+    static const char* const local[] = {"statistics.xml",  "feature.xml",     "promo_manager_settings.json",
+                                        "fullscreen_promo_playlist.xml", "purchases.xml", "auto_action.xml",
+                                        "auto_offers.xml"};
     for (const char* file : local)
         if (name == file) return true;
     return false;
@@ -756,6 +742,12 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
             logMessage(OF_NOTICE, "save archive: \"%s\" belongs to the device that packed it; left out", name.c_str());
             continue;
         }
+        // Only what an upload packs comes back: a text file (the settings
+        // with their server addresses and goods, the slot log) never does.
+        if (!isArchivedSaveName(name, false)) {
+            logMessage(OF_NOTICE, "save archive: \"%s\" is no file an upload packs; left out", name.c_str());
+            continue;
+        }
         total += size;
         files.push_back({dataPath(name), std::string(reinterpret_cast<const char*>(bytes.get()), size)});
     }
@@ -766,23 +758,14 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     Device* device = getDevice();
     if (!device) return false;
 
-    // Settings changed and not yet written go to disk first: the store is
-    // read again from the files once the restore has landed. A routine save
-    // landing after the restore would undo part of it.
-    if (m_config && m_config->isDirty()) m_config->save();
+    // A routine save landing after the restore would undo part of it.
     m_writer->flush();
     std::vector<ReplacedFile> replaced;
     for (const RestoredFile& file : files) {
         ReplacedFile old;
         old.path = file.path;
         old.existed = device->readDocument(file.path, old.bytes);
-        std::string bytes = file.bytes;
-        if (file.path == userConfigPath()) {
-            bytes = withoutSecretSettings(bytes);
-            if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
-            bytes += secretSettingsLines(old.bytes);
-        }
-        if (device->writeDocument(file.path, bytes)) {
+        if (device->writeDocument(file.path, file.bytes)) {
             replaced.push_back(std::move(old));
             continue;
         }
@@ -795,9 +778,6 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
         }
         return false;
     }
-    // The store in memory still holds the settings from before; its next
-    // routine save would write them over the restored file.
-    if (m_config) m_config->reload();
     convertSaves(true);
     return true;
 }

@@ -452,8 +452,8 @@ public:
     // The player's files of the list as one zip archive, entry names exactly
     // as listed: ".xml" and ".json" files, ".txt" files only with
     // includeText, nothing else and no name under 5 characters. This
-    // device's statistics queue and banner and promotion caches stay out,
-    // and a restore leaves them as they are. Files that
+    // device's statistics queue, banner and promotion caches, orders and
+    // offers stay out, and a restore leaves them as they are. Files that
     // cannot be read are left out. Null (size 0) without outSize or when the
     // archive cannot be made.
     std::unique_ptr<unsigned char[]> packSaveArchive(const std::vector<std::string>& fileNames, uint32_t* outSize,
@@ -461,7 +461,9 @@ public:
     // Writes every entry of an archive into the data folder, then converts
     // the saves. All or nothing: the archive is checked whole first (plain
     // file names of the kinds packing makes, sizes, CRCs) and a write that
-    // fails midway puts back what it replaced. True when everything landed.
+    // fails midway puts back what it replaced. Only the names an upload
+    // packs are written: text files (the settings among them) and this
+    // device's files are left out. True when everything landed.
     bool restoreSaveArchive(const void* buffer, size_t length);
     // What one restored entry and a whole restore may hold.
     static constexpr size_t kMaxSaveEntrySize = 8u * 1024 * 1024;

@@ -172,16 +172,28 @@ TEST_F(SaveArchive, PackedSettingsKeepTheirSecretsAtHome) {
               "options_music 1\noptions_sound 0");
 }
 
-TEST_F(SaveArchive, ARestoredSettingsFileIsReadBackAndKeepsThisMachinesSecrets) {
-    device->file("/save/config.txt") = "options_music 1\nconfig_secret_key 0123456789abcdef\n";
-    const std::string archive = pack({"config.txt"}, true);
-    device->file("/save/config.txt") = "options_music 0\nconfig_secret_key fedcba9876543210\n";
+// A copy carries the player's progress only: settings (server addresses,
+// goods), the slot log and this machine's orders and offers stay as they are,
+// whatever the copy holds, and the rest of it still lands.
+TEST_F(SaveArchive, SettingsAndThisMachinesOrdersNeverComeFromACopy) {
+    const std::map<std::string, std::string> mine = {
+        {"config.txt", "options_music 0\n"},        {"slots_log_save.txt", "Greed:Greed:Greed:5:50\n"},
+        {"purchases.xml", "<Purchases/>"},          {"auto_action.xml", "<AutoAction/>"},
+        {"auto_offers.xml", "<AutoOffers/>"},       {"statistics.xml", "<Statistics/>"},
+    };
+    std::vector<std::string> theirs = {"('episode1_save.xml'), b'<Save version=\"2\">theirs</Save>'"};
+    for (const auto& file : mine) {
+        device->file("/save/" + file.first) = file.second;
+        theirs.push_back("('" + file.first + "'), b'mana 999999 from the copy'");
+    }
     app->getConfig()->load();
+    const std::string archive = zipfileArchive(theirs);
 
     ASSERT_TRUE(app->restoreSaveArchive(archive.data(), archive.size()));
-    EXPECT_EQ(files()["/save/config.txt"], "options_music 1\nconfig_secret_key fedcba9876543210\n");
-    EXPECT_EQ(app->getConfig()->getString(ConfigKey::options_music), "1") << "the store reads the restored file";
-    EXPECT_EQ(app->getConfig()->getString(ConfigKey::config_secret_key), "fedcba9876543210");
+    std::map<std::string, std::string> after = files();
+    EXPECT_EQ(after["/save/episode1_save.xml"], "<Save version=\"2\">theirs</Save>");
+    for (const auto& file : mine) EXPECT_EQ(after["/save/" + file.first], file.second) << file.first;
+    EXPECT_EQ(app->getConfig()->getString(ConfigKey::options_music), "0");
 }
 
 TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) {
