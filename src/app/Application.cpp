@@ -14,6 +14,7 @@
 #include "core/TextSource.h"
 #include "game/ElementMarks.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
 #include "media/Alphabet.h"
@@ -61,6 +62,7 @@
 #include "online/social/SocialHandler.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -68,6 +70,9 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <set>
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -675,6 +680,38 @@ bool isArchivedSaveName(const std::string& name, bool includeText) {
     return includeText && endsWith(name, ".txt");
 }
 
+// The save files of the edition's episodes, read back by the game's own
+// save reader.
+std::set<std::string> episodeSaveNames(GameFlow* flow) {
+    std::set<std::string> names;
+    if (!flow) return names;
+    const GameList& list = flow->gameList();
+    for (const std::string& package : list.getPackagesInOrder()) {
+        const LogicEpisode* episode = list.findPackage(package);
+        if (episode && !episode->saveName.empty()) names.insert(episode->saveName);
+    }
+    return names;
+}
+
+// Why the file would not be read back by the reader of its kind (an episode
+// save by the save reader, any other XML file by the checked XML reader, a
+// JSON file by the JSON reader), or "" when it would. A file its reader
+// refuses is one the game would start anew: a copy holding it costs the
+// player that part of the progress.
+std::string savedFileDamage(const std::string& name, const std::string& text,
+                            const std::set<std::string>& episodeSaves) {
+    if (episodeSaves.count(name)) {
+        const std::string damage = Game::saveTextDamage(text);
+        return damage.empty() ? damage : "as an episode save " + damage;
+    }
+    if (endsWith(name, ".json")) {
+        JsonDocument document(text);
+        return *document.errorMessage() ? std::string("does not read as JSON") : std::string();
+    }
+    TiXmlDocument document;
+    return xmlParseText(&document, text) ? std::string() : std::string("does not read as XML");
+}
+
 struct RestoredFile {
     std::string path;
     std::string bytes;
@@ -696,10 +733,25 @@ std::unique_ptr<unsigned char[]> Application::packSaveArchive(const std::vector<
     std::unique_ptr<MemoryZip> zip = MemoryZip::create();
     // Saves still waiting in the writer belong in the archive.
     m_writer->flush();
+    const std::set<std::string> episodeSaves = episodeSaveNames(getGameFlow());
+    size_t entries = 0;
     for (const std::string& name : fileNames) {
         if (!isArchivedSaveName(name, includeText) || isDeviceLocalFile(name)) continue;
         std::string bytes;
         if (!device || !device->readDocument(dataPath(name), bytes)) continue;
+        // A file no reader takes would make the whole copy one that no
+        // restore takes.
+        const std::string damage =
+            endsWith(name, ".txt") ? std::string() : savedFileDamage(name, bytes, episodeSaves);
+        if (!damage.empty()) {
+            logMessage(OF_WARNING, "save archive: \"%s\" %s; left out", name.c_str(), damage.c_str());
+            continue;
+        }
+        if (++entries > kMaxSaveArchiveEntries) {
+            logMessage(OF_ERROR, "save archive: the folder holds more than %zu save files; nothing packed",
+                       kMaxSaveArchiveEntries);
+            return nullptr;
+        }
         // The archive goes to the cloud; the settings' secrets stay here.
         if (dataPath(name) == userConfigPath()) bytes = withoutSecretSettings(bytes);
         if (!zip->addEntry(name, bytes.data(), bytes.size()))
@@ -718,12 +770,16 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     // archive leaves the player's progress exactly as it was.
     std::unique_ptr<MemoryZip> zip = MemoryZip::open(buffer, length);
     std::vector<RestoredFile> files;
+    const std::set<std::string> episodeSaves = episodeSaveNames(getGameFlow());
     size_t total = 0;
+    size_t entries = 0;
     size_t size = 0;
     std::string name;
     while (std::unique_ptr<unsigned char[]> bytes = zip->readEntry(size, name)) {
         const char* refusal = nullptr;
-        if (name.find('/') != std::string::npos || !MemoryZip::isPlainEntryName(name))
+        if (++entries > kMaxSaveArchiveEntries)
+            refusal = "is past the most entries an upload packs";
+        else if (name.find('/') != std::string::npos || !MemoryZip::isPlainEntryName(name))
             refusal = "is not a plain file name";
         else if (!isArchivedSaveName(name, true))
             refusal = "is not a kind of file the save archive holds";
@@ -748,8 +804,15 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
             logMessage(OF_NOTICE, "save archive: \"%s\" is no file an upload packs; left out", name.c_str());
             continue;
         }
+        std::string text(reinterpret_cast<const char*>(bytes.get()), size);
+        const std::string damage = savedFileDamage(name, text, episodeSaves);
+        if (!damage.empty()) {
+            logMessage(OF_ERROR, "save archive refused, nothing restored: entry \"%s\" %s", name.c_str(),
+                       damage.c_str());
+            return false;
+        }
         total += size;
-        files.push_back({dataPath(name), std::string(reinterpret_cast<const char*>(bytes.get()), size)});
+        files.push_back({dataPath(name), std::move(text)});
     }
     if (files.empty()) {
         logMessage(OF_ERROR, "save archive refused, nothing restored: it is damaged or empty");
