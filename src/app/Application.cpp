@@ -747,15 +747,23 @@ std::unique_ptr<unsigned char[]> Application::packSaveArchive(const std::vector<
             logMessage(OF_WARNING, "save archive: \"%s\" %s; left out", name.c_str(), damage.c_str());
             continue;
         }
-        if (++entries > kMaxSaveArchiveEntries) {
+        if (entries == kMaxSaveArchiveEntries) {
             logMessage(OF_ERROR, "save archive: the folder holds more than %zu save files; nothing packed",
                        kMaxSaveArchiveEntries);
             return nullptr;
         }
         // The archive goes to the cloud; the settings' secrets stay here.
         if (dataPath(name) == userConfigPath()) bytes = withoutSecretSettings(bytes);
-        if (!zip->addEntry(name, bytes.data(), bytes.size()))
+        if (zip->addEntry(name, bytes.data(), bytes.size()))
+            ++entries;
+        else
             logMessage(OF_WARNING, "save archive: \"%s\" left out", name.c_str());
+    }
+    // An archive without entries would replace a good cloud copy with
+    // nothing.
+    if (entries == 0) {
+        logMessage(OF_ERROR, "save archive: no save file could be read; nothing packed");
+        return nullptr;
     }
     size_t size = 0;
     std::unique_ptr<unsigned char[]> bytes = zip->finish(size);

@@ -157,9 +157,13 @@ TEST_F(SaveArchive, PacksTheSaveKindsThatTheOutsideToolsReadBack) {
     }
 }
 
-TEST_F(SaveArchive, PackingNeedsAPlaceForTheSize) {
+TEST_F(SaveArchive, PackingNeedsAPlaceForTheSizeAndSomethingToPack) {
     device->file("/save/episode1_save.xml") = "<Save/>";
     EXPECT_EQ(app->packSaveArchive({"episode1_save.xml"}, nullptr, true), nullptr);
+    uint32_t size = 7;
+    EXPECT_EQ(app->packSaveArchive({}, &size, false), nullptr);
+    EXPECT_EQ(app->packSaveArchive({"missing_save.xml", "picture.png"}, &size, false), nullptr);
+    EXPECT_EQ(size, 0u);
 }
 
 // The archive leaves the machine: the settings file goes without its secrets.

@@ -366,11 +366,20 @@ void CloudManager::upload(const std::vector<std::string>& names) {
         hideWaitScreen();
         return;
     }
+    const std::string payload = packCloudSave(names, false);
+    if (payload.empty()) {
+        // A copy without the saves would replace the good one in the cloud.
+        logMessage(OF_ERROR, "cloud: nothing could be packed; nothing is uploaded");
+        hideWaitScreen();
+        sendCloudStatistic(STAT_CLOUD_UPLOAD_FAIL, "pack_failed");
+        m_handler.showUploadError();
+        return;
+    }
     std::string rowKey;
     std::string partitionKey;
     cloudKeysFromSocialId(rowKey, partitionKey);
-    const std::string properties = makeSaveEntityProperties(partitionKey, rowKey, localProgress(),
-                                                            makeSaveProperties(packCloudSave(names, false)));
+    const std::string properties =
+        makeSaveEntityProperties(partitionKey, rowKey, localProgress(), makeSaveProperties(payload));
     m_handler.setKind(GetCloudSaveHandler::kUpload);
     if (m_mode == kModeSteam) {
         SteamCloudAccess* steam = steamCloudAccess();

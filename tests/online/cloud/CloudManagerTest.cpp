@@ -408,6 +408,40 @@ TEST_F(CloudFlow, HostileCopiesFromTheTableCostThePlayerNothing) {
     EXPECT_EQ(config().getString(ConfigKey::initgame_params_mana), mana);
 }
 
+// A listing of an unreadable folder (no names) or of files none of which can
+// be packed makes no copy: the good one in the cloud stays, and the player
+// is told the upload failed.
+TEST_F(CloudFlow, AnUploadThatPacksNothingLeavesTheCloudCopyAlone) {
+    httptest::EchoServer peer("", "", {"--account", kAccount, "--key", kAccountKey}, tablePeerScript());
+    ASSERT_TRUE(peer.ok());
+    useTable(peer);
+    openOneMore();
+    const uint32_t progress = mainOpened();
+    cloud().onCloudButton(CloudManager::kModeTable);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    answer(CloudSaveDialog::kUpload);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    ASSERT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_SUCCESS"});
+    answer(YMessageBox::kMiddle);
+
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+    } cases[] = {{"unreadable folder", {}}, {"nothing readable", {"gone_save.xml", "notes.txt"}}};
+    for (const auto& c : cases) {
+        journal->entries.clear();
+        cloud().upload(c.names);
+        EXPECT_EQ(entries(), std::vector<std::string>{"STAT_CLOUD_UPLOAD_FAIL pack_failed"}) << c.what;
+        EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_ERROR"}) << c.what;
+        answer(YMessageBox::kRight);
+    }
+
+    cloud().onCloudButton(CloudManager::kModeTable);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    ASSERT_EQ(shownNames(), std::vector<std::string>{kServerDialog});
+    EXPECT_EQ(dynamic_cast<CloudSaveDialog*>(shown()[0].dialog)->cloudProgress().main, static_cast<int32_t>(progress));
+}
+
 TEST_F(CloudFlow, TheSteamCloudStartsEmptyAndIsWrittenWithoutAWarning) {
     cloud().onCloudButton(CloudManager::kModeSteam);
     EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_UPLOAD_AUTO initial_upload"}));
