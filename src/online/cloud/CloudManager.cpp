@@ -299,13 +299,21 @@ void CloudManager::download() {
         m_handler.setKind(GetCloudSaveHandler::kDownload);
         ofxHttpResponse answer;
         SteamCloudAccess* steam = steamCloudAccess();
-        if (steam && steam->readCloudSave(answer.body)) {
+        const CloudFileRead read = steam ? steam->readCloudSave(answer.body) : CloudFileRead::Failed;
+        if (read == CloudFileRead::Read) {
             answer.status = 200;
-        } else {
+            m_handler.newResponse(answer);
+        } else if (read == CloudFileRead::Missing) {
             answer.status = 404;
             answer.body.clear();
+            m_handler.newResponse(answer);
+        } else {
+            // A copy that is there but unreadable is no absence: taken for
+            // one, it would be uploaded over without the warning.
+            answer.status = 500;
+            answer.body.clear();
+            m_handler.newError(answer);
         }
-        m_handler.newResponse(answer);
         return;
     }
     sendCloudStatistic(STAT_CLOUD_DOWNLOAD_START);

@@ -41,10 +41,11 @@ const char kServerDialog[] = "dialog message_box/message_box_cloud_sync_server.x
 class ScriptedSteamCloud : public SteamCloudAccess {
 public:
     bool isLoggedOn() override { return loggedOn; }
-    bool readCloudSave(std::string& text) override {
-        if (!hasFile) return false;
+    CloudFileRead readCloudSave(std::string& text) override {
+        if (!hasFile) return CloudFileRead::Missing;
+        if (!readable) return CloudFileRead::Failed;
         text += file;
-        return true;
+        return CloudFileRead::Read;
     }
     bool writeCloudSave(const std::string& properties) override {
         ++writes;
@@ -57,6 +58,7 @@ public:
 
     bool loggedOn = true;
     bool hasFile = false;
+    bool readable = true;
     bool writable = true;
     int writes = 0;
     std::string file;
@@ -527,6 +529,23 @@ TEST_F(CloudFlow, UnreadableCopiesFailOnceEach) {
     cloud().onCloudButton(CloudManager::kModeSteam);
     EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_FAIL 200_empty_response_body"}));
     EXPECT_TRUE(shown().empty());
+}
+
+// A Steam file that is there but cannot be read whole (a short read, more
+// than the client reads) fails the download: no dialog offers an upload over
+// it without the warning.
+TEST_F(CloudFlow, ACloudFileThatCannotBeReadIsAnErrorNotAnAbsence) {
+    cloud().onCloudButton(CloudManager::kModeSteam);
+    answer(CloudSaveDialog::kUpload);
+    answer(YMessageBox::kMiddle);
+    ASSERT_EQ(steam->writes, 1);
+    steam->readable = false;
+    journal->entries.clear();
+    cloud().onCloudButton(CloudManager::kModeSteam);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_FAIL 500"}));
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"});
+    answer(YMessageBox::kRight);
+    EXPECT_EQ(steam->writes, 1);
 }
 
 TEST_F(CloudFlow, YesAfterAFailedUploadStartsOverWithADownload) {
