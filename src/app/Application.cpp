@@ -43,6 +43,7 @@
 #include "menus/LayoutPinCode.h"
 #include "menus/WaitScreen.h"
 #include "shop/InAppManager.h"
+#include "shop/MessageBoxFortune.h"
 #include "ui/Dialog.h"
 #include "app/ShellCreators.h"
 #include "app/ShellSymbolSources.h"
@@ -521,9 +522,28 @@ std::string withoutSecretSettings(const std::string& text) {
 bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods) {
     static const char* const purchaseRecords[] = {ConfigKey::mana_unlimited_purchased, ConfigKey::inapp_made,
                                                   ConfigKey::ad_inapp_bought, ConfigKey::no_ads_bought,
-                                                  ConfigKey::social_net_starter_kit_bought};
+                                                  ConfigKey::social_net_starter_kit_bought,
+                                                  InAppManager::kGrantedKeys,
+                                                  ConfigKey::last_inapp_time,
+                                                  // Rewards already given: reset, they would be given again.
+                                                  ConfigKey::social_net_reward_mana_total,
+                                                  ConfigKey::social_net_reward_mana_temp,
+                                                  ConfigKey::chest_first_time_open};
     for (const char* record : purchaseRecords)
         if (key == record) return true;
+    // Counts and timers that the player's own play advances.
+    static const char* const progress[] = {ConfigKey::reactions_count,
+                                           ConfigKey::complete_mission_count,
+                                           ConfigKey::ghost_element_unlocks_count,
+                                           ConfigKey::initgame_params_consequent_discoveries,
+                                           ConfigKey::light_timer,
+                                           ConfigKey::fortune_last_free_spin_time,
+                                           ConfigKey::fortune_spin_count,
+                                           ConfigKey::fortune_save_counter,
+                                           ConfigKey::fortune_jackpot_stars,
+                                           MessageBoxFortune::kPendingPrizeKey};
+    for (const char* counted : progress)
+        if (key == counted) return true;
     if (key.compare(0, 8, "options_") == 0 || isSecretSetting(key)) return true;
     // The player's progress through the free bonuses and the daily bonus.
     if (key.compare(0, 3, "db_") == 0) return true;

@@ -35,6 +35,7 @@
 #include "shop/AutoOffers.h"
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
+#include "shop/MessageBoxFortune.h"
 #include "core/Command.h"
 #include "utils/json/JsonDocument.h"
 #include "widgets/GroupImagesManager.h"
@@ -290,6 +291,8 @@ void Application::loadCommodities() {
     // Last, so that a pack the settings carry replaces a catalogue pack of
     // its name.
     if (m_config) m_commodityManager.reloadConfigBonusPacks(*m_config);
+    // A wheel spin the last run did not finish is paid once its packs exist.
+    if (m_config) MessageBoxFortune::payInterruptedSpin(*m_config, m_commodityManager);
 }
 
 void Application::createNotificationMng() {

@@ -16,6 +16,7 @@
 #include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -599,6 +600,11 @@ bool GameFlow::performReaction(const ReactionSource& sources, const ReactionResu
                    m_currentGameName.c_str());
         return false;
     }
+    // Decided before the reaction opens its results, as the result screen
+    // decides which results are new.
+    const Game::ElementRefMap& opened = game->openedElements();
+    const bool discovers = std::any_of(result.names().begin(), result.names().end(),
+                                       [&](const std::string& name) { return opened.find(name) == opened.end(); });
     const uint8_t light = static_cast<uint8_t>(::getLightPower());
     game->setGhostMode(!game->hasEnoughLightForReaction());
     if (game->allowWasteLight() && getLightType() != 3) {
@@ -607,6 +613,16 @@ bool GameFlow::performReaction(const ReactionSource& sources, const ReactionResu
             setLightPower(cost > light ? 0 : static_cast<uint32_t>(light - cost));
     }
     game->performReaction(sources);
+    // Everything the reaction changed goes to the writer in the step that
+    // saved the game: the discovery count and the light in the settings, the
+    // registry of opened elements. Left to a later frame or screen, a game
+    // ended in between kept the elements without their count.
+    Config* config = appConfig();
+    if (config && discovers)
+        config->setUInt(ConfigKey::reactions_count, config->getUInt(ConfigKey::reactions_count) + 1);
+    m_openedElements.save();
+    if (config && config->isDirty())
+        config->save();
     return false;
 }
 

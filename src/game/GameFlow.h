@@ -147,8 +147,11 @@ public:
     // Sum over the result's names (each occurrence), wrapping at 256.
     uint8_t reactionLightCost(const ReactionResult& result);
     // The play screens' only way to perform a reaction: ghost mode from the
-    // light left, the light spent, then the game's reaction. Sources the
-    // current game does not hold change nothing (one log line). Always false.
+    // light left, the light spent, then the game's reaction; a reaction with
+    // a result new to the game raises "reactions_count", and the settings and
+    // the registry of opened elements are handed to the writer with the
+    // game's save. Sources the current game does not hold change nothing (one
+    // log line). Always false.
     bool performReaction(const ReactionSource& sources, const ReactionResult& result);
     // The animated light percentage the light widgets show.
     double getDisplayCurrent() const { return m_displayCurrent; }

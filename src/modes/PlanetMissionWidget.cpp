@@ -13,7 +13,6 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/GlobalConstants.h"
-#include "core/SimpleMessageQueue.h"
 #include "core/TextSource.h"
 #include "menus/TurorialMng.h"
 #include "modes/planet/ElementShower.h"
@@ -23,6 +22,7 @@
 #include "shop/CommodityManager.h"
 #include "ui/Dialog.h"
 #include "ui/Label.h"
+#include "ui/YMessageBox.h"
 #include "utils/Placeholders.h"
 #include "widgets/BaseElementImage.h"
 #include "widgets/CommodityWidget.h"
@@ -229,31 +229,26 @@ void PlanetMissionWidget::buttonClicked(YButton* button) {
 
 // --- Boxes ---
 
-void PlanetMissionWidget::postMissionId(const std::string& id) {
-    AppServices* services = appServices();
-    if (!services) return;
-    services->getMessageQueue().clearMessages(kMissionIdMessage);
-    services->getMessageQueue().addMessage(kMissionIdMessage, id);
-}
-
-std::string PlanetMissionWidget::takeMissionId() {
-    AppServices* services = appServices();
-    return services ? services->getMessageQueue().popMessage(kMissionIdMessage) : std::string();
+std::string PlanetMissionWidget::missionOf(Dialog* dialog) const {
+    auto found = m_boxMissions.find(dialog);
+    return found == m_boxMissions.end() ? std::string() : found->second;
 }
 
 void PlanetMissionWidget::openDescription(const std::string& id) {
-    postMissionId(id);
-    openBox(kDescriptionBox, missionText("MISSION_ELEMENT_DESC", id), kDescriptionTag);
+    if (Dialog* box = openBox(kDescriptionBox, missionText("MISSION_ELEMENT_DESC", id), kDescriptionTag))
+        m_boxMissions[box] = id;
 }
 
 void PlanetMissionWidget::openCongratulation(const PlanetMission& mission) {
-    postMissionId(mission.id);
-    openBox(kCongratulationBox, missionText("MISSION_ELEMENT_CONGRATULATION", mission.id), kCongratulationTag);
+    const std::string id = mission.id;
+    if (Dialog* box = openBox(kCongratulationBox, missionText("MISSION_ELEMENT_CONGRATULATION", id), kCongratulationTag))
+        m_boxMissions[box] = id;
 }
 
-void PlanetMissionWidget::openBox(const std::string& layoutFile, const std::string& text, int32_t tag) {
-    if (Application* application = getApplication())
-        application->showBuyInAppBox(layoutFile, text, this, tag, "MESSAGEBOX_CONTINUE", std::string());
+Dialog* PlanetMissionWidget::openBox(const std::string& layoutFile, const std::string& text, int32_t tag) {
+    Application* application = getApplication();
+    return application ? application->showBuyInAppBox(layoutFile, text, this, tag, "MESSAGEBOX_CONTINUE", std::string())
+                       : nullptr;
 }
 
 void PlanetMissionWidget::fillBox(Dialog* dialog, const PlanetMission& mission, bool withTitle) {
@@ -274,29 +269,28 @@ void PlanetMissionWidget::fillBox(Dialog* dialog, const PlanetMission& mission, 
 
 void PlanetMissionWidget::dialogDidShow(Dialog* dialog, int32_t tag) {
     if (tag != kDescriptionTag && tag != kCongratulationTag) return;
-    const std::string id = takeMissionId();
-    const PlanetMission* mission = manager().findMission(id);
+    const PlanetMission* mission = manager().findMission(missionOf(dialog));
     if (tag == kDescriptionTag) {
         if (mission) fillBox(dialog, *mission, true);
         return;
     }
-    if (!mission) {
+    if (!mission || !mission->complete) {
         if (dialog) dialog->dismiss();
         return;
     }
     fillBox(dialog, *mission, false);
-    // The closing collects it.
-    postMissionId(id);
 }
 
 void PlanetMissionWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
-    (void)dialog;
+    const std::string id = missionOf(dialog);
+    m_boxMissions.erase(dialog);
     if (tag != kCongratulationTag) return;
     PlanetMissionMng& missions = manager();
-    const std::string id = takeMissionId();
     std::unique_ptr<PlanetMission> collected;
-    if (missions.findMission(id)) {
-        const std::string rewardPack = missions.findMission(id)->rewardPack;
+    const PlanetMission* mission = missions.findMission(id);
+    // Only a complete mission pays; an open one stays open.
+    if (mission && mission->complete) {
+        const std::string rewardPack = mission->rewardPack;
         Application* application = getApplication();
         if (application && !rewardPack.empty()) {
             if (std::shared_ptr<BonusPack> pack = application->getCommodityManager()->findBonusPack(rewardPack))

@@ -11,9 +11,12 @@
 // The slots keep mission ids, never missions: the manager owns the missions
 // and may drop one at any time (collected, expired, a reload), so each frame
 // looks its missions up again and empties a slot whose mission is gone.
+// Each box keeps the id of the mission it was opened for, so a slot pressed
+// while a congratulation waits in the queue cannot redirect its reward.
 // The panel belongs to its screen; it owns its arrows. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +35,6 @@ class PlanetMissionWidget : public Widget, public EventListener, public YButtonD
 public:
     static constexpr int32_t kDescriptionTag = 1;
     static constexpr int32_t kCongratulationTag = 2;
-    static constexpr char kMissionIdMessage[] = "mission_id";
     static constexpr char kDescriptionBox[] = "/message_box/message_box_mission.xml";
     static constexpr char kCongratulationBox[] = "/message_box/message_box_mission_congratulation.xml";
 
@@ -85,16 +87,16 @@ public:
     static int directionCode(char letter);
 
 protected:
-    // Queues a box of that layout file with the one button "MESSAGEBOX_CONTINUE".
-    virtual void openBox(const std::string& layoutFile, const std::string& text, int32_t tag);
+    // Queues a box of that layout file with the one button
+    // "MESSAGEBOX_CONTINUE"; the box queued, or null.
+    virtual Dialog* openBox(const std::string& layoutFile, const std::string& text, int32_t tag);
 
 private:
     PlanetMissionMng& manager() const;
     void openDescription(const std::string& id);
     void openCongratulation(const PlanetMission& mission);
-    // Hands the id to the box being opened (the queue holds only it).
-    static void postMissionId(const std::string& id);
-    static std::string takeMissionId();
+    // The mission the box was opened for; "" for a box not opened here.
+    std::string missionOf(Dialog* dialog) const;
     // Removes every arrow; the last one's element is remembered in the settings.
     void clearArrows();
     // Fills the box's "element" and "box" (and "title" for a description).
@@ -106,4 +108,6 @@ private:
     int m_direction = TutorialPopup::kLeft;
     bool m_congratulationPending = false;
     PlanetMissionMng* m_manager = nullptr;
+    // Each queued box with the id it was opened for, until it closes.
+    std::map<Dialog*, std::string> m_boxMissions;
 };

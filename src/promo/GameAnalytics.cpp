@@ -122,9 +122,10 @@ void GameAnalytics::onExit() {
 }
 
 void GameAnalytics::onElementDiscovered() {
+    // The reaction raised and saved the count with its game; the result
+    // screen that announces the discovery comes later.
     Config* config = appConfig();
-    const uint32_t count = (config ? config->getUInt(ConfigKey::reactions_count) : 0) + 1;
-    if (config) config->setInt(ConfigKey::reactions_count, static_cast<int32_t>(count));
+    const uint32_t count = config ? config->getUInt(ConfigKey::reactions_count) : 0;
     designEvent("player:reactions_count", static_cast<int32_t>(count));
 }
 

@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include "shop/CommodityHint.h"
 #include "shop/CommodityInConfig.h"
+#include "shop/CommodityLight.h"
 
 #include "core/AppServices.h"
 #include "core/Config.h"
@@ -187,6 +189,11 @@ std::vector<std::string> CommodityManager::quantityKeys() const {
         if (auto* inConfig = dynamic_cast<const CommodityInConfig*>(good.second.get())) {
             keys.push_back(inConfig->baseKey());
             keys.push_back(inConfig->boughtKey());
+        }
+        if (auto* hint = dynamic_cast<const CommodityHint*>(good.second.get())) keys.push_back(hint->rechargeKey());
+        if (dynamic_cast<const CommodityLight*>(good.second.get())) {
+            keys.push_back(ConfigKey::initgame_params_light_type);
+            keys.push_back(ConfigKey::initgame_params_light_power);
         }
     }
     return keys;

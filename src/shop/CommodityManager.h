@@ -54,8 +54,8 @@ public:
     uint32_t countGood(const std::string& name) const override;
     void addGood(const std::string& name, uint32_t amount, bool toBought) override;
     void spendGood(const std::string& name, uint32_t amount) override;
-    // The settings keys that hold the quantities of the goods kept in the
-    // settings store (base and bought parts).
+    // The settings keys that hold what the player owns of the goods: the
+    // base and bought parts, a hint's recharge time, the active light.
     std::vector<std::string> quantityKeys() const;
     // Every good's update, in name order; once a frame, main thread.
     void updateAll();

@@ -34,6 +34,7 @@ const char* const kDefaultMana = "mana200";
 const char* const kUnlimitedMana = "mana_unlimited";
 const char* const kUserCancelled = "inapp_user_cancelled";
 const char* const kPending = "inapp_pending";
+const char* const kPendingText = "SHOP_INAPP_PENDING";
 const char* const kAlreadyOwned = "already_owned";
 const float kPriceRetrySeconds = 10.0f;
 // A pass stopped by a failed write is tried again this much later, so a full
@@ -221,7 +222,11 @@ void InAppManager::loadPurchases() {
 bool InAppManager::savePurchases() {
     if (m_storePath.empty()) return false;
     m_storeWritten = saveDocumentAndWait(m_storePath, purchasesText(m_purchases));
-    if (!m_storeWritten) logMessage(OF_ERROR, "InAppManager: %s could not be written", m_storePath.c_str());
+    if (!m_storeWritten) {
+        logMessage(OF_ERROR, "InAppManager: %s could not be written; tried again", m_storePath.c_str());
+        // The pass writes the table again until it lands.
+        m_dirty = true;
+    }
     return m_storeWritten;
 }
 
@@ -251,12 +256,15 @@ bool InAppManager::processPurchases() {
             finishConsumable(purchase);
         }
     }
-    if (changed) savePurchases();
+    // A table that did not land before is written again even when nothing
+    // changed; once it lands, the next pass finishes what waited for it.
+    const bool rewrite = !changed && !m_storeWritten;
+    if (changed || rewrite) savePurchases();
     if (stopped || !m_storeWritten) {
         m_retryInMs = kRetryAfterFailedWriteMs;
         return true;
     }
-    return changed;
+    return changed || rewrite;
 }
 
 InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& purchase) {
@@ -399,7 +407,12 @@ void InAppManager::onPurchaseResult(const std::string& storeId, const std::strin
         if (isConsumableProduct(storeId)) retrievePurchases();
         return;
     }
-    if (error == kPending) return;
+    if (error == kPending) {
+        // The store has or may take the money: the outcome follows, so no
+        // failure is shown.
+        showMessage(kPendingText);
+        return;
+    }
     if (error != kUserCancelled) showError(error);
     sendJson(event_inapp_error, "{\"id\": " + JsonWriter::quoted(storeId) + ", \"error\": " +
                                     JsonWriter::quoted(error) + "}");

@@ -93,6 +93,28 @@ std::string jsonPair(const std::string& name, const std::string& value) {
     return JsonWriter::quoted(name) + " : " + JsonWriter::quoted(value);
 }
 
+// One more draw of the prize in "fortune_save_counter", the other members
+// kept as they are.
+void countDrawnPrize(Config& settings, const std::string& counterKey) {
+    JsonDocument document(settings.getString(ConfigKey::fortune_save_counter));
+    JsonValue root = document.root();
+    const bool usable = root.isValid() && root.type() == JSON_OBJECT;
+    std::string text = "{";
+    int32_t counter = 0;
+    if (usable) {
+        for (JsonValue member = root.firstChild(); member.isValid(); member = member.nextSibling()) {
+            if (member.name() == counterKey) {
+                if (member.type() == JSON_OBJECT) counter = member.child("counter").asIntOr(0);
+                continue;
+            }
+            text += (text.size() > 1 ? ", " : "") + JsonWriter::quoted(member.name()) + ": " + member.write();
+        }
+    }
+    text += (text.size() > 1 ? ", " : "") + JsonWriter::quoted(counterKey) + ": {\"counter\": " +
+            std::to_string(counter + 1) + "}}";
+    settings.setString(ConfigKey::fortune_save_counter, text);
+}
+
 }  // namespace
 
 double easeWheel(double a, double b, double t) {
@@ -175,6 +197,65 @@ void MessageBoxFortune::enter() {
     chooseSlots();
     layoutWheel();
     updateButtons();
+}
+
+void MessageBoxFortune::recordPendingPrize() {
+    Config* settings = messageBoxFortuneConfig();
+    if (!settings || m_drawnIndex < 0) return;
+    const WheelSlot& slot = m_wheelSlots[m_drawnIndex];
+    JsonDocument record("{}");
+    record.addChild("name", JSON_STRING).setString(slot.name);
+    record.addChild("quantity", JSON_INT).setInt(slot.quantity);
+    record.addChild("counter", JSON_STRING).setString(slot.counterKey());
+    record.addChild("chest", JSON_STRING).setString(m_chestPackName);
+    record.addChild("jackpot", JSON_INT).setInt(m_jackpotMana[2]);
+    settings->setString(kPendingPrizeKey, record.root().write());
+}
+
+void MessageBoxFortune::payInterruptedSpin(Config& settings, CommodityManager& goods) {
+    const std::string stored = settings.getString(kPendingPrizeKey);
+    if (stored.empty()) return;
+    settings.setString(kPendingPrizeKey, std::string());
+    JsonDocument record(stored);
+    JsonValue root = record.root();
+    const JsonValue nameValue = root.isValid() && root.type() == JSON_OBJECT ? root.child("name") : JsonValue(nullptr, nullptr);
+    if (!nameValue.isValid() || nameValue.type() != JSON_STRING) {
+        logMessage(OF_WARNING, "fortune: the unpaid prize in \"%s\" cannot be read; dropped", kPendingPrizeKey);
+        return;
+    }
+    const std::string name = nameValue.asString();
+    const int32_t quantity = root.child("quantity").asIntOr(0);
+    logMessage(OF_NOTICE, "fortune: the last spin ended with the game; its prize \"%s\" %d is paid now", name.c_str(),
+               quantity);
+    settings.setUInt(ConfigKey::fortune_spin_count, settings.getUInt(ConfigKey::fortune_spin_count) + 1);
+    const JsonValue counter = root.child("counter");
+    if (counter.isValid() && counter.type() == JSON_STRING) countDrawnPrize(settings, counter.asString());
+    if (name == kJackpot) {
+        const int32_t stars = settings.getInt(ConfigKey::fortune_jackpot_stars) + 1;
+        if (stars >= 3) {
+            const int32_t jackpot = root.child("jackpot").asIntOr(0);
+            if (jackpot > 0) goods.addGood("mana", static_cast<uint32_t>(jackpot), false);
+            settings.setInt(ConfigKey::fortune_jackpot_stars, 0);
+        } else {
+            settings.setInt(ConfigKey::fortune_jackpot_stars, stars);
+        }
+    } else if (name == kChest) {
+        const JsonValue chest = root.child("chest");
+        std::shared_ptr<BonusPack> pack =
+            chest.isValid() && chest.type() == JSON_STRING ? goods.findBonusPack(chest.asString()) : nullptr;
+        if (pack)
+            pack->give(false);
+        else
+            logMessage(OF_WARNING, "fortune: no bonus pack for the unpaid chest");
+    } else if (name == kSpin) {
+        settings.setUInt(ConfigKey::fortune_last_free_spin_time, 0);
+    } else if (Commodity* good = goods.findCommodity(name)) {
+        const int32_t amount = name == "disable_repetitions" ? 1 : quantity;
+        if (amount > 0) good->add(static_cast<uint32_t>(amount), false);
+    } else {
+        logMessage(OF_WARNING, "fortune: the unpaid prize \"%s\" names no good; nothing given", name.c_str());
+    }
+    settings.save();
 }
 
 void MessageBoxFortune::leave() {
@@ -392,6 +473,9 @@ void MessageBoxFortune::startSpin() {
     m_targetAngle += jitter;
     m_elapsedMs = 0.0;
     m_durationMs = std::sqrt(std::fabs(m_startAngle - m_targetAngle)) * 1000.0 + 100.0;
+    // In the same step as the price (or the free spin's time), so every
+    // save holds both or neither.
+    recordPendingPrize();
     logMessage(OF_NOTICE, "fortune: spin toward \"%s\" in sector %d, %.0f ms", m_wheelSlots[m_drawnIndex].name.c_str(),
                m_sectorOfSlot[m_drawnIndex], m_durationMs);
 }
@@ -522,6 +606,7 @@ void MessageBoxFortune::grantPrize() {
     if (m_spinning || m_drawnIndex < 0 || m_drawnIndex >= static_cast<int>(m_wheelSlots.size())) return;
     Config* settings = messageBoxFortuneConfig();
     Application* application = getApplication();
+    if (settings) settings->setString(kPendingPrizeKey, std::string());
     ++m_spinCount;
     if (settings) settings->setUInt(ConfigKey::fortune_spin_count, m_spinCount);
     m_wheelSlots[m_drawnIndex].counter += 1;

@@ -6,7 +6,10 @@
 // wheel then turns there with a slow-out easing while the pointer is pushed
 // aside by the sector borders, and the prize comes a second after the stop.
 // Three jackpot stars pay out at once; fewer are paid when the player
-// leaves. Made and owned by the screen registry; main thread only.
+// leaves. A spin's drawn prize is written beside its price the moment it
+// starts, so a game killed mid-spin pays it at the next start instead of
+// keeping the price and losing the prize. Made and owned by the screen
+// registry; main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +21,8 @@
 #include "ui/YButton.h"
 
 class BonusPack;
+class CommodityManager;
+class Config;
 
 // a + (b - a) * (sin((t^0.36 - 0.5) * pi) + 1) / 2: fast at first, slowing
 // smoothly toward b at t = 1.
@@ -48,6 +53,13 @@ public:
     static constexpr int kStepsPerFrame = 30;
     // The pointer's rest, in degrees.
     static constexpr float kArrowRestDegrees = -5.4f;
+    // The prize of the spin under way, until it is paid.
+    static constexpr char kPendingPrizeKey[] = "fortune_pending_prize";
+
+    // Pays a prize a spin left unpaid (the game ended while the wheel
+    // turned) and clears the record; nothing without one. Called at start,
+    // once the goods and packs are loaded.
+    static void payInterruptedSpin(Config& settings, CommodityManager& goods);
 
     MessageBoxFortune();
     ~MessageBoxFortune() override;
@@ -120,6 +132,7 @@ private:
     void settlePendingSpin();
     bool canSpin() const;
     void showJackpotPrices();
+    void recordPendingPrize();
 
     bool m_freeSpinAvailable = false;
     std::vector<WheelSlot> m_candidates;

@@ -164,6 +164,13 @@ void ShopItem::loadFromXml(const std::string& basePath, const TiXmlElement* elem
     if (goods)
         if (std::shared_ptr<BonusPack> pack = goods->findBonusPack(m_goodName)) m_quantity = pack->amountOf(m_goodName);
     if (m_quantity == 0) m_quantity = std::atoi(qty.c_str());
+    // A negative amount (a broken pack or row) would wrap to billions when it
+    // is added: the row sells as if it named no amount.
+    if (m_quantity < 0) {
+        logMessage(OF_WARNING, "shop item \"%s\": amount %d of \"%s\" is negative and is ignored", getName().c_str(),
+                   m_quantity, m_goodName.c_str());
+        m_quantity = 0;
+    }
     if (m_quantity != 0) setLabel(this, "qty", "+" + std::to_string(m_quantity), false);
 }
 

@@ -16,7 +16,8 @@ class SettingsReply : public ::testing::Test {
 protected:
     void SetUp() override {
         device->files["/res/shop/commodities.xml"] =
-            "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/></Commodities>";
+            "<Commodities><Commodity name=\"mana\"/><Commodity name=\"hint1\"/><Commodity name=\"hint2\"/>"
+            "<Commodity name=\"light2\"/></Commodities>";
         app.setDataFolder("/save");
         app.setResourceFolder("/res");
         app.initConfig();
@@ -33,6 +34,13 @@ protected:
 TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
     ASSERT_NE(app.getCommodityManager()->findCommodity("hint1"), nullptr);
     config().setInt(ConfigKey::options_pin_code, 1234);
+    config().setString("granted_purchase_keys", "[\"order-1\"]");
+    config().setUInt("hint2_timeout", 5000);
+    config().setInt(ConfigKey::initgame_params_light_type, 1);
+    config().setInt(ConfigKey::initgame_params_light_power, 20);
+    config().setUInt(ConfigKey::reactions_count, 41);
+    config().setUInt(ConfigKey::social_net_reward_mana_total, 300);
+    config().setBool(ConfigKey::chest_first_time_open, false);
     const struct {
         const char* line;
         const char* key;
@@ -53,6 +61,19 @@ TEST_F(SettingsReply, NeverSetsWhatThePlayerOwns) {
         {"shop_bonus_12_last_use 1", "shop_bonus_12_last_use"},
         {"db_next 0", ConfigKey::db_next},
         {"db_current_day 5", ConfigKey::db_current_day},
+        // Emptying the record of granted orders would grant one twice.
+        {"granted_purchase_keys []", "granted_purchase_keys"},
+        {"last_inapp_time 0", ConfigKey::last_inapp_time},
+        {"social_net_reward_mana_total 0", ConfigKey::social_net_reward_mana_total},
+        {"chest_first_time_open 1", ConfigKey::chest_first_time_open},
+        {"hint2_timeout 1", "hint2_timeout"},
+        {"initgame_params_light_type 3", ConfigKey::initgame_params_light_type},
+        {"initgame_params_light_power 100", ConfigKey::initgame_params_light_power},
+        {"light_timer 0", ConfigKey::light_timer},
+        {"reactions_count 0", ConfigKey::reactions_count},
+        {"complete_mission_count 9", ConfigKey::complete_mission_count},
+        {"fortune_last_free_spin_time 0", ConfigKey::fortune_last_free_spin_time},
+        {"fortune_save_counter x", ConfigKey::fortune_save_counter},
     };
     for (const auto& c : cases) {
         const std::string before = config().getString(c.key);

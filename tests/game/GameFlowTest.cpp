@@ -217,6 +217,28 @@ TEST(GameFlow, KidsSafeFiltersEveryGameAndClearsTheCurrentGame)
     EXPECT_TRUE(flow.chainReactions().empty());
 }
 
+// What one reaction changes is handed to the writer in the step that saved
+// its game: a game ended right after it, before another frame or the result
+// screen, keeps the new element, its registry entry and its count together.
+TEST(GameFlow, AReactionsChangesAreWrittenWithItsGame)
+{
+    FlowWorld world;
+    GameFlow& flow = world.flow();
+    flow.init();
+    flow.setCurrentGame("alpha");
+    world.config().setUInt(ConfigKey::reactions_count, 5);
+    flow.performReaction(ReactionSource{"Fire", "Water"}, ReactionResult{"Steam"});
+    flushSavedDocuments();
+    EXPECT_NE(readFileText(world.path("alpha_save.xml")).find("\"Steam\""), std::string::npos);
+    EXPECT_NE(readFileText(world.path("opened_elements_save.xml")).find("\"Steam\""), std::string::npos);
+    EXPECT_NE(readFileText(world.path("config.txt")).find("reactions_count 6\n"), std::string::npos);
+
+    // A reaction that makes nothing new counts nothing.
+    flow.performReaction(ReactionSource{"Fire", "Water"}, ReactionResult{"Steam"});
+    flushSavedDocuments();
+    EXPECT_EQ(world.config().getUInt(ConfigKey::reactions_count), 6u);
+}
+
 TEST(GameFlow, ShowLocationQueuesTheNextEpisodeOfTheCurrentGame)
 {
     FlowWorld world;

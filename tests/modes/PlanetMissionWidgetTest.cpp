@@ -93,12 +93,15 @@ public:
         std::string file;
         std::string text;
         int32_t tag;
+        std::shared_ptr<Dialog> dialog;
     };
     std::vector<Box> boxes;
+    Dialog& dialog(size_t n) { return *boxes.at(n).dialog; }
 
 protected:
-    void openBox(const std::string& layoutFile, const std::string& text, int32_t tag) override {
-        boxes.push_back({layoutFile, text, tag});
+    Dialog* openBox(const std::string& layoutFile, const std::string& text, int32_t tag) override {
+        boxes.push_back({layoutFile, text, tag, std::make_shared<Dialog>("box")});
+        return boxes.back().dialog.get();
     }
 };
 
@@ -169,7 +172,6 @@ protected:
         return ids;
     }
     static void send(const char* name) { sendEventByName(name, nullptr); }
-    std::string queuedId() { return world.app->messageQueue.popMessage(PlanetMissionWidget::kMissionIdMessage); }
     uint32_t mana() { return world.app->getGoods()->countGood("mana"); }
 
     FlowWorld world;
@@ -271,7 +273,6 @@ TEST_F(MissionPanel, ArrowsWaitForTheirSlotsAnimationAndShowOnce) {
     ASSERT_EQ(panel.boxes.size(), 1u);
     EXPECT_EQ(panel.boxes[0].file, PlanetMissionWidget::kDescriptionBox);
     EXPECT_EQ(panel.boxes[0].tag, PlanetMissionWidget::kDescriptionTag);
-    EXPECT_EQ(queuedId(), "Lava");
 }
 
 TEST_F(MissionPanel, HidingTheInterfaceRemembersTheLastArrowsElement) {
@@ -296,7 +297,7 @@ TEST_F(MissionPanel, BoxTextsFillTheNameWithoutUsingTheTranslationAsAFormat) {
     ASSERT_EQ(panel.boxes.size(), 1u);
     EXPECT_EQ(panel.boxes[0].text, "Make Molten rock! 100% %n %s");
 
-    Dialog box("box");
+    Dialog& box = panel.dialog(0);
     ownedChild(&box, new Label(), "title");
     ownedChild(&box, new ElementWidget(), "element");
     panel.dialogDidShow(&box, PlanetMissionWidget::kDescriptionTag);
@@ -323,34 +324,72 @@ TEST_F(MissionPanel, CongratulationsFollowOneAnotherAndEachCloseCollectsOnce) {
     EXPECT_EQ(panel.boxes.size(), 1u) << "checked once per fill";
 
     const uint32_t before = mana();
-    Dialog box("box");
-    panel.dialogDidShow(&box, PlanetMissionWidget::kCongratulationTag);
-    EXPECT_FALSE(box.isDismissing());
-    panel.dialogDidClose(&box, PlanetMissionWidget::kCongratulationTag);
+    Dialog* box = &panel.dialog(0);
+    panel.dialogDidShow(box, PlanetMissionWidget::kCongratulationTag);
+    EXPECT_FALSE(box->isDismissing());
+    panel.dialogDidClose(box, PlanetMissionWidget::kCongratulationTag);
     EXPECT_EQ(mana(), before + 12) << "2 x 1 + 10 mana for a mission made at count 6";
     EXPECT_EQ(missions().findMission("Lava"), nullptr);
     ASSERT_EQ(panel.boxes.size(), 2u) << "the next one opens";
     EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 1u);
     EXPECT_EQ(events.heard.size(), 1u);
 
-    panel.dialogDidShow(&box, PlanetMissionWidget::kCongratulationTag);
-    panel.dialogDidClose(&box, PlanetMissionWidget::kCongratulationTag);
+    box = &panel.dialog(1);
+    panel.dialogDidShow(box, PlanetMissionWidget::kCongratulationTag);
+    panel.dialogDidClose(box, PlanetMissionWidget::kCongratulationTag);
     EXPECT_EQ(mana(), before + 24);
     EXPECT_EQ(panel.boxes.size(), 2u) << "Dust is not complete";
     EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 2u);
 
     // A close with nothing left to collect gives nothing and counts nothing.
-    panel.dialogDidClose(&box, PlanetMissionWidget::kCongratulationTag);
+    panel.dialogDidClose(box, PlanetMissionWidget::kCongratulationTag);
     EXPECT_EQ(mana(), before + 24);
     EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 2u);
     EXPECT_EQ(events.heard.size(), 2u);
 }
 
 TEST_F(MissionPanel, ACongratulationForAMissionGoneIsDismissed) {
-    Dialog box("box");
-    world.app->messageQueue.addMessage(PlanetMissionWidget::kMissionIdMessage, "Gone");
-    panel.dialogDidShow(&box, PlanetMissionWidget::kCongratulationTag);
-    EXPECT_TRUE(box.isDismissing());
+    add("Lava").complete = true;
+    send(e_appear_anim_finish);
+    frame();
+    ASSERT_EQ(panel.boxes.size(), 1u);
+    missions().removeMission("Lava");
+    panel.dialogDidShow(&panel.dialog(0), PlanetMissionWidget::kCongratulationTag);
+    EXPECT_TRUE(panel.dialog(0).isDismissing());
+}
+
+// A slot pressed while a congratulation waits opens its own description; the
+// congratulation still rewards its own, complete mission, and the open one
+// is neither rewarded nor removed.
+TEST_F(MissionPanel, EachBoxKeepsItsOwnMissionAndOnlyACompleteOnePays) {
+    add("Lava").complete = true;
+    add("Dust");
+    send(e_appear_anim_finish);
+    frame();
+    ASSERT_EQ(panel.boxes.size(), 1u);
+    YButton* dustSlot = nullptr;
+    for (int n = 0; n < 3; ++n)
+        if (slot(n)->getValue("mission", std::string()) == "Dust") dustSlot = slot(n);
+    ASSERT_NE(dustSlot, nullptr);
+    panel.buttonClicked(dustSlot);
+    ASSERT_EQ(panel.boxes.size(), 2u);
+
+    const uint32_t before = mana();
+    Dialog& congratulation = panel.dialog(0);
+    panel.dialogDidShow(&congratulation, PlanetMissionWidget::kCongratulationTag);
+    EXPECT_FALSE(congratulation.isDismissing());
+    panel.dialogDidClose(&congratulation, PlanetMissionWidget::kCongratulationTag);
+    EXPECT_GT(mana(), before);
+    EXPECT_EQ(missions().findMission("Lava"), nullptr);
+    ASSERT_NE(missions().findMission("Dust"), nullptr);
+
+    // A congratulation box that somehow names the open mission pays nothing.
+    const uint32_t after = mana();
+    panel.dialogDidShow(&panel.dialog(1), PlanetMissionWidget::kDescriptionTag);
+    panel.dialogDidClose(&panel.dialog(1), PlanetMissionWidget::kCongratulationTag);
+    EXPECT_EQ(mana(), after);
+    EXPECT_NE(missions().findMission("Dust"), nullptr);
+    EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 1u);
 }
 
 TEST_F(MissionPanel, TheBadgeCountsNewMissions) {

@@ -126,7 +126,9 @@ TEST_F(GameAnalyticsFixture, AFirstRunQueuesInitFirstStartAndUserInThatOrderAndT
     EXPECT_EQ(user["session_num"].text, "2");
 }
 
-TEST_F(GameAnalyticsFixture, DiscoveriesCountAndTheExitTellsTheSessionLength) {
+// The count is the reaction's to raise (it is saved with the game); each
+// discovery tells it as it stands.
+TEST_F(GameAnalyticsFixture, DiscoveriesTellTheCountAndTheExitTellsTheSessionLength) {
     GameAnalytics analytics;
     analytics.start();
     config().setInt(ConfigKey::reactions_count, 41);
@@ -137,9 +139,9 @@ TEST_F(GameAnalyticsFixture, DiscoveriesCountAndTheExitTellsTheSessionLength) {
     const auto queued = analytics.queued();
     ASSERT_EQ(queued.size(), 4u);
     EXPECT_EQ(parsed(queued[1].second)[0]["event_id"].text, "player:reactions_count");
-    EXPECT_EQ(parsed(queued[1].second)[0]["value"].text, "42");
-    EXPECT_EQ(parsed(queued[2].second)[0]["value"].text, "43");
-    EXPECT_EQ(config().getUInt(ConfigKey::reactions_count), 43u);
+    EXPECT_EQ(parsed(queued[1].second)[0]["value"].text, "41");
+    EXPECT_EQ(parsed(queued[2].second)[0]["value"].text, "41");
+    EXPECT_EQ(config().getUInt(ConfigKey::reactions_count), 41u);
     const httptest::Json end = parsed(queued[3].second)[0];
     EXPECT_EQ(end["category"].text, "session_end");
     EXPECT_EQ(end["length"].text, "125");
@@ -276,6 +278,8 @@ TEST_F(GameAnalyticsFixture, AQueueThatNeverEmptiesKeepsTheInitAndTheNewestEvent
     GameAnalytics analytics(&http);
     analytics.start();
     for (int i = 0; i < 3 * static_cast<int>(GameAnalytics::kMaxQueued); ++i) {
+        // Each reaction raises the count before its discovery is told.
+        config().setUInt(ConfigKey::reactions_count, static_cast<uint32_t>(i + 1));
         sendEventByName(event_element_discovered, nullptr);
         analytics.update(16.0);
     }
@@ -283,7 +287,7 @@ TEST_F(GameAnalyticsFixture, AQueueThatNeverEmptiesKeepsTheInitAndTheNewestEvent
     ASSERT_EQ(queued.size(), GameAnalytics::kMaxQueued);
     EXPECT_NE(queued.front().first.find("/init"), std::string::npos);
     EXPECT_EQ(queued.back().first, analytics.eventsPath());
-    // Each discovery counts on: the last one queued is the newest count.
+    // The last one queued is the newest count.
     EXPECT_EQ(parsed(queued.back().second)[0]["value"].text, std::to_string(3 * GameAnalytics::kMaxQueued));
     EXPECT_EQ(parsed(queued[1].second)[0]["value"].text, std::to_string(2 * GameAnalytics::kMaxQueued + 2));
     EXPECT_FALSE(analytics.isInFlight());

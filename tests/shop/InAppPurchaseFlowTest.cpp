@@ -217,6 +217,29 @@ TEST_F(InAppFlowWorld, AGrantWhoseSettingsCannotBeWrittenFinishesNothingAndIsNot
     EXPECT_TRUE(device().finishAnswer);
 }
 
+// A table that cannot be written is written again by the next passes, and
+// the purchase is finished only once it has landed.
+TEST_F(InAppFlowWorld, APurchaseTableThatCannotBeWrittenIsWrittenAgainUntilItLands) {
+    InAppManager& manager = start();
+    device().completedOrders.insert({"mana200", "T-full"});
+    const uint32_t before = mana();
+    flushSavedDocuments();
+    std::filesystem::remove(storePath());
+    std::filesystem::create_directories(storePath() + "/held");
+
+    ASSERT_TRUE(manager.buy("mana200"));
+    device().purchaseAnswer("mana200", "T-full", true, "Ok");
+    for (int i = 0; i < 3; ++i) manager.update(1000.0);
+    EXPECT_EQ(mana(), before + 200);
+    EXPECT_FALSE(device().finishAnswer) << "nothing is finished before the table is on disk";
+
+    std::filesystem::remove_all(storePath());
+    for (int i = 0; i < 3; ++i) manager.update(1000.0);
+    EXPECT_EQ(mana(), before + 200);
+    EXPECT_TRUE(device().finishAnswer);
+    EXPECT_EQ(readByPython(), "mana200|T-full|2\n");
+}
+
 TEST_F(InAppFlowWorld, TheFileKeepsKeyOrderAndABrokenOneIsKeptAsideAndRebuilt) {
     std::map<std::string, InAppPurchase> table;
     table.emplace("b", InAppPurchase("mana450", "b", 3));
@@ -269,7 +292,7 @@ TEST_F(InAppFlowWorld, FailedPurchasesTellThePlayerAsTheirErrorAsks) {
         bool event;
     };
     const Case cases[] = {{"inapp_user_cancelled", false, true},
-                          {"inapp_pending", false, false},
+                          {"inapp_pending", true, false},
                           {"connection_error", true, true},
                           {"no_text_for_this", true, true}};
     for (const Case& c : cases) {

@@ -518,6 +518,64 @@ TEST_F(FortuneTest, BackWhileTheWheelTurnsPaysThePrizeThenTheStars) {
     wheel.enter();
 }
 
+// The spin's price and its drawn prize are in the store together from the
+// click on; a run that ends mid-spin (the store as it was then) is paid at
+// the next start, once, with the draw counted.
+TEST_F(FortuneTest, ASpinCutShortByTheGameEndingIsPaidAtTheNextStart) {
+    const struct {
+        std::string table;
+        int stars;
+        const char* good;
+        uint32_t gained;
+        int starsAfter;
+    } cases[] = {
+        {onlyDraws("hint1", R"(, "quantity": 5)"), 0, "hint1", 5, 0},
+        {onlyDraws("_JACKPOT_", R"(, "mana3": 4800)"), 2, "mana", 4800, 0},
+        {onlyDraws("_JACKPOT_", R"(, "mana3": 4800)"), 0, "mana", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table + " stars " + std::to_string(c.stars));
+        config().setUInt(ConfigKey::fortune_last_free_spin_time, static_cast<uint32_t>(RewardWorld::kNow));
+        config().setBool(ConfigKey::mana_unlimited_purchased, false);
+        config().setString(ConfigKey::fortune_save_counter, "");
+        config().setUInt(ConfigKey::fortune_spin_count, 0);
+        enterWith(c.table);
+        config().setInt(ConfigKey::fortune_jackpot_stars, c.stars);
+        wheel.leave();
+        wheel.enter();
+        setMana(100);
+        const uint32_t price = config().getUInt(ConfigKey::fortune_spin_price);
+        const uint32_t before = world.good(c.good).count() - (std::string(c.good) == "mana" ? price : 0);
+        clickNamed("spin");
+        ASSERT_TRUE(wheel.isSpinning());
+        // What a kill now would leave in the store.
+        const std::string pending = config().getString(MessageBoxFortune::kPendingPrizeKey);
+        const std::string counters = config().getString(ConfigKey::fortune_save_counter);
+        EXPECT_FALSE(pending.empty()) << "written with the price";
+        EXPECT_EQ(mana().count(), 100u - price);
+        spinToEnd();
+        EXPECT_EQ(config().getString(MessageBoxFortune::kPendingPrizeKey), "") << "a paid spin leaves no record";
+        wheel.leave();
+
+        // The next start over the store the kill left.
+        Commodity& good = world.good(c.good);
+        good.spend(good.count());
+        good.add(before, false);
+        config().setString(MessageBoxFortune::kPendingPrizeKey, pending);
+        config().setString(ConfigKey::fortune_save_counter, counters);
+        config().setUInt(ConfigKey::fortune_spin_count, 0);
+        config().setInt(ConfigKey::fortune_jackpot_stars, c.stars);
+        MessageBoxFortune::payInterruptedSpin(config(), world.goods());
+        MessageBoxFortune::payInterruptedSpin(config(), world.goods());
+        EXPECT_EQ(good.count(), before + c.gained);
+        EXPECT_EQ(config().getInt(ConfigKey::fortune_jackpot_stars), c.starsAfter);
+        EXPECT_EQ(config().getUInt(ConfigKey::fortune_spin_count), 1u);
+        EXPECT_NE(config().getString(ConfigKey::fortune_save_counter).find("{\"counter\": 1}"), std::string::npos);
+        EXPECT_EQ(config().getString(MessageBoxFortune::kPendingPrizeKey), "");
+        wheel.enter();
+    }
+}
+
 TEST_F(FortuneTest, AWheelWithoutPrizesRefusesToSpin) {
     for (const char* table : {"not json", "{}", R"({"mana": {"quantity": 30, "appear_prob": 0, "choose_prob": 5}})"}) {
         SCOPED_TRACE(table);

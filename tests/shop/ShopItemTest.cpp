@@ -139,6 +139,33 @@ TEST_F(ShopItemRows, LightIsSoldAtItsMissingPowerWhenTheRowGivesNoQuantity) {
     EXPECT_EQ(world.good("light1").count(), 100u);
 }
 
+// A negative amount from a pack or from the row must not wrap to billions:
+// the row sells one hint as if it named no amount.
+TEST_F(ShopItemRows, ANegativeAmountSellsAsIfTheRowNamedNone) {
+    const struct {
+        const char* pack;
+        const char* qty;
+    } cases[] = {
+        {R"({"name": "hint1", "items": [{"name": "hint1", "amount": -5}]})", nullptr},
+        {nullptr, "-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pack ? c.pack : c.qty);
+        if (c.pack) world.pack(c.pack);
+        setMana(300);
+        const uint32_t before = world.good("hint1").count();
+        makeRow("hint1", c.qty);
+        EXPECT_EQ(row->quantity(), 0);
+        click("buy");
+        answerOldestBox(world.app(), YMessageBox::kLeft);
+        EXPECT_EQ(world.good("hint1").count(), before + 1);
+        EXPECT_EQ(mana().count(), 200u);
+        world.goods().removeBonusPack("hint1");
+        row->leave();
+        row.reset();
+    }
+}
+
 TEST_F(ShopItemRows, UnlimitedManaBuysAtNoManaAndSaysSoInTheStatistic) {
     setMana(0);
     world.config().setBool(ConfigKey::mana_unlimited_purchased, true);

@@ -144,6 +144,7 @@ void SlotMachine::enter() {
     Layout::enter();
     setTutorialState(-1);
     m_jackpot = false;
+    m_spinning = false;
     m_money.reset();
     clearBets();
     fillField(false);
@@ -154,6 +155,12 @@ void SlotMachine::enter() {
 }
 
 void SlotMachine::leave() {
+    // The field of a rolling spin is already drawn: settle it, so that
+    // leaving mid-roll neither skips a loss nor forfeits a win.
+    if (m_spinning) {
+        logMessage(OF_NOTICE, "slot machine: left while the reels turned; the spin is settled now");
+        applySpinResult();
+    }
     if (m_tutorialState == 4) setTutorialState(5);
     EventManager::instance()->removeListener(this);
     Layout::leave();
@@ -266,6 +273,7 @@ void SlotMachine::spin() {
     hideWinGlows();
     sendEventByName(e_sm_drum_start, this);
     setLocked(true);
+    m_spinning = true;
     if (m_tutorialState == 2) setTutorialState(3);
     fillField(true);
 }
@@ -285,6 +293,7 @@ void SlotMachine::fillField(bool forSpin) {
 }
 
 void SlotMachine::applySpinResult() {
+    m_spinning = false;
     const SMSpinOutcome outcome = evaluateSpin(m_rules, m_field, bets());
     ::applySpinResult(outcome, *this, this);
     logMessage(OF_NOTICE, "slot machine: spin settled, won %d, mana %u", outcome.total, m_money.manaCount());

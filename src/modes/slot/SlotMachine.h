@@ -88,6 +88,7 @@ public:
     // A fresh round: tutorial from the settings, no jackpot, nothing
     // pending, no bets, a new field, listening to the reels and the lever.
     void enter() override;
+    // A spin whose reels still turn is settled first.
     void leave() override;
     // Leaves the win table of the tutorial; a touch while the arrow shows
     // only hides it.
@@ -144,6 +145,7 @@ private:
     bool m_panelMovedLeft = false;
     Widget* m_tutorialArrow = nullptr;
     bool m_jackpot = false;
+    bool m_spinning = false;
     int32_t m_tutorialState = 0;
     Widget* m_shownTutorial = nullptr;
 };

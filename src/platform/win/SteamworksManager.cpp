@@ -182,17 +182,19 @@ void SteamworksManager::shutdown() {
 void SteamworksManager::onTimer(double& elapsed) {
     if (m_client) m_client->runCallbacks();
     if (m_purchaseState == kEndConfirmed) completePurchase();
+    retryOrderRecords(elapsed);
     if (m_purchasing && m_awaitingAuthorization && m_callback) {
         m_authorizationWaitedMs += elapsed;
         if (m_authorizationWaitedMs >= kAuthorizationWaitMs) {
             // This platform has no overlay that could still be answering: the
-            // player is let go, and the open order is kept for a late answer.
+            // player is let go, and the open order is kept for a late answer,
+            // which is told to the same callback.
             logMessage(OF_WARNING, "SteamworksManager: no answer from the overlay for %s; the order stays open",
                        m_productId.c_str());
             closePurchaseWaitScreen();
-            PurchaseCallback callback = std::move(m_callback);
+            m_lateCallback = std::move(m_callback);
             m_callback = nullptr;
-            if (callback) callback(m_productId, std::string(), false, kConnectionError);
+            if (m_lateCallback) m_lateCallback(m_productId, std::string(), false, kPurchasePending);
         }
     }
 }
@@ -228,6 +230,10 @@ bool SteamworksManager::buy(const std::string& productId, PurchaseCallback callb
     }
     showPurchaseWaitScreen();
     m_purchaseState = kPurchaseReady;
+    if (m_lateCallback)
+        logMessage(OF_WARNING, "SteamworksManager: the open order of %s is dropped for a new purchase",
+                   m_productId.c_str());
+    m_lateCallback = nullptr;
     m_callback = std::move(callback);
     m_productId = productId;
     m_authorizationWaitedMs = 0;
@@ -365,8 +371,9 @@ void SteamworksManager::sendEndPay() {
 }
 
 PurchaseCallback SteamworksManager::takeCallback() {
-    PurchaseCallback callback = std::move(m_callback);
+    PurchaseCallback callback = m_callback ? std::move(m_callback) : std::move(m_lateCallback);
     m_callback = nullptr;
+    m_lateCallback = nullptr;
     m_purchasing = false;
     m_awaitingAuthorization = false;
     return callback;
@@ -389,13 +396,40 @@ void SteamworksManager::completePurchase() {
     // no two orders share one.
     std::string transaction = m_transactionId.empty() ? m_orderId : m_transactionId;
     std::string product = m_productId;
+    const bool toldPending = !m_callback;
+    PurchaseCallback callback = takeCallback();
     if (m_recordOrder && !m_recordOrder(product, transaction)) {
-        logMessage(OF_ERROR, "SteamworksManager: the completed order of %s could not be recorded",
+        // The server has the money: the order is kept and written again
+        // until it lands, and only then granted.
+        logMessage(OF_ERROR, "SteamworksManager: the completed order of %s could not be recorded; trying again",
                    product.c_str());
-        failPurchase(kConnectionError);
+        m_unrecorded.push_back(UnrecordedOrder{product, transaction, callback});
+        m_recordRetryWaitedMs = 0;
+        if (callback && !toldPending) callback(product, transaction, false, kPurchasePending);
         return;
     }
-    if (PurchaseCallback callback = takeCallback()) callback(product, transaction, true, "Ok");
+    if (callback) callback(product, transaction, true, "Ok");
+}
+
+void SteamworksManager::retryOrderRecords(double elapsedMs) {
+    if (m_unrecorded.empty()) return;
+    m_recordRetryWaitedMs += elapsedMs;
+    if (m_recordRetryWaitedMs < kRecordRetryMs) return;
+    m_recordRetryWaitedMs = 0;
+    // Taken out first: a callback may start the next purchase.
+    std::vector<UnrecordedOrder> waiting = std::move(m_unrecorded);
+    m_unrecorded.clear();
+    std::vector<UnrecordedOrder> landed;
+    for (UnrecordedOrder& order : waiting) {
+        if (m_recordOrder && !m_recordOrder(order.product, order.ticket)) {
+            m_unrecorded.push_back(std::move(order));
+            continue;
+        }
+        logMessage(OF_NOTICE, "SteamworksManager: the order of %s is recorded at last", order.product.c_str());
+        landed.push_back(std::move(order));
+    }
+    for (UnrecordedOrder& order : landed)
+        if (order.callback) order.callback(order.product, order.ticket, true, "Ok");
 }
 
 void SteamworksManager::showPurchaseWaitScreen() {

@@ -12,7 +12,10 @@
 // and Steam's overlay asks the player. An approval of exactly that order of
 // this application sends the end request; its "ok" completes the purchase
 // on the next pump tick. Every other outcome fails the purchase; either way
-// the wait screen closes and the callback is told once, then forgotten.
+// the wait screen closes and the callback is told once, then forgotten. The
+// one exception is money the server has taken or may still take: an
+// overlay left unanswered, or a confirmed order whose record cannot be
+// written yet, is told kPurchasePending first and its outcome later.
 
 #include "core/Device.h"
 #include "core/EventListener.h"
@@ -24,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AchievementsMng;
 class JsonValue;
@@ -44,6 +48,11 @@ public:
     static constexpr const char* kUserCancelled = "inapp_user_cancelled";
     static constexpr const char* kConnectionError = "connection_error";
     static constexpr const char* kProductNotFound = "product_not_found";
+    // Not an outcome: the order is still open or its record not written;
+    // the same callback hears the outcome later in this run.
+    static constexpr const char* kPurchasePending = "inapp_pending";
+    // How often an order record that could not be written is tried again.
+    static constexpr double kRecordRetryMs = 1000.0;
 
     // The price text of a product of the store's list; nothing when the list
     // has no such product.
@@ -72,6 +81,8 @@ public:
     // The pump: the client's callbacks, then the completion of a purchase
     // whose end the server confirmed.
     void onTimer(double& elapsed) override;
+    // Completed orders whose record is not written yet.
+    size_t unrecordedOrderCount() const { return m_unrecorded.size(); }
     // A done Achievement of "event_achievement" is set in Steam under its
     // "openfeintid" and the stats are stored; the answer is whether Steam
     // took it (a taken one is consumed). Every other event: false.
@@ -82,12 +93,14 @@ public:
     // purchase is under way. The callback gets (product id, ticket, success,
     // error text) exactly once, on the main thread: at once when the product
     // is not in the store's list or a payment endpoint is not an http or
-    // https address; otherwise when the purchase has run, or with
-    // kConnectionError when the player has not answered in the overlay for
-    // kAuthorizationWaitMs. An order answered after that still completes and
-    // is recorded, and is told to nobody; the next purchase drops it.
-    // A completed order is recorded before success is told; a record that
-    // cannot be written fails the purchase.
+    // https address; otherwise when the purchase has run. When the player
+    // has not answered in the overlay for kAuthorizationWaitMs it is told
+    // kPurchasePending and the wait screen goes; an order answered after
+    // that still completes, is recorded and told then, unless a newer
+    // purchase has dropped it. A completed order is recorded before success
+    // is told; a record that cannot be written is told kPurchasePending, kept
+    // in memory and written again every kRecordRetryMs until it lands, and
+    // success is told then.
     bool buy(const std::string& productId, PurchaseCallback callback);
     // Steam's answer from the overlay (the pump delivers it). It counts only
     // while the purchase waits for it and only for this application and the
@@ -138,8 +151,10 @@ private:
     void completePurchase();
     void showPurchaseWaitScreen();
     void closePurchaseWaitScreen();
-    // Ends the purchase under way: nothing more of it is listened to.
+    // Ends the purchase under way: nothing more of it is listened to. The
+    // callback of a purchase told kPurchasePending when there is no other.
     PurchaseCallback takeCallback();
+    void retryOrderRecords(double elapsedMs);
 
     SteamClient* m_client = nullptr;
     SteamUserStats* m_userStats = nullptr;
@@ -159,6 +174,17 @@ private:
     bool m_awaitingAuthorization = false;
     uint64_t m_purchaseSerial = 0;
     bool m_waitScreenShown = false;
+
+    // A purchase told kPurchasePending after the overlay wait: its outcome
+    // still goes here.
+    PurchaseCallback m_lateCallback;
+    struct UnrecordedOrder {
+        std::string product;
+        std::string ticket;
+        PurchaseCallback callback;
+    };
+    std::vector<UnrecordedOrder> m_unrecorded;
+    double m_recordRetryWaitedMs = 0;
 
     ProductFinder m_findProduct;
     OrderRecorder m_recordOrder;

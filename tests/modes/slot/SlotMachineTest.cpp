@@ -226,6 +226,37 @@ TEST_F(SlotMachineScreen, AWinCommitsItsTotalSettlesWinMinusBetsAndBetsTheSameAg
     }
 }
 
+// Leaving while the reels turn settles the drawn field: a losing spin is
+// charged and a winning one paid, exactly as if the reels had stopped.
+TEST_F(SlotMachineScreen, LeavingMidRollSettlesTheDrawnSpin) {
+    const struct {
+        SMLine rows[3];
+        uint32_t mana;
+    } cases[] = {
+        {{slotLine("r0", "r1", "r2"), slotLine("r1", "r2", "r0"), slotLine("r2", "r0", "r1")}, 1000u - 10u},
+        {{slotLine("w0", "w1", "r0"), slotLine("w2", "w3", "w4"), slotLine("r1", "w5", "r2")}, 1000u + 30u - 10u},
+    };
+    enter();
+    for (const auto& c : cases) {
+        if (!entered) {
+            screen.enter();
+            entered = true;
+        }
+        setMana(1000);
+        screen.clearBets();
+        bet(0, 2);
+        command("spin");
+        SMField field;
+        for (int row = 0; row < 3; ++row) field.setLine(row, c.rows[row]);
+        screen.setField(field);
+        screen.leave();
+        entered = false;
+        EXPECT_EQ(mana(), c.mana);
+        sendEventByName(e_sm_drum_finish, nullptr);
+        EXPECT_EQ(mana(), c.mana) << "the reels' late stop settles nothing twice";
+    }
+}
+
 TEST_F(SlotMachineScreen, ALossOfAllTheManaClearsTheBetsAndGrantsFive) {
     setMana(300);
     enter();

@@ -3,12 +3,19 @@
 // drawn sector (its colour read back from the screen) and the prize comes in
 // the reward box after the stop; a paid spin left with Esc while the wheel
 // turns still pays its prize before the play menu shows again. The table
-// holds goods only, so every prize has a reward box.
+// holds goods only, so every prize has a reward box. A paid spin whose game
+// is killed while the wheel turns is paid at the next start.
 
 #include "GameWindowSession.h"
 
+#include <signal.h>
+
 #include <cstdio>
+#include <fstream>
 #include <regex>
+#include <sstream>
+
+#include "utils/Base64.h"
 
 namespace {
 
@@ -42,6 +49,23 @@ void closeFortuneGame(const PrivateDisplay& display, GameProcess& game) {
 }
 constexpr int kUnderPointerX = 304;
 constexpr int kUnderPointerY = 301;
+
+// The player's settings file, which the store's device keeps in Base64.
+std::string playerSettings(const std::string& home) {
+    std::ifstream file(home + "/data/PellixKavrin/config.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return base64Decode(text.str());
+}
+
+// The value of a settings line ("" without one).
+std::string settingOf(const std::string& settings, const std::string& key) {
+    std::istringstream lines(settings);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.compare(0, key.size() + 1, key + " ") == 0) return line.substr(key.size() + 1);
+    return std::string();
+}
 
 // Milliseconds of the day of a console line's time stamp.
 long stampOf(const std::string& log, const std::string& text) {
@@ -125,4 +149,52 @@ TEST(GameWindowFortune, AFreeSpinStopsInItsSectorAndAPaidOneLeftWithEscStillPays
     EXPECT_TRUE(waitForCount(game, "reward box: pos_1", 2, 30000)) << game.log();
     closeFortuneGame(display, game);
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+}
+
+// The price of a paid spin and its drawn prize are written together; a game
+// killed while the wheel turns keeps the price spent and pays the prize at
+// its next start, once.
+TEST(GameWindowFortune, APaidSpinKilledWhileTheWheelTurnsIsPaidAtTheNextStart) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    const std::string settings =
+        "fortune_wheel_slots {\"mana\": {\"quantity\": 30, \"appear_prob\": 100, \"choose_prob\": 100}}\n"
+        "fortune_spin_price 5\n"
+        // No free spin: the spin button is the paid one.
+        "fortune_free_spin_cooldown 4000000000\n"
+        "initgame_params_mana 100\n"
+        "initgame_params_mana_buy 0\n";
+    GameProcess game(kGame, display.name(), "", "", true, settings);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    clickMainMenuPlay(display);
+    ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+    clickPlayMenuFortune(display);
+    ASSERT_TRUE(game.waitForLine("screen change to \"Fortune\" finished", 30000)) << game.log();
+    const auto spinLimit = waiting::deadline(std::chrono::seconds(60));
+    while (count(game.log(), "clicked: spin_buy") == 0 && std::chrono::steady_clock::now() < spinLimit) {
+        clickSpin(display);
+        waitForCount(game, "clicked: spin_buy", 1, 1000);
+    }
+    ASSERT_EQ(count(game.log(), "clicked: spin_buy"), 1u) << game.log();
+    ASSERT_TRUE(waiting::waitUntil(
+        [&] { return !settingOf(playerSettings(game.home()), "fortune_pending_prize").empty(); },
+        std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << game.log();
+    kill(game.pid(), SIGKILL);
+    ASSERT_TRUE(game.finished(15000));
+    EXPECT_EQ(count(game.log(), "fortune: prize "), 0u) << "killed before the prize: " << game.log();
+    const std::string killed = playerSettings(game.home());
+    EXPECT_EQ(settingOf(killed, "initgame_params_mana"), "95") << killed;
+
+    GameProcess again(kGame, display.name(), "", game.home(), true);
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(again.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << again.log();
+    EXPECT_EQ(count(again.log(), "the last spin ended with the game"), 1u) << again.log();
+    closeFortuneGame(display, again);
+    const std::string after = playerSettings(game.home());
+    EXPECT_EQ(settingOf(after, "initgame_params_mana"), "125") << after;
+    EXPECT_EQ(settingOf(after, "fortune_pending_prize"), "") << after;
+    EXPECT_EQ(settingOf(after, "fortune_spin_count"), "1") << after;
 }

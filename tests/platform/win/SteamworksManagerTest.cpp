@@ -527,6 +527,9 @@ TEST_F(SteamPurchaseWorld, WithoutTheSteamPumpAPurchaseFailsAtOnce) {
     EXPECT_EQ(currentWaitScreen, nullptr);
 }
 
+// An order the server may still take money for is never reported failed:
+// an overlay answered after the wait, and a record that cannot be written
+// yet, are told "inapp_pending" and then their outcome in the same run.
 TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePlayerGoWithTheOrderOpen) {
     startStandIn();
     useStandIn("/late");
@@ -550,20 +553,24 @@ TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePl
     for (int i = 0; i < 1200 && result.calls == 0; ++i) tick();
     EXPECT_EQ(result.calls, 1);
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.error, "connection_error");
+    EXPECT_EQ(result.error, SteamworksManager::kPurchasePending);
     EXPECT_EQ(currentWaitScreen, nullptr);
     EXPECT_TRUE(manager->isAwaitingAuthorization()) << "the order stays open";
 
-    // The late approval completes the order and records it; nobody is told.
+    // The late approval completes the order, records it and tells it.
     authorize(true);
     tick();
     ASSERT_TRUE(runUntil([&] { return manager->purchaseState() == SteamworksManager::kEndConfirmed; }));
     tick();
-    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(result.calls, 2);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.product, "mana200");
+    EXPECT_EQ(result.transaction, "tx-late");
     EXPECT_EQ(recorded, (std::vector<std::pair<std::string, std::string>>{{"mana200", "tx-late"}}));
     EXPECT_FALSE(secondTold);
 
-    // A record that cannot be written fails the purchase it belongs to.
+    // A record that cannot be written is kept and written again; success
+    // is told once it lands, and only once.
     recordLands = false;
     result = PurchaseResult();
     buy("mana450");
@@ -575,7 +582,18 @@ TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePl
     EXPECT_EQ(result.calls, 1);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.product, "mana450");
-    EXPECT_EQ(result.error, "connection_error");
+    EXPECT_EQ(result.error, SteamworksManager::kPurchasePending);
+    EXPECT_EQ(currentWaitScreen, nullptr);
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(manager->unrecordedOrderCount(), 1u);
+    recordLands = true;
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(result.calls, 2);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.transaction, "tx-late");
+    EXPECT_EQ(manager->unrecordedOrderCount(), 0u);
+    EXPECT_EQ(recorded.back(), (std::pair<std::string, std::string>{"mana450", "tx-late"}));
 }
 
 // The shop's "buy_energy" through the Steam device, the process's Steamworks
