@@ -4,8 +4,10 @@ readers that are not the game's own: every XML file parses with Python's
 parser, every JSON file with Python's, the settings file (and its last good
 copy) decodes and ends with a whole line; then the counts that follow the
 elements: every element the main episodes' saves hold as found (discovered,
-not initial) is in the registry of opened elements, and "reactions_count" is not below the
-elements the player found by reactions.
+not initial) is in the registry of opened elements, and "reactions_count"
+(raised once per reaction that finds something) is not below the elements
+the player found by reactions (the reactions of the first episode, which the
+harness plays, each have one result, so the two move together).
 
 Prints one JSON object: the files read, the malformed ones with the reason,
 the files the game set aside as damaged ("*.broken"), and how far each count

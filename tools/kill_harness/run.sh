@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kills the built game at random moments of play, ROUNDS times (200 unless
 # given), with one player's folder, and checks the folder after each kill:
-# every file well-formed, none set aside as damaged, and how often a count
-# lagged its elements. Run by hand from a build configured with
+# every file well-formed, none set aside as damaged, no count behind its
+# elements. Run by hand from a build configured with
 # -DPK_BUILD_GAME=ON; the test command runs the same test with 3 rounds.
 #
 #     tools/kill_harness/run.sh [build folder] [rounds] [seed]

@@ -4,11 +4,10 @@
 // it and kills the game (SIGKILL) somewhere between the drop and the saves
 // that follow it. After every kill the folder is read by readers that are not
 // the game's own (tools/kill_harness/check_player_folder.py): every file must
-// be well-formed and none may have been set aside as damaged; the next
-// round's start checks that the game comes back to its menu. How often a
-// count (the registry of opened elements, "reactions_count") lagged the
-// elements found is counted and printed with the rest: those lags are what a
-// reaction's writes landing apart leave behind.
+// be well-formed, none may have been set aside as damaged, and no count (the
+// registry of opened elements, "reactions_count") may lag the elements found:
+// what one reaction changes lands together. The next round's start checks
+// that the game comes back to its menu.
 //
 // PK_KILL_ROUNDS sets the rounds (3 in the test command; the harness
 // tools/kill_harness/run.sh asks for 200) and PK_KILL_SEED the random
@@ -59,6 +58,9 @@ struct Figures {
     int setAside = 0;
     int registryBehind = 0;
     int reactionsCountBehind = 0;
+    // How far each count lagged after the last kill.
+    int registryLag = 0;
+    int reactionsCountLag = 0;
     std::string firstProblem;
 };
 
@@ -69,7 +71,7 @@ int jsonNumber(const std::string& report, const std::string& key) {
 
 }  // namespace
 
-TEST(GameWindowKill, EveryFileIsWellFormedAfterKillsMidPlay) {
+TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
     REQUIRE_GAME();
     const int rounds = environmentNumber("PK_KILL_ROUNDS", 3);
     std::mt19937 random(static_cast<uint32_t>(environmentNumber("PK_KILL_SEED", 103)));
@@ -109,8 +111,10 @@ TEST(GameWindowKill, EveryFileIsWellFormedAfterKillsMidPlay) {
         const bool malformed = report.find("\"malformed\": {}") == std::string::npos;
         figures.malformed += malformed;
         figures.setAside += report.find("\"set_aside\": []") == std::string::npos;
-        figures.registryBehind += jsonNumber(report, "opened_registry_behind") > 0;
-        figures.reactionsCountBehind += jsonNumber(report, "reactions_count_behind") > 0;
+        figures.registryLag = jsonNumber(report, "opened_registry_behind");
+        figures.reactionsCountLag = jsonNumber(report, "reactions_count_behind");
+        figures.registryBehind += figures.registryLag > 0;
+        figures.reactionsCountBehind += figures.reactionsCountLag > 0;
         if (figures.firstProblem.empty() && (malformed || jsonNumber(report, "opened_registry_behind") > 0 ||
                                              jsonNumber(report, "reactions_count_behind") > 0))
             figures.firstProblem = "round " + std::to_string(round) + ", killed " + std::to_string(moment) +
@@ -118,10 +122,12 @@ TEST(GameWindowKill, EveryFileIsWellFormedAfterKillsMidPlay) {
     }
     std::printf("kill harness: %d kills, %d restarts, %d files checked, %d rounds with a malformed file, %d with a "
                 "file set aside as damaged, %d with the opened-elements registry behind, %d with reactions_count "
-                "behind\n",
+                "behind; after the last kill the registry lags by %d, reactions_count by %d\n",
                 figures.kills, figures.restarts, figures.filesChecked, figures.malformed, figures.setAside,
-                figures.registryBehind, figures.reactionsCountBehind);
+                figures.registryBehind, figures.reactionsCountBehind, figures.registryLag, figures.reactionsCountLag);
     if (!figures.firstProblem.empty()) std::printf("kill harness: first problem: %s\n", figures.firstProblem.c_str());
     EXPECT_EQ(figures.malformed, 0) << figures.firstProblem;
     EXPECT_EQ(figures.setAside, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.registryBehind, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.reactionsCountBehind, 0) << figures.firstProblem;
 }
