@@ -40,7 +40,7 @@ HEAD = """<?xml version="1.0" encoding="UTF-8"?>
               slider="/interface/scroller.png">
 """
 
-ROW = """    <Button name="a{id}" image="/interface/tab.png" x="{x}" y="{y}" width="{w}" height="{h}">
+ROW = """    <Button name="a{id}" image="/interface/card.png" x="{x}" y="{y}" width="{w}" height="{h}">
       <Image name="icon" x="8" y="8" width="96" height="96"/>
       <Text name="atext_name" x="116" y="10" width="{tw}" height="32" font="small" align="W" color="FFFFE066"/>
       <Text name="atext" x="116" y="44" width="{tw}" height="60" font="verysmall" lineHeight="20" align="W"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws with ImageMagick the interface pictures of the check and radio
-# buttons ("on" and "off") and of the tabs (normal and selected) into
+# buttons ("on" and "off"), of the tabs (normal and selected) and of the
+# achievements' cards into
 # data/resolution/1024x768/interface/. Running it again gives the same files
 # (no time stamps are written).
 set -euo pipefail
@@ -29,3 +30,8 @@ tab() {
 }
 TAB_NAME=tab.png tab '#4a3160' '#2a1838'
 TAB_NAME=tab_selected.png tab '#8d6bb0' '#2a1838' -fill none -stroke '#f2c94c' -strokewidth 3 -draw 'line 10,3 109,3'
+
+# 230x56 card, rounded at every corner in the tab's colours, stretched to
+# twice its size for the rows of the achievements list.
+"${im[@]}" -size 230x56 xc:none -fill '#4a3160' -stroke '#2a1838' -strokewidth 2 \
+    -draw 'roundrectangle 1,1 228,54 10,10' PNG32:"$out/card.png"

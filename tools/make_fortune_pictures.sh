@@ -2,8 +2,9 @@
 # Draws with ImageMagick the pictures of the wheel of fortune into
 # data/resolution/1024x768/fortune/, on a transparent ground:
 #   wheel.png       480x480, eight sectors in two alternating colours, sector
-#                   k centred k x 45 degrees clockwise from the top, with a
-#                   golden rim and a hub
+#                   k centred k x 45 degrees clockwise from the top, each
+#                   with a dark plate for its prize picture, with a golden
+#                   rim and a hub
 #   arrow.png       40x72, the pointer: a red wedge pointing down, hinged at
 #                   the top
 #   star_full.png   48x48, a golden five-pointed star
@@ -32,8 +33,18 @@ for k in 0 1 2 3 4 5 6 7; do
     if (( k % 2 == 0 )); then fill='#2f6fd0'; else fill='#f0f4ff'; fi
     draw+=(-fill "$fill" -draw "polygon $(sector "$k")")
 done
+# A dark plate under each sector's prize picture (64x64 centred 168 from
+# the hub), so that a white picture stands out from a pale sector and a
+# dark one from a blue sector alike.
+plates=()
+for k in 0 1 2 3 4 5 6 7; do
+    plates+=(-draw "$(awk -v k="$k" 'BEGIN {
+        a = k * 45 * 0.0174533; x = 240 + 168 * sin(a); y = 240 - 168 * cos(a)
+        printf "circle %.1f,%.1f %.1f,%.1f", x, y, x, y - 38 }')")
+done
 convert "${png[@]}" -size 480x480 xc:none -fill '#d9a520' -draw 'circle 240,240 240,2' \
     -stroke '#8a6410' -strokewidth 2 "${draw[@]}" \
+    -fill '#27324d' -stroke '#d9a520' -strokewidth 2 "${plates[@]}" -stroke '#8a6410' \
     -fill '#d9a520' -draw 'circle 240,240 240,206' -fill '#8a6410' -draw 'circle 240,240 240,222' \
     -stroke none -fill '#d9a520' -draw 'circle 240,240 240,218' PNG32:"$out/wheel.png"
 

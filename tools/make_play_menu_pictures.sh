@@ -24,11 +24,13 @@ im=(convert -define png:exclude-chunks=date,time)
     -draw 'roundrectangle 2,2 257,69 18,18' PNG32:"$out/item_selected.png"
 
 # 340x220, drawn at twice its size at the top of the main game's pane: a
-# night sky over a green hill, a low sun and three sparks; its upper rows
-# are one flat colour, so any point there reads the same.
+# night sky over a green hill, a sun and three sparks; its upper rows are
+# one flat colour, so any point there reads the same. The sun and the
+# sparks stand between the title and the row of episode cards (from 125
+# down), never behind a card.
 "${im[@]}" -size 340x220 xc:'#1f3f73' -fill '#2f7d4a' -draw 'ellipse 170,250 260,110 0,360' \
-    -fill '#f2c14e' -draw 'circle 250,150 250,126' \
-    -fill '#fff7d6' -draw 'circle 70,96 70,99' -draw 'circle 120,120 120,122' -draw 'circle 300,90 300,93' \
+    -fill '#f2c14e' -draw 'circle 290,82 290,64' \
+    -fill '#fff7d6' -draw 'circle 70,96 70,99' -draw 'circle 120,70 120,72' -draw 'circle 240,100 240,103' \
     -alpha set PNG32:"$out/main_game.png"
 
 # The main menu's gallery: three 200x150 pictures, one per way to play (the
@@ -59,11 +61,14 @@ card=(-size 200x150 xc:none -fill '#3b2350' -stroke '#e8dcf2' -strokewidth 3 -dr
 "${im[@]}" -size 40x40 xc:none -fill '#e8dcf2' -draw 'polygon 12,6 30,20 12,34' PNG32:"$out/arrow_next.png"
 
 # 680x440 pictures of the quests' and the puzzles' panes, drawn at twice
-# their size like the main game's: a dusk road, and a vault of locks.
-"${im[@]}" -size 340x220 xc:'#2a2350' -stroke '#f2c14e' -strokewidth 10 -fill none \
-    -draw 'bezier 40,220 140,60 200,200 320,40' -alpha set PNG32:"$out/quests.png"
-"${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#c9d3e6' -draw 'roundrectangle 130,80 210,160 8,8' \
-    -fill '#1d2a3a' -draw 'circle 170,118 170,106' -alpha set PNG32:"$out/puzzles.png"
+# their size like the main game's: a dusk road, and a vault of locks. Both
+# keep clear of the rows of episode names and their buttons (x 10 to 290,
+# y 40 to 200 here): the road winds up the right edge, the safe stands
+# below the puzzles' three rows.
+"${im[@]}" -size 340x220 xc:'#2a2350' -stroke '#f2c14e' -strokewidth 8 -fill none \
+    -draw 'bezier 316,220 334,160 298,100 322,36' -alpha set PNG32:"$out/quests.png"
+"${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#c9d3e6' -draw 'roundrectangle 140,124 200,184 6,6' \
+    -fill '#1d2a3a' -draw 'circle 170,152 170,142' -alpha set PNG32:"$out/puzzles.png"
 
 # A small reset button's face (48x48): a round arrow on red.
 "${im[@]}" -size 48x48 xc:none -fill '#a23b3b' -stroke '#f5dede' -strokewidth 2 -draw 'circle 24,24 24,3' \

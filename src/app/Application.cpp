@@ -14,6 +14,7 @@
 #include "core/TextSource.h"
 #include "game/ElementMarks.h"
 #include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
 #include "media/Alphabet.h"
@@ -30,6 +31,7 @@
 #include "shop/CommodityManager.h"
 #include "media/Localization.h"
 #include "game/AchievementsMng.h"
+#include "widgets/NotificationWidget.h"
 #include "online/cloud/CloudManager.h"
 #include "online/LocalNotificationScheduler.h"
 #include "online/MessageBoxFacebookGreeting.h"
@@ -62,6 +64,7 @@
 #include "online/social/SocialHandler.h"
 #include "utils/NumberScan.h"
 #include "utils/StringUtils.h"
+#include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -69,6 +72,9 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <set>
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -157,6 +163,8 @@ Application::~Application() {
     // Its pictures go back to the cache and its widgets leave the screen
     // while both still exist.
     currentWaitScreen.reset();
+    if (m_toasts) m_toasts->leave();
+    m_toasts.reset();
     BonusChecker::deleteInstance();
 
     m_analytics.reset();
@@ -199,6 +207,7 @@ void Application::update(double& elapsedMs) {
     if (runPending(stepBudgetMs)) return;
     if (!loadingFinished) return;
 
+    updateToasts(elapsedMs);
     m_dialogManager.update(elapsedMs);
     m_commodityManager.updateAll();
     // Due timers call their listeners here, on the main thread.
@@ -227,6 +236,7 @@ void Application::draw() {
     ofMultMatrix(initTransformMatrix(screenTransform()).data());
     ofEnableAlphaBlending();
     m_layoutSwitcher.draw();
+    if (m_toasts) m_toasts->draw();
     overlay.draw();
     if (postProcess) postProcess->runTasks();
     ofPopMatrix();
@@ -515,23 +525,6 @@ std::string withoutSecretSettings(const std::string& text) {
     return kept;
 }
 
-// The lines of secret settings only; a restored settings file gets this
-// machine's back, as the archive never carried them.
-std::string secretSettingsLines(const std::string& text) {
-    std::string kept;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, end - start);
-        if (isSecretSetting(settingsLineKey(line))) {
-            if (line.back() != '\n') line += '\n';
-            kept += line;
-        }
-        start = end;
-    }
-    return kept;
-}
-
 // Settings that only the player's own play and purchases change; a settings
 // reply from the server never sets them.
 bool isPlayerOwnedSetting(const std::string& key, const CommodityManager* goods) {
@@ -695,11 +688,14 @@ bool endsWith(const std::string& text, const char* tail) {
 }
 
 // Files of the save folder that belong to this device, not to the player's
-// progress: the unsent statistics, and the banner and promotion caches. A
-// copy from another device must never replace them.
+// progress: the unsent statistics, the banner and promotion caches, and the
+// orders and offers of this machine's store. A copy from another device must
+// never replace them: an order granted here would be granted again, or one
+// pending here swallowed.
 bool isDeviceLocalFile(const std::string& name) {
-    static const char* const local[] = {"statistics.xml", "feature.xml", "promo_manager_settings.json",
-                                        "fullscreen_promo_playlist.xml"};
+    static const char* const local[] = {"statistics.xml",  "feature.xml",     "promo_manager_settings.json",
+                                        "fullscreen_promo_playlist.xml", "purchases.xml", "auto_action.xml",
+                                        "auto_offers.xml"};
     for (const char* file : local)
         if (name == file) return true;
     return false;
@@ -710,6 +706,38 @@ bool isArchivedSaveName(const std::string& name, bool includeText) {
     if (name.size() < 5) return false;
     if (endsWith(name, ".xml") || endsWith(name, ".json")) return true;
     return includeText && endsWith(name, ".txt");
+}
+
+// The save files of the edition's episodes, read back by the game's own
+// save reader.
+std::set<std::string> episodeSaveNames(GameFlow* flow) {
+    std::set<std::string> names;
+    if (!flow) return names;
+    const GameList& list = flow->gameList();
+    for (const std::string& package : list.getPackagesInOrder()) {
+        const LogicEpisode* episode = list.findPackage(package);
+        if (episode && !episode->saveName.empty()) names.insert(episode->saveName);
+    }
+    return names;
+}
+
+// Why the file would not be read back by the reader of its kind (an episode
+// save by the save reader, any other XML file by the checked XML reader, a
+// JSON file by the JSON reader), or "" when it would. A file its reader
+// refuses is one the game would start anew: a copy holding it costs the
+// player that part of the progress.
+std::string savedFileDamage(const std::string& name, const std::string& text,
+                            const std::set<std::string>& episodeSaves) {
+    if (episodeSaves.count(name)) {
+        const std::string damage = Game::saveTextDamage(text);
+        return damage.empty() ? damage : "as an episode save " + damage;
+    }
+    if (endsWith(name, ".json")) {
+        JsonDocument document(text);
+        return *document.errorMessage() ? std::string("does not read as JSON") : std::string();
+    }
+    TiXmlDocument document;
+    return xmlParseText(&document, text) ? std::string() : std::string("does not read as XML");
 }
 
 struct RestoredFile {
@@ -733,14 +761,37 @@ std::unique_ptr<unsigned char[]> Application::packSaveArchive(const std::vector<
     std::unique_ptr<MemoryZip> zip = MemoryZip::create();
     // Saves still waiting in the writer belong in the archive.
     m_writer->flush();
+    const std::set<std::string> episodeSaves = episodeSaveNames(getGameFlow());
+    size_t entries = 0;
     for (const std::string& name : fileNames) {
         if (!isArchivedSaveName(name, includeText) || isDeviceLocalFile(name)) continue;
         std::string bytes;
         if (!device || !device->readDocument(dataPath(name), bytes)) continue;
+        // A file no reader takes would make the whole copy one that no
+        // restore takes.
+        const std::string damage =
+            endsWith(name, ".txt") ? std::string() : savedFileDamage(name, bytes, episodeSaves);
+        if (!damage.empty()) {
+            logMessage(OF_WARNING, "save archive: \"%s\" %s; left out", name.c_str(), damage.c_str());
+            continue;
+        }
+        if (entries == kMaxSaveArchiveEntries) {
+            logMessage(OF_ERROR, "save archive: the folder holds more than %zu save files; nothing packed",
+                       kMaxSaveArchiveEntries);
+            return nullptr;
+        }
         // The archive goes to the cloud; the settings' secrets stay here.
         if (dataPath(name) == userConfigPath()) bytes = withoutSecretSettings(bytes);
-        if (!zip->addEntry(name, bytes.data(), bytes.size()))
+        if (zip->addEntry(name, bytes.data(), bytes.size()))
+            ++entries;
+        else
             logMessage(OF_WARNING, "save archive: \"%s\" left out", name.c_str());
+    }
+    // An archive without entries would replace a good cloud copy with
+    // nothing.
+    if (entries == 0) {
+        logMessage(OF_ERROR, "save archive: no save file could be read; nothing packed");
+        return nullptr;
     }
     size_t size = 0;
     std::unique_ptr<unsigned char[]> bytes = zip->finish(size);
@@ -755,12 +806,16 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     // archive leaves the player's progress exactly as it was.
     std::unique_ptr<MemoryZip> zip = MemoryZip::open(buffer, length);
     std::vector<RestoredFile> files;
+    const std::set<std::string> episodeSaves = episodeSaveNames(getGameFlow());
     size_t total = 0;
+    size_t entries = 0;
     size_t size = 0;
     std::string name;
     while (std::unique_ptr<unsigned char[]> bytes = zip->readEntry(size, name)) {
         const char* refusal = nullptr;
-        if (name.find('/') != std::string::npos || !MemoryZip::isPlainEntryName(name))
+        if (++entries > kMaxSaveArchiveEntries)
+            refusal = "is past the most entries an upload packs";
+        else if (name.find('/') != std::string::npos || !MemoryZip::isPlainEntryName(name))
             refusal = "is not a plain file name";
         else if (!isArchivedSaveName(name, true))
             refusal = "is not a kind of file the save archive holds";
@@ -779,8 +834,21 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
             logMessage(OF_NOTICE, "save archive: \"%s\" belongs to the device that packed it; left out", name.c_str());
             continue;
         }
+        // Only what an upload packs comes back: a text file (the settings
+        // with their server addresses and goods, the slot log) never does.
+        if (!isArchivedSaveName(name, false)) {
+            logMessage(OF_NOTICE, "save archive: \"%s\" is no file an upload packs; left out", name.c_str());
+            continue;
+        }
+        std::string text(reinterpret_cast<const char*>(bytes.get()), size);
+        const std::string damage = savedFileDamage(name, text, episodeSaves);
+        if (!damage.empty()) {
+            logMessage(OF_ERROR, "save archive refused, nothing restored: entry \"%s\" %s", name.c_str(),
+                       damage.c_str());
+            return false;
+        }
         total += size;
-        files.push_back({dataPath(name), std::string(reinterpret_cast<const char*>(bytes.get()), size)});
+        files.push_back({dataPath(name), std::move(text)});
     }
     if (files.empty()) {
         logMessage(OF_ERROR, "save archive refused, nothing restored: it is damaged or empty");
@@ -789,23 +857,14 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
     Device* device = getDevice();
     if (!device) return false;
 
-    // Settings changed and not yet written go to disk first: the store is
-    // read again from the files once the restore has landed. A routine save
-    // landing after the restore would undo part of it.
-    if (m_config && m_config->isDirty()) m_config->save();
+    // A routine save landing after the restore would undo part of it.
     m_writer->flush();
     std::vector<ReplacedFile> replaced;
     for (const RestoredFile& file : files) {
         ReplacedFile old;
         old.path = file.path;
         old.existed = device->readDocument(file.path, old.bytes);
-        std::string bytes = file.bytes;
-        if (file.path == userConfigPath()) {
-            bytes = withoutSecretSettings(bytes);
-            if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
-            bytes += secretSettingsLines(old.bytes);
-        }
-        if (device->writeDocument(file.path, bytes)) {
+        if (device->writeDocument(file.path, file.bytes)) {
             replaced.push_back(std::move(old));
             continue;
         }
@@ -818,9 +877,6 @@ bool Application::restoreSaveArchive(const void* buffer, size_t length) {
         }
         return false;
     }
-    // The store in memory still holds the settings from before; its next
-    // routine save would write them over the restored file.
-    if (m_config) m_config->reload();
     convertSaves(true);
     return true;
 }

@@ -70,6 +70,7 @@ class RemoteNotificationManager;
 class StatisticsManager;
 class YMessageBoxManager;
 class NotificationMng;
+class NotificationWidget;
 class Dialog;
 class ElementImagesManager2;
 class Layout;
@@ -459,20 +460,30 @@ public:
     // The player's files of the list as one zip archive, entry names exactly
     // as listed: ".xml" and ".json" files, ".txt" files only with
     // includeText, nothing else and no name under 5 characters. This
-    // device's statistics queue and banner and promotion caches stay out,
-    // and a restore leaves them as they are. Files that
-    // cannot be read are left out. Null (size 0) without outSize or when the
-    // archive cannot be made.
+    // device's statistics queue, banner and promotion caches, orders and
+    // offers stay out, and a restore leaves them as they are. Files that
+    // cannot be read, or that the reader of their kind would refuse, are left
+    // out. Null (size 0) without outSize, when the archive cannot be made or
+    // when more than kMaxSaveArchiveEntries files would go in.
     std::unique_ptr<unsigned char[]> packSaveArchive(const std::vector<std::string>& fileNames, uint32_t* outSize,
                                                      bool includeText);
     // Writes every entry of an archive into the data folder, then converts
     // the saves. All or nothing: the archive is checked whole first (plain
-    // file names of the kinds packing makes, sizes, CRCs) and a write that
-    // fails midway puts back what it replaced. True when everything landed.
+    // file names of the kinds packing makes, the entry count, sizes, CRCs,
+    // and each file read by the reader of its kind: the episode save reader,
+    // the checked XML reader, the JSON reader) and a write that
+    // fails midway puts back what it replaced. Only the names an upload
+    // packs are written: text files (the settings among them) and this
+    // device's files are left out. True when everything landed.
     bool restoreSaveArchive(const void* buffer, size_t length);
     // What one restored entry and a whole restore may hold.
     static constexpr size_t kMaxSaveEntrySize = 8u * 1024 * 1024;
     static constexpr size_t kMaxSaveArchiveSize = 64u * 1024 * 1024;
+    // The most files an upload packs, and so the most entries a restore
+    // takes. A player's folder holds one save per episode and a dozen more
+    // files; a copy with thousands of entries was made by no upload, and
+    // restoring it would fill the folder past what the next upload can carry.
+    static constexpr size_t kMaxSaveArchiveEntries = 256;
 
     // --- Start-up and loading ---
 
@@ -617,7 +628,19 @@ public:
     // widgets are its children. The design screen's size.
     Widget overlay;
 
+    // The popup of the notification log, over whichever screen is shown, so
+    // that an achievement or an unlock is told where it was earned: made on
+    // first use, updated every frame once loading has finished, drawn
+    // between the screens and the overlay. It takes a pointer press only on
+    // itself while it shows a notification.
+    NotificationWidget* toastPopup();
+    void updateToasts(double& elapsedMs);
+
 private:
+    bool toastTakes(const ofPoint& point) const;
+    std::unique_ptr<NotificationWidget> m_toasts;
+    bool m_toastPressed = false;
+
     std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;
 
 public:

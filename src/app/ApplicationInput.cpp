@@ -11,6 +11,7 @@
 #include "core/EventNames.h"
 #include "media/ImageManager.h"
 #include "online/LocalNotificationScheduler.h"
+#include "widgets/NotificationWidget.h"
 #include "promo/StatisticsManager.h"
 #include "ui/Dialog.h"
 #include "ui/Layout.h"
@@ -46,18 +47,32 @@ void routeToScreen(Application& app, Deliver deliver) {
 
 void Application::onTouchDown(const ofPoint& point) {
     lastPointerPosition = point;
+    if (toastTakes(point)) {
+        m_toastPressed = true;
+        m_toasts->touchDown(point);
+        return;
+    }
     overlay.touchDown(point);
     routeToScreen(*this, [&point](Layout& screen) { screen.touchDown(point); });
 }
 
 void Application::onTouchMoved(const ofPoint& point) {
     lastPointerPosition = point;
+    if (m_toastPressed) {
+        m_toasts->touchMoved(point);
+        return;
+    }
     overlay.touchMoved(point);
     routeToScreen(*this, [&point](Layout& screen) { screen.touchMoved(point); });
 }
 
 void Application::onTouchUp(const ofPoint& point) {
     lastPointerPosition = point;
+    if (m_toastPressed) {
+        m_toastPressed = false;
+        m_toasts->touchUp(point);
+        return;
+    }
     overlay.touchUp(point);
     routeToScreen(*this, [&point](Layout& screen) { screen.touchUp(point); });
 }

@@ -119,6 +119,7 @@ bool PellixKavrin::onEvent(Event* event) {
     } else if (event->name == event_widget_did_change) {
         if (!application) return false;
         if (Layout* screen = application->currentLayout()) TurorialMng::instance().onScreen(screen->getRegistryName());
+        if (const std::string* shown = event->parameter.asText()) showDueRateBox(*shown);
     } else if (event->name == event_game_reset) {
         PlanetLogic::instance()->onGameReset(event->parameter.asObject<Game>());
     }
@@ -149,8 +150,16 @@ void PellixKavrin::offerRateBox() {
     for (int32_t point : points) {
         if (point != opened) continue;
         lastRateProgress = opened;
-        MessageBoxRateNew::show();
+        rateBoxDue = true;
     }
+}
+
+void PellixKavrin::showDueRateBox(const std::string& screen) {
+    // A reaction is told on its screens first; a box over them would cut
+    // its result short, so the box comes with the next screen after them.
+    if (!rateBoxDue || screen == "Reaction" || screen == "ReactionResult") return;
+    rateBoxDue = false;
+    MessageBoxRateNew::show();
 }
 
 void PellixKavrin::onTimer(double& elapsedMs) { TurorialMng::instance().tickAll(elapsedMs); }

@@ -36,9 +36,13 @@ public:
     // The opened-element count at which the rate box was last offered (not
     // saved: after a restart it may be offered again at the same count).
     int32_t lastRateProgress = 0;
+    // The rate box is due, and waits until the reaction's own screens (the
+    // reaction, its result) have been left.
+    bool rateBoxDue = false;
 
 private:
     void offerRateBox();
+    void showDueRateBox(const std::string& screen);
 };
 
 // Reads "config_when_suggest_rate_and_review": a JSON array of numbers

@@ -236,6 +236,7 @@ void AchievementsMng::unlock(const std::string& id)
     if (!achievement || achievement->done)
         return;
     achievement->done = true;
+    logMessage(OF_NOTICE, "achievement \"%s\" earned", id.c_str());
     sendEventByName(event_achievement, this, EventParameter::fromObject(achievement));
     addNotification(*achievement);
     if (GameServices* services = gameServices())

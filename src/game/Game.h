@@ -129,6 +129,9 @@ public:
     // played through is under 400 KB; a larger file did not come from play
     // and would cost seconds and hundreds of megabytes at every launch.
     static constexpr size_t kMaxSaveBytes = size_t{4} << 20;
+    // Why the text would not be taken as a save by loadSaveDocument (too
+    // large, not XML, no "Save" root), or "" when it would.
+    static std::string saveTextDamage(const std::string& text);
 
     Game();
     ~Game() override;

@@ -98,6 +98,12 @@ std::string saveDamage(const std::string& text, TiXmlDocument& document)
 
 } // namespace
 
+std::string Game::saveTextDamage(const std::string& text)
+{
+    TiXmlDocument document;
+    return saveDamage(text, document);
+}
+
 const TiXmlElement* Game::loadSaveDocument(TiXmlDocument& document) const
 {
     std::string text;

@@ -200,7 +200,12 @@ void LayoutCredits::enter() {
     m_cursor = 0;
     if (Credits::Base* item = currentItem(); item && m_container) place(item);
 
-    if (auto* button = dynamic_cast<YButton*>(findChild("feedback_please", true))) button->setDelegate(this);
+    if (auto* button = dynamic_cast<YButton*>(findChild("feedback_please", true))) {
+        button->setDelegate(this);
+        // Without a support page the button would open nothing.
+        Config* config = appConfig();
+        button->setVisible(config && !config->getString(ConfigKey::support_url).empty());
+    }
     if (auto* product = dynamic_cast<Label*>(findChild("product_id", true))) product->setText(false, m_productText);
     if (Widget* banners = findChild("game_banners", false)) {
         Config* config = appConfig();

@@ -141,8 +141,11 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     if (Widget* place = header->findChild("group_placeholder", true)) {
         auto* group = new GroupImage(record->group, "group");
         group->setOwned(true);
-        // The tile's name band carries the group's name.
+        // The tile's name band carries the group's name. Here it is a
+        // picture of the element's group: nothing to press.
         group->setShowText(true);
+        group->setEnabled(false);
+        group->setHoverable(false);
         group->enter();
         place->addChild(group, 100, true);
     }
@@ -159,8 +162,11 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
             button->setVisible(shown);
         }
     };
-    pageButton("wiki", !setting(ConfigKey::options_kids_safe) && !hidden);
-    pageButton("facebook", !hidden);
+    const bool kidsSafe = setting(ConfigKey::options_kids_safe);
+    pageButton("wiki", !kidsSafe && !hidden);
+    // The share box offers only the networks the device has; with none its
+    // "Yes" would do nothing.
+    pageButton("facebook", !kidsSafe && !hidden && device && device->hasAnySocialNetworkSupport());
     page->addChild(header, 0, true);
 
     Application* application = getApplication();

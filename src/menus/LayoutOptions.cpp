@@ -331,11 +331,22 @@ void LayoutOptionsLandscape::dialogDidClose(Dialog* dialog, int32_t tag) {
     }
     if (box->result != YMessageBox::kLeft) return;
     showWaitScreen(std::make_unique<ChangeLangWaitScreen>());
+    logMessage(OF_NOTICE, "language change to \"%s\": wait screen shown", m_chosenLanguage.c_str());
+    m_languageSwitchIn = kLanguageSwitchUpdates;
+}
+
+void LayoutOptionsLandscape::update(double& elapsedMs) {
+    LayoutOptions::update(elapsedMs);
+    if (m_languageSwitchIn > 0 && --m_languageSwitchIn == 0) switchLanguage();
+}
+
+void LayoutOptionsLandscape::switchLanguage() {
     storeLanguageChoice(this, m_chosenLanguage);
     Application* application = getApplication();
     if (application) application->purgeAllLayoutsExcept(this);
     applyStoredLanguage();
     // Its backdrop would otherwise stay over this screen on its next visit.
     hideWaitScreen();
+    logMessage(OF_NOTICE, "language change to \"%s\": texts reloaded, wait screen hidden", m_chosenLanguage.c_str());
     if (application) application->changeLayout("back", "crossfade");
 }

@@ -104,6 +104,8 @@ public:
     bool onEvent(Event* event) override;
     void refreshControls() override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
+    // Switches the texts once the wait screen has been drawn.
+    void update(double& elapsedMs) override;
 
     // "ON" of "language_" + code in "field", "fieldo" and "field_auto",
     // "OFF" of every other language button.
@@ -114,7 +116,16 @@ public:
     const std::string& chosenLanguage() const { return m_chosenLanguage; }
     const std::string& currentLanguage() const { return m_currentLanguage; }
 
+    // Updates left before the chosen language is applied; 0 when none waits.
+    // Reloading the texts holds the frame for a while: the wait screen is
+    // shown first and drawn at least once, however the box was answered.
+    static constexpr int kLanguageSwitchUpdates = 2;
+    int languageSwitchIn() const { return m_languageSwitchIn; }
+
 private:
+    void switchLanguage();
+
     std::string m_chosenLanguage;
     std::string m_currentLanguage;
+    int m_languageSwitchIn = 0;
 };

@@ -79,24 +79,26 @@ ofPoint MainMenuGallery::starPoint(const Star& star) const {
                    star.y + r * std::sin(star.phaseB), 0.0f);
 }
 
-bool MainMenuGallery::isStarShown(float x) const { return x >= -kStarMargin && x <= m_localBounds.width + kStarMargin; }
+bool MainMenuGallery::isStarShown(const ofPoint& at, float size) const {
+    return at.x >= -kStarMargin && at.x <= m_localBounds.width + kStarMargin && at.y >= -kStarMargin &&
+           at.y + size <= m_localBounds.height + kStarMargin;
+}
 
 void MainMenuGallery::drawSelf() {
     if (m_stars.empty()) return;
     ofSaveScissor();
     ofDisableScissor();
-    const AffineTransform toLocal = invertTransform(getWorldTransform());
     for (const Star& star : m_stars) {
         const size_t index = static_cast<size_t>(star.imageIndex);
         ScalingImage* image = index < m_starImages.size() ? m_starImages[index] : nullptr;
         if (!image) continue;
-        const ofPoint screen = starPoint(star);
-        if (!isStarShown(screen.x)) continue;
+        // In the gallery's own units: the stars twinkle behind its items.
+        const ofPoint at = starPoint(star);
+        const float scale = static_cast<float>(star.size) / 10.0f;
+        if (!isStarShown(at, image->getHeight() * scale)) continue;
         const int alpha = std::clamp(static_cast<int>(star.colour.a * std::cos(8.0f * star.phaseA)), 0, 255);
         ofSetColor(static_cast<int>(star.colour.r), static_cast<int>(star.colour.g), static_cast<int>(star.colour.b),
                    alpha);
-        const ofPoint at = transformPoint(screen, toLocal);
-        const float scale = static_cast<float>(star.size) / 10.0f;
         image->draw(at.x, at.y, image->getWidth() * scale, image->getHeight() * scale);
     }
     ofPopScissor();

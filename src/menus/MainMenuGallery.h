@@ -52,10 +52,11 @@ public:
     // Makes starCount new stars; none when the gallery has no area to
     // place them in.
     void makeStars();
-    // Where a star stands on the screen for the gallery's scroll of now.
+    // Where a star stands in the gallery's own units for its scroll of now.
     ofPoint starPoint(const Star& star) const;
-    // Whether a star at that x is drawn: within 32 units of the gallery.
-    bool isStarShown(float x) const;
+    // Whether a star there, its picture that high, is drawn: within 32
+    // units of the gallery on every side.
+    bool isStarShown(const ofPoint& at, float size) const;
 
     int starCount() const { return m_starCount; }
     const std::vector<Star>& stars() const { return m_stars; }

@@ -7,6 +7,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "menus/EpisodeMenuSupport.h"
+#include "menus/PlayMenuLandscape.h"
 #include "ui/Dialog.h"
 
 namespace {
@@ -22,7 +23,15 @@ using namespace episode_menu;
 
 void TreeMainGame::enter() {
     Layout::enter();
+    // The tiles address this screen as the play menu's pane does; shown on
+    // its own, the screen answers to that name itself.
+    if (!getParent()) getCommandHandlers()[PlayMenuLandscape::kSubLayoutHandler] = this;
     sendEventByName(event_maingamemenu_willappear, this, EventParameter::fromText(m_pendingEpisode));
+}
+
+void TreeMainGame::leave() {
+    unregisterCommandHandler(getCommandHandlers(), PlayMenuLandscape::kSubLayoutHandler, this);
+    Layout::leave();
 }
 
 void TreeMainGame::startEpisode(const std::string& episode, const std::string& transition) {

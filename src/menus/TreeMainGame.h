@@ -4,8 +4,10 @@
 // "play_episode", "reset" and "show_reset". A finished episode is played
 // again only after a question; resetting "main_game" starts the whole main
 // game anew from its first episode. Entering announces
-// "event_maingamemenu_willappear". Made and owned by the screen registry;
-// main thread only.
+// "event_maingamemenu_willappear". Its buttons address it as
+// "cur_sublayout", the name the play menu's pane gives it; shown as a screen
+// of its own it takes that name while it is shown. Made and owned by the
+// screen registry; main thread only.
 
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ public:
     static constexpr int kCompletedTag = 2;
 
     void enter() override;
+    void leave() override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     // The questions of this screen, and the "no_mana" box: YES opens the shop.
     void dialogDidClose(Dialog* dialog, int32_t tag) override;

@@ -61,7 +61,24 @@ bool mayReact(Game& game, const ReactionSource& sources) {
     }
     const std::string type = game.gameType();
     const bool exempt = type == "puzzle" || type == "zevudura" || type == "dizirorev";
-    return exempt || !repeated || !active;
+    const bool allowed = exempt || !repeated || !active;
+    if (!allowed) tellRepeatRefused();
+    return allowed;
+}
+
+void tellRepeatRefused() {
+    // The first refusal says why the pair did nothing; after that the
+    // flashing status item is enough.
+    Application* application = getApplication();
+    Config* config = application ? application->getConfig() : nullptr;
+    if (!config || config->getBool(kRepeatRefusalTold)) return;
+    config->setBool(kRepeatRefusalTold, true);
+    application->showMessageBox(nullptr, 0, "NO_REPEATS_REFUSED", "DISMISS", std::string());
+}
+
+std::string noHintTextKey(const Game* game) {
+    if (!game || game->gameType() != "puzzle") return "HINT_NO_ELEMENTS_CANT_DO";
+    return game->history().empty() ? "HINT_PUZZLE_DEADEND" : "HINT_PUZZLE_DEADEND_UNDO";
 }
 
 ReactionResult lookupResult(Game& game, const ReactionSource& sources, bool allowed) {

@@ -34,8 +34,13 @@ std::vector<ReactionParamChange> parameterChanges(const Game& game, const Reacti
 // Whether the pair may react. A pair done before is refused only while the
 // good "disable_repetitions" is held, and never in the game types exempt
 // from it; while that good is held a repeated pair flashes its status item,
-// even where it is allowed.
+// even where it is allowed. A refusal is told once (tellRepeatRefused).
 bool mayReact(Game& game, const ReactionSource& sources);
+
+// The box that tells, the first time only, that a known pair was refused
+// because "no repeats" is on; the setting remembers that it was told.
+inline constexpr const char* kRepeatRefusalTold = "no_repeats_refusal_told";
+void tellRepeatRefused();
 
 // The table's result for the sources when allowed; empty otherwise.
 ReactionResult lookupResult(Game& game, const ReactionSource& sources, bool allowed);
@@ -83,6 +88,11 @@ void failureFeedback(void* sender, const Game& game, const std::string& first, c
 float shakePhase();
 float shakeOffset(double clockMs, float phase);
 inline constexpr double kShakeMs = 500.0;
+
+// The text key of the box shown when no hint is left: a puzzle with a
+// reaction to take back points to the undo, one without to starting again;
+// other games say that nothing is left to hint with.
+std::string noHintTextKey(const Game* game);
 
 // "price_ghost_elem" times 1, 1, 2, 2, 3, 3, then 5 by the ghosts bought.
 uint32_t ghostPrice(uint32_t basePrice, uint32_t unlocks);

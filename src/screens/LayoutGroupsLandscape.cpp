@@ -12,7 +12,9 @@
 #include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "media/SoundLoader.h"
+#include "screens/CombineSteps.h"
 #include "screens/GroupLandscapeGameWidget.h"
+#include "screens/StatusBarControl.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 #include "utils/json/JsonDocument.h"
@@ -103,6 +105,9 @@ void LayoutGroupsLandscape::enter() {
         events->addListener(name, this);
 
     Game* game = layoutGroupsLandscapeCurrentGame();
+    // A puzzle's target, a quest's closing line: the bar says from the first
+    // frame what this kind of episode is about.
+    if (game) StatusBarControl::showPageOf(*this, game->gameType());
     if (game && !game->hasEnoughLightForReaction())
         dispatchCommand(getCommandHandlers(), Command("msg_box", {"no_enough_light"}, std::string()));
     if (GameFlow* flow = layoutGroupsLandscapeGameFlow()) flow->showSwitchedToEpisodeMessage();
@@ -269,9 +274,7 @@ void LayoutGroupsLandscape::showDeadEnd() {
     if (!application) return;
     application->getSoundLoader().playIfEnabled("no");
     Game* game = layoutGroupsLandscapeCurrentGame();
-    const bool puzzle = game && game->gameType() == "puzzle";
-    application->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+    application->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
 }
 
 void LayoutGroupsLandscape::applyHint(int kind) {
@@ -347,7 +350,23 @@ void LayoutGroupsLandscape::nextEpisode() {
     }
     Game* game = layoutGroupsLandscapeCurrentGame();
     const std::string type = game ? game->gameType() : std::string();
-    if (type == "quest" || type == "puzzle") application->handleCommand("layout", {"back", "crossfade"});
+    if (type == "quest" || type == "puzzle") returnToEpisodeMenu(*application, type);
+}
+
+// A plain "back" from here would reopen the result screen of the completing
+// reaction, which was shown last and has nothing left to show. The player
+// goes back to the play menu instead, its pane on the menu of this kind of
+// episode, where the episode now shows as done.
+void LayoutGroupsLandscape::returnToEpisodeMenu(Application& application, const std::string& type) {
+    static const std::string kPlayMenu = "PlayMenu";
+    static const std::string kPaneMessage = "PLAY_MENU_RIGHT";
+    application.messageQueue.clearMessages(kPaneMessage);
+    application.messageQueue.addMessage(kPaneMessage, type == "quest" ? "QuestsMenu" : "PuzzlesMenu");
+    ChangeWidgetController& screens = application.getChangeWidgetController();
+    if (std::find(screens.backStack.begin(), screens.backStack.end(), kPlayMenu) != screens.backStack.end())
+        screens.popBackTo("crossfade", {kPlayMenu});
+    else
+        application.changeLayout(kPlayMenu, "crossfade");
 }
 
 void LayoutGroupsLandscape::location() {

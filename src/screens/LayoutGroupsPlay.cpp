@@ -496,9 +496,7 @@ void LayoutGroups::showHintDeadEnd() {
     Application* application = getApplication();
     Game* game = playedGame();
     if (!application) return;
-    const bool puzzle = game && game->gameType() == "puzzle";
-    application->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+    application->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
 }
 
 bool LayoutGroups::applyHint(int level) {

@@ -1,4 +1,5 @@
 #include "screens/LayoutReaction.h"
+#include "screens/StatusBarControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -203,6 +204,9 @@ void BaseLayoutReaction::enter() {
         logMessage(OF_WARNING, "Reaction: no game \"%s\" to show a reaction of; back to Groups", m_gameName.c_str());
         m_finished = true;
         m_power = ReactionPowerCounter();
+        // No source for the trails to follow: they would spark at the corner.
+        for (const char* trail : {"ps_left_element", "ps_right_element"})
+            if (Widget* widget = findChild(trail, true)) widget->setVisible(false);
         if (application) application->getChangeWidgetController().requestChange("Groups", std::string());
         return;
     }
@@ -212,8 +216,8 @@ void BaseLayoutReaction::enter() {
     setupPentagram();
     setupPowerLabel();
 
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        statusBar->showPage(current->gameType(), std::string());
+    StatusBarControl::showPageOf(*this, current->gameType());
+    if (Widget* statusBar = findChild("status_bar", true)) {
         const bool shown = !current->has("showStatusBar") || ofToInt(current->getValue("showStatusBar", "")) != 0;
         statusBar->setVisible(shown);
     }
@@ -338,7 +342,12 @@ void BaseLayoutReaction::followElements() {
 void BaseLayoutReaction::followElement(const char* trailName, const char* imageName) {
     Widget* trail = findChild(trailName, true);
     Widget* image = findChild(imageName, true);
-    if (!trail || !image) return;
+    if (!trail) return;
+    if (!image) {
+        // Without its source a trail would spark where the layout left it.
+        trail->setVisible(false);
+        return;
+    }
     const ofPoint position = image->getPosition();
     const ofPoint& pivot = image->getTransform().getAnchor();
     trail->setPosition(position.x + pivot.x, position.y + pivot.y);

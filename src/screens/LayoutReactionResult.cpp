@@ -181,7 +181,12 @@ void LayoutReactionResult::setupButtons(JsonDocument& message) {
     }
     if (Widget* shareContainer = findChild("share_container", true)) {
         JsonValue undo = message.child("isUndo");
-        shareContainer->setVisible(!(undo.type() == JSON_BOOL && undo.asBool()));
+        const std::string kidsSafe =
+            application && application->getConfig() ? application->getConfig()->getString("options_kids_safe") : "";
+        // The share box offers only the networks the device has; with none
+        // its "Yes" would do nothing.
+        shareContainer->setVisible(!(undo.type() == JSON_BOOL && undo.asBool()) && !isWholeNonZero(kidsSafe) &&
+                                   device && device->hasAnySocialNetworkSupport());
     }
     if (m_game && m_game->history().empty()) {
         for (const char* name : {"winshare_button", "twitter_button", "googleplus_button", "facebook_button"})

@@ -1,4 +1,5 @@
 #include "screens/LayoutReactionResultLandscape.h"
+#include "screens/StatusBarControl.h"
 
 #include <algorithm>
 
@@ -46,15 +47,14 @@ void LayoutReactionResultLandscape::setupButtons(JsonDocument& message) {
 
 void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, Widget* elements) {
     m_effects.clear();
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        if (game) statusBar->showPage(game->gameType(), std::string());
-    }
+    if (game) StatusBarControl::showPageOf(*this, game->gameType());
     Application* application = getApplication();
     ImageManager* images = application ? application->getImageManager() : nullptr;
     m_seasonal = false;
     if (game && images && game->gameType() == "puzzle" && game->episode() && game->episode()->name == "pumpkin") {
-        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true)))
-            background->setTexture(images->acquireImage(kLandscapeSeasonalBackground));
+        // Held whether a layout shows it or not: leave gives it back.
+        ScalingImage* seasonal = images->acquireImage(kLandscapeSeasonalBackground);
+        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true))) background->setTexture(seasonal);
         if (auto* back = dynamic_cast<YImage*>(findChild("backbkg", true)))
             back->setTexture(images->acquireImage(kSeasonalBackBackground));
         m_seasonal = true;

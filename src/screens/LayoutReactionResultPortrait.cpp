@@ -1,4 +1,5 @@
 #include "screens/LayoutReactionResultPortrait.h"
+#include "screens/StatusBarControl.h"
 
 #include "animation/EffectorWidgetRectangle.h"
 #include "app/Application.h"
@@ -53,9 +54,7 @@ void LayoutReactionResultPortrait::deleteRows() {
 }
 
 void LayoutReactionResultPortrait::setupAnimation(Game* game, Widget* groups, Widget* elements) {
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        if (game) statusBar->showPage(game->gameType(), std::string());
-    }
+    if (game) StatusBarControl::showPageOf(*this, game->gameType());
     Application* application = getApplication();
     ImageManager* images = application ? application->getImageManager() : nullptr;
     m_rayPath = getValue("rayName", "interface/new_element.png");

@@ -64,3 +64,13 @@ void StatusBarControl::changePage(const std::string& page, const std::string& tr
         m_controller->showPage(name, transition);
     }
 }
+
+void StatusBarControl::showPageOf(Widget& screen, const std::string& page) {
+    Widget* bar = screen.findChild("status_bar", true);
+    auto* controller = dynamic_cast<PaneControllerWidget*>(bar);
+    if (!controller && bar) controller = dynamic_cast<PaneControllerWidget*>(bar->findChild("controller", true));
+    if (!controller || page.empty()) return;
+    double settle = 0.0;
+    if (controller->isBusy()) controller->update(settle);
+    if (controller->getCurrentPageName() != page) controller->showPage(page, std::string());
+}

@@ -33,6 +33,13 @@ public:
     int32_t getRepeatCount() const { return m_repeatCount; }
     PaneControllerWidget* getController() const { return m_controller; }
 
+    // The play and result screens show the status bar's page of the game's
+    // type ("main", "quest", "puzzle") the moment they enter, whether their
+    // "status_bar" is a bare pane controller or this control around one; a
+    // page change still under way is finished first, as a busy controller
+    // refuses the next. Nothing happens without such a child.
+    static void showPageOf(Widget& screen, const std::string& page);
+
 private:
     void stopListening();
 

@@ -1,5 +1,7 @@
 #include "screens/StatusBarCounters.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -143,9 +145,21 @@ void StatusBarCounter::updateValueText() {
 void StatusBarElements::refresh() {
     GameFlow* flow = statusBarCountersGameFlow();
     if (!m_valueLabel || !flow) return;
-    const ElementCount count = flow->countElements(flow->getCurrentGameName(), true);
-    m_value = static_cast<int32_t>(count.opened);
-    m_maximum = count.total;
+    const std::string& current = flow->getCurrentGameName();
+    const GameList& list = flow->gameList();
+    const std::vector<std::string> mainChain = list.collectPackages(list.getFirstPackageName(), true);
+    Game* game = flow->getGame(current);
+    if (game && std::find(mainChain.begin(), mainChain.end(), current) == mainChain.end()) {
+        // The main chain's count would put the main game's elements on a
+        // quest's bar: a game outside the chain counts its own, as its tile
+        // in the play menu does.
+        m_value = static_cast<int32_t>(game->openedElements().size());
+        m_maximum = static_cast<uint32_t>(game->visibleElements().size());
+    } else {
+        const ElementCount count = flow->countElements(current, true);
+        m_value = static_cast<int32_t>(count.opened);
+        m_maximum = count.total;
+    }
     updateValueText();
 }
 
@@ -217,6 +231,11 @@ void StatusBarPentagram::enter() {
     m_progress = findTyped<ProgressBarWidget>(this, "pentagram_progress", false);
     m_moreLabel = findTyped<Label>(this, "pentagram_more", false);
     m_stateLabel = findTyped<Label>(this, "pentagram_stat", false);
+    // The meter's picture changes with the light type; it is no control.
+    if (auto* meter = findTyped<YButton>(this, "pentagram_btn", true)) {
+        meter->setEnabled(false);
+        meter->setHoverable(false);
+    }
     showPower(m_shownPercent);
     refreshLightState(getLightPowerPercent());
     m_lastRemaining = 0;

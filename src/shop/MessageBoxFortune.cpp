@@ -459,7 +459,9 @@ void MessageBoxFortune::startSpin() {
     m_drawnIndex = drawPrize();
     const float sectorAngle =
         static_cast<float>(m_sectorOfSlot[m_drawnIndex] * 0.125 * kTwoPi);
-    const float jitter = static_cast<float>(ofRandom(-0.3490658f, 0.3490658f) + 0.17453292519943295);
+    // Up to 20 degrees either way: the pointer stands at the top centre, so
+    // the drawn sector (45 degrees wide) always lies under it.
+    const float jitter = static_cast<float>(ofRandom(-0.3490658f, 0.3490658f));
     // To the nearest whole turn, an exact half toward zero.
     const float turnsSoFar = m_startAngle / static_cast<float>(kTwoPi);
     const float whole = std::trunc(turnsSoFar);

@@ -51,8 +51,9 @@ public:
     // The fixed time one spin step advances, and the steps a frame runs.
     static constexpr float kStepMs = 0.5555556f;
     static constexpr int kStepsPerFrame = 30;
-    // The pointer's rest, in degrees.
-    static constexpr float kArrowRestDegrees = -5.4f;
+    // The pointer's rest, in degrees: straight down over the top centre,
+    // where the drawn sector stops.
+    static constexpr float kArrowRestDegrees = 0.0f;
     // The prize of the spin under way, until it is paid.
     static constexpr char kPendingPrizeKey[] = "fortune_pending_prize";
 

@@ -26,6 +26,11 @@ void MessageBoxRateNew::enter() {
     YMessageBox::enter();
     showStars();
     setButtonDelegate(this, true);
+    // A button whose page this build cannot open is not offered.
+    Device* device = getDevice();
+    if (Widget* like = findChild("like", true)) like->setVisible(device && !device->getReviewLink().empty());
+    if (Widget* rate = findChild("rate", true)) rate->setVisible(device && !device->getReviewLink().empty());
+    if (Widget* complain = findChild("complain", true)) complain->setVisible(!complaintUrl().empty());
 }
 
 void MessageBoxRateNew::showStars() {

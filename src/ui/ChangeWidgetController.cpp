@@ -43,7 +43,10 @@ void ChangeWidgetController::requestChange(const std::string& name, const std::s
 
 bool ChangeWidgetController::admit(const std::string& name) {
     Widget* screen = acquireLayout(name);
-    if (!screen) return false;
+    if (!screen) {
+        logMessage(OF_WARNING, "no screen is registered as \"%s\"; it is not shown", name.c_str());
+        return false;
+    }
     preloadQueue.push_back(WidgetHandle<Widget>(screen));
     return name != m_currentName;
 }

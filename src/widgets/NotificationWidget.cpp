@@ -9,6 +9,7 @@
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void NotificationWidget::tryShowNext() {
     remaining = kShownAfterSeconds;
     timerRunning = true;
     fill(current);
+    logMessage(OF_NOTICE, "notification popup \"%s\" shown over \"%s\"", current->msg.c_str(),
+               application->getChangeWidgetController().getCurrentName().c_str());
     const std::vector<std::string> play{"play"};
     sendEventByName(show_achi, this, EventParameter::fromTexts(play));
     application->getSoundLoader().playIfEnabled("notification_appear");

@@ -100,16 +100,19 @@ void UniverseGameLayout::fill() {
     m_platforms = findChild(std::string("platforms") + suffix, true);
 
     const bool hasMain = findChild("mainbut", true) != nullptr;
+    // The store's big button shows only with a store address to open.
+    if (Widget* main = findChild("but_main_1", true)) main->setVisible(false);
     if (hasMain) {
         for (const UniverseButton& button : m_game.buttons) {
             if (button.type != 2) continue;
             auto* main = dynamic_cast<YButton*>(findChild("but_main_1", true));
             if (auto* image = dynamic_cast<YImage*>(findChild("but_img_main_1", true))) image->clearTexture();
             setUniversePicture(*this, "but_img_main_1", button.image2, m_held);
-            if (main) {
+            if (main && !button.link.empty()) {
                 main->clearCommands();
                 main->fitToChildren(false);
                 main->addCommand("url", button.link, "");
+                main->setVisible(true);
             }
         }
     }
@@ -124,7 +127,11 @@ void UniverseGameLayout::fill() {
 
     for (unsigned i = 1; i <= kMostPlatformSlots; ++i) {
         if (auto* image = dynamic_cast<YImage*>(findChild(numbered("pl%u", i), true))) image->clearTexture();
-        if (auto* button = dynamic_cast<YButton*>(findChild(numbered("bpl%u", i), true))) button->clearCommands();
+        if (auto* button = dynamic_cast<YButton*>(findChild(numbered("bpl%u", i), true))) {
+            // Slots the game fills no button into stay hidden.
+            button->clearCommands();
+            button->setVisible(false);
+        }
     }
 
     if (screenshots) {
@@ -140,8 +147,16 @@ void UniverseGameLayout::fill() {
             setUniversePicture(*m_platforms, numbered("pl%u", j), button.image2, m_held);
             if (auto* platform = dynamic_cast<YButton*>(m_platforms->findChild(numbered("bpl%u", j), true))) {
                 platform->clearCommands();
-                platform->addCommand("url", button.link, "");
-                platform->addCommand("send_univers_banner_stat", button.id, "");
+                // A platform badge without an address is a picture, not a
+                // button.
+                const bool opens = !button.link.empty();
+                platform->setVisible(true);
+                platform->setEnabled(opens);
+                platform->setHoverable(opens);
+                if (opens) {
+                    platform->addCommand("url", button.link, "");
+                    platform->addCommand("send_univers_banner_stat", button.id, "");
+                }
             }
             ++j;
         }

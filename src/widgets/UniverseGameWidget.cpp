@@ -23,6 +23,9 @@ void fillLinkButton(Widget& root, int index, const UniverseButton& button, HeldP
     // Through the application's commands, so the link opens only through the
     // URL opener's allow-list.
     link->clearCommands();
+    // A button without its address would open nothing.
+    link->setVisible(!button.link.empty());
+    if (button.link.empty()) return;
     link->addCommand("url", button.link, "");
     link->addCommand("send_univers_banner_stat", button.id, "");
     std::snprintf(name, sizeof name, "but%d_img", index);
@@ -93,6 +96,9 @@ void UniverseGameWidget::buildFrom(const UniverseGame& game) {
     }
     setVisible(true);
     setUniversePicture(*this, "baner_img", game.banner, m_held);
+    // Slots the game fills no button into stay hidden.
+    for (const char* slot : {"but0", "but1", "but2"})
+        if (Widget* link = findChild(slot, true)) link->setVisible(false);
 
     int index = 2;
     int badges = 0;

@@ -157,9 +157,13 @@ TEST_F(SaveArchive, PacksTheSaveKindsThatTheOutsideToolsReadBack) {
     }
 }
 
-TEST_F(SaveArchive, PackingNeedsAPlaceForTheSize) {
+TEST_F(SaveArchive, PackingNeedsAPlaceForTheSizeAndSomethingToPack) {
     device->file("/save/episode1_save.xml") = "<Save/>";
     EXPECT_EQ(app->packSaveArchive({"episode1_save.xml"}, nullptr, true), nullptr);
+    uint32_t size = 7;
+    EXPECT_EQ(app->packSaveArchive({}, &size, false), nullptr);
+    EXPECT_EQ(app->packSaveArchive({"missing_save.xml", "picture.png"}, &size, false), nullptr);
+    EXPECT_EQ(size, 0u);
 }
 
 // The archive leaves the machine: the settings file goes without its secrets.
@@ -172,16 +176,28 @@ TEST_F(SaveArchive, PackedSettingsKeepTheirSecretsAtHome) {
               "options_music 1\noptions_sound 0");
 }
 
-TEST_F(SaveArchive, ARestoredSettingsFileIsReadBackAndKeepsThisMachinesSecrets) {
-    device->file("/save/config.txt") = "options_music 1\nconfig_secret_key 0123456789abcdef\n";
-    const std::string archive = pack({"config.txt"}, true);
-    device->file("/save/config.txt") = "options_music 0\nconfig_secret_key fedcba9876543210\n";
+// A copy carries the player's progress only: settings (server addresses,
+// goods), the slot log and this machine's orders and offers stay as they are,
+// whatever the copy holds, and the rest of it still lands.
+TEST_F(SaveArchive, SettingsAndThisMachinesOrdersNeverComeFromACopy) {
+    const std::map<std::string, std::string> mine = {
+        {"config.txt", "options_music 0\n"},        {"slots_log_save.txt", "Greed:Greed:Greed:5:50\n"},
+        {"purchases.xml", "<Purchases/>"},          {"auto_action.xml", "<AutoAction/>"},
+        {"auto_offers.xml", "<AutoOffers/>"},       {"statistics.xml", "<Statistics/>"},
+    };
+    std::vector<std::string> theirs = {"('episode1_save.xml'), b'<Save version=\"2\">theirs</Save>'"};
+    for (const auto& file : mine) {
+        device->file("/save/" + file.first) = file.second;
+        theirs.push_back("('" + file.first + "'), b'mana 999999 from the copy'");
+    }
     app->getConfig()->load();
+    const std::string archive = zipfileArchive(theirs);
 
     ASSERT_TRUE(app->restoreSaveArchive(archive.data(), archive.size()));
-    EXPECT_EQ(files()["/save/config.txt"], "options_music 1\nconfig_secret_key fedcba9876543210\n");
-    EXPECT_EQ(app->getConfig()->getString(ConfigKey::options_music), "1") << "the store reads the restored file";
-    EXPECT_EQ(app->getConfig()->getString(ConfigKey::config_secret_key), "fedcba9876543210");
+    std::map<std::string, std::string> after = files();
+    EXPECT_EQ(after["/save/episode1_save.xml"], "<Save version=\"2\">theirs</Save>");
+    for (const auto& file : mine) EXPECT_EQ(after["/save/" + file.first], file.second) << file.first;
+    EXPECT_EQ(app->getConfig()->getString(ConfigKey::options_music), "0");
 }
 
 TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) {
@@ -206,11 +222,11 @@ TEST_F(SaveArchive, RestoringWritesEveryEntryThenRunsTheConversionAfterRestore) 
 
 // A save still waiting in the writer must not land over the restored file.
 TEST_F(SaveArchive, RestoringWaitsForTheWriterFirst) {
-    device->file("/save/episode1_save.xml") = "restored";
+    device->file("/save/episode1_save.xml") = "<Save>restored</Save>";
     const std::string archive = pack({"episode1_save.xml"}, false);
-    for (int i = 0; i < 50; ++i) saveDocument("/save/episode1_save.xml", "routine " + std::to_string(i));
+    for (int i = 0; i < 50; ++i) saveDocument("/save/episode1_save.xml", "<Save>" + std::to_string(i) + "</Save>");
     ASSERT_TRUE(app->restoreSaveArchive(archive.data(), archive.size()));
-    EXPECT_EQ(files()["/save/episode1_save.xml"], "restored");
+    EXPECT_EQ(files()["/save/episode1_save.xml"], "<Save>restored</Save>");
 }
 
 // Archives made by Python's zipfile, each with a good entry first and one bad
@@ -218,7 +234,7 @@ TEST_F(SaveArchive, RestoringWaitsForTheWriterFirst) {
 TEST_F(SaveArchive, ABadEntryAnywhereChangesNoFile) {
     device->file("/save/episode1_save.xml") = "mine";
     device->file("/save/x.xml") = "kept";
-    const std::string good = "('episode1_save.xml'), b'theirs'";
+    const std::string good = "('episode1_save.xml'), b'<Save>theirs</Save>'";
     struct Case {
         const char* what;
         std::string badEntry;
@@ -229,7 +245,7 @@ TEST_F(SaveArchive, ABadEntryAnywhereChangesNoFile) {
         {"back slash", "('a\\\\b.xml'), b'<x/>'"},
         {"kind packing never makes", "('run.sh'), b'echo'"},
         {"short name", "('.xml'), b'<x/>'"},
-        {"same name twice", "('episode1_save.xml'), b'again'"},
+        {"same name twice", "('episode1_save.xml'), b'<Save>again</Save>'"},
         {"oversized entry", "('big.xml'), b'a' * (" + std::to_string(Application::kMaxSaveEntrySize) + " + 1)"},
     };
     for (const Case& c : cases) {
@@ -242,9 +258,62 @@ TEST_F(SaveArchive, ABadEntryAnywhereChangesNoFile) {
     EXPECT_EQ(CountingConverter::converted(), 0);
 }
 
+// Each file of a copy is read by the reader of its kind before anything is
+// written: one that reader refuses (a save nested far deeper than any the
+// game writes, text that is no XML or JSON) fails the whole copy, and packing
+// leaves such a file out so that an upload stays restorable.
+TEST_F(SaveArchive, AFileItsReaderRefusesFailsTheCopyAndStaysOutOfThePack) {
+    device->file("/save/episode1_save.xml") = "<Save>mine</Save>";
+    const std::string good = "('episode1_save.xml'), b'<Save>theirs</Save>'";
+    struct Case {
+        const char* what;
+        std::string entry;
+    } cases[] = {
+        {"100,000 levels deep", "('opened_elements_save.xml'), b'<a>' * 100000 + b'</a>' * 100000"},
+        {"not XML", "('achievements_save.xml'), b'<Achievements><open>'"},
+        {"empty XML", "('notifications_save.xml'), b''"},
+        {"not JSON", "('goods.json'), b'{\"mana\": '"},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = zipfileArchive({good, c.entry});
+        const std::map<std::string, std::string> before = files();
+        EXPECT_FALSE(app->restoreSaveArchive(archive.data(), archive.size())) << c.what;
+        EXPECT_EQ(files(), before) << c.what;
+    }
+    EXPECT_EQ(CountingConverter::converted(), 0);
+
+    device->file("/save/achievements_save.xml") = "<Achievements><open>";
+    scratch.write("packed.zip", pack({"episode1_save.xml", "achievements_save.xml"}, false));
+    EXPECT_EQ(python("import zipfile\nprint('|'.join(zipfile.ZipFile('packed.zip').namelist()))"), "episode1_save.xml");
+}
+
+// An archive with more entries than an upload packs is refused whole, however
+// small each entry; packing refuses to make one.
+TEST_F(SaveArchive, MoreEntriesThanAnUploadPacksAreRefused) {
+    const size_t most = Application::kMaxSaveArchiveEntries;
+    for (size_t count : {most, most + 1, size_t{10000}}) {
+        EXPECT_EQ(python("import zipfile\nwith zipfile.ZipFile('many.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    for i in range(" + std::to_string(count) + "):\n"
+                         "        z.writestr('n%05d.xml' % i, '<n/>')\nprint('ok')\n"),
+                  "ok");
+        const std::string archive = scratch.read("many.zip");
+        const size_t before = files().size();
+        EXPECT_EQ(app->restoreSaveArchive(archive.data(), archive.size()), count <= most) << count;
+        EXPECT_EQ(files().size(), before + (count <= most ? count : 0)) << count;
+    }
+
+    std::vector<std::string> names;
+    for (size_t i = 0; i <= most; ++i) {
+        names.push_back("n" + std::to_string(10000 + i) + ".xml");
+        device->file("/save/" + names.back()) = "<n/>";
+    }
+    EXPECT_FALSE(pack(std::vector<std::string>(names.begin(), names.end() - 1), false).empty());
+    EXPECT_TRUE(pack(names, false).empty());
+}
+
 TEST_F(SaveArchive, ADamagedArchiveChangesNoFile) {
     device->file("/save/episode1_save.xml") = "mine";
-    std::string archive = zipfileArchive({"('episode1_save.xml'), b'theirs, and long enough to damage'"});
+    std::string archive = zipfileArchive({"('episode1_save.xml'), b'<Save>theirs, and long enough to damage</Save>'"});
     const size_t data = archive.find("theirs");
     ASSERT_NE(data, std::string::npos);
     std::string badCrc = archive;
@@ -260,9 +329,9 @@ TEST_F(SaveArchive, ADamagedArchiveChangesNoFile) {
 // The third of three writes fails: the first file gets its old bytes back,
 // the second, which did not exist, is removed again.
 TEST_F(SaveArchive, AWriteFailingMidwayPutsBackWhatItReplaced) {
-    device->file("/save/a_save.xml") = "new a";
-    device->file("/save/b_save.xml") = "new b";
-    device->file("/save/c_save.xml") = "new c";
+    device->file("/save/a_save.xml") = "<a>new</a>";
+    device->file("/save/b_save.xml") = "<b>new</b>";
+    device->file("/save/c_save.xml") = "<c>new</c>";
     const std::string archive = pack({"a_save.xml", "b_save.xml", "c_save.xml"}, false);
     device->file("/save/a_save.xml") = "old a";
     device->deleteFile("/save/b_save.xml");

@@ -77,7 +77,16 @@ protected:
         }
         FAIL() << "nothing left to open";
     }
-    void reaction() { sendEventByName(event_element_reaction, nullptr); }
+    // A reaction, then its screens, then the play screen again.
+    void reaction() {
+        sendEventByName(event_element_reaction, nullptr);
+        shown("Reaction");
+        shown("ReactionResult");
+        shown("Groups");
+    }
+    void shown(const std::string& screen) {
+        sendEventByName(event_widget_did_change, nullptr, EventParameter::fromText(screen));
+    }
     size_t rateBoxes() {
         size_t n = 0;
         for (const QueuedBox& queued : queuedBoxes(*world.app))
@@ -109,7 +118,14 @@ TEST_F(Edition, OffersTheRateBoxAtTheConfiguredCountsOnce) {
     config().setString(ConfigKey::config_when_suggest_rate_and_review,
                        "[" + std::to_string(a) + ", " + std::to_string(a + 1) + "]");
     EXPECT_FALSE(sendEventByName(event_element_reaction, nullptr));
+    // The reaction's own screens come first: the box waits until they are left.
+    shown("Reaction");
+    shown("ReactionResult");
+    EXPECT_EQ(rateBoxes(), 0u);
+    shown("Groups");
     EXPECT_EQ(rateBoxes(), 1u);
+    shown("Groups");
+    EXPECT_EQ(rateBoxes(), 1u) << "shown once";
     reaction();
     EXPECT_EQ(rateBoxes(), 1u) << "the same count again";
     EXPECT_EQ(edition->lastRateProgress, a);

@@ -18,6 +18,7 @@
 #include "game/ReactionInfo.h"
 #include "menus/EpisodeMenuWorld.h"
 #include "menus/MiniGamesMenu.h"
+#include "menus/PlayMenuLandscape.h"
 #include "menus/PuzzlesMenu.h"
 #include "menus/QuestsMenu.h"
 #include "menus/ResetBtnAnimator.h"
@@ -336,4 +337,27 @@ TEST_F(EpisodeMenusTest, TreeAsksBeforeReplayingAndSendsToTheShopForMana) {
     const size_t requests = world.world.requestedScreens().size();
     answer(*tree, TreeMainGame::kCompletedTag, YMessageBox::kRight, "no_mana");
     EXPECT_EQ(world.world.requestedScreens().size(), requests);
+}
+
+// The tiles and the play button address the tree as "cur_sublayout": the play
+// menu's pane gives it that name, and shown as a screen of its own it takes
+// the name itself, for as long as it is shown.
+TEST_F(EpisodeMenusTest, TheTreeAnswersTheTilesShownAloneOrInThePlayMenusPane) {
+    auto* tree = world.screen<TreeMainGame>("Tree");
+    const char* name = PlayMenuLandscape::kSubLayoutHandler;
+    tree->enter();
+    EXPECT_EQ(getCommandHandlers()[name], tree);
+    complete("main_game_1");
+    EXPECT_FALSE(dispatchCommand(getCommandHandlers(), Command("play_episode", {"main_game_1"}, name)));
+    EXPECT_EQ(takeQuestions(), std::vector<std::string>{"TREE_MAIN_GAME_CLICKED_COMPLETED_EPISODE"});
+    tree->leave();
+    EXPECT_EQ(getCommandHandlers().count(name) ? getCommandHandlers()[name] : nullptr, nullptr);
+
+    Widget pane;
+    pane.addChild(tree, 0, false);
+    tree->enter();
+    EXPECT_EQ(getCommandHandlers().count(name) ? getCommandHandlers()[name] : nullptr, nullptr)
+        << "in the pane, the play menu names it";
+    tree->leave();
+    tree->detachFromParent();
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "menus/MainMenuGallery.h"
 #include "kit/RecordingGraphicsBackend.h"
 #include "media/ImageManager.h"
+#include "media/ScalingImage.h"
 #include "ui/YButton.h"
 
 namespace {
@@ -375,7 +377,9 @@ TEST_F(GalleryWidgetTest, StarsAreMadeOnEachEntryOnlyWhenAskedForAndWhereThereIs
 
 // x' = scroll / (depth + 1) + x + r cos(phaseB) - width / 2: one item of
 // scroll moves a depth-3 star a quarter of the item distance; a star is
-// drawn from x' -32 to width + 32.
+// drawn from x' -32 to width + 32, and while its picture stays within 32 of
+// the gallery's top and bottom (so none reaches past the design's bottom
+// edge below the menu's gallery).
 TEST_F(GalleryWidgetTest, AStarMovesWithItsDepthAndIsShownNearTheGallery) {
     Layout& stars = *world.screen("Stars");
     stars.enter();
@@ -392,15 +396,20 @@ TEST_F(GalleryWidgetTest, AStarMovesWithItsDepthAndIsShownNearTheGallery) {
     star.depth = 0.0f;
     EXPECT_FLOAT_EQ(sky->starPoint(star).x, still - 100.0f);
     const struct {
-        float x;
+        float x, y, size;
         bool shown;
-    } cases[] = {{-33.0f, false}, {-32.0f, true}, {432.0f, true}, {432.5f, false}};
-    for (const auto& c : cases) EXPECT_EQ(sky->isStarShown(c.x), c.shown) << c.x;
+    } cases[] = {{-33.0f, 0.0f, 16.0f, false}, {-32.0f, 0.0f, 16.0f, true}, {432.0f, 0.0f, 16.0f, true},
+                 {432.5f, 0.0f, 16.0f, false}, {0.0f, -32.0f, 16.0f, true}, {0.0f, -33.0f, 16.0f, false},
+                 {0.0f, 216.0f, 16.0f, true}, {0.0f, 216.0f, 17.0f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sky->isStarShown(ofPoint(c.x, c.y, 0.0f), c.size), c.shown) << c.x << "," << c.y << " " << c.size;
 }
 
 // A star is drawn only with its picture: after a background load, which
 // only queues the pictures, nothing is drawn; once the screen has entered
-// and holds them, every star shown is one textured quad.
+// and holds them, every star shown is one textured quad, standing where
+// the star stands in the gallery's own units (the gallery lies away from
+// the screen's corner), behind the gallery's items.
 TEST_F(GalleryWidgetTest, AStarWaitsForItsPicture) {
     if (!world.app().getImageManager()) world.app().createImageManager();
     world.app().getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
@@ -413,21 +422,40 @@ TEST_F(GalleryWidgetTest, AStarWaitsForItsPicture) {
     sky->preload(queue, true);
     sky->makeStars();
     EXPECT_TRUE(sky->starImages().empty());
+    std::vector<ofPoint> corners;
     auto quads = [&] {
         world.backend->clearCommands();
+        corners.clear();
         sky->drawSelf();
         size_t n = 0;
         for (const GraphicsCommand& command : world.backend->commands())
-            if (command.kind == GraphicsCommandKind::Quad && command.texture != 0) ++n;
+            if (command.kind == GraphicsCommandKind::Quad && command.texture != 0) {
+                ++n;
+                float x = command.vertices[0].x, y = command.vertices[0].y;
+                for (const GraphicsVertex& v : command.vertices) {
+                    x = std::min(x, v.x);
+                    y = std::min(y, v.y);
+                }
+                corners.emplace_back(x, y, 0.0f);
+            }
         return n;
     };
     EXPECT_EQ(quads(), 0u);
     stars.enter();
     ASSERT_EQ(sky->starImages().size(), 6u);
-    size_t shown = 0;
-    for (const MainMenuGallery::Star& star : sky->stars()) shown += sky->isStarShown(sky->starPoint(star).x) ? 1 : 0;
-    EXPECT_GT(shown, 0u);
-    EXPECT_EQ(quads(), shown);
+    std::vector<ofPoint> expected;
+    for (const MainMenuGallery::Star& star : sky->stars()) {
+        // The star pictures are 16 units high.
+        const float size = 16.0f * static_cast<float>(star.size) / 10.0f;
+        if (sky->isStarShown(sky->starPoint(star), size)) expected.push_back(sky->starPoint(star));
+    }
+    EXPECT_GT(expected.size(), 0u);
+    EXPECT_EQ(quads(), expected.size());
+    ASSERT_EQ(corners.size(), expected.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_NEAR(corners[i].x, expected[i].x, 0.01f) << i;
+        EXPECT_NEAR(corners[i].y, expected[i].y, 0.01f) << i;
+    }
     stars.leave();
     EXPECT_TRUE(sky->starImages().empty());
 }

@@ -157,16 +157,23 @@ TEST_F(CreditsScreen, BuildLineSupportLinkAndBanners)
     world.config().setString(ConfigKey::support_url, "https://support.example.org/ask");
     auto* button = dynamic_cast<YButton*>(credits->findChild("feedback_please", true));
     ASSERT_NE(button, nullptr);
+    credits->leave();
+    credits->enter();
+    EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->getDelegate(), credits.get());
     credits->buttonClicked(button);
     ASSERT_EQ(world.device().openedURLs.size(), 1u);
     EXPECT_EQ(world.device().openedURLs[0],
               "https://support.example.org/ask?" + world.app->getNetworking()->baseQuery());
 
-    // Without an address there is nothing to open.
+    // Without an address there is nothing to open, and the button is not
+    // offered once the screen is shown again.
     world.config().setString(ConfigKey::support_url, "");
     credits->buttonClicked(button);
     EXPECT_EQ(world.device().openedURLs.size(), 1u);
+    credits->leave();
+    credits->enter();
+    EXPECT_FALSE(button->isVisible());
 
     world.config().setString(ConfigKey::social_net_show_pellix_universe, "0");
     credits->leave();

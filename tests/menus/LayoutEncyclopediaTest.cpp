@@ -159,19 +159,24 @@ TEST_F(Encyclopedia, ATouchedElementFillsThePageWithItsQuotes) {
 }
 
 TEST_F(Encyclopedia, PageButtonsFollowTheSettings) {
+    // Sharing needs a network the device can share to, and never shows in
+    // kids mode: its box's "Yes" would otherwise do nothing.
     const struct {
-        bool hidden, kidsSafe;
+        bool hidden, kidsSafe, network;
         bool wiki, facebook;
     } cases[] = {
-        {false, false, true, true},
-        {true, false, false, false},
-        {false, true, false, true},
-        {true, true, false, false},
+        {false, false, true, true, true},
+        {true, false, true, false, false},
+        {false, true, true, false, false},
+        {true, true, true, false, false},
+        {false, false, false, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "hidden " << c.hidden << " kids " << c.kidsSafe);
+        SCOPED_TRACE(testing::Message() << "hidden " << c.hidden << " kids " << c.kidsSafe << " network "
+                                        << c.network);
         world.config().setBool(ConfigKey::social_net_config_hidden, c.hidden);
         world.config().setBool(ConfigKey::options_kids_safe, c.kidsSafe);
+        world.device().flags["hasFacebookSupport"] = c.network;
         screen->enter();
         EXPECT_EQ(shown("wiki"), c.wiki);
         EXPECT_EQ(shown("facebook"), c.facebook);

@@ -453,12 +453,23 @@ TEST_F(OptionsScreenTest, LandscapeLanguageAsksAndSwitchesTheTextsOnYes) {
     EXPECT_FALSE(shown(screen, "language_RU/ON"));
     EXPECT_EQ(config().getString(ConfigKey::options_language), "EN");
 
-    // Yes: event, stored code, only this screen kept, texts switched, the
-    // wait screen gone, and back.
+    // Yes: the wait screen first, for a frame at least; then the event,
+    // stored code, only this screen kept, texts switched, the wait screen
+    // gone, and back.
     EventLog events({event_change_language});
     click(screen, "language_RU");
     world.screen = nullptr;  // the main menu goes with the other screens
     answerOldestBox(app(), YMessageBox::kLeft);
+    EXPECT_NE(currentWaitScreen, nullptr) << "shown before the texts reload";
+    EXPECT_EQ(Localization::instance()->currentLanguage(), "EN") << "nothing reloads before it is drawn";
+    EXPECT_TRUE(events.lines.empty());
+    for (int update = 1; update < LayoutOptionsLandscape::kLanguageSwitchUpdates; ++update) {
+        double elapsed = 16.0;
+        screen->update(elapsed);
+        EXPECT_NE(currentWaitScreen, nullptr);
+    }
+    double elapsed = 16.0;
+    screen->update(elapsed);
     EXPECT_EQ(events.lines, std::vector<std::string>({"event_change_language EN->RU"}));
     EXPECT_EQ(config().getString(ConfigKey::options_language), "RU");
     EXPECT_EQ(Localization::instance()->currentLanguage(), "RU");

@@ -8,6 +8,7 @@
 #include "game/FirstEpisode.h"
 #include "game/LogicEpisode.h"
 #include "app/ScriptWorld.h"
+#include "app/QueuedBoxes.h"
 #include "utils/ShellOutput.h"
 #include "core/FactoryRegistry.h"
 #include "shop/Commodity.h"
@@ -88,6 +89,32 @@ TEST_F(CombineSteps, RepetitionRuleByGoodAndGameType) {
     game().episode()->gameType = "main";
     EXPECT_TRUE(combine::mayReact(game(), ReactionSource{"Fire", "Stone"}));
     EXPECT_TRUE(flashes.names.empty());
+}
+
+TEST_F(CombineSteps, TheFirstRefusedRepeatIsToldOnceAndNeverAgain) {
+    const ReactionSource pair{"Fire", "Water"};
+    world.react({"Fire", "Water"});
+    Commodity* good = repetitions() ? repetitions() : addRepetitionsGood();
+    ASSERT_NE(good, nullptr);
+    good->add(1, false);
+    auto told = [&] {
+        size_t boxes = 0;
+        for (const QueuedBox& queued : queuedBoxes(*world.app))
+            if (queued.box->textKey() == "NO_REPEATS_REFUSED") ++boxes;
+        return boxes;
+    };
+    EXPECT_FALSE(combine::mayReact(game(), pair));
+    EXPECT_EQ(told(), 1u);
+    EXPECT_FALSE(combine::mayReact(game(), pair));
+    EXPECT_EQ(told(), 1u) << "said once";
+    EXPECT_TRUE(world.config().getBool(combine::kRepeatRefusalTold)) << "remembered past a restart";
+    // An allowed pair tells nothing.
+    while (answerOldestBox(*world.app, YMessageBox::kMiddle)) {
+    }
+    good->spend(good->count());
+    world.config().setBool(combine::kRepeatRefusalTold, false);
+    EXPECT_TRUE(combine::mayReact(game(), pair));
+    EXPECT_EQ(told(), 0u);
 }
 
 TEST_F(CombineSteps, MessageReadsBackWithMarksTakenBeforeTheReaction) {

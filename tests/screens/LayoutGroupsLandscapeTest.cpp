@@ -245,29 +245,46 @@ TEST_F(LandscapeScreen, AHintWithoutBothSourcesInSightIsADeadEndAndCostsNothing)
 
 // Where "next_episode" goes, over the flow fixture: a main chain alpha,
 // beta, gamma, and a quest and a puzzle without successors.
-TEST(LandscapeNextEpisode, GoesToTheSuccessorTheGameOverScreenOrBack) {
+TEST(LandscapeNextEpisode, GoesToTheSuccessorTheGameOverScreenOrBackToTheEpisodeMenu) {
+    // A finished quest or puzzle leads back to the play menu showing its kind
+    // of episode, past the result screen of the completing reaction, which a
+    // plain "back" would show again with nothing left in it.
     struct Case {
         const char* episode;
         bool stepEvent;
+        std::vector<std::string> backStack;
         std::vector<std::pair<std::string, std::string>> screens;
+        const char* pane;
     };
+    const std::vector<std::string> played = {"MainMenu", "PlayMenu", "Groups", "ReactionResult", "Groups"};
     const Case cases[] = {
-        {"gamma", false, {{"GameOver", "crossfade"}}},
-        {"quest", false, {{ChangeWidgetController::kBack, "crossfade"}}},
-        {"puzzle", false, {{ChangeWidgetController::kBack, "crossfade"}}},
-        {"alpha", true, {}},
+        {"gamma", false, {}, {{"GameOver", "crossfade"}}, ""},
+        {"quest", false, played, {{"PlayMenu", "crossfade"}}, "QuestsMenu"},
+        {"puzzle", false, played, {{"PlayMenu", "crossfade"}}, "PuzzlesMenu"},
+        // Opened without the play menu on the way (a notification, a link):
+        // the play menu all the same.
+        {"puzzle", false, {"MainMenu", "Groups"}, {{"PlayMenu", "crossfade"}}, "PuzzlesMenu"},
+        {"alpha", true, {}, {}, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.episode);
         FlowWorld world;
         world.flow().init();
-        world.registerScreens({"GameOver", "Groups"});
+        world.registerScreens({"GameOver", "Groups", "PlayMenu"});
         world.flow().setCurrentGame(c.episode);
         ASSERT_EQ(world.flow().getCurrentGameName(), c.episode);
+        ChangeWidgetController& screens = world.app->getChangeWidgetController();
+        screens.backStack.assign(c.backStack.begin(), c.backStack.end());
         EventRecorder steps{"event_step_next_episode"};
         LayoutGroupsLandscape screen;
         EXPECT_FALSE(screen.handleCommand("next_episode", {}));
-        EXPECT_EQ(steps.names.size(), c.stepEvent ? 1u : 0u) << c.episode;
-        if (!c.stepEvent) { EXPECT_EQ(world.requestedScreens(), c.screens) << c.episode; }
+        EXPECT_EQ(steps.names.size(), c.stepEvent ? 1u : 0u);
+        if (c.stepEvent) continue;
+        EXPECT_EQ(world.requestedScreens(), c.screens);
+        EXPECT_EQ(world.app->messageQueue.popMessage("PLAY_MENU_RIGHT"), c.pane);
+        if (!c.backStack.empty() && c.backStack[1] == "PlayMenu")
+            EXPECT_EQ(std::vector<std::string>(screens.backStack.begin(), screens.backStack.end()),
+                      std::vector<std::string>{"MainMenu"});
     }
 }
 

@@ -438,6 +438,7 @@ public:
         return out;
     }
     std::string gameType() const override { return type; }
+    void forgetHistory() { historyList().clear(); }
     static inline LogicReactionInfo scripted;
     static inline std::string type = "main";
 };
@@ -483,17 +484,24 @@ TEST(PortraitHints, NothingToHintShowsTheDeadEndBoxAndSpendsNothing) {
     const struct {
         const char* type;
         LogicReactionInfo hint;
+        bool reacted;
         const char* box;
     } cases[] = {
-        {"main", LogicReactionInfo(), "HINT_NO_ELEMENTS_CANT_DO"},
-        {"puzzle", LogicReactionInfo(), "HINT_PUZZLE_DEADEND"},
+        {"main", LogicReactionInfo(), false, "HINT_NO_ELEMENTS_CANT_DO"},
+        {"puzzle", LogicReactionInfo(), false, "HINT_PUZZLE_DEADEND"},
+        // A reaction to take back: the way out of the dead end is the undo.
+        {"puzzle", LogicReactionInfo(), true, "HINT_PUZZLE_DEADEND_UNDO"},
+        {"main", LogicReactionInfo(), true, "HINT_NO_ELEMENTS_CANT_DO"},
         // Moss is among no visible elements: it has no group to open.
-        {"main", unseenSource, "HINT_NO_ELEMENTS_CANT_DO"},
+        {"main", unseenSource, false, "HINT_NO_ELEMENTS_CANT_DO"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(std::string(c.type) + (c.reacted ? " after a reaction" : ""));
         ScriptedHintGame::type = c.type;
         ScriptedHintGame::scripted = c.hint;
+        auto* played = static_cast<ScriptedHintGame*>(world.flow().getCurrentGame());
+        if (c.reacted) played->addToHistory(unseenSource);
+        else played->forgetHistory();
         LayoutGroups screen;
         screen.hintDialogClosed(2);
         EXPECT_EQ(getHintCount(2), 2u) << "nothing is spent";

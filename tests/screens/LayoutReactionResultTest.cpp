@@ -153,6 +153,7 @@ TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
 
 TEST_F(PortraitResultTest, TheShippedShareShowsWithItsBoxAndReadMoreShowsWithTheLinks) {
     // The share box's layout and the links table both ship.
+    world.device().flags["hasFacebookSupport"] = true;
     enterWith({{names[2], true}});
     EXPECT_TRUE(shown("share_container"));
     EXPECT_TRUE(shown("wiki"));
@@ -170,6 +171,22 @@ void dropTargetConditions(Widget& screen) {
         }
 }
 
+TEST_F(PortraitResultTest, SharingNeedsANetworkOfTheDeviceAndNoKidsMode) {
+    dropTargetConditions(screen);
+    const struct {
+        bool network;
+        const char* kidsSafe;
+        bool shared;
+    } cases[] = {{true, "0", true}, {false, "0", false}, {true, "1", false}};
+    for (const auto& c : cases) {
+        world.device().flags["hasFacebookSupport"] = c.network;
+        world.config().setString("options_kids_safe", c.kidsSafe);
+        enterWith({{names[2], true}});
+        EXPECT_EQ(shown("share_container"), c.shared) << c.network << " " << c.kidsSafe;
+        screen.leave();
+    }
+}
+
 TEST_F(PortraitResultTest, WikiHidesOnlyForAWholeKidsSafeNumber) {
     dropTargetConditions(screen);
     const std::pair<const char*, bool> cases[] = {{"1", false}, {"2", false}, {"0", true}, {"1x", true}, {"", true}};
@@ -183,6 +200,7 @@ TEST_F(PortraitResultTest, WikiHidesOnlyForAWholeKidsSafeNumber) {
 
 TEST_F(PortraitResultTest, AnUndoneReactionHidesSharing) {
     dropTargetConditions(screen);
+    world.device().flags["hasFacebookSupport"] = true;
     JsonDocument message(reactionMessage(ReactionWorld::kGame, {names[0], names[1]}, {{names[2], false}}));
     message.addChild("isUndo", JSON_BOOL).setBool(true);
     world.app->messageQueue.addMessage("REACTION_RESULT", message.write());

@@ -81,6 +81,21 @@ TEST_F(StatusBarCounters, ElementsCounterShowsOpenedOfTotalAndFlashesRedBackToIt
     EXPECT_FALSE(BaseStatusBarElements::sharedFlash().active);
 }
 
+// A quest is no part of the main chain: its bar counts its own elements, as
+// its tile in the play menu does, not the main game's.
+TEST_F(StatusBarCounters, ElementsCounterOfAGameOutsideTheMainChainCountsThatGame) {
+    world.flow().setCurrentGame("quest");
+    Game* quest = world.flow().getGame("quest");
+    ASSERT_NE(quest, nullptr);
+    auto counter = makeCounter<StatusBarElements>();
+    counter->enter();
+    const ElementCount chain = world.flow().countElements("quest", true);
+    const uint32_t own = static_cast<uint32_t>(quest->visibleElements().size());
+    ASSERT_NE(own, chain.total) << "the fixture tells the two counts apart";
+    EXPECT_EQ(counter->getValueLabel()->getText(),
+              coloured(kLabelColor, static_cast<int>(quest->openedElements().size()), own));
+}
+
 TEST_F(StatusBarCounters, TwoCountersOfOneClassRunTheFlashTwiceAsFast) {
     world.flow().setCurrentGame("alpha");
     auto first = makeCounter<StatusBarElements>();

@@ -18,6 +18,7 @@
 
 #include "animation/AnimationController.h"
 #include "core/EventManager.h"
+#include "kit/CapturedStdout.h"
 #include "core/FactoryRegistry.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "utils/ofUtils.h"
@@ -242,6 +243,14 @@ TEST_F(SwitcherTest, BackWithAnEmptyStackAndASecondRequestForOneScreenReenterIt)
     EXPECT_EQ(taken(), (Log{"A willDisappear", "A leave", "A enter", "A didAppear"}));
     EXPECT_FALSE(switcher().hasRequests());
     EXPECT_EQ(stack(), (Names{"A"}));
+}
+
+TEST_F(SwitcherTest, ARequestForAScreenNobodyRegisteredIsDroppedWithItsName) {
+    go("M");
+    const std::string log = capturedStdout([&] { switcher().requestChange("NoSuchScreen", ""); });
+    EXPECT_NE(log.find("\"NoSuchScreen\""), std::string::npos) << log;
+    EXPECT_FALSE(switcher().hasRequests());
+    EXPECT_EQ(switcher().getCurrentName(), "M");
 }
 
 TEST_F(SwitcherTest, ANoneChangeHappensWhollyInTheFrameItIsFound) {

@@ -1,6 +1,6 @@
-// The notification popup of the shipped main menu, fed by a notification log
-// saved in a temporary folder: it waits for "e_notification_can_show" (sent
-// by the menu once entered) and for dialogs to go, shows the oldest pending
+// The notification popup the application shows over every screen, fed by a
+// notification log saved in a temporary folder: it waits for dialogs to go
+// (and, as a screen's own popup, for "e_notification_can_show"), shows the oldest pending
 // record with its text, icon and click command, plays "notification_appear",
 // marks the record shown after half a second, and takes the next one only
 // after its animation has ended.
@@ -46,12 +46,10 @@ protected:
         world.app().getSoundLoader().soundsEnabled = true;
         world.app().setNotificationMng(std::make_unique<NotificationMng>());
         ASSERT_NE(world.screen, nullptr);
-        popup = dynamic_cast<NotificationWidget*>(world.screen->findChild("notification", true));
-        ASSERT_NE(popup, nullptr) << "the main menu carries the popup";
-        // The menu's first frame sends "e_notification_can_show".
-        EXPECT_FALSE(popup->canShow);
-        world.frame(0);
-        EXPECT_TRUE(popup->canShow);
+        popup = world.app().toastPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->findChild("msg", true) != nullptr, true) << "the popup's layout is read";
+        EXPECT_TRUE(popup->canShow) << "over every screen, it waits for none";
     }
     void TearDown() override {
         world.app().getSoundLoader().unloadAll();
@@ -63,6 +61,11 @@ protected:
         info->clickHandler = command.empty() ? "" : "log";
         log().addNotification(info);
         return info;
+    }
+    // One frame of the screen, the dialogs and the popup above them.
+    void frame(double ms) {
+        world.frame(ms);
+        world.app().updateToasts(ms);
     }
     int plays(const std::string& name) { return static_cast<int>(std::count(sounds.begin(), sounds.end(), "sound " + name)); }
 
@@ -77,7 +80,7 @@ protected:
 TEST_F(NotificationWidgetTest, ShowsTheOldestPendingRecordAndMarksItShownAfterHalfASecond) {
     NotificationInfo* first = add("HINT_RECHARGED", "/hint/hint_1_recharged.png", "layout");
     NotificationInfo* second = add("HINT_RECHARGED", "/hint/hint_2_recharged.png", "");
-    world.frame(16);
+    frame(16);
     ASSERT_EQ(popup->current, first);
     EXPECT_EQ(plays("notification_appear"), 1);
     EXPECT_EQ(dynamic_cast<Label*>(popup->findChild("msg", true))->getText(), "A new clue is ready!");
@@ -89,16 +92,16 @@ TEST_F(NotificationWidgetTest, ShowsTheOldestPendingRecordAndMarksItShownAfterHa
     clicker->performClick();
     EXPECT_EQ(clicks.lines, std::vector<std::string>{"layout Achievements"});
 
-    world.frame(300);
+    frame(300);
     EXPECT_FALSE(first->shown);
-    world.frame(200);
+    frame(200);
     EXPECT_TRUE(first->shown) << "half a second after the popup began";
-    world.frame(16);
+    frame(16);
     EXPECT_EQ(popup->current, first) << "the next waits for the animation's end";
 
     sendEventByName(event_achievement_animation_end, nullptr);
     EXPECT_FALSE(icon->isVisible());
-    world.frame(16);
+    frame(16);
     EXPECT_EQ(popup->current, second);
     EXPECT_EQ(plays("notification_appear"), 2);
     EXPECT_TRUE(clicker->getClickCommands().empty()) << "a record without a command clicks to nothing";
@@ -107,10 +110,10 @@ TEST_F(NotificationWidgetTest, ShowsTheOldestPendingRecordAndMarksItShownAfterHa
 TEST_F(NotificationWidgetTest, WaitsWhileADialogIsUp) {
     sendEventByName(e_dialog_show, nullptr);
     NotificationInfo* info = add("HINT_RECHARGED", "", "");
-    world.frame(16);
+    frame(16);
     EXPECT_EQ(popup->current, nullptr);
     sendEventByName(e_dialog_hide, nullptr);
-    world.frame(16);
+    frame(16);
     EXPECT_EQ(popup->current, info) << "the first update after the hide";
     EXPECT_FALSE(dynamic_cast<YImage*>(popup->findChild("icon", true))->isVisible()) << "no icon named";
 }
@@ -119,10 +122,10 @@ TEST_F(NotificationWidgetTest, WaitsUntilTheScreenLetsItShow) {
     popup->leave();
     popup->enter();  // listening again, and not yet allowed
     add("HINT_RECHARGED", "", "");
-    world.frame(16);
-    world.frame(16);
+    frame(16);
+    frame(16);
     EXPECT_EQ(popup->current, nullptr);
     sendEventByName(e_notification_can_show, nullptr);
-    world.frame(16);
+    frame(16);
     EXPECT_NE(popup->current, nullptr);
 }

@@ -80,6 +80,21 @@ TEST_F(UniverseTile, FillsLinkButtonsFromTheLastIndexDownAndBadgesIntoThePlatfor
     tile->leave();
 }
 
+TEST_F(UniverseTile, ALinkSlotWithoutAnAddressOrAButtonIsHidden) {
+    useGame(R"({"id": "g1", "banner_uri": "bkg/square.png", "buttons": [)"
+            R"({"type": 2, "id": "main", "click_uri": "https://a.example/"},)"
+            R"({"type": 0, "id": "nowhere"}]})",
+            R"({"banners": ["main", "nowhere"]})");
+    auto tile = widgetFromLayout<UniverseGameWidget>(kTile);
+    ASSERT_NE(tile, nullptr);
+    tile->enter();
+    EXPECT_TRUE(tile->findChild("but2", true)->isVisible());
+    EXPECT_FALSE(tile->findChild("but1", true)->isVisible()) << "its button has no address";
+    EXPECT_TRUE(commandsOf(*tile, "but1").empty());
+    EXPECT_FALSE(tile->findChild("but0", true)->isVisible()) << "no button fills it";
+    tile->leave();
+}
+
 TEST_F(UniverseTile, ADisabledGameHidesItsTile) {
     useGame(R"({"id": "g1", "banner_uri": ""})", R"({"banners": []})");
     auto tile = widgetFromLayout<UniverseGameWidget>(kTile);

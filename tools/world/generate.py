@@ -80,6 +80,10 @@ def puzzle_way_csv(world, episode):
     return out.getvalue().encode("utf-8")
 
 
+# The text key of the line a finished quest shows on the status bar.
+QUEST_DONE_STATUS = "QUEST_STATUS_DONE"
+
+
 def status_word(game_type):
     return {"main": "playing", "quest": "quest", "puzzle": "puzzle"}[game_type]
 
@@ -163,11 +167,14 @@ def episode_xml(world, episode):
             node.text = name
 
     actions = ET.SubElement(root, "Actions")
-    start = [("", "set_status", status_word(episode.type))]
+    # A quest's status is its closing line, which the status bar shows in
+    # place of the quest's progress: it is set when the quest is done.
+    start = [] if episode.type == "quest" else [("", "set_status", status_word(episode.type))]
     if episode.teaser:
         # Shown once, the first time the episode is played; the teaser's
         # last stage leads on to the episode's own screen.
         start.append(("teaser", "show_teaser", episode.teaser))
+    # Every episode opens with its initial condition, even one with nothing to do.
     _condition(actions, "a_start", "initial", [], start)
     # Conditions run in id order, so the letters keep the unlocks in file order.
     for index, (package, count) in enumerate(episode.unlocks):
@@ -190,11 +197,16 @@ def episode_xml(world, episode):
         _condition(actions, "y_tutorial_search", "tutorial_show_search", [], [])
     if episode.type == "main":
         ending = [("complete", "complete", "")]
-        ending.append(("go_next", "next_episode", episode.next) if episode.next else ("finish", "finish", ""))
+        # The last main episode stays on its play screen once done: its
+        # next-episode button leads to the end of the game.
+        if episode.next:
+            ending.append(("go_next", "next_episode", episode.next))
         _condition(actions, "z_complete", "progress_percents", [("percents", "100"), ("game", episode.name)], ending)
     elif episode.type == "quest":
+        # A finished quest keeps the player on its screen after the last
+        # result, where the next-episode button leads back to the quests.
         _condition(actions, "z_complete", "quest_elements", [],
-                   [("complete", "complete", ""), ("finish", "finish", "")])
+                   [("complete", "complete", ""), ("", "set_status", QUEST_DONE_STATUS)])
     # A puzzle completes itself when a reaction makes its target, and its
     # screen shows the win box; an ending here would announce the win twice
     # and send the player to the main menu past the box.

@@ -1,4 +1,5 @@
 #include "modes/puzzle/UndoLayout.h"
+#include "screens/StatusBarControl.h"
 
 #include <cmath>
 
@@ -80,13 +81,7 @@ void UndoLayout::enter() {
         return;
     }
 
-    if (auto* statusBar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
-        // Entering asked the controller for its first page; a controller busy
-        // with a change refuses another, so that first change is carried out now.
-        double settle = 0.0;
-        if (statusBar->isBusy()) statusBar->update(settle);
-        statusBar->showPage(game->gameType(), std::string());
-    }
+    StatusBarControl::showPageOf(*this, game->gameType());
 
     m_field = findChild("field", true);
     if (!m_field) m_field = this;

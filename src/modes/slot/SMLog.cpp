@@ -46,6 +46,7 @@ SMLog& SMLog::instance() {
     static SMLog* log = [] {
         auto* made = new SMLog;
         made->load();
+        IReload::registerReloadable(made);
         return made;
     }();
     return *log;
@@ -72,6 +73,11 @@ void SMLog::load() {
     }
     if (end > 0 && m_records.size() == kMostRecords)
         logMessage(OF_NOTICE, "slot machine: the log holds more than %zu records; the oldest are left out", kMostRecords);
+}
+
+void SMLog::reload() {
+    load();
+    sendEventByName(e_sm_log_change, this);
 }
 
 void SMLog::add(const SMLogRecord& record) {

@@ -3,13 +3,16 @@
 // first, kept in "slots_log_save.txt" in the player's folder, one record a
 // line: left, middle and right symbol, multiplier and win, joined by ":"
 // ("Greed:Demon:Greed:15:150"). One process-wide log, made and read on first
-// use and kept until exit; it is rewritten whole after every record through
+// use and kept until exit, and read again when the player's folder is
+// replaced from the cloud; it is rewritten whole after every record through
 // the background writer, and each record is announced as "e_sm_log_change"
 // (sender the log, no parameter). Main thread only.
 
 #include <cstdint>
 #include <deque>
 #include <string>
+
+#include "core/IReload.h"
 
 struct SMLogRecord {
     std::string left;
@@ -28,7 +31,7 @@ struct SMLogRecord {
     bool operator==(const SMLogRecord& other) const;
 };
 
-class SMLog {
+class SMLog : public IReload {
 public:
     static constexpr size_t kMostRecords = 200;
     // A line of the file is read this far: symbol names are short words.
@@ -46,6 +49,9 @@ public:
     void load();
     // The file's whole text for the records.
     std::string text() const;
+    // After the folder was replaced: the records of the file there, announced
+    // as a change, so the next record is not written over it from memory.
+    void reload() override;
 
 private:
     SMLog() = default;

@@ -299,13 +299,21 @@ void CloudManager::download() {
         m_handler.setKind(GetCloudSaveHandler::kDownload);
         ofxHttpResponse answer;
         SteamCloudAccess* steam = steamCloudAccess();
-        if (steam && steam->readCloudSave(answer.body)) {
+        const CloudFileRead read = steam ? steam->readCloudSave(answer.body) : CloudFileRead::Failed;
+        if (read == CloudFileRead::Read) {
             answer.status = 200;
-        } else {
+            m_handler.newResponse(answer);
+        } else if (read == CloudFileRead::Missing) {
             answer.status = 404;
             answer.body.clear();
+            m_handler.newResponse(answer);
+        } else {
+            // A copy that is there but unreadable is no absence: taken for
+            // one, it would be uploaded over without the warning.
+            answer.status = 500;
+            answer.body.clear();
+            m_handler.newError(answer);
         }
-        m_handler.newResponse(answer);
         return;
     }
     sendCloudStatistic(STAT_CLOUD_DOWNLOAD_START);
@@ -366,11 +374,20 @@ void CloudManager::upload(const std::vector<std::string>& names) {
         hideWaitScreen();
         return;
     }
+    const std::string payload = packCloudSave(names, false);
+    if (payload.empty()) {
+        // A copy without the saves would replace the good one in the cloud.
+        logMessage(OF_ERROR, "cloud: nothing could be packed; nothing is uploaded");
+        hideWaitScreen();
+        sendCloudStatistic(STAT_CLOUD_UPLOAD_FAIL, "pack_failed");
+        m_handler.showUploadError();
+        return;
+    }
     std::string rowKey;
     std::string partitionKey;
     cloudKeysFromSocialId(rowKey, partitionKey);
-    const std::string properties = makeSaveEntityProperties(partitionKey, rowKey, localProgress(),
-                                                            makeSaveProperties(packCloudSave(names, false)));
+    const std::string properties =
+        makeSaveEntityProperties(partitionKey, rowKey, localProgress(), makeSaveProperties(payload));
     m_handler.setKind(GetCloudSaveHandler::kUpload);
     if (m_mode == kModeSteam) {
         SteamCloudAccess* steam = steamCloudAccess();

@@ -100,6 +100,8 @@ public:
     // The same for the debug table, text files included; nothing calls it.
     void startDebugUpload();
     void onDirListed(const std::vector<std::string>& names);
+    // Packs the listed files and sends them; a pack that fails or holds
+    // nothing sends nothing and shows the upload error.
     void upload(const std::vector<std::string>& names);
     void uploadDebug(const std::vector<std::string>& names);
 

@@ -185,10 +185,22 @@ bool SteamDevice::recordOrder(const std::string& productId, const std::string& t
 
 int SteamDevice::getGameType() { return 4; }
 
-void SteamDevice::rateGame() {
+std::string SteamDevice::getReviewLink() {
+    // Without the client or the store's address there is nothing to rate
+    // on, and the rate buttons hide.
     SteamClient* client = steamClient();
-    if (!client) return;
-    openURL(setting(ConfigKey::steam_store_url) + kRatingPath + std::to_string(client->getAppID()));
+    const std::string store = setting(ConfigKey::steam_store_url);
+    if (!client || store.empty()) return std::string();
+    return store + kRatingPath + std::to_string(client->getAppID());
+}
+
+void SteamDevice::rateGame() {
+    const std::string link = getReviewLink();
+    if (link.empty()) {
+        logMessage(OF_NOTICE, "SteamDevice: no store to rate the game on");
+        return;
+    }
+    openURL(link);
 }
 
 bool SteamDevice::isEncodedSave(const std::string& path) {
@@ -226,19 +238,25 @@ bool SteamDevice::writeCloudSave(const std::string& properties) {
     return client->fileWrite(kCloudFile, file);
 }
 
-bool SteamDevice::readCloudSave(std::string& text) {
+CloudFileRead SteamDevice::readCloudSave(std::string& text) {
     SteamClient* client = steamClient();
-    if (!client || !client->fileExists(kCloudFile)) return false;
+    if (!client) return CloudFileRead::Failed;
+    if (!client->fileExists(kCloudFile)) return CloudFileRead::Missing;
     int64_t size = client->getFileSize(kCloudFile);
     if (size < 0 || size > static_cast<int64_t>(kCloudFileLimit)) {
         logMessage(OF_ERROR, "SteamDevice: the cloud save is %lld bytes, more than %zu; not read",
                    static_cast<long long>(size), kCloudFileLimit);
-        return false;
+        return CloudFileRead::Failed;
     }
     std::string data;
-    if (client->fileRead(kCloudFile, data, size) != size) return false;
+    const int64_t read = client->fileRead(kCloudFile, data, size);
+    if (read != size) {
+        logMessage(OF_ERROR, "SteamDevice: %lld of the cloud save's %lld bytes could be read",
+                   static_cast<long long>(read), static_cast<long long>(size));
+        return CloudFileRead::Failed;
+    }
     text += data;
-    return true;
+    return CloudFileRead::Read;
 }
 
 bool SteamDeviceCloudAccess::isLoggedOn() {
@@ -246,9 +264,9 @@ bool SteamDeviceCloudAccess::isLoggedOn() {
     return client && client->isLoggedOn();
 }
 
-bool SteamDeviceCloudAccess::readCloudSave(std::string& text) {
+CloudFileRead SteamDeviceCloudAccess::readCloudSave(std::string& text) {
     auto* device = dynamic_cast<SteamDevice*>(getDevice());
-    return device && device->readCloudSave(text);
+    return device ? device->readCloudSave(text) : CloudFileRead::Failed;
 }
 
 bool SteamDeviceCloudAccess::writeCloudSave(const std::string& properties) {

@@ -58,6 +58,7 @@ public:
     int getGameType() override;
     // The store's recommendation page of this application ("steam_store_url"
     // + "/recommended/recommendgame/" + the application id).
+    std::string getReviewLink() override;
     void rateGame() override;
     // Listed save files are decoded on reading and encoded on writing.
     bool readDocument(const std::string& path, std::string& text) override;
@@ -67,9 +68,10 @@ public:
     // the Steam remote storage; the remote storage's answer. False, and
     // nothing written, when the file would pass kCloudFileLimit.
     bool writeCloudSave(const std::string& properties);
-    // Appends the whole file, envelope included; false when it is missing or
-    // larger than kCloudFileLimit.
-    bool readCloudSave(std::string& text);
+    // Appends the whole file, envelope included. Missing when there is none;
+    // Failed, nothing appended, without a client, when it is larger than
+    // kCloudFileLimit or when it could not be read whole.
+    CloudFileRead readCloudSave(std::string& text);
 
     // Whether the file name after the path's last "/" is one of the 41 save
     // files stored Base64-encoded (case-sensitive).
@@ -90,6 +92,6 @@ private:
 class SteamDeviceCloudAccess : public SteamCloudAccess {
 public:
     bool isLoggedOn() override;
-    bool readCloudSave(std::string& text) override;
+    CloudFileRead readCloudSave(std::string& text) override;
     bool writeCloudSave(const std::string& properties) override;
 };

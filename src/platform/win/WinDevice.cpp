@@ -21,6 +21,8 @@
 #include "platform/win/LootsieImpl.h"
 #include "platform/win/PellixHTMLWindow.h"
 #include "kit/UrlOpener.h"
+#include "media/Localization.h"
+#include "utils/Placeholders.h"
 #include "utils/Md5.h"
 #include "utils/Mutex.h"
 
@@ -215,7 +217,17 @@ std::string WinDevice::getOSVersion() {
     return std::string(kPlatform) + " " + std::to_string(major) + "." + std::to_string(minor);
 }
 
-void WinDevice::openURL(const std::string& url) { UrlOpener::openURL(url); }
+void WinDevice::openURL(const std::string& url) {
+    if (UrlOpener::openURL(url)) return;
+    // A click that opens nothing says so, with the address for the player
+    // to open by hand.
+    Application* application = getApplication();
+    if (!application) return;
+    const std::string text = formatPlaceholders(Localization::textFor("MESSAGEBOX_LINK_NOT_OPENED"), {url});
+    application->getMainThreadQueue().post([text] {
+        if (Application* shown = getApplication()) shown->showMessageBox(nullptr, 0, text, "MESSAGEBOX_CONTINUE", std::string());
+    });
+}
 
 void WinDevice::sendMail(const std::string& to, const std::string& subject, const std::string& body) {
     openURL(UrlOpener::mailtoURL(to, subject, body));

@@ -392,6 +392,13 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
         ASSERT_NE(dynamic_cast<AdditionalControll*>(additional), nullptr);
         EXPECT_TRUE(additional->findChild("add_bonuspack", false)->isVisible());
         EXPECT_FALSE(additional->findChild("add_pentagram_rm", false)->isVisible());
+        // The surprise pack's row sells the good for mana at the catalogue's price.
+        auto* surprise = dynamic_cast<ShopItem*>(additional->findChild("bonuspack", true));
+        ASSERT_NE(surprise, nullptr);
+        auto* price = dynamic_cast<Label*>(surprise->findChild("price", true));
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getText(), world.app().getConfig()->getString(ConfigKey::price_shop_bonuspack));
+        EXPECT_TRUE(surprise->findChild("buy", true)->isVisible());
 
         JsonDocument bought(R"({"id": "dotted"})");
         sendEventByName(event_inapp_buy, nullptr, EventParameter::fromJson(bought));

@@ -160,7 +160,7 @@ TEST_F(FortuneTest, AFirstVisitOffersTheFreeSpinWithTheJackpotInSectorOne) {
         EXPECT_EQ(wheel.candidates().size(), 5u);
         wheel.leave();
     }
-    EXPECT_NEAR(find("wheel_arrow")->getTransform().getRotation(), 354.6f, 1e-3f);
+    EXPECT_NEAR(find("wheel_arrow")->getTransform().getRotation(), 0.0f, 1e-3f);
     EXPECT_TRUE(visible("spin_free"));
     EXPECT_FALSE(visible("spin"));
     EXPECT_FALSE(visible("countdown"));
@@ -300,8 +300,10 @@ TEST_F(FortuneTest, ASpinStopsInsideItsSectorAndPaysASecondLater) {
             double offset = std::fmod(wheel.angle(), 2.0 * kFortunePi) - sector * kFortunePi / 4.0;
             if (offset < -kFortunePi) offset += 2.0 * kFortunePi;
             if (offset > kFortunePi) offset -= 2.0 * kFortunePi;
-            EXPECT_GE(offset, -10.0 * kFortunePi / 180.0 - 1e-4);
-            EXPECT_LE(offset, 30.0 * kFortunePi / 180.0 + 1e-4);
+            // Under the pointer at the top centre: inside the sector's 22.5
+            // degrees either way.
+            EXPECT_GE(offset, -20.0 * kFortunePi / 180.0 - 1e-4);
+            EXPECT_LE(offset, 20.0 * kFortunePi / 180.0 + 1e-4);
 
             // The prize waits one second (60 frames of 16.67 ms) after the stop.
             const double stoppedAt = wheel.elapsedMs();

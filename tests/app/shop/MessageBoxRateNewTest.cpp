@@ -132,6 +132,30 @@ TEST_F(RateBoxTest, ComplainOpensTheSupportPageAndStaysOpen) {
     EXPECT_TRUE(gone(box));
 }
 
+TEST_F(RateBoxTest, AButtonWhosePageThisBuildLacksIsNotOffered) {
+    const struct {
+        const char* reviewLink;
+        const char* supportUrl;
+        bool like, complain;
+    } cases[] = {
+        {"https://store.example.org/rate", "https://help.example.org/ticket", true, true},
+        {"", "https://help.example.org/ticket", false, true},
+        {"https://store.example.org/rate", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reviewLink) + " " + c.supportUrl);
+        device().texts["getReviewLink"] = c.reviewLink;
+        config().setString(ConfigKey::support_url, c.supportUrl);
+        WidgetHandle<MessageBoxRateNew> box = show();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->findChild("like", true)->isVisible(), c.like);
+        EXPECT_EQ(box->findChild("complain", true)->isVisible(), c.complain);
+        EXPECT_TRUE(box->findChild("dislike", true)->isVisible());
+        press(box.get(), "close");
+        EXPECT_TRUE(gone(box));
+    }
+}
+
 TEST(RateBoxDefaults, ShipWithoutASupportPage) {
     ShippedDialogWorld world;
     EXPECT_EQ(world.app().getConfig()->getString(ConfigKey::support_url), "");

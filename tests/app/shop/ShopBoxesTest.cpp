@@ -197,8 +197,12 @@ TEST_F(ShopBoxes, TheFramePerkBoxShowsProgressOrTheFinishedPage) {
         EXPECT_TRUE(page->isVisible());
         EXPECT_TRUE(page->findChild("dotted", true)->isVisible());
         EXPECT_FALSE(page->findChild("gray", true)->isVisible());
+        // The perk's text says what it does; only the progress page says how
+        // to get it, so a perk just unlocked is not told to be unlocked yet.
         EXPECT_EQ(text(box, "msg"), "STEAM_DOTTED_DESC");
+        EXPECT_EQ(page->findChild("progress_text", true) != nullptr, std::string(c.page) == "in_progress");
         if (std::string(c.page) == "in_progress") {
+            EXPECT_EQ(text(page, "progress_text"), "FRAME_PROGRESS_OPEN_MORE");
             EXPECT_FALSE(box->findChild("finish", true)->isVisible());
             EXPECT_EQ(text(page, "pr_label"), std::to_string(opened) + "/" + std::to_string(opened + 1));
             auto* bar = dynamic_cast<ProgressBar*>(page->findChild("pentagram_progress", true));

@@ -143,3 +143,23 @@ TEST(SMLog, AWriteThatFailsKeepsTheOldFile) {
     EXPECT_EQ(readFile(world.dataFile("slots_log_save.txt")),
               record(1).toString() + "\n" + record(2).toString() + "\n" + record(3).toString() + "\n");
 }
+
+// The folder replaced from the cloud brings its own log: the records follow
+// the file there, and the next record is added to it rather than to the log
+// the program held before.
+TEST(SMLog, AReplacedFolderIsReadAgainAndTheNextRecordJoinsIt) {
+    SlotWorld world;
+    JournalListener changes(world.journal, {e_sm_log_change});
+    SMLog& log = SMLog::instance();
+    log.add(record(1));
+    flushSavedDocuments();
+    writeFile(world.dataFile("slots_log_save.txt"), record(7).toString() + "\n");
+
+    IReload::reloadAll();
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0], record(7));
+    EXPECT_EQ(changes.senders.back(), &log) << "an open log view shows the file's records";
+    log.add(record(8));
+    flushSavedDocuments();
+    EXPECT_EQ(readFile(world.dataFile("slots_log_save.txt")), record(7).toString() + "\n" + record(8).toString() + "\n");
+}

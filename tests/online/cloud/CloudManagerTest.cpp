@@ -10,6 +10,7 @@
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
 #include "core/MemoryZip.h"
+#include "core/ofxHttpUtils.h"
 #include "online/cloud/CloudSaveDialog.h"
 #include "online/cloud/SteamCloudAccess.h"
 #include "online/cloud/TablePeerAccess.h"
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,14 +35,17 @@ namespace {
 
 using namespace cloudpeer;
 
+const char kServerDialog[] = "dialog message_box/message_box_cloud_sync_server.xml";
+
 // The Steam client as the cloud saves see it, with the file in memory.
 class ScriptedSteamCloud : public SteamCloudAccess {
 public:
     bool isLoggedOn() override { return loggedOn; }
-    bool readCloudSave(std::string& text) override {
-        if (!hasFile) return false;
+    CloudFileRead readCloudSave(std::string& text) override {
+        if (!hasFile) return CloudFileRead::Missing;
+        if (!readable) return CloudFileRead::Failed;
         text += file;
-        return true;
+        return CloudFileRead::Read;
     }
     bool writeCloudSave(const std::string& properties) override {
         ++writes;
@@ -51,6 +58,7 @@ public:
 
     bool loggedOn = true;
     bool hasFile = false;
+    bool readable = true;
     bool writable = true;
     int writes = 0;
     std::string file;
@@ -186,10 +194,100 @@ protected:
         return false;
     }
 
+    // The table peer as this player's cloud.
+    void useTable(const httptest::EchoServer& peer) {
+        config().setString(ConfigKey::social_net_cloud_table_endpoint, "http://127.0.0.1:" + std::to_string(peer.port()));
+        config().setString(ConfigKey::social_net_cloud_account, "");
+        config().setString(std::string(ConfigKey::social_net_cloud_sas_prefix) + kTable,
+                           enciphered(accessQuery(kTable, "raud", "1", "9"), config().getString(ConfigKey::config_secret_key)));
+    }
+    // This player's copy on the table as another program could have put it:
+    // the archive as given, with the progress counts.
+    void putCopy(const std::string& archive, const CloudProgress& progress) {
+        struct Answer : ofxHttpEventListener {
+            void newResponse(ofxHttpResponse& response) override { status = response.status; }
+            void newError(ofxHttpResponse& response) override { status = response.status; }
+            std::atomic<int> status{0};
+        } answer;
+        CloudTableTarget target;
+        ASSERT_TRUE(cloudTableTarget(config(), kTable, "7", "1234567", target));
+        const std::string properties = makeSaveEntityProperties(
+            "7", "1234567", progress, makeSaveProperties(base64Of(reinterpret_cast<const unsigned char*>(archive.data()), archive.size())));
+        ASSERT_EQ(sendCloudUpload(ofxHttpUtils::instance(), target, properties, &answer), 0);
+        ASSERT_TRUE(frameUntil([&] { return answer.status != 0; }));
+        ASSERT_EQ(answer.status, 204);
+    }
+    // The cloud button, the download chosen and confirmed, and the
+    // replacement's timer: what the player is shown at the end.
+    std::vector<std::string> downloadAndReplace() {
+        cloud().onCloudButton(CloudManager::kModeTable);
+        if (!frameUntil([&] { return !shown().empty(); })) return {"nothing shown"};
+        if (shownNames() != std::vector<std::string>{kServerDialog}) return shownNames();
+        answer(CloudSaveDialog::kDownload);
+        answer(YMessageBox::kLeft);
+        runTimers(200);
+        return shownNames();
+    }
+    // The player's files, the downloaded archive aside.
+    size_t filesInFolder() {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(world->folder))
+            count += entry.path().filename() != kDownloadedSaveFile;
+        return count;
+    }
+
     ScriptedSteamCloud* steam = nullptr;
     std::unique_ptr<ScriptWorld> world;
     std::unique_ptr<CloudJournal> journal;
 };
+
+// An archive of one stored entry whose central directory names it count
+// times under different names: thousands of entries in a few hundred
+// kilobytes, small enough for one table entity.
+std::string archiveOfManyNames(size_t count) {
+    auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char c : bytes) {
+            crc ^= c;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto put = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const std::string data = "<e/>";
+    const uint32_t crc = crc32(data);
+    auto name = [](size_t i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "e%05zu.xml", i);
+        return std::string(text);
+    };
+    std::string out;
+    put(out, 0x04034b50, 4); put(out, 20, 2); put(out, 0, 2); put(out, 0, 2); put(out, 0, 2); put(out, 0x21, 2);
+    put(out, crc, 4); put(out, 4, 4); put(out, 4, 4); put(out, 10, 2); put(out, 0, 2);
+    out += name(0) + data;
+    const size_t directory = out.size();
+    for (size_t i = 0; i < count; ++i) {
+        put(out, 0x02014b50, 4); put(out, 20, 2); put(out, 20, 2); put(out, 0, 2); put(out, 0, 2); put(out, 0, 2);
+        put(out, 0x21, 2); put(out, crc, 4); put(out, 4, 4); put(out, 4, 4); put(out, 10, 2); put(out, 0, 2);
+        put(out, 0, 2); put(out, 0, 2); put(out, 0, 2); put(out, 0, 4); put(out, 0, 4);
+        out += name(i);
+    }
+    const size_t directorySize = out.size() - directory;
+    put(out, 0x06054b50, 4); put(out, 0, 2); put(out, 0, 2); put(out, static_cast<uint32_t>(count), 2);
+    put(out, static_cast<uint32_t>(count), 2); put(out, static_cast<uint32_t>(directorySize), 4);
+    put(out, static_cast<uint32_t>(directory), 4); put(out, 0, 2);
+    return out;
+}
+
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::unique_ptr<MemoryZip> zip = MemoryZip::create();
+    for (const auto& entry : entries) zip->addEntry(entry.first, entry.second.data(), entry.second.size());
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = zip->finish(size);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size) : std::string();
+}
 
 const std::string kFacebookNetwork = "facebook";
 const std::string kTwitterNetwork = "twitter";
@@ -201,15 +299,9 @@ const char kServerSteam[] = "dialog message_box/message_box_cloud_sync_server_st
 TEST_F(CloudFlow, TwoPlayersShareOneCopyThroughTheTableStore) {
     httptest::EchoServer peer("", "", {"--account", kAccount, "--key", kAccountKey}, tablePeerScript());
     ASSERT_TRUE(peer.ok());
-    auto useTable = [&] {
-        config().setString(ConfigKey::social_net_cloud_table_endpoint, "http://127.0.0.1:" + std::to_string(peer.port()));
-        config().setString(ConfigKey::social_net_cloud_account, "");
-        config().setString(std::string(ConfigKey::social_net_cloud_sas_prefix) + kTable,
-                           enciphered(accessQuery(kTable, "raud", "1", "9"), config().getString(ConfigKey::config_secret_key)));
-    };
 
     // A: nothing in the cloud yet, so the dialog offers the first upload.
-    useTable();
+    useTable(peer);
     openOneMore();
     openOneMore();
     const uint32_t progressA = mainOpened();
@@ -230,7 +322,7 @@ TEST_F(CloudFlow, TwoPlayersShareOneCopyThroughTheTableStore) {
 
     // B: the same player on another computer, not as far.
     startPlayer();
-    useTable();
+    useTable(peer);
     ASSERT_LT(mainOpened(), progressA);
     cloud().onCloudButton(CloudManager::kModeTable);
     ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
@@ -254,6 +346,102 @@ TEST_F(CloudFlow, TwoPlayersShareOneCopyThroughTheTableStore) {
     const std::vector<std::string> tail(all.end() - 2, all.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"STAT_CLOUD_REPLACE_SUCCESS local_replace_success", "event_save_replaced"}));
     EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_REPLACE_SUCCESS"});
+}
+
+// Copies on the table that no upload of the game made. One that a reader of
+// the game would refuse, or that would fill the folder, is refused whole with
+// the failure box and costs the player nothing; settings never come from a
+// copy, while the progress beside them does.
+TEST_F(CloudFlow, HostileCopiesFromTheTableCostThePlayerNothing) {
+    httptest::EchoServer peer("", "", {"--account", kAccount, "--key", kAccountKey}, tablePeerScript());
+    ASSERT_TRUE(peer.ok());
+    openOneMore();
+    openOneMore();
+    const std::string saveName = std::filesystem::path(world->game("first").saveFilePath()).filename().string();
+    const std::string theirSave = savedGame();
+    const std::vector<std::string> theirOpened = openedNames();
+    const uint32_t theirProgress = mainOpened();
+    startPlayer();
+    useTable(peer);
+    config().save();
+    const std::string mySave = savedGame();
+    const uint32_t myProgress = mainOpened();
+    ASSERT_LT(myProgress, theirProgress);
+
+    std::string deepSave = "<Save>";
+    for (int i = 0; i < 100000; ++i) deepSave += "<a>";
+    for (int i = 0; i < 100000; ++i) deepSave += "</a>";
+    deepSave += "</Save>";
+    const struct {
+        const char* what;
+        std::string archive;
+    } refused[] = {
+        {"a 100,000-deep episode save", zipOf({{saveName, deepSave}})},
+        {"an episode save without its root", zipOf({{saveName, "<Elements/>"}})},
+        {"10,000 entries", archiveOfManyNames(10000)},
+    };
+    for (const auto& c : refused) {
+        const size_t files = filesInFolder();
+        putCopy(c.archive, {50, 0, 0});
+        journal->entries.clear();
+        EXPECT_EQ(downloadAndReplace(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"}) << c.what;
+        EXPECT_FALSE(heard(event_save_replaced)) << c.what;
+        EXPECT_EQ(savedGame(), mySave) << c.what;
+        EXPECT_EQ(mainOpened(), myProgress) << c.what;
+        EXPECT_EQ(filesInFolder(), files) << c.what;
+        answer(YMessageBox::kRight);
+    }
+
+    // Their progress with a settings file that would send the player's
+    // queries elsewhere and hand out goods: the progress lands, the
+    // settings stay.
+    const std::string endpoint = config().getString(ConfigKey::social_net_cloud_table_endpoint);
+    const std::string mana = config().getString(ConfigKey::initgame_params_mana);
+    putCopy(zipOf({{saveName, theirSave},
+                   {"config.txt", "social_net_cloud_table_endpoint http://203.0.113.9\ninitgame_params_mana 999999\n"
+                                  "steam_inapp_enable 1\n"}}),
+            {static_cast<int32_t>(theirProgress), 0, 0});
+    EXPECT_EQ(downloadAndReplace(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_REPLACE_SUCCESS"});
+    EXPECT_EQ(openedNames(), theirOpened);
+    EXPECT_EQ(mainOpened(), theirProgress);
+    // As the next start reads them.
+    config().reload();
+    EXPECT_EQ(config().getString(ConfigKey::social_net_cloud_table_endpoint), endpoint);
+    EXPECT_EQ(config().getString(ConfigKey::initgame_params_mana), mana);
+}
+
+// A listing of an unreadable folder (no names) or of files none of which can
+// be packed makes no copy: the good one in the cloud stays, and the player
+// is told the upload failed.
+TEST_F(CloudFlow, AnUploadThatPacksNothingLeavesTheCloudCopyAlone) {
+    httptest::EchoServer peer("", "", {"--account", kAccount, "--key", kAccountKey}, tablePeerScript());
+    ASSERT_TRUE(peer.ok());
+    useTable(peer);
+    openOneMore();
+    const uint32_t progress = mainOpened();
+    cloud().onCloudButton(CloudManager::kModeTable);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    answer(CloudSaveDialog::kUpload);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    ASSERT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_SUCCESS"});
+    answer(YMessageBox::kMiddle);
+
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+    } cases[] = {{"unreadable folder", {}}, {"nothing readable", {"gone_save.xml", "notes.txt"}}};
+    for (const auto& c : cases) {
+        journal->entries.clear();
+        cloud().upload(c.names);
+        EXPECT_EQ(entries(), std::vector<std::string>{"STAT_CLOUD_UPLOAD_FAIL pack_failed"}) << c.what;
+        EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_ERROR"}) << c.what;
+        answer(YMessageBox::kRight);
+    }
+
+    cloud().onCloudButton(CloudManager::kModeTable);
+    ASSERT_TRUE(frameUntil([&] { return !shown().empty(); }));
+    ASSERT_EQ(shownNames(), std::vector<std::string>{kServerDialog});
+    EXPECT_EQ(dynamic_cast<CloudSaveDialog*>(shown()[0].dialog)->cloudProgress().main, static_cast<int32_t>(progress));
 }
 
 TEST_F(CloudFlow, TheSteamCloudStartsEmptyAndIsWrittenWithoutAWarning) {
@@ -341,6 +529,23 @@ TEST_F(CloudFlow, UnreadableCopiesFailOnceEach) {
     cloud().onCloudButton(CloudManager::kModeSteam);
     EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_FAIL 200_empty_response_body"}));
     EXPECT_TRUE(shown().empty());
+}
+
+// A Steam file that is there but cannot be read whole (a short read, more
+// than the client reads) fails the download: no dialog offers an upload over
+// it without the warning.
+TEST_F(CloudFlow, ACloudFileThatCannotBeReadIsAnErrorNotAnAbsence) {
+    cloud().onCloudButton(CloudManager::kModeSteam);
+    answer(CloudSaveDialog::kUpload);
+    answer(YMessageBox::kMiddle);
+    ASSERT_EQ(steam->writes, 1);
+    steam->readable = false;
+    journal->entries.clear();
+    cloud().onCloudButton(CloudManager::kModeSteam);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_FAIL 500"}));
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"});
+    answer(YMessageBox::kRight);
+    EXPECT_EQ(steam->writes, 1);
 }
 
 TEST_F(CloudFlow, YesAfterAFailedUploadStartsOverWithADownload) {

@@ -74,7 +74,8 @@ TEST_F(CloudWorld, PackingTakesTheProgressFilesOfTheListedFolderOnly) {
     for (const char* name : {"main_save.xml", "a.xml", "goods.json", "notes.txt", "image.png", "x.js",
                              "statistics.xml", "feature.xml", "promo_manager_settings.json",
                              "fullscreen_promo_playlist.xml"})
-        write(name, std::string("<of ") + name + "/>");
+        write(name, std::string(name).find(".json") != std::string::npos ? std::string("{\"of\": \"") + name + "\"}"
+                                                                          : std::string("<of name=\"") + name + "\"/>");
     write("config.txt", "options_sound 1\nconfig_secret_key ABCDEFGHIJKLMNOP\n");
     std::filesystem::create_directory(world.path("folder.xml"));
 
@@ -321,14 +322,14 @@ TEST_F(CloudWorld, AnUploadComesBackWholeFromTheTablePeer) {
     ASSERT_TRUE(peer.ok());
     useTable(peer.port(), accessQuery(kTable, "raud", "1", "9"));
     // About 100 KB of Base64: more than the 64 KiB the client once cut bodies at.
-    std::string noise;
+    std::string noise = "{\"noise\": \"";
     uint32_t seed = 1;
-    for (int i = 0; i < 75000; ++i) {
+    for (int i = 0; i < 150000; ++i) {
         seed = seed * 1103515245u + 12345u;
-        noise += static_cast<char>(seed >> 24);
+        noise += "0123456789abcdef"[seed >> 28];
     }
     write("main_save.xml", "<Save>" + std::string(2000, 'a') + "</Save>");
-    write("noise.json", noise);
+    write("noise.json", noise + "\"}");
     const std::string payload = packCloudSave(listCloudSaveFolder(), false);
     ASSERT_GT(payload.size(), 65536u);
     ofxHttpUtils http;

@@ -33,8 +33,8 @@ const char kGoodsOnlyTable[] =
 // Frames from the layouts: the play menu's "fortune" (play_menu.xml: 24, 520,
 // 200 x 64); the wheel's spin buttons (fortune.xml: 670, 470, 260 x 72, one
 // over the other). The wheel (80, 150, 480 x 480) turns about 320, 390; the
-// pointer hangs ten degrees left of the top, so the point 90 units from the
-// centre in that direction lies in the sector under it.
+// pointer hangs at the top centre, so the point 90 units above the centre
+// lies in the sector under it.
 void clickPlayMenuFortune(const PrivateDisplay& display) { click(display, "295 552"); }
 void clickSpin(const PrivateDisplay& display) { click(display, "971 506"); }
 // The reward box's "middle" (message_box_shop_bonus.xml: 212 + 200, 144 + 388, 200 x 64).
@@ -47,7 +47,7 @@ void closeFortuneGame(const PrivateDisplay& display, GameProcess& game) {
     ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
-constexpr int kUnderPointerX = 304;
+constexpr int kUnderPointerX = 320;
 constexpr int kUnderPointerY = 301;
 
 // The player's settings file, which the store's device keeps in Base64.

@@ -13,15 +13,15 @@ namespace {
 // Frames from the layouts: the main menu's "options" (main_menu.xml: 800, 24,
 // 200 x 64); the options screen's pairs (options.xml: x 754, 48 x 48, rows
 // from y 140 every 64: sound, voice, music, kids, full screen) and its
-// language buttons in "field" (222, 524; "language_EN" at 0, "language_RU"
-// at 240, 200 x 64); the message box's "left" (message_box.xml: 212 + 80,
+// language buttons in "field" (192, 524; "language_EN" at 0, "language_RU"
+// at 220, 200 x 64); the message box's "left" (message_box.xml: 212 + 80,
 // 199 + 276, 200 x 64). The design sits 171 pixels right on the screen.
 void clickMainMenuOptions(const PrivateDisplay& display) { click(display, "1071 56"); }
 void clickOptionsRow(const PrivateDisplay& display, int row) {
     click(display, "949 " + std::to_string(164 + 64 * row));
 }
 void clickLanguage(const PrivateDisplay& display, int index) {
-    click(display, std::to_string(171 + 222 + 240 * index + 100) + " 556");
+    click(display, std::to_string(171 + 192 + 220 * index + 100) + " 556");
 }
 void clickBoxYes(const PrivateDisplay& display) { click(display, "563 507"); }
 constexpr int kSoundRow = 0;
@@ -135,6 +135,12 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
         waitForCount(game, "screen change to \"MainMenu\" finished", menus + 1, 1000);
     }
     ASSERT_EQ(count(game.log(), "screen change to \"MainMenu\" finished"), menus + 1) << game.log();
+    // The wait screen comes up before the texts reload, and goes after.
+    const size_t waitShown = game.log().find("language change to \"RU\": wait screen shown");
+    EXPECT_NE(waitShown, std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("language change to \"RU\": texts reloaded, wait screen hidden", waitShown),
+              std::string::npos)
+        << game.log();
     const std::string russian = screenshot(display, "game_window_options_menu_ru.png", 512, 362);
     EXPECT_GT(differingPixels(english, russian), 3) << "the play button's caption changed";
 

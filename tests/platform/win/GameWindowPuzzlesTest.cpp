@@ -103,6 +103,26 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
         won = showsWinIcon(display, "game_window_puzzle_won.png");
     }
     ASSERT_TRUE(won) << "no win box with the puzzle's icon\n" << game.log();
+
+    // The box's CONTINUE (its button at 200, 410, 200 x 64), then the
+    // toolbar's "Next episode" (152, 708 + 4, 200 x 52): no puzzle follows
+    // this one, so the puzzles menu shows again with the puzzle marked done.
+    click(display, std::to_string(171 + 212 + 300) + " " + std::to_string(134 + 410 + 32));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    screenshot(display, "game_window_puzzle_solved.png", 100, 200);
+    mark = game.log().size();
+    click(display, std::to_string(171 + 152 + 100) + " " + std::to_string(712 + 26));
+    ASSERT_TRUE(game.waitForLine("play menu: \"PuzzlesMenu\" shown on the right", 30000)) << game.log().substr(mark);
+    const std::string doneMark = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/dot_on.png";
+    // The first row's "ready" dot: pane 320, 96; row 20, 80; dot 370, 17 (14 x 14).
+    const int dotX = 320 + 20 + 370 + 7, dotY = 96 + 80 + 17 + 7;
+    const std::string menu = screenshotShowing(display, "game_window_puzzle_next_episode.png", dotX, dotY,
+                                               pictureTexel(doneMark, 7, 7));
+    expectNear(pictureTexel(menu, 171 + dotX, dotY), pictureTexel(doneMark, 7, 7), "the solved puzzle's done mark");
+    EXPECT_EQ(game.log().find("no game to show results of"), std::string::npos) << game.log();
+    EXPECT_EQ(game.log().find("screen change to \"ReactionResult\"", mark), std::string::npos)
+        << game.log().substr(mark);
+
     const std::string window = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
     ASSERT_TRUE(game.endsWithin(15000)) << game.log();

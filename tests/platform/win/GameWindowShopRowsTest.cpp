@@ -2,7 +2,8 @@
 // bought for mana lowers the mana (read back from the player's settings) and
 // the row, now too dear, shows its disabled button; the money shop, with a
 // payment address set, shows its mana products (purchases switched off: the
-// button that offers to switch them on) and the free-mana list's note. A
+// button that offers to switch them on) and the free-mana list's note,
+// without the sign of video advertisements the device does not show. A
 // locked quest's padlock offers the quest for mana: YES spends it, and the
 // quest opens and plays.
 
@@ -123,9 +124,14 @@ TEST(GameWindowShopRows, AHintBoughtForManaAndTheMoneyShopsProductsAndFreeManaLi
     // with no free-mana bonus the list shows its note.
     click(display, "1071 712");  // the shop's bank
     ASSERT_TRUE(game.waitForLine("screen change to \"ShopMoney\" finished", 30000)) << game.log();
+    // The note's sign of video advertisements stays away: this device shows none.
     const std::vector<int> sign = pictureTexel(kFreeManaSign, 32, 32);
-    const std::string money = screenshotShowing(display, "game_window_shop_money_rows.png", kSignX, kSignY, sign);
-    expectNear(pictureTexel(money, 171 + kSignX, kSignY), sign, "the free-mana list's note");
+    const std::string money = screenshot(display, "game_window_shop_money_rows.png", kSignX, kSignY);
+    const std::vector<int> signPlace = pictureTexel(money, 171 + kSignX, kSignY);
+    ASSERT_EQ(signPlace.size(), 4u);
+    EXPECT_GT(std::abs(signPlace[0] - sign[0]) + std::abs(signPlace[1] - sign[1]) + std::abs(signPlace[2] - sign[2]),
+              60)
+        << "the video sign shows at " << signPlace[0] << "," << signPlace[1] << "," << signPlace[2];
     expectNear(pictureTexel(money, 171 + kSwitchOnX, kSwitchOnY), yes, "the first product's button");
 
     closeShopGame(display, game);

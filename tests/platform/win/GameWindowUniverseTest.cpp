@@ -23,7 +23,8 @@ namespace {
 
 const std::string kShowcasePictures = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
 
-// main_menu.xml: the featured banner at 24, 420 (featured/castr_banner.png,
+// main_menu.xml: the featured banner at 24, 420 (its band at 0, 400, the
+// banner at 24, 20 in it; featured/castr_banner.png,
 // 320 x 128; its row 100 is plain right of the motif), the showcase button
 // at 40, 330 (160 x 64).
 const int kBannerX = 24 + 180, kBannerY = 420 + 100;

@@ -240,7 +240,7 @@ TEST_F(SteamWorld, TheListHoldsFortyOneNames) {
 
 TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
     std::string none = "kept";
-    EXPECT_FALSE(device->readCloudSave(none));
+    EXPECT_EQ(device->readCloudSave(none), CloudFileRead::Missing);
     EXPECT_EQ(none, "kept");
 
     ASSERT_TRUE(device->writeCloudSave("<d:Part0>abc</d:Part0>"));
@@ -248,19 +248,19 @@ TEST_F(SteamWorld, TheCloudSaveIsOneEnvelopedFileOfAtMostOneMebibyte) {
         "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data> <content> <m:properties><d:Part0>abc</d:Part0>"
         "</m:properties> </content> </data>";
     std::string text = "prefix:";
-    ASSERT_TRUE(device->readCloudSave(text));
+    ASSERT_EQ(device->readCloudSave(text), CloudFileRead::Read);
     EXPECT_EQ(text, "prefix:" + envelope);
 
     std::string limit(SteamDevice::kCloudFileLimit, 'a');
     ASSERT_EQ(limit.size(), 1048576u);
     ASSERT_TRUE(steam->fileWrite("savedata.dat", limit));
     text.clear();
-    EXPECT_TRUE(device->readCloudSave(text));
+    EXPECT_EQ(device->readCloudSave(text), CloudFileRead::Read);
     EXPECT_EQ(text.size(), 1048576u);
 
     ASSERT_TRUE(steam->fileWrite("savedata.dat", limit + "a"));
     text = "kept";
-    EXPECT_FALSE(device->readCloudSave(text));
+    EXPECT_EQ(device->readCloudSave(text), CloudFileRead::Failed) << "there, but not read: no absence";
     EXPECT_EQ(text, "kept");
 }
 
@@ -282,7 +282,7 @@ TEST_F(SteamWorld, AnUploadThatWouldPassTheReadLimitIsRefused) {
     ASSERT_TRUE(steam->init());
     EXPECT_TRUE(access.isLoggedOn());
     std::string text;
-    EXPECT_TRUE(access.readCloudSave(text));
+    EXPECT_EQ(access.readCloudSave(text), CloudFileRead::Read);
     EXPECT_EQ(text.size(), SteamDevice::kCloudFileLimit);
     EXPECT_FALSE(access.writeCloudSave(fits + "p"));
 }
@@ -298,7 +298,7 @@ TEST_F(SteamWorld, TheCloudFileHoldsTheUploadsPropertiesAndReadsBackAsACopy) {
     EXPECT_NE(stored.find("<d:RowKey>a&lt;b</d:RowKey>"), std::string::npos);
 
     std::string text;
-    ASSERT_TRUE(device->readCloudSave(text));
+    ASSERT_EQ(device->readCloudSave(text), CloudFileRead::Read);
     const CloudEntity entity = readCloudEntity(text);
     ASSERT_EQ(entity.outcome, CloudEntityOutcome::Copy);
     EXPECT_EQ(entity.progress.main, 15);
@@ -327,7 +327,7 @@ TEST_F(SteamWorld, WithoutASteamClientTheCloudAnswersFalse) {
     steam = nullptr;
     std::string text;
     EXPECT_FALSE(device->writeCloudSave("x"));
-    EXPECT_FALSE(device->readCloudSave(text));
+    EXPECT_EQ(device->readCloudSave(text), CloudFileRead::Failed);
 }
 
 } // namespace

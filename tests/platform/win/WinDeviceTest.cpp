@@ -11,6 +11,7 @@
 #include "media/ScalingImage.h"
 #include "utils/StringTriple.h"
 #include "kit/CapturedStdout.h"
+#include "app/ShippedDialogWorld.h"
 #include "kit/UrlOpener.h"
 #include "media/ScreenScaler.h"
 #include "platform/win/AsyncBuyInApp.h"
@@ -442,6 +443,25 @@ TEST(WinDevice, LinksAddressesAndMailsGoThroughTheOpener)
         {"xdg-open", UrlOpener::mailtoURL("support+pk@example.org", "Bug & idea?", "a=b")},
     };
     EXPECT_EQ(launches, expected);
+}
+
+// A link that cannot be opened says so in a box, with the address for the
+// player to open by hand.
+TEST(WinDevice, ALinkThatCannotBeOpenedShowsItsAddressInABox)
+{
+    ShippedDialogWorld world;
+    UrlOpener::setLauncher([](const std::vector<std::string>&) { return false; });
+    ScriptedAnswers<WinDevice> device;
+    for (const char* url : {"https://example.org/page", "file:///etc/passwd"}) {
+        SCOPED_TRACE(url);
+        device.openURL(url);
+        world.app().runMainThreadTasks();
+        const std::vector<QueuedBox> boxes = queuedBoxes(world.app());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].box->textKey().find(url), std::string::npos) << boxes[0].box->textKey();
+        answerOldestBox(world.app(), YMessageBox::kMiddle);
+    }
+    UrlOpener::setLauncher(nullptr);
 }
 
 // --- Identity and answers ---

@@ -1,0 +1,264 @@
+// Every shipped screen keeps to the design area the screen scaler letterboxes
+// into the window: drawn on the recording backend in a 1366x768 and a
+// 1920x1080 window, in every shipped language, once its entrance has played,
+// nothing lands outside that area (after the scissor of the moment) but a
+// backdrop (a BkgImage, which covers the window by design, or a widget its
+// layout marks with the property "backdrop" = "1"), and every line
+// a label has laid out lies inside the label. A failure names the screen,
+// its file, the window, the language and the widget or the text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ShippedScreensWorld.h"
+#include "app/ShellCreators.h"
+#include "media/ScalingFont.h"
+#include "ui/FactoryKeysEnvironment.h"
+#include "ui/Label.h"
+#include "utils/AffineTransform.h"
+#include "widgets/BkgImage.h"
+
+namespace {
+
+const testing::Environment* const s_keys =
+    enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
+
+// Two seconds of frames: the longest entrance of a shipped screen.
+constexpr int kEntranceFrames = 120;
+// Window pixels a filtered edge may spill.
+constexpr float kSpill = 1.0f;
+
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+using Matrix = std::array<float, 16>;  // column-major, as the graphics stack
+
+Matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+    Matrix m{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+            m[column * 4 + row] = sum;
+        }
+    return m;
+}
+
+// Where each draw landed in the window, replaying the recorded matrix stack,
+// colours and scissors; a draw in a colour without alpha lands nowhere.
+std::vector<Rect> drawnRects(const std::vector<GraphicsCommand>& commands, float windowHeight) {
+    std::vector<Rect> drawn;
+    std::vector<Matrix> stack{identity()};
+    float alpha = 1.0f;
+    bool scissor = false;
+    Rect clip{0, 0, 0, 0};
+    for (const GraphicsCommand& c : commands) {
+        Matrix& top = stack.back();
+        switch (c.kind) {
+        case GraphicsCommandKind::PushMatrix: stack.push_back(top); break;
+        case GraphicsCommandKind::PopMatrix:
+            if (stack.size() > 1) stack.pop_back();
+            break;
+        case GraphicsCommandKind::Translate: {
+            Matrix t = identity();
+            t[12] = c.values[0];
+            t[13] = c.values[1];
+            top = multiply(top, t);
+            break;
+        }
+        case GraphicsCommandKind::Scale: {
+            Matrix s = identity();
+            s[0] = c.values[0];
+            s[5] = c.values[1];
+            top = multiply(top, s);
+            break;
+        }
+        case GraphicsCommandKind::Rotate: {
+            const float r = c.values[0] * static_cast<float>(M_PI) / 180.0f;
+            Matrix m = identity();
+            m[0] = std::cos(r);
+            m[1] = std::sin(r);
+            m[4] = -std::sin(r);
+            m[5] = std::cos(r);
+            top = multiply(top, m);
+            break;
+        }
+        case GraphicsCommandKind::MultMatrix: {
+            Matrix m;
+            std::copy(c.values.begin(), c.values.begin() + 16, m.begin());
+            top = multiply(top, m);
+            break;
+        }
+        case GraphicsCommandKind::SetupScreen: stack.back() = identity(); break;
+        case GraphicsCommandKind::Color: alpha = c.values.size() > 3 ? c.values[3] : 1.0f; break;
+        case GraphicsCommandKind::Scissor:
+            scissor = !c.values.empty() && c.values[0] != 0.0f;
+            if (scissor)
+                clip = {c.values[1], windowHeight - (c.values[2] + c.values[4]), c.values[1] + c.values[3],
+                        windowHeight - c.values[2]};
+            break;
+        case GraphicsCommandKind::Quad:
+        case GraphicsCommandKind::Triangles:
+        case GraphicsCommandKind::Batch: {
+            bool seen = c.kind == GraphicsCommandKind::Batch ? false : alpha > 0.0f;
+            for (uint32_t colour : c.colors) seen = seen || (colour >> 24) != 0;
+            if (c.kind == GraphicsCommandKind::Batch && c.colors.empty()) seen = alpha > 0.0f;
+            if (!seen || c.vertices.empty()) break;
+            Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+            for (const GraphicsVertex& v : c.vertices) {
+                const float x = top[0] * v.x + top[4] * v.y + top[12];
+                const float y = top[1] * v.x + top[5] * v.y + top[13];
+                r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+            }
+            if (scissor) r = {std::max(r.x0, clip.x0), std::max(r.y0, clip.y0), std::min(r.x1, clip.x1),
+                              std::min(r.y1, clip.y1)};
+            if (r.x1 > r.x0 && r.y1 > r.y0) drawn.push_back(r);
+            break;
+        }
+        default: break;
+        }
+    }
+    return drawn;
+}
+
+// A BkgImage covers the window by design; a layout marks any other widget
+// that may reach the window's edges with its property "backdrop" = "1".
+bool isBackdrop(const Widget* widget) {
+    return dynamic_cast<const BkgImage*>(widget) != nullptr || widget->getValue("backdrop", "0") == "1";
+}
+
+// The visible widgets whose bounds reach past the design area, where no
+// clipping ancestor holds them in: the names a stray draw is looked for by.
+void widgetsOutside(Widget* widget, const Rect& area, bool clipped, std::vector<std::string>& names) {
+    if (!widget->isVisible() || isBackdrop(widget)) return;
+    const ofRectangle bounds = widget->getLocalBounds();
+    const AffineTransform m = widget->getWorldTransform();
+    Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const ofPoint& corner : {ofPoint(bounds.x, bounds.y, 0), ofPoint(bounds.x + bounds.width, bounds.y, 0),
+                                  ofPoint(bounds.x, bounds.y + bounds.height, 0),
+                                  ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0)}) {
+        const ofPoint p = transformPoint(corner, m);
+        r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+    }
+    const bool hasArea = bounds.width > 0 && bounds.height > 0;
+    if (!clipped && hasArea &&
+        (r.x0 < area.x0 - kSpill || r.y0 < area.y0 - kSpill || r.x1 > area.x1 + kSpill || r.y1 > area.y1 + kSpill))
+        names.push_back(widget->getPath());
+    const bool clips = widget->getClipMode() != 0 && hasArea && r.x0 >= area.x0 - kSpill &&
+                       r.y0 >= area.y0 - kSpill && r.x1 <= area.x1 + kSpill && r.y1 <= area.y1 + kSpill;
+    for (Widget* child : widget->getChildren()) widgetsOutside(child, area, clipped || clips, names);
+}
+
+// The backdrops, hidden while the screen is drawn for the check.
+void collectBackdrops(Widget* widget, std::vector<Widget*>& found) {
+    if (isBackdrop(widget) && widget->isVisible()) found.push_back(widget);
+    for (Widget* child : widget->getChildren()) collectBackdrops(child, found);
+}
+
+// The lines of the visible labels that lie outside their label, design
+// units; a label without a height grows with its text.
+void labelRunsOutside(FontManager& fonts, Widget* widget, std::vector<std::string>& found) {
+    if (!widget->isVisible()) return;
+    if (auto* label = dynamic_cast<Label*>(widget)) {
+        const ScalingFont* font = label->getFontName().empty() ? nullptr : fonts.getFont(label->getFontName());
+        const ofRectangle bounds = label->getLocalBounds();
+        if (font && bounds.width > 0) {
+            const float lineHeight =
+                label->getLineHeight() != 0 ? float(label->getLineHeight()) : float(font->getLineHeight());
+            for (const TextRun& run : label->getLines()) {
+                if (run.text.empty()) continue;
+                const float width = font->stringWidth(run.text, false);
+                const bool wide = run.x < -kSpill || run.x + width > bounds.width + kSpill;
+                const bool low = bounds.height > 0 && (run.y < -kSpill || run.y + lineHeight > bounds.height + kSpill);
+                if (wide || low)
+                    found.push_back(label->getPath() + " \"" + run.text + "\"" + (wide ? " wider" : "") +
+                                    (low ? " below or above" : "") + " x " + std::to_string(run.x) + " w " + std::to_string(width) + " in " + std::to_string(bounds.width) + " y " + std::to_string(run.y) + " h " + std::to_string(lineHeight) + " in " + std::to_string(bounds.height));
+            }
+        }
+    }
+    for (Widget* child : widget->getChildren()) labelRunsOutside(fonts, child, found);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::ostringstream out;
+    for (const std::string& line : lines) out << "\n  " << line;
+    return out.str();
+}
+
+struct Setting {
+    const char* language;
+    uint32_t width, height;
+};
+
+class ShippedFrame : public testing::TestWithParam<Setting> {};
+
+TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLines) {
+    const Setting setting = GetParam();
+    ShippedScreensWorld world(setting.language, setting.width, setting.height);
+    Application& app = world.app();
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    const ofRectangle design = scaler.toWindowRect(ofRectangle(0, 0, float(scaler.designWidth), float(scaler.designHeight)));
+    const Rect windowArea{design.x, design.y, design.x + design.width, design.y + design.height};
+    const Rect designArea{0, 0, float(scaler.designWidth), float(scaler.designHeight)};
+    const std::vector<ShippedScreensWorld::Screen> screens = world.screens();
+    ASSERT_FALSE(screens.empty());
+    size_t checked = 0;
+    for (const auto& entry : screens) {
+        const std::string where = entry.name + " (" + entry.file + ") " + std::to_string(setting.width) + "x" +
+                                  std::to_string(setting.height) + " " + setting.language;
+        Layout* screen = world.show(entry.name, kEntranceFrames);
+        // A screen that sends the player on without what it shows (the
+        // result screen without a reaction) is seen where it leads.
+        if (!screen || app.currentLayout() != screen) {
+            continue;
+        }
+        ++checked;
+        std::vector<Widget*> backdrops;
+        collectBackdrops(screen, backdrops);
+        for (Widget* backdrop : backdrops) backdrop->setVisible(false);
+        world.backend->clearCommands();
+        app.draw();
+        for (Widget* backdrop : backdrops) backdrop->setVisible(true);
+        std::vector<std::string> strays;
+        for (const Rect& r : drawnRects(world.backend->commands(), float(scaler.windowHeight)))
+            if (r.x0 < windowArea.x0 - kSpill || r.y0 < windowArea.y0 - kSpill || r.x1 > windowArea.x1 + kSpill ||
+                r.y1 > windowArea.y1 + kSpill) {
+                std::ostringstream text;
+                text << "drawn at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+                strays.push_back(text.str());
+            }
+        if (!strays.empty()) {
+            std::vector<std::string> widgets;
+            widgetsOutside(screen, designArea, false, widgets);
+            ADD_FAILURE() << where << ": " << strays.size() << " draws outside the design area "
+                          << windowArea.x0 << "," << windowArea.y0 << " to " << windowArea.x1 << ","
+                          << windowArea.y1 << joined(std::vector<std::string>(strays.begin(),
+                                                                               strays.begin() + std::min<size_t>(strays.size(), 5)))
+                          << "\n widgets reaching outside:" << joined(widgets);
+        }
+        std::vector<std::string> runs;
+        labelRunsOutside(*app.getFontManager(), screen, runs);
+        EXPECT_TRUE(runs.empty()) << where << ": lines outside their labels:" << joined(runs);
+    }
+    EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
+    app.getChangeWidgetController().switchNow("MainMenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsAndLanguages, ShippedFrame,
+                         testing::Values(Setting{"EN", 1366, 768}, Setting{"RU", 1366, 768}, Setting{"EN", 1920, 1080},
+                                         Setting{"RU", 1920, 1080}),
+                         [](const testing::TestParamInfo<Setting>& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace

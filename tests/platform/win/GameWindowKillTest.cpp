@@ -1,0 +1,133 @@
+// The built game killed at random moments of play, again and again, with
+// one player's folder: each round starts the game, opens "Basics" on both
+// panes of the group screen, drops an element onto another that reacts with
+// it and kills the game (SIGKILL) somewhere between the drop and the saves
+// that follow it. After every kill the folder is read by readers that are not
+// the game's own (tools/kill_harness/check_player_folder.py): every file must
+// be well-formed, none may have been set aside as damaged, and no count (the
+// registry of opened elements, "reactions_count") may lag the elements found:
+// what one reaction changes lands together. The next round's start checks
+// that the game comes back to its menu.
+//
+// PK_KILL_ROUNDS sets the rounds (3 in the test command; the harness
+// tools/kill_harness/run.sh asks for 200) and PK_KILL_SEED the random
+// moments; the figures end the output as one "kill harness:" line.
+
+#include "GameWindowSession.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+const std::string kChecker = std::string(PK_SOURCE_DIR) + "/tools/kill_harness/check_player_folder.py";
+
+int environmentNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+// A reaction of the first main episode between an element the left pane
+// shows and one the right pane shows; random among them.
+bool anyShownPair(const Arranged& left, const Arranged& right, std::mt19937& random, std::string& first,
+                  std::string& second) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || a == b) continue;
+        if (left.elements.count(a) && right.elements.count(b)) pairs.emplace_back(a, b);
+        if (left.elements.count(b) && right.elements.count(a)) pairs.emplace_back(b, a);
+    }
+    if (pairs.empty()) return false;
+    const auto& pick = pairs[std::uniform_int_distribution<size_t>(0, pairs.size() - 1)(random)];
+    first = pick.first;
+    second = pick.second;
+    return true;
+}
+
+struct Figures {
+    int kills = 0;
+    int restarts = 0;
+    int filesChecked = 0;
+    int malformed = 0;
+    int setAside = 0;
+    int registryBehind = 0;
+    int reactionsCountBehind = 0;
+    // How far each count lagged after the last kill.
+    int registryLag = 0;
+    int reactionsCountLag = 0;
+    std::string firstProblem;
+};
+
+int jsonNumber(const std::string& report, const std::string& key) {
+    const size_t at = report.find("\"" + key + "\": ");
+    return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 4);
+}
+
+}  // namespace
+
+TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
+    REQUIRE_GAME();
+    const int rounds = environmentNumber("PK_KILL_ROUNDS", 3);
+    std::mt19937 random(static_cast<uint32_t>(environmentNumber("PK_KILL_SEED", 103)));
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    // The first run makes the player's folder and keeps it to the end.
+    std::unique_ptr<GameProcess> first;
+    Figures figures;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<GameProcess> made =
+            std::make_unique<GameProcess>(kGame, display.name(), "", first ? first->home() : "", true);
+        GameProcess& game = *made;
+        if (!first) first = std::move(made);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000))
+            << "round " << round << ": the game did not come back\n" << game.log();
+        if (round > 0) ++figures.restarts;
+        clickMainMenuPlay(display);
+        ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();
+        clickMainGamePlay(display);
+        ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log();
+        Arranged left, right;
+        openBasicsOnBothLandscapePanes(display, game, left, right);
+        if (HasFatalFailure()) return;
+        std::string from, onto;
+        ASSERT_TRUE(anyShownPair(left, right, random, from, onto)) << "no reaction between the panes";
+        dragCentreToCentre(display, left.elements[from], right.elements[onto]);
+        const int moment = std::uniform_int_distribution<int>(0, 2500)(random);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        kill(game.pid(), SIGKILL);
+        ASSERT_TRUE(game.finished(10000));
+        ++figures.kills;
+
+        const std::string report =
+            shellOutput("/usr/bin/python3 '" + kChecker + "' '" + game.home() + "/data/PellixKavrin' 2>&1");
+        figures.filesChecked += jsonNumber(report, "files");
+        const bool malformed = report.find("\"malformed\": {}") == std::string::npos;
+        figures.malformed += malformed;
+        figures.setAside += report.find("\"set_aside\": []") == std::string::npos;
+        figures.registryLag = jsonNumber(report, "opened_registry_behind");
+        figures.reactionsCountLag = jsonNumber(report, "reactions_count_behind");
+        figures.registryBehind += figures.registryLag > 0;
+        figures.reactionsCountBehind += figures.reactionsCountLag > 0;
+        if (figures.firstProblem.empty() && (malformed || jsonNumber(report, "opened_registry_behind") > 0 ||
+                                             jsonNumber(report, "reactions_count_behind") > 0))
+            figures.firstProblem = "round " + std::to_string(round) + ", killed " + std::to_string(moment) +
+                                   " ms after dropping " + from + " onto " + onto + ": " + report;
+    }
+    std::printf("kill harness: %d kills, %d restarts, %d files checked, %d rounds with a malformed file, %d with a "
+                "file set aside as damaged, %d with the opened-elements registry behind, %d with reactions_count "
+                "behind; after the last kill the registry lags by %d, reactions_count by %d\n",
+                figures.kills, figures.restarts, figures.filesChecked, figures.malformed, figures.setAside,
+                figures.registryBehind, figures.reactionsCountBehind, figures.registryLag, figures.reactionsCountLag);
+    if (!figures.firstProblem.empty()) std::printf("kill harness: first problem: %s\n", figures.firstProblem.c_str());
+    EXPECT_EQ(figures.malformed, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.setAside, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.registryBehind, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.reactionsCountBehind, 0) << figures.firstProblem;
+}
