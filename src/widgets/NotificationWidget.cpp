@@ -1,12 +1,15 @@
 #include "widgets/NotificationWidget.h"
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/GlobalConstants.h"
 #include "game/NotificationInfo.h"
+#include "game/GameServices.h"
 #include "game/NotificationMng.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "ui/Label.h"
+#include "ui/UiServices.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 #include "utils/ofLog.h"
@@ -14,13 +17,12 @@
 namespace {
 
 NotificationMng* notificationLog() {
-    Application* application = getApplication();
-    return application ? application->getNotificationMng() : nullptr;
+    GameServices* services = gameServices();
+    return services ? services->getNotificationMng() : nullptr;
 }
 
 ImageManager* imageManager() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
+    return mediaImages();
 }
 
 }  // namespace
@@ -81,9 +83,10 @@ void NotificationWidget::update(double& elapsedMs) {
 
 void NotificationWidget::tryShowNext() {
     if (current || dialogShown) return;
-    Application* application = getApplication();
+    UiServices* screens = uiServices();
+    MediaServices* media = mediaServices();
     // A global dialog holds the popups back as a screen's does.
-    if (!application || !application->openDialogs().empty()) return;
+    if (!screens || !media || !screens->openDialogs().empty()) return;
     NotificationMng* log = notificationLog();
     if (!log) return;
     current = log->findFirstUnshown();
@@ -92,10 +95,10 @@ void NotificationWidget::tryShowNext() {
     timerRunning = true;
     fill(current);
     logMessage(OF_NOTICE, "notification popup \"%s\" shown over \"%s\"", current->msg.c_str(),
-               application->getChangeWidgetController().getCurrentName().c_str());
+               screens->currentLayoutName().c_str());
     const std::vector<std::string> play{"play"};
     sendEventByName(show_achi, this, EventParameter::fromTexts(play));
-    application->getSoundLoader().playIfEnabled("notification_appear");
+    media->getSoundLoader().playIfEnabled("notification_appear");
 }
 
 void NotificationWidget::fill(NotificationInfo* info) {
