@@ -304,7 +304,11 @@ public:
         on(m_display, "xdotool mousemove --sync " + at(1023, 767));
         std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
         const double cores = coresOver(m_game.pid(), kStillSeconds);
-        std::fprintf(stderr, "still screen %-26s %.3f cores\n", screen.c_str(), cores);
+        // The game's own count of the frames it drew meanwhile (debug log).
+        const std::string log = m_game.log();
+        const size_t frames = log.rfind("frames: ");
+        const std::string drawn = frames == std::string::npos ? "" : log.substr(frames, log.find('\n', frames) - frames);
+        std::fprintf(stderr, "still screen %-26s %.3f cores  %s\n", screen.c_str(), cores, drawn.c_str());
         m_figures.emplace_back(screen, cores);
         return cores;
     }

@@ -4,6 +4,7 @@
 #include "kit/OpenGLBackend.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "kit/ofWindowSizing.h"
 
@@ -308,6 +309,28 @@ void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn,
 
 }  // namespace
 
+namespace {
+
+// At debug level, what the frames of each five seconds drew: where a still
+// screen's cost comes from.
+void countFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn) {
+    static auto since = std::chrono::steady_clock::now();
+    static int outcomes[4] = {0, 0, 0, 0};
+    static double pixels = 0.0;
+    ++outcomes[static_cast<int>(drawn)];
+    if (drawn == OpenGLBackend::FrameOutcome::Partial || drawn == OpenGLBackend::FrameOutcome::Full)
+        pixels += static_cast<double>(gl.lastDamage().area());
+    const auto now = std::chrono::steady_clock::now();
+    if (now - since < std::chrono::seconds(5)) return;
+    logMessage(OF_VERBOSE, "frames: %d unchanged, %d partial, %d full, %d direct, %.0f kpx drawn", outcomes[0],
+               outcomes[1], outcomes[2], outcomes[3], pixels / 1000.0);
+    since = now;
+    for (int& n : outcomes) n = 0;
+    pixels = 0.0;
+}
+
+}  // namespace
+
 void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen) {
     // The frame's quads are gathered into as few draw calls as their
     // textures and states allow, and drawn only where the picture changed.
@@ -349,7 +372,9 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
     if (setupScreen) ofSetupScreen(width, height);
     if (application) application->draw();
     if (gl) {
-        showWindowFrame(*gl, gl->endFrame(copies), copies, width, std::max(height, 1));
+        const OpenGLBackend::FrameOutcome drawn = gl->endFrame(copies);
+        showWindowFrame(*gl, drawn, copies, width, std::max(height, 1));
+        countFrame(*gl, drawn);
         gl->setQuadBatching(false);
     } else {
         glutSwapBuffers();

@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
+#include "kit/OpenGLBackend.h"
 #include "kit/ResourceRoot.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
@@ -81,6 +82,10 @@ void WinPMApp::setWindowSize(int width, int height) {
 
 void WinPMApp::setup() {
     ofBackground(0, 0, 0);
+    // A slow drift, a turning light or a swaying arrow is drawn each time it
+    // has moved a pixel rather than every frame; where it stops it is drawn
+    // exactly within a fifth of a second.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->setNearPixels(1.0f, 12);
     m_screenMode = ofGetWindowMode() == OF_WINDOW ? 0 : 1;
 
     auto device = std::make_unique<SteamDevice>();
