@@ -171,6 +171,11 @@ void ofAppGlutWindow::setFrameRate(float framesPerSecond) {
     if (framesPerSecond > 0.0f) s_state.frameRate = framesPerSecond;
 }
 
+void ofAppGlutWindow::setRestingFrameRate(float framesPerSecond, double afterMillis) {
+    s_state.pacer.setRestingRate(framesPerSecond, afterMillis);
+    s_state.pacer.inputAt(ofGetElapsedMillis());
+}
+
 void ofAppGlutWindow::setWindowTitle(const std::string& title) { glutSetWindowTitle(title.c_str()); }
 
 int ofAppGlutWindow::getWindowMode() { return s_state.windowMode; }
@@ -414,6 +419,7 @@ void ofAppGlutWindow::idle_cb() {
 }
 
 void ofAppGlutWindow::mouse_cb(int button, int state, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -428,12 +434,14 @@ void ofAppGlutWindow::mouse_cb(int button, int state, int x, int y) {
 }
 
 void ofAppGlutWindow::wheel_cb(int wheel, int direction, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)wheel;
     (void)y;
     if (ofBaseApp* a = app()) a->mouseWheel(x, direction > 0 ? -64 : 64);
 }
 
 void ofAppGlutWindow::motion_cb(int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -442,6 +450,7 @@ void ofAppGlutWindow::motion_cb(int x, int y) {
 }
 
 void ofAppGlutWindow::passive_motion_cb(int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -450,30 +459,35 @@ void ofAppGlutWindow::passive_motion_cb(int x, int y) {
 }
 
 void ofAppGlutWindow::keyboard_cb(unsigned char key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyPressed(key);
 }
 
 void ofAppGlutWindow::keyboard_up_cb(unsigned char key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyReleased(key);
 }
 
 void ofAppGlutWindow::special_key_cb(int key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyPressed(key + 256);
 }
 
 void ofAppGlutWindow::special_key_up_cb(int key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyReleased(key + 256);
 }
 
 void ofAppGlutWindow::resize_cb(int width, int height) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     int oldW = s_state.windowW;
     int oldH = s_state.windowH;
     s_state.windowW = width;
