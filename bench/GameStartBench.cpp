@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,15 +53,18 @@ std::string minimalBinary() {
 #endif
 }
 
-// A field of /proc/<pid>/status given in kB, in MB (0 when absent).
-double statusMb(int pid, const std::string& field) {
+// A number field of /proc/<pid>/status (0 when absent).
+double statusField(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
     }
     return 0.0;
 }
+
+// A field given in kB, in MB.
+double statusMb(int pid, const std::string& field) { return statusField(pid, field) / 1024.0; }
 
 // Whether the process has the library mapped (a part of its file name).
 bool maps(int pid, const std::string& library) {
@@ -470,4 +474,150 @@ BENCHMARK(BM_StillScreenCores)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Minutes of the soak: 30, or PK_SOAK_MINUTES for a shorter try.
+int soakMinutes() {
+    const char* minutes = std::getenv("PK_SOAK_MINUTES");
+    const int chosen = minutes ? std::atoi(minutes) : 0;
+    return chosen > 0 ? chosen : 30;
+}
+
+// The next pair of the first main episode, one element on each pane, that
+// reacts and was not dropped before; false when none is left.
+bool nextPair(const Arranged& left, const Arranged& right, std::set<std::string>& dropped, std::string& first,
+              std::string& second) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',')) continue;
+        for (const auto& [x, y] : {std::make_pair(a, b), std::make_pair(b, a)}) {
+            if (!left.elements.count(x) || !right.elements.count(y) || dropped.count(x + "+" + y)) continue;
+            dropped.insert(x + "+" + y);
+            dropped.insert(y + "+" + x);
+            first = x;
+            second = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One round of play from the main menu and back to it: the main game's play
+// screen, a reaction there (its result, and the planet when it has news),
+// the planet from the toolbar, the shop from the toolbar, back to the main
+// menu, then the play menu's encyclopedia, achievements and puzzles' pane
+// and back to the main menu. groups_landscape.xml's toolbar at y 708: back 16, planet
+// 296, shop 672; the planet's back 16, 712.
+bool soakRound(StillTour& tour, std::set<std::string>& dropped) {
+    if (!tour.go(512, 362, kMainGameShownLine)) return false;
+    if (!tour.go(660, 600, kGroupsShownLine)) return false;
+    Arranged left, right;
+    std::string first, second;
+    if (tour.openBasicsOnBothPanes(left, right) && nextPair(left, right, dropped, first, second)) {
+        const std::string resultShown = "screen change to \"ReactionResult\" finished";
+        const size_t results = tour.count(resultShown), groups = tour.count(kGroupsShownLine);
+        tour.drag(left.elements[first], right.elements[second]);
+        if (tour.waitForCount(resultShown, results + 1, 20000)) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
+                if (tour.lastScreen() == "Planet") {
+                    tour.tap(76, 738);
+                } else {
+                    tour.tap(782, 692);
+                }
+            }
+        }
+    }
+    if (tour.lastScreen() != "Groups") return false;
+    if (tour.go(326, 734, "screen change to \"Planet\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!tour.go(76, 738, kGroupsShownLine)) return false;
+    }
+    if (tour.go(704, 734, "screen change to \"Shop\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 712, kGroupsShownLine)) return false;
+    }
+    // The play screen's back leads to the main menu.
+    if (!tour.go(76, 738, "screen change to \"MainMenu\" finished")) return false;
+    if (!tour.go(512, 362, kMainGameShownLine)) return false;
+    if (tour.go(154, 396, "screen change to \"Encyclopedia\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    }
+    if (tour.go(154, 468, "screen change to \"Achievements\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    }
+    tour.go(154, 316, "play menu: \"PuzzlesMenu\" shown on the right");
+    tour.go(154, 148, kMainGameShownLine);
+    return tour.go(124, 712, "screen change to \"MainMenu\" finished");
+}
+
+// A long play at 1366 x 768 by a player who finished the tutorials, round
+// after round (soakRound), with the game's resident memory, its threads and
+// its caches (the game's own debug line) printed each minute; the figures
+// are the memory at the first main menu, after five minutes, at the end and
+// at its peak, and the end's share of the five-minute figure.
+void BM_SoakMemory(benchmark::State& state) {
+    PrivateDisplay display;
+    std::string why = whyTheGameCannotRun(display);
+    if (why.empty() && shellOutput("command -v xdotool").empty()) why = "xdotool is missing";
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int minutes = soakMinutes();
+    for (auto _ : state) {
+        GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
+        if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
+            state.SkipWithError("no main-menu frame");
+            break;
+        }
+        const double menuMb = statusMb(game.pid(), "VmRSS");
+        StillTour tour(display, game, 1366, 768);
+        std::set<std::string> dropped;
+        const auto start = std::chrono::steady_clock::now();
+        int minute = 0, rounds = 0, failed = 0;
+        double fiveMinuteMb = 0.0, lastMb = menuMb;
+        std::fprintf(stderr, "soak: first main menu %.1f MB resident\n", menuMb);
+        while (minute < minutes && !game.finished(0)) {
+            if (soakRound(tour, dropped)) {
+                ++rounds;
+            } else {
+                // Back to a known place: the main menu, whatever is open.
+                ++failed;
+                for (int step = 0; step < 6 && tour.lastScreen() != "MainMenu"; ++step) {
+                    on(display, "xdotool key Escape");
+                    tour.tap(124, 712);
+                    std::this_thread::sleep_for(std::chrono::seconds(2));
+                }
+            }
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            while (minute < minutes && elapsed >= 60.0 * (minute + 1)) {
+                ++minute;
+                lastMb = statusMb(game.pid(), "VmRSS");
+                if (minute == std::min(5, minutes)) fiveMinuteMb = lastMb;
+                const std::string log = game.log();
+                const size_t caches = log.rfind("caches: ");
+                const std::string line =
+                    caches == std::string::npos ? "" : log.substr(caches, log.find('\n', caches) - caches);
+                std::fprintf(stderr, "soak: minute %2d, %d rounds (%d cut short), %.1f MB resident, %d threads, %s\n",
+                             minute, rounds, failed, lastMb, int(statusField(game.pid(), "Threads")),
+                             line.c_str());
+            }
+        }
+        state.counters["first_menu_rss_mb"] = menuMb;
+        state.counters["five_minute_rss_mb"] = fiveMinuteMb;
+        state.counters["end_rss_mb"] = lastMb;
+        state.counters["peak_rss_mb"] = statusMb(game.pid(), "VmHWM");
+        state.counters["end_x_five_minutes"] = fiveMinuteMb > 0.0 ? lastMb / fiveMinuteMb : 0.0;
+        state.counters["rounds"] = rounds;
+        state.SetIterationTime(60.0 * minute);
+        stop(game);
+    }
+}
+BENCHMARK(BM_SoakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

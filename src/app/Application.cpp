@@ -189,6 +189,13 @@ void Application::update(double& elapsedMs) {
     now = static_cast<int64_t>(std::time(nullptr));
     checkElementMarkings();
     m_layoutSwitcher.update(elapsedMs);
+    // The pictures only the screen left held go once the change is over, so
+    // that a long play keeps those of the screens in use, not of every
+    // screen it ever showed.
+    if (m_purgePicturesWhenIdle && m_layoutSwitcher.isIdle()) {
+        m_purgePicturesWhenIdle = false;
+        if (m_imageManager) m_imageManager->purgeReleased();
+    }
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
     // last queued step has run: they may need what loading makes.
@@ -416,6 +423,7 @@ void Application::layoutChangeFinished(ChangeWidgetController* controller, const
     (void)controller;
     Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
     logMessage(OF_NOTICE, "screen change to \"%s\" finished", name.c_str());
+    m_purgePicturesWhenIdle = true;
     sendEventByName(event_layout_did_change, this, EventParameter::fromObject(screen));
 }
 

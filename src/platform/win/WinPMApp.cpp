@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
+#include "animation/ParticleSystem.h"
 #include "kit/OpenGLBackend.h"
 #include "kit/ResourceRoot.h"
 #include "kit/ofAppRunner.h"
@@ -139,8 +140,19 @@ void WinPMApp::update() {
     }
     deliverFocus();
     if (m_application) m_application->update(elapsed);
+    logCachesEveryMinute(now);
     m_lastFrameTime = now;
     ofSoundUpdate();
+}
+
+void WinPMApp::logCachesEveryMinute(double nowMillis) {
+    if (nowMillis - m_cachesLoggedMillis < 60000.0 || !m_application) return;
+    m_cachesLoggedMillis = nowMillis;
+    ImageManager* images = m_application->getImageManager();
+    LayoutManager* layouts = m_application->getLayoutManager();
+    logMessage(OF_VERBOSE, "caches: %zu pictures (%.1f MB ready), %zu screens live (%zu unused), %zu particle templates",
+               images ? images->entryCount() : 0, images ? static_cast<double>(images->byteTotal()) / 1048576.0 : 0.0,
+               layouts ? layouts->liveCount() : 0, layouts ? layouts->unusedCount() : 0, ParticleSystem::cacheSize());
 }
 
 void WinPMApp::releaseSplash() {
