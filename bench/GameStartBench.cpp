@@ -236,6 +236,7 @@ public:
         return std::to_string(int(m_x + designX * m_scale)) + " " + std::to_string(int(m_y + designY * m_scale));
     }
     void tap(int designX, int designY) { click(m_display, at(designX, designY)); }
+    void key(const std::string& name) { on(m_display, "xdotool key " + name); }
     // From the middle of one window frame to the middle of another, in
     // small steps, held still before the release so that nothing is flung.
     void drag(const std::vector<int>& from, const std::vector<int>& to) {
@@ -521,8 +522,12 @@ bool soakRound(StillTour& tour, std::set<std::string>& dropped) {
         tour.drag(left.elements[first], right.elements[second]);
         if (tour.waitForCount(resultShown, results + 1, 20000)) {
             std::this_thread::sleep_for(std::chrono::seconds(2));
+            // A box may stand over the result (an unlocked option, a
+            // toast's offer): the back key closes it.
             for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
-                if (tour.lastScreen() == "Planet") {
+                if (tap % 2 == 1) {
+                    tour.key("Escape");
+                } else if (tour.lastScreen() == "Planet") {
                     tour.tap(76, 738);
                 } else {
                     tour.tap(782, 692);
@@ -588,9 +593,8 @@ void BM_SoakMemory(benchmark::State& state) {
             } else {
                 // Back to a known place: the main menu, whatever is open.
                 ++failed;
-                for (int step = 0; step < 6 && tour.lastScreen() != "MainMenu"; ++step) {
-                    on(display, "xdotool key Escape");
-                    tour.tap(124, 712);
+                for (int step = 0; step < 8 && tour.lastScreen() != "MainMenu"; ++step) {
+                    tour.key("Escape");
                     std::this_thread::sleep_for(std::chrono::seconds(2));
                 }
             }

@@ -69,6 +69,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <malloc.h>
+
 namespace {
 
 std::atomic<Application*> g_application{nullptr};
@@ -194,7 +196,9 @@ void Application::update(double& elapsedMs) {
     // screen it ever showed.
     if (m_purgePicturesWhenIdle && m_layoutSwitcher.isIdle()) {
         m_purgePicturesWhenIdle = false;
-        if (m_imageManager) m_imageManager->purgeReleased();
+        // The freed pixels and textures go back to the system, not only to
+        // the heap's free lists, or the process would stay as large.
+        if (m_imageManager && m_imageManager->purgeReleased()) malloc_trim(0);
     }
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
