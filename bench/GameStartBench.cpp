@@ -12,27 +12,36 @@
 // Needs Xvfb and the built game. Each one is then started a second time on the same home,
 // as a returning player would be: the renderer keeps the drawing code it
 // compiled in the home's cache, so the second first frames ("warm_") show
-// what that compiling costs the first start. A second benchmark measures the
-// cores a still main menu
-// and a still play screen (the first episode, no group open) keep busy, each
-// over ten seconds once the screen has settled (it needs xdotool too).
+// what that compiling costs the first start. A second benchmark walks through
+// every screen as a player does, at two screen sizes, and gives the cores
+// each one keeps busy once its entry animations are over (it needs xdotool
+// too).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "../tests/platform/win/CopiedResourceRoot.h"
 #include "../tests/platform/win/GameDisplay.h"
 #include "../tests/platform/win/GameProcess.h"
+#include "../tests/platform/win/PlayLog.h"
 #include "../tests/utils/ShellOutput.h"
 
 namespace {
+
+using namespace playlog;
 
 const std::string kGame = gameBinary();
 
@@ -44,15 +53,18 @@ std::string minimalBinary() {
 #endif
 }
 
-// A field of /proc/<pid>/status given in kB, in MB (0 when absent).
-double statusMb(int pid, const std::string& field) {
+// A number field of /proc/<pid>/status (0 when absent).
+double statusField(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
     }
     return 0.0;
 }
+
+// A field given in kB, in MB.
+double statusMb(int pid, const std::string& field) { return statusField(pid, field) / 1024.0; }
 
 // Whether the process has the library mapped (a part of its file name).
 bool maps(int pid, const std::string& library) {
@@ -80,14 +92,16 @@ double cpuSeconds(int pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The process's cores busy over ten seconds from now.
-double coresOverTenSeconds(int pid) {
+// The process's cores busy over the seconds from now.
+double coresOver(int pid, int seconds) {
     const double before = cpuSeconds(pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return (cpuSeconds(pid) - before) / wall;
 }
+
+double coresOverTenSeconds(int pid) { return coresOver(pid, 10); }
 
 void stop(GameProcess& process) {
     kill(process.pid(), SIGTERM);
@@ -203,12 +217,355 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_GameStartBesideAMinimalWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The main menu, then the play screen reached through the play menu's main
-// game (the window is 1366 x 768, the 1024 x 768 design letterboxed in it:
-// the main menu's play button at 412, 330, 200 x 64; the main game's play
-// button at 560, 568, 200 x 64 of the design). Each screen is left three
-// seconds to settle (fades, the first pictures) before it is measured.
+// A screen of the given size holding the design (1024 x 768) letterboxed at
+// its centre; the game opens full screen on it, so the window is the
+// screen. Taps land on design points, waits are on console lines, and each
+// figure is the game process's own CPU time (user and system, all its
+// threads, the renderer's included) over some seconds of the screen left
+// alone, divided by those seconds: one core is 1.00. CPU time and not wall
+// time, so that other work on the machine does not count.
+class StillTour {
+public:
+    StillTour(const PrivateDisplay& display, GameProcess& game, int width, int height)
+        : m_display(display), m_game(game) {
+        m_scale = std::min(width / 1024.0, height / 768.0);
+        m_x = (width - 1024.0 * m_scale) / 2.0;
+        m_y = (height - 768.0 * m_scale) / 2.0;
+    }
+    std::string at(int designX, int designY) const {
+        return std::to_string(int(m_x + designX * m_scale)) + " " + std::to_string(int(m_y + designY * m_scale));
+    }
+    void tap(int designX, int designY) { click(m_display, at(designX, designY)); }
+    void key(const std::string& name) { on(m_display, "xdotool key " + name); }
+    // From the middle of one window frame to the middle of another, in
+    // small steps, held still before the release so that nothing is flung.
+    void drag(const std::vector<int>& from, const std::vector<int>& to) {
+        const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
+        const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
+        on(m_display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+        for (int step = 1; step <= 10; ++step)
+            on(m_display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
+                              std::to_string(y0 + (y1 - y0) * step / 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        on(m_display, "xdotool mouseup 1");
+    }
+    // "Basics" opened on both panes of the play screen; the element frames
+    // (window pixels) each pane logged then.
+    bool openBasicsOnBothPanes(Arranged& left, Arranged& right) {
+        Arranged leftGrid, rightGrid;
+        const auto both = [](const Arranged& l, const Arranged& r) {
+            return l.groups.count("Basics") && r.groups.count("Basics");
+        };
+        if (!waitForPanes(m_game, 0, both, leftGrid, rightGrid)) return false;
+        const size_t mark = m_game.log().size();
+        click(m_display, centre(leftGrid.groups["Basics"]));
+        if (!waitForPanes(m_game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
+                          left, right))
+            return false;
+        click(m_display, centre(rightGrid.groups["Basics"]));
+        return waitForPanes(m_game, mark,
+                            [](const Arranged& l, const Arranged& r) {
+                                return l.elements.size() >= 2 && r.elements.size() >= 2;
+                            },
+                            left, right);
+    }
+    // The screen the console last reported shown.
+    std::string lastScreen() const {
+        const std::string log = m_game.log();
+        const std::string open = "screen change to \"", close = "\" finished";
+        const size_t end = log.rfind(close);
+        if (end == std::string::npos) return std::string();
+        const size_t begin = log.rfind(open, end);
+        return begin == std::string::npos ? std::string() : log.substr(begin + open.size(), end - begin - open.size());
+    }
+    // Taps until the console shows the line once more than before (a screen
+    // takes no taps while it comes in); false when it never did.
+    bool go(int designX, int designY, const std::string& line) {
+        const size_t before = count(line);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            tap(designX, designY);
+            if (waitForCount(line, before + 1, 4000)) return true;
+        }
+        return false;
+    }
+    bool waitForCount(const std::string& line, size_t times, int milliseconds) {
+        const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
+        do {
+            if (count(line) >= times) return true;
+            if (m_game.finished(0)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        return count(line) >= times;
+    }
+    size_t count(const std::string& line) const {
+        const std::string log = m_game.log();
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) ++n;
+        return n;
+    }
+    // The screen's entry animations end within the settling time; the
+    // pointer is parked where it hovers over nothing first.
+    double stillCores(const std::string& screen) {
+        on(m_display, "xdotool mousemove --sync " + at(1023, 767));
+        std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+        const double cores = coresOver(m_game.pid(), kStillSeconds);
+        // The game's own count of the frames it drew meanwhile (debug log).
+        const std::string log = m_game.log();
+        const size_t frames = log.rfind("frames: ");
+        const std::string drawn = frames == std::string::npos ? "" : log.substr(frames, log.find('\n', frames) - frames);
+        std::fprintf(stderr, "still screen %-26s %.3f cores  %s\n", screen.c_str(), cores, drawn.c_str());
+        m_figures.emplace_back(screen, cores);
+        return cores;
+    }
+    const std::vector<std::pair<std::string, double>>& figures() const { return m_figures; }
+
+private:
+    static constexpr int kSettleSeconds = 4;
+    static constexpr int kStillSeconds = 8;
+    const PrivateDisplay& m_display;
+    GameProcess& m_game;
+    double m_scale = 1.0, m_x = 0.0, m_y = 0.0;
+    std::vector<std::pair<std::string, double>> m_figures;
+};
+
+const char kMainGameShownLine[] = "play menu: \"MainGameMenu\" shown on the right";
+const char kPlayMenuShown[] = "screen change to \"PlayMenu\" finished";
+const char kGroupsShownLine[] = "screen change to \"Groups\" finished";
+
+// The screens a player who finished the tutorials walks through: the main
+// menu, options, credits (standing between two stages), the play menu's
+// three panes, encyclopedia, achievements, wheel, slot machine, both shops,
+// the play screen, a reaction's result and the planet. Layout points (design
+// units): main_menu.xml's options 800, 24 and credits 16, 24; play_menu.xml's
+// entries at 24, 112 (84 apart), encyclopedia 24, 360 and achievements 24,
+// 432, wheel 24, 520, slot machine 232, 520, shop 24, 600; "back" buttons at
+// 24, 680 (options 412, 680; encyclopedia and achievements 24, 704; slot
+// machine 24, 690); the shop's bank 800, 680; the main game's play 560, 568
+// of the pane; the result's continue 652, 660; the play screen's toolbar
+// planet 296, 708 and the planet's back 16, 712.
+bool tourFinishedPlayer(StillTour& tour, benchmark::State& state) {
+    auto fail = [&](const char* why) {
+        state.SkipWithError(why);
+        return false;
+    };
+    tour.stillCores("main_menu");
+    if (!tour.go(900, 56, "screen change to \"Options\" finished")) return fail("no options");
+    tour.stillCores("options");
+    if (!tour.go(512, 712, "screen change to \"MainMenu\" finished")) return fail("no way back from the options");
+    if (!tour.go(100, 48, "credits: item 1 (credits_stage) shown")) return fail("no credits stage");
+    tour.stillCores("credits_stage");
+    if (!tour.go(124, 712, "screen change to \"MainMenu\" finished")) return fail("no way back from the credits");
+    if (!tour.go(512, 362, kMainGameShownLine)) return fail("no play menu");
+    tour.stillCores("main_game_menu");
+    if (!tour.go(154, 232, "play menu: \"QuestsMenu\" shown on the right")) return fail("no quests menu");
+    tour.stillCores("quests_menu");
+    if (!tour.go(154, 316, "play menu: \"PuzzlesMenu\" shown on the right")) return fail("no puzzles menu");
+    tour.stillCores("puzzles_menu");
+    const struct {
+        const char* name;
+        int x, y;
+        const char* shown;
+        int backX, backY;
+    } visits[] = {
+        {"encyclopedia", 154, 396, "screen change to \"Encyclopedia\" finished", 124, 732},
+        {"achievements", 154, 468, "screen change to \"Achievements\" finished", 124, 732},
+        {"wheel", 124, 552, "screen change to \"Fortune\" finished", 124, 712},
+        {"slot_machine", 272, 552, "screen change to \"SlotMachine\" finished", 124, 718},
+    };
+    for (const auto& visit : visits) {
+        if (!tour.go(visit.x, visit.y, visit.shown)) return fail(visit.shown);
+        tour.stillCores(visit.name);
+        if (!tour.go(visit.backX, visit.backY, kPlayMenuShown)) return fail("no way back to the play menu");
+    }
+    if (!tour.go(124, 632, "screen change to \"Shop\" finished")) return fail("no shop");
+    tour.stillCores("shop");
+    if (!tour.go(900, 712, "screen change to \"ShopMoney\" finished")) return fail("no money shop");
+    tour.stillCores("shop_money");
+    // The money shop's back leads to the shop, whose back leads to the
+    // play menu, which shows the pane it showed last.
+    for (int step = 0; step < 4 && tour.lastScreen() != "PlayMenu"; ++step) {
+        tour.tap(124, 712);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    if (tour.lastScreen() != "PlayMenu") return fail("no way back to the play menu from the shops");
+    tour.go(154, 148, kMainGameShownLine);
+    if (!tour.go(660, 600, kGroupsShownLine)) return fail("no play screen");
+    tour.stillCores("play_screen");
+
+    // A reaction whose result has a picture on the planet: its result
+    // screen, then the planet it leads to.
+    Arranged left, right;
+    if (!tour.openBasicsOnBothPanes(left, right)) return fail("no group opened on the panes");
+    std::string first, second, found;
+    const std::set<std::string> planet = planetLayerNames();
+    if (!shownPair(left, right, first, second, &found, &planet)) return fail("no pair to drop");
+    const std::string resultShown = "screen change to \"ReactionResult\" finished";
+    const size_t results = tour.count(resultShown);
+    tour.drag(left.elements[first], right.elements[second]);
+    if (!tour.waitForCount(resultShown, results + 1, 30000)) return fail("no reaction result");
+    tour.stillCores("reaction_result");
+    if (!tour.go(782, 692, "screen change to \"Planet\" finished")) return fail("no planet after the result");
+    tour.stillCores("planet");
+    return true;
+}
+
+// A new player's play screen: the tutorial's arrow sways over it.
+bool tourNewPlayer(StillTour& tour, benchmark::State& state) {
+    if (!tour.go(512, 362, kMainGameShownLine)) {
+        state.SkipWithError("no play menu for a new player");
+        return false;
+    }
+    if (!tour.go(660, 600, kGroupsShownLine)) {
+        state.SkipWithError("no play screen for a new player");
+        return false;
+    }
+    if (!tour.waitForCount("Tutorial arrow: ", 1, 30000)) {
+        state.SkipWithError("no tutorial arrow on a new player's play screen");
+        return false;
+    }
+    tour.stillCores("play_screen_tutorial_arrow");
+    return true;
+}
+
+// Every screen as a player reaches it, at 1366 x 768 and 1920 x 1080: one
+// figure per screen, in cores.
 void BM_StillScreenCores(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    PrivateDisplay display(screen.c_str());
+    std::string why = whyTheGameCannotRun(display);
+    if (why.empty() && shellOutput("command -v xdotool").empty()) why = "xdotool is missing";
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<std::pair<std::string, double>> figures;
+        {
+            GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
+            if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
+                state.SkipWithError("no main-menu frame");
+                break;
+            }
+            StillTour tour(display, game, width, height);
+            const bool whole = tourFinishedPlayer(tour, state);
+            figures = tour.figures();
+            stop(game);
+            if (!whole) break;
+        }
+        {
+            GameProcess game(kGame, display.name(), "", "", true, "", "");
+            if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
+                state.SkipWithError("no main-menu frame for a new player");
+                break;
+            }
+            StillTour tour(display, game, width, height);
+            const bool whole = tourNewPlayer(tour, state);
+            for (const auto& figure : tour.figures()) figures.push_back(figure);
+            stop(game);
+            if (!whole) break;
+        }
+        state.SetIterationTime(1.0);
+        for (const auto& [name, cores] : figures) state.counters[name + "_cores"] = cores;
+    }
+}
+BENCHMARK(BM_StillScreenCores)
+    ->Args({1366, 768})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// Minutes of the soak: 30, or PK_SOAK_MINUTES for a shorter try.
+int soakMinutes() {
+    const char* minutes = std::getenv("PK_SOAK_MINUTES");
+    const int chosen = minutes ? std::atoi(minutes) : 0;
+    return chosen > 0 ? chosen : 30;
+}
+
+// The next pair of the first main episode, one element on each pane, that
+// reacts and was not dropped before; false when none is left.
+bool nextPair(const Arranged& left, const Arranged& right, std::set<std::string>& dropped, std::string& first,
+              std::string& second) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',')) continue;
+        for (const auto& [x, y] : {std::make_pair(a, b), std::make_pair(b, a)}) {
+            if (!left.elements.count(x) || !right.elements.count(y) || dropped.count(x + "+" + y)) continue;
+            dropped.insert(x + "+" + y);
+            dropped.insert(y + "+" + x);
+            first = x;
+            second = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One round of play from the main menu and back to it: the main game's play
+// screen, a reaction there (its result, and the planet when it has news),
+// the planet from the toolbar, the shop from the toolbar, back to the main
+// menu, then the play menu's encyclopedia, achievements and puzzles' pane
+// and back to the main menu. groups_landscape.xml's toolbar at y 708: back 16, planet
+// 296, shop 672; the planet's back 16, 712.
+bool soakRound(StillTour& tour, std::set<std::string>& dropped) {
+    if (!tour.go(512, 362, kMainGameShownLine)) return false;
+    if (!tour.go(660, 600, kGroupsShownLine)) return false;
+    Arranged left, right;
+    std::string first, second;
+    if (tour.openBasicsOnBothPanes(left, right) && nextPair(left, right, dropped, first, second)) {
+        const std::string resultShown = "screen change to \"ReactionResult\" finished";
+        const size_t results = tour.count(resultShown), groups = tour.count(kGroupsShownLine);
+        tour.drag(left.elements[first], right.elements[second]);
+        if (tour.waitForCount(resultShown, results + 1, 20000)) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            // A box may stand over the result (an unlocked option, a
+            // toast's offer): the back key closes it.
+            for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
+                if (tap % 2 == 1) {
+                    tour.key("Escape");
+                } else if (tour.lastScreen() == "Planet") {
+                    tour.tap(76, 738);
+                } else {
+                    tour.tap(782, 692);
+                }
+            }
+        }
+    }
+    if (tour.lastScreen() != "Groups") return false;
+    if (tour.go(326, 734, "screen change to \"Planet\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!tour.go(76, 738, kGroupsShownLine)) return false;
+    }
+    if (tour.go(704, 734, "screen change to \"Shop\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 712, kGroupsShownLine)) return false;
+    }
+    // The play screen's back leads to the main menu.
+    if (!tour.go(76, 738, "screen change to \"MainMenu\" finished")) return false;
+    if (!tour.go(512, 362, kMainGameShownLine)) return false;
+    if (tour.go(154, 396, "screen change to \"Encyclopedia\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    }
+    if (tour.go(154, 468, "screen change to \"Achievements\" finished")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    }
+    tour.go(154, 316, "play menu: \"PuzzlesMenu\" shown on the right");
+    tour.go(154, 148, kMainGameShownLine);
+    return tour.go(124, 712, "screen change to \"MainMenu\" finished");
+}
+
+// A long play at 1366 x 768 by a player who finished the tutorials, round
+// after round (soakRound), with the game's resident memory, its threads and
+// its caches (the game's own debug line) printed each minute; the figures
+// are the memory at the first main menu, after five minutes, at the end and
+// at its peak, and the end's share of the five-minute figure.
+void BM_SoakMemory(benchmark::State& state) {
     PrivateDisplay display;
     std::string why = whyTheGameCannotRun(display);
     if (why.empty() && shellOutput("command -v xdotool").empty()) why = "xdotool is missing";
@@ -216,33 +573,55 @@ void BM_StillScreenCores(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    double menuCores = 0.0, playCores = 0.0;
+    const int minutes = soakMinutes();
     for (auto _ : state) {
-        GameProcess game(kGame, display.name(), "", "", false, "tutorial_complete 1\n");
+        GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
         if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
             state.SkipWithError("no main-menu frame");
             break;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        menuCores = coresOverTenSeconds(game.pid());
-        click(display, "683 362");
-        if (!game.waitForLine("play menu: \"MainGameMenu\" shown on the right", 30000)) {
-            state.SkipWithError("no play menu");
-            break;
+        const double menuMb = statusMb(game.pid(), "VmRSS");
+        StillTour tour(display, game, 1366, 768);
+        std::set<std::string> dropped;
+        const auto start = std::chrono::steady_clock::now();
+        int minute = 0, rounds = 0, failed = 0;
+        double fiveMinuteMb = 0.0, lastMb = menuMb;
+        std::fprintf(stderr, "soak: first main menu %.1f MB resident\n", menuMb);
+        while (minute < minutes && !game.finished(0)) {
+            if (soakRound(tour, dropped)) {
+                ++rounds;
+            } else {
+                // Back to a known place: the main menu, whatever is open.
+                ++failed;
+                for (int step = 0; step < 8 && tour.lastScreen() != "MainMenu"; ++step) {
+                    tour.key("Escape");
+                    std::this_thread::sleep_for(std::chrono::seconds(2));
+                }
+            }
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            while (minute < minutes && elapsed >= 60.0 * (minute + 1)) {
+                ++minute;
+                lastMb = statusMb(game.pid(), "VmRSS");
+                if (minute == std::min(5, minutes)) fiveMinuteMb = lastMb;
+                const std::string log = game.log();
+                const size_t caches = log.rfind("caches: ");
+                const std::string line =
+                    caches == std::string::npos ? "" : log.substr(caches, log.find('\n', caches) - caches);
+                std::fprintf(stderr, "soak: minute %2d, %d rounds (%d cut short), %.1f MB resident, %d threads, %s\n",
+                             minute, rounds, failed, lastMb, int(statusField(game.pid(), "Threads")),
+                             line.c_str());
+            }
         }
-        click(display, "831 600");
-        if (!game.waitForLine("screen change to \"Groups\" finished", 60000)) {
-            state.SkipWithError("no play screen");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        playCores = coresOverTenSeconds(game.pid());
-        state.SetIterationTime(20.0);
+        state.counters["first_menu_rss_mb"] = menuMb;
+        state.counters["five_minute_rss_mb"] = fiveMinuteMb;
+        state.counters["end_rss_mb"] = lastMb;
+        state.counters["peak_rss_mb"] = statusMb(game.pid(), "VmHWM");
+        state.counters["end_x_five_minutes"] = fiveMinuteMb > 0.0 ? lastMb / fiveMinuteMb : 0.0;
+        state.counters["rounds"] = rounds;
+        state.SetIterationTime(60.0 * minute);
         stop(game);
     }
-    state.counters["main_menu_still_cores"] = menuCores;
-    state.counters["play_screen_still_cores"] = playCores;
 }
-BENCHMARK(BM_StillScreenCores)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SoakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

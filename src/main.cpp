@@ -67,6 +67,10 @@ int main() {
 
     auto app = std::make_unique<WinPMApp>();
     ofSetupOpenGL(&window, static_cast<int>(width), static_cast<int>(height), fullscreen ? OF_FULLSCREEN : OF_WINDOW);
+    // A screen left alone for two seconds is drawn at half the rate: what
+    // moves on it then is ambient (twinkles, a turning light, drifting
+    // clouds), and a laptop stays cool while the player thinks.
+    window.setRestingFrameRate(30.0f, 2000.0);
     app->setWindowSize(static_cast<int>(width), static_cast<int>(height));
     app->setGameType(variant);
     app->setRequestSettings(true);

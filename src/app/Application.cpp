@@ -76,6 +76,8 @@
 
 #include <tinyxml.h>
 
+#include <malloc.h>
+
 namespace {
 
 std::atomic<Application*> g_application{nullptr};
@@ -201,6 +203,15 @@ void Application::update(double& elapsedMs) {
     now = static_cast<int64_t>(std::time(nullptr));
     checkElementMarkings();
     m_layoutSwitcher.update(elapsedMs);
+    // The pictures only the screen left held go once the change is over, so
+    // that a long play keeps those of the screens in use, not of every
+    // screen it ever showed.
+    if (m_purgePicturesWhenIdle && m_layoutSwitcher.isIdle()) {
+        m_purgePicturesWhenIdle = false;
+        // The freed pixels and textures go back to the system, not only to
+        // the heap's free lists, or the process would stay as large.
+        if (m_imageManager && m_imageManager->purgeReleased()) malloc_trim(0);
+    }
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
     // last queued step has run: they may need what loading makes.
@@ -430,6 +441,7 @@ void Application::layoutChangeFinished(ChangeWidgetController* controller, const
     (void)controller;
     Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
     logMessage(OF_NOTICE, "screen change to \"%s\" finished", name.c_str());
+    m_purgePicturesWhenIdle = true;
     sendEventByName(event_layout_did_change, this, EventParameter::fromObject(screen));
 }
 

@@ -683,6 +683,8 @@ public:
 
 private:
     std::unique_ptr<AutoAction> m_timedSale;
+    // A screen change finished: unused pictures go once the switcher idles.
+    bool m_purgePicturesWhenIdle = false;
 
 public:
     // Whether loading asks the game server for settings; the platform

@@ -428,6 +428,37 @@ bool FrameRecord::addChangedTriangles(const FrameRecord& earlier, const Item& be
     return true;
 }
 
+size_t FrameRecord::holdSmallMoves(const FrameRecord& shown, float pixels) {
+    if (!(pixels > 0.0f) || shown.m_width != m_width || shown.m_height != m_height ||
+        shown.m_items.size() != m_items.size() || !m_pixelBaseKnown || !shown.m_pixelBaseKnown ||
+        shown.m_pixelBase != m_pixelBase)
+        return 0;
+    auto movedLess = [pixels](const BatchVertex& a, const BatchVertex& b) {
+        return std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels && a.z == b.z && a.u == b.u &&
+               a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    constexpr size_t kStep = 6;
+    size_t held = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& before = shown.m_items[i];
+        const Item& after = m_items[i];
+        // Corners are window pixels only under the pixel base.
+        if (after.clear || before.count != after.count || !sameHeader(before, after) || after.base != m_pixelBase)
+            continue;
+        const BatchVertex* old = shown.vertices(before);
+        BatchVertex* now = m_vertices.data() + after.first;
+        for (size_t k = 0; k + kStep <= after.count; k += kStep) {
+            if (std::memcmp(old + k, now + k, kStep * sizeof(BatchVertex)) == 0) continue;
+            bool near = true;
+            for (size_t c = 0; near && c < kStep; ++c) near = movedLess(old[k + c], now[k + c]);
+            if (!near) continue;
+            std::copy(old + k, old + k + kStep, now + k);
+            ++held;
+        }
+    }
+    return held;
+}
+
 void FrameRecord::damageSince(const FrameRecord& earlier, DamageList& damage) const {
     damage.clear();
     if (earlier.m_width != m_width || earlier.m_height != m_height) {

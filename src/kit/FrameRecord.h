@@ -117,6 +117,13 @@ public:
     // The rectangles where this frame can differ from the earlier one of
     // the same window size; none when both drew the same.
     void damageSince(const FrameRecord& earlier, DamageList& damage) const;
+    // Puts back the shown frame's corners of each piece (two triangles)
+    // that only moved, every corner by less than the pixels along each axis
+    // (texture coordinates, colour and depth as they were), so that the
+    // piece stays where the window shows it until its moves add up. Only
+    // items alike in kind, state, texture and size between the two are
+    // looked at, in a frame of as many items. The count of pieces kept.
+    size_t holdSmallMoves(const FrameRecord& shown, float pixels);
 
 private:
     DamageRect boundsOf(const Item& item, size_t first, size_t count) const;

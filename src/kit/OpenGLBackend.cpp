@@ -813,6 +813,11 @@ void OpenGLBackend::copyKeptFrameToWindow() {
     applyScissor();
 }
 
+void OpenGLBackend::setNearPixels(float pixels, int holdFrames) {
+    m_nearPixels = std::max(pixels, 0.0f);
+    m_nearHoldFrames = std::max(holdFrames, 0);
+}
+
 OpenGLBackend::FrameOutcome OpenGLBackend::endFrame(bool windowKeepsFrames) {
     m_lastOutcome = finishFrame(windowKeepsFrames);
     return m_lastOutcome;
@@ -845,6 +850,11 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
     }
     bool full = m_fullNext || !m_previousValid;
     if (!full) {
+        // Pieces that moved a little stay as the window shows them, in this
+        // record too, so their moves add up from frame to frame until they
+        // show; every so often all are drawn where they are.
+        const bool held = m_nearHeld < m_nearHoldFrames && now.holdSmallMoves(before, m_nearPixels) > 0;
+        m_nearHeld = held ? m_nearHeld + 1 : 0;
         now.damageSince(before, m_damage);
         if (m_damage.size() == 0) {
             m_current = 1 - m_current;

@@ -96,6 +96,12 @@ public:
     // The next frame draws in full: the window lost its picture (exposed,
     // resized) or something outside the backend drew into it.
     void redrawNextFrameInFull() { m_fullNext = true; }
+    // Pieces that only moved, each corner by less than the pixels since the
+    // window last showed them, stay as shown (even while other things are
+    // drawn), for up to holdFrames frames in a row: a slow animation is then
+    // drawn as often as it moves a pixel, not every frame, and where it
+    // stops it is drawn exactly. 0 pixels (the default) draws every change.
+    void setNearPixels(float pixels, int holdFrames);
     // The rectangles the last Partial or Full frame drew.
     const DamageList& lastDamage() const { return m_damage; }
     FrameOutcome lastOutcome() const { return m_lastOutcome; }
@@ -163,6 +169,9 @@ private:
     bool m_keptInWindow = false;
     FrameRecord m_records[2];
     int m_current = 0;
+    float m_nearPixels = 0.0f;
+    int m_nearHoldFrames = 0;
+    int m_nearHeld = 0;
     DamageList m_damage;
     std::vector<BatchVertex> m_replayScratch;
     std::vector<BatchVertex> m_cutScratch;

@@ -4,6 +4,7 @@
 #include "kit/OpenGLBackend.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "kit/ofWindowSizing.h"
 
@@ -170,6 +171,11 @@ void ofAppGlutWindow::setFrameRate(float framesPerSecond) {
     if (framesPerSecond > 0.0f) s_state.frameRate = framesPerSecond;
 }
 
+void ofAppGlutWindow::setRestingFrameRate(float framesPerSecond, double afterMillis) {
+    s_state.pacer.setRestingRate(framesPerSecond, afterMillis);
+    s_state.pacer.inputAt(ofGetElapsedMillis());
+}
+
 void ofAppGlutWindow::setWindowTitle(const std::string& title) { glutSetWindowTitle(title.c_str()); }
 
 int ofAppGlutWindow::getWindowMode() { return s_state.windowMode; }
@@ -308,6 +314,28 @@ void showWindowFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn,
 
 }  // namespace
 
+namespace {
+
+// At debug level, what the frames of each five seconds drew: where a still
+// screen's cost comes from.
+void countFrame(const OpenGLBackend& gl, OpenGLBackend::FrameOutcome drawn) {
+    static auto since = std::chrono::steady_clock::now();
+    static int outcomes[4] = {0, 0, 0, 0};
+    static double pixels = 0.0;
+    ++outcomes[static_cast<int>(drawn)];
+    if (drawn == OpenGLBackend::FrameOutcome::Partial || drawn == OpenGLBackend::FrameOutcome::Full)
+        pixels += static_cast<double>(gl.lastDamage().area());
+    const auto now = std::chrono::steady_clock::now();
+    if (now - since < std::chrono::seconds(5)) return;
+    logMessage(OF_VERBOSE, "frames: %d unchanged, %d partial, %d full, %d direct, %.0f kpx drawn", outcomes[0],
+               outcomes[1], outcomes[2], outcomes[3], pixels / 1000.0);
+    since = now;
+    for (int& n : outcomes) n = 0;
+    pixels = 0.0;
+}
+
+}  // namespace
+
 void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int height, bool setupScreen) {
     // The frame's quads are gathered into as few draw calls as their
     // textures and states allow, and drawn only where the picture changed.
@@ -349,7 +377,9 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
     if (setupScreen) ofSetupScreen(width, height);
     if (application) application->draw();
     if (gl) {
-        showWindowFrame(*gl, gl->endFrame(copies), copies, width, std::max(height, 1));
+        const OpenGLBackend::FrameOutcome drawn = gl->endFrame(copies);
+        showWindowFrame(*gl, drawn, copies, width, std::max(height, 1));
+        countFrame(*gl, drawn);
         gl->setQuadBatching(false);
     } else {
         glutSwapBuffers();
@@ -389,6 +419,7 @@ void ofAppGlutWindow::idle_cb() {
 }
 
 void ofAppGlutWindow::mouse_cb(int button, int state, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -403,12 +434,14 @@ void ofAppGlutWindow::mouse_cb(int button, int state, int x, int y) {
 }
 
 void ofAppGlutWindow::wheel_cb(int wheel, int direction, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)wheel;
     (void)y;
     if (ofBaseApp* a = app()) a->mouseWheel(x, direction > 0 ? -64 : 64);
 }
 
 void ofAppGlutWindow::motion_cb(int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -417,6 +450,7 @@ void ofAppGlutWindow::motion_cb(int x, int y) {
 }
 
 void ofAppGlutWindow::passive_motion_cb(int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     ofBaseApp* a = app();
     if (s_state.frameCount == 0 || !a) return;
     a->mouseX = x;
@@ -425,30 +459,35 @@ void ofAppGlutWindow::passive_motion_cb(int x, int y) {
 }
 
 void ofAppGlutWindow::keyboard_cb(unsigned char key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyPressed(key);
 }
 
 void ofAppGlutWindow::keyboard_up_cb(unsigned char key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyReleased(key);
 }
 
 void ofAppGlutWindow::special_key_cb(int key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyPressed(key + 256);
 }
 
 void ofAppGlutWindow::special_key_up_cb(int key, int x, int y) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     (void)x;
     (void)y;
     if (ofBaseApp* a = app()) a->keyReleased(key + 256);
 }
 
 void ofAppGlutWindow::resize_cb(int width, int height) {
+    s_state.pacer.inputAt(ofGetElapsedMillis());
     int oldW = s_state.windowW;
     int oldH = s_state.windowH;
     s_state.windowW = width;

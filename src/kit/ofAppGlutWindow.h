@@ -33,6 +33,9 @@ public:
     ofPoint getScreenSize() override;
 
     void setFrameRate(float framesPerSecond) override;
+    // The slower rate frames keep once the player has not touched mouse or
+    // keyboard for afterMillis (see FramePacer); none unless set.
+    void setRestingFrameRate(float framesPerSecond, double afterMillis);
     void setWindowTitle(const std::string& title) override;
 
     int getWindowMode() override;

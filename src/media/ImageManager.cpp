@@ -306,12 +306,14 @@ bool ImageManager::purgeUnused(const std::string& path, bool isFullPath) {
 
 bool ImageManager::purgeUnused() { return purge(nullptr); }
 
-bool ImageManager::purge(const CacheEntry* spared) {
+bool ImageManager::purgeReleased() { return purge(nullptr, false); }
+
+bool ImageManager::purge(const CacheEntry* spared, bool decodedToo) {
     Lock lock(m_cacheLock);
     bool freed = false;
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
         const CacheEntry& e = entry->second;
-        if (&e == spared || e.references != 0 || (e.state != kDecoded && e.state != kReady)) {
+        if (&e == spared || e.references != 0 || (e.state != kReady && !(decodedToo && e.state == kDecoded))) {
             ++entry;
             continue;
         }

@@ -69,6 +69,9 @@ public:
     bool purgeUnused();
     // The same for the one picture an acquire of the path gave.
     bool purgeUnused(const std::string& path, bool isFullPath = false);
+    // Deletes the pictures that were shown and that nobody holds any more;
+    // those the loader decoded ahead of a screen stay for it.
+    bool purgeReleased();
     // Pictures of this path (as callers name it) are loaded shrunk by the
     // factor, or read from the set of scale 2.0 for a factor of 2.
     void setScaleOverride(const std::string& path, float factor);
@@ -140,7 +143,7 @@ private:
     std::string alternativePath(const std::string& path, bool isFullPath, int setIndex) const;
     // Sets the picture's scale from the set it came from; caller holds the lock.
     void applyScale(ScalingImage& image, int setIndex) const;
-    bool purge(const CacheEntry* spared);
+    bool purge(const CacheEntry* spared, bool decodedToo = true);
     // The decoded entry of the first set that did not fail, or null when
     // that one is not waiting for its texture. The cache lock is held.
     CacheEntry* decodedEntryLocked(const std::string& path) const;

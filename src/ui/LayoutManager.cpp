@@ -126,6 +126,12 @@ int LayoutManager::count(const std::string& name) const {
     return live == liveLayouts.end() ? -1 : live->second.count;
 }
 
+size_t LayoutManager::unusedCount() const {
+    size_t unused = 0;
+    for (const auto& [name, live] : liveLayouts) unused += live.count <= 0;
+    return unused;
+}
+
 void LayoutManager::purgeUnused() {
     for (auto it = liveLayouts.begin(); it != liveLayouts.end();) {
         if (it->second.count > 0) {

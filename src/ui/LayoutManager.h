@@ -60,6 +60,9 @@ public:
     bool isRegistered(const std::string& name) const { return registrations.count(resolve(name)) != 0; }
     // How many hold the screen; -1 when it is not live.
     int count(const std::string& name) const;
+    // Screens live, and of those the ones nobody holds (kept until a purge).
+    size_t liveCount() const { return liveLayouts.size(); }
+    size_t unusedCount() const;
 
     bool onEvent(Event* event) override;
 

@@ -75,3 +75,45 @@ TEST(FramePacerCap, NoRateLiftsTheCapAndANewRateStartsAfresh) {
     pacer.frameStarted(3.0);
     EXPECT_EQ(pacer.millisToWait(3.0), 100);
 }
+
+TEST(FramePacerCap, AScreenLeftAloneRestsAtTheSlowerRateAndInputBringsTheFullRateBack) {
+    FramePacer pacer(60.0f);
+    pacer.setRestingRate(30.0f, 2000.0);
+    pacer.inputAt(0.0);
+    EXPECT_EQ(framesInOneSecond(pacer, 1.0), 60) << "within the first seconds after input";
+
+    // Frames from 3 s on: the player has been away for more than two.
+    auto framesBetween = [&](double from, double to) {
+        double now = from;
+        int frames = 0;
+        while (true) {
+            const int wait = pacer.millisToWait(now);
+            if (wait > 0) now += wait;
+            if (now >= to) return frames;
+            pacer.frameStarted(now);
+            ++frames;
+            now += 1.0;
+        }
+    };
+    framesBetween(1000.0, 3000.0);
+    EXPECT_TRUE(pacer.isResting(3000.0));
+    const int resting = framesBetween(3000.0, 4000.0);
+    EXPECT_GE(resting, 29);
+    EXPECT_LE(resting, 31);
+
+    // A click: the next frame need not wait out the slow beat, and the full
+    // rate holds again.
+    pacer.frameStarted(4000.0);
+    pacer.inputAt(4001.0);
+    EXPECT_FALSE(pacer.isResting(4001.0));
+    EXPECT_EQ(pacer.millisToWait(4001.0), 0);
+    const int awake = framesBetween(4001.0, 5001.0);
+    EXPECT_GE(awake, 59);
+    EXPECT_LE(awake, 61);
+
+    // No resting rate, or one no slower than the cap: never resting.
+    pacer.setRestingRate(0.0f, 2000.0);
+    EXPECT_FALSE(pacer.isResting(100000.0));
+    pacer.setRestingRate(120.0f, 2000.0);
+    EXPECT_FALSE(pacer.isResting(100000.0));
+}

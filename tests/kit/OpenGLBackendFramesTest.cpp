@@ -204,6 +204,50 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
     EXPECT_FALSE(a == damageTestPixels());
 }
 
+// With a tolerance for small moves, a quad creeping by fractions of a pixel
+// is drawn once its moves add up to a pixel, or once it has waited the
+// frames allowed; meanwhile other changes are drawn around it. Whatever the
+// window shows is what some frame drew directly.
+TEST_F(OpenGLBackendFrames, SmallMovesAreDrawnOnceTheyAddUpToAPixelOrHaveWaitedTheirFrames) {
+    auto at = [](float x, float alpha = 0.8f) {
+        DamageScene scene;
+        scene.iconX = x;
+        scene.tintAlpha = alpha;
+        return scene;
+    };
+    backend->setNearPixels(1.0f, 3);
+    struct Step {
+        float x;
+        float alpha;
+        Outcome expected;
+        float shownX;  // where the picture shown has the icon
+        float shownAlpha;
+    };
+    const Step steps[] = {
+        {4.4f, 0.8f, Outcome::Unchanged, 4.0f, 0.8f},  {4.8f, 0.8f, Outcome::Unchanged, 4.0f, 0.8f},
+        {5.2f, 0.8f, Outcome::Partial, 5.2f, 0.8f},    {5.4f, 0.8f, Outcome::Unchanged, 5.2f, 0.8f},
+        {5.6f, 0.8f, Outcome::Unchanged, 5.2f, 0.8f},  {5.8f, 0.8f, Outcome::Unchanged, 5.2f, 0.8f},
+        {5.9f, 0.8f, Outcome::Partial, 5.9f, 0.8f},    {6.1f, 0.3f, Outcome::Partial, 5.9f, 0.3f},
+        {6.1f, 0.3f, Outcome::Unchanged, 5.9f, 0.3f},  {7.0f, 0.3f, Outcome::Partial, 7.0f, 0.3f},
+    };
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+        keptInWindow = window;
+        backend->redrawNextFrameInFull();
+        ASSERT_EQ(frame(at(4.0f)), Outcome::Full);
+        std::vector<std::vector<uint8_t>> shown;
+        for (const Step& step : steps) {
+            EXPECT_EQ(frame(at(step.x, step.alpha)), step.expected) << "icon at " << step.x;
+            shown.push_back(damageTestPixels());
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            frame(at(steps[i].shownX, steps[i].shownAlpha), false);
+            EXPECT_TRUE(shown[i] == damageTestPixels()) << "icon at " << steps[i].x;
+        }
+    }
+    backend->setNearPixels(0.0f, 0);
+}
+
 // Sparks over the window, each a small quad that moves and fades from one
 // frame to the next, over a stretched picture, a turned one, a picture under
 // a scissor and a patch whose corners differ in colour.

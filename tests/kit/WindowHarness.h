@@ -58,14 +58,15 @@ inline void inChildProcess(const std::function<void()>& body) {
 // are not shared with windows that other tests open at the same time.
 class PrivateDisplay {
 public:
-    PrivateDisplay() {
+    // screen: Xvfb's "WxHxDEPTH".
+    explicit PrivateDisplay(const char* screen = "1366x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -297,6 +297,25 @@ TEST_F(ImageManagerTest, APurgeKeepsLoadingFailedAndHeldEntries) {
     manager->releaseImage("both.png");
 }
 
+// After a screen change: what was shown and given back goes, what the
+// loader decoded ahead for the next screen and what is held stay.
+TEST_F(ImageManagerTest, APurgeOfReleasedPicturesKeepsThoseDecodedAheadAndThoseHeld) {
+    ScalingImage* held = manager->acquireImage("both.png");
+    ASSERT_NE(manager->acquireImage("full_only.png"), nullptr);
+    manager->releaseImage("full_only.png");
+    manager->getLoader()->enqueue("pattern.png", 0);
+    ASSERT_TRUE(waitForState("pattern.png", 0, ImageManager::kDecoded));
+
+    EXPECT_TRUE(manager->purgeReleased());
+    EXPECT_FALSE(entry("full_only.png", 0)) << "shown, then released";
+    ASSERT_TRUE(entry("pattern.png", 0));
+    EXPECT_EQ(entry("pattern.png", 0)->state, ImageManager::kDecoded);
+    EXPECT_EQ(entry("both.png", 0)->image, held);
+    EXPECT_EQ(manager->byteTotal(), 8 * 4 * 3);
+    EXPECT_FALSE(manager->purgeReleased()) << "nothing left to free";
+    manager->releaseImage("both.png");
+}
+
 TEST_F(ImageManagerTest, OutOfTextureMemoryPurgesUnusedPicturesAndRetriesWhileThatFreesSomething) {
     // Every picture here takes 96 bytes of texture.
     struct Case {

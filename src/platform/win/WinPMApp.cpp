@@ -8,6 +8,8 @@
 #include "app/Application.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
+#include "animation/ParticleSystem.h"
+#include "kit/OpenGLBackend.h"
 #include "kit/ResourceRoot.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
@@ -81,6 +83,10 @@ void WinPMApp::setWindowSize(int width, int height) {
 
 void WinPMApp::setup() {
     ofBackground(0, 0, 0);
+    // A slow drift, a turning light or a swaying arrow is drawn each time it
+    // has moved a pixel rather than every frame; where it stops it is drawn
+    // exactly within a fifth of a second.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->setNearPixels(1.0f, 12);
     m_screenMode = ofGetWindowMode() == OF_WINDOW ? 0 : 1;
 
     auto device = std::make_unique<SteamDevice>();
@@ -134,8 +140,19 @@ void WinPMApp::update() {
     }
     deliverFocus();
     if (m_application) m_application->update(elapsed);
+    logCachesEveryMinute(now);
     m_lastFrameTime = now;
     ofSoundUpdate();
+}
+
+void WinPMApp::logCachesEveryMinute(double nowMillis) {
+    if (nowMillis - m_cachesLoggedMillis < 60000.0 || !m_application) return;
+    m_cachesLoggedMillis = nowMillis;
+    ImageManager* images = m_application->getImageManager();
+    LayoutManager* layouts = m_application->getLayoutManager();
+    logMessage(OF_VERBOSE, "caches: %zu pictures (%.1f MB ready), %zu screens live (%zu unused), %zu particle templates",
+               images ? images->entryCount() : 0, images ? static_cast<double>(images->byteTotal()) / 1048576.0 : 0.0,
+               layouts ? layouts->liveCount() : 0, layouts ? layouts->unusedCount() : 0, ParticleSystem::cacheSize());
 }
 
 void WinPMApp::releaseSplash() {

@@ -91,6 +91,9 @@ private:
     bool takesPointer() const;
     ofPoint designPoint(int x, int y) const;
     void releaseSplash();
+    // At debug level, the caches' sizes once a minute: what a long play
+    // keeps.
+    void logCachesEveryMinute(double nowMillis);
 
     int m_gameType = 1;
     // What setup gives the device; the build variant set by the entry.
@@ -98,6 +101,7 @@ private:
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     double m_lastFrameTime = 0.0;
+    double m_cachesLoggedMillis = 0.0;
     std::unique_ptr<Application> m_application;
     int m_screenMode = 0;
     bool m_requestSettings = true;

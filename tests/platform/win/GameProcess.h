@@ -25,9 +25,11 @@ public:
     // resourceRoot empty: the game finds its own data folder. home empty: a
     // new sandbox, removed afterwards, whose settings file also holds the
     // lines of `settings`; else that sandbox again (a second run of the same
-    // player), kept. debugLog: the game logs its debug lines too.
+    // player), kept. debugLog: the game logs its debug lines too. registry:
+    // the new sandbox's registry file (a window, not the full screen).
     GameProcess(const std::string& binary, const std::string& display, const std::string& resourceRoot = "",
-                const std::string& home = "", bool debugLog = false, const std::string& settings = "") {
+                const std::string& home = "", bool debugLog = false, const std::string& settings = "",
+                const std::string& registry = "Windowed=1\n") {
         if (home.empty()) {
             char pattern[] = "/tmp/pk-game-XXXXXX";
             const char* made = mkdtemp(pattern);
@@ -37,7 +39,7 @@ public:
             const std::string config = m_home + "/config/PellixKavrin";
             const std::string data = m_home + "/data/PellixKavrin";
             std::system(("mkdir -p '" + config + "' '" + data + "' '" + m_home + "/cache'").c_str());
-            std::ofstream(config + "/registry.cfg") << "Windowed=1\n";
+            std::ofstream(config + "/registry.cfg") << registry;
             // The store's device keeps the player's settings file in Base64.
             const std::string text = "game_server_config_url http://127.0.0.1:9/config\n"
                                      "game_server_stats_url http://127.0.0.1:9/stats\n"
