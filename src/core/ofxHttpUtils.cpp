@@ -11,6 +11,7 @@
 #include <event2/event.h>
 #include <event2/http.h>
 #include <event2/thread.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <csignal>
@@ -89,6 +90,12 @@ ofxHttpUtils& ofxHttpUtils::instance() {
 }
 
 ofxHttpUtils::ofxHttpUtils(const HttpTimeouts& timeouts) : m_timeouts(timeouts) {
+    // The TLS library tears its tables down from an exit handler of its own,
+    // registered at its first use. Used first here, that handler runs after
+    // the shared client's destructor has joined the helper threads that
+    // handshake; used first by a helper thread, it ran before and pulled the
+    // tables from under a handshake still going on at exit.
+    OPENSSL_init_crypto(0, nullptr);
     // Requests are handed to the loop from other threads, which the event
     // library allows only with its locking switched on before a base exists.
     static std::once_flag threadsOn;

@@ -75,7 +75,9 @@ std::string SteamDevice::getVersion() { return "3.1.61"; }
 std::string SteamDevice::getStore() { return "STEAM"; }
 bool SteamDevice::canSendMail() { return false; }
 bool SteamDevice::hasTwitterSupport() { return false; }
-bool SteamDevice::hasFacebookSupport() { return false; }
+// The store build shares to no network by itself; where the settings give
+// the network's login page, the login window can reach it and a share can go.
+bool SteamDevice::hasFacebookSupport() { return !setting(ConfigKey::social_net_facebook_dialog_url).empty(); }
 bool SteamDevice::hasGooglePlusSupport() { return false; }
 bool SteamDevice::hasFourthSocialNetworkSupport() { return false; }
 bool SteamDevice::hasLocalNotifications() { return false; }

@@ -76,6 +76,13 @@ TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
     EXPECT_FALSE(device->hasAnySocialNetworkSupport());
     EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
     EXPECT_FALSE(device->skipWaitScreens());
+
+    // A network whose login page is set in the settings can be shared to.
+    config().setString(ConfigKey::social_net_facebook_dialog_url, "http://127.0.0.1:9/dialog/signin");
+    EXPECT_TRUE(device->hasFacebookSupport());
+    EXPECT_TRUE(device->hasAnySocialNetworkSupport());
+    config().setString(ConfigKey::social_net_facebook_dialog_url, "");
+    EXPECT_FALSE(device->hasFacebookSupport());
 }
 
 // The identity line the product widget shows, as the Steam device answers it.
