@@ -55,16 +55,23 @@ class RepositoryCopy:
 class APlantedInclude(unittest.TestCase):
     # (file that includes, what it includes, the rule the message names)
     CASES = [
-        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 6)"),
+        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 7)"),
         ("src/utils/StringUtils.cpp", "core/Config.h", "pk_utils (floor 1) may not use pk_core (floor 2)"),
         ("src/core/Config.h", "game/GameFlow.h", "pk_core (floor 2) may not use pk_game (floor 3)"),
         ("src/ui/Widget.cpp", "widgets/GroupImage.h", "pk_ui (floor 4) may not use pk_widgets (floor 6)"),
-        # A tie passes nothing on: the widgets may include app/, not the screens.
-        ("src/widgets/GroupImage.cpp", "screens/LayoutGroups.h",
-         "pk_widgets (floor 6) may not use pk_screens (floor 6)"),
+        # A tie passes nothing on: the menus may include app/, not the screens.
+        ("src/menus/AlphabetWidget.cpp", "screens/LayoutGroups.h",
+         "pk_menus (floor 7) may not use pk_screens (floor 7)"),
         # The shop and its tests stand below the application.
-        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 6)"),
-        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 6)"),
+        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 7)"),
+        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 7)"),
+        # So do the widgets and their tests, and the shop stands below them.
+        ("src/widgets/GroupImage.cpp", "app/Application.h", "pk_widgets (floor 6) may not use pk_app (floor 7)"),
+        ("tests/widgets/GridWidgetTest.cpp", "app/FlowWorld.h",
+         "pk_widgets (floor 6) may not use pk_app (floor 7)"),
+        ("src/widgets/GroupImage.cpp", "menus/AlphabetWidget.h",
+         "pk_widgets (floor 6) may not use pk_menus (floor 7)"),
+        ("src/shop/BonusPack.cpp", "widgets/GroupImage.h", "pk_shop (floor 5) may not use pk_widgets (floor 6)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -85,9 +92,11 @@ class APlantedInclude(unittest.TestCase):
         for relative, include in [("src/game/Game.cpp", "core/Config.h"),
                                   ("src/animation/Effector.cpp", "ui/Widget.h"),
                                   ("src/ui/Widget.cpp", "animation/Effector.h"),
-                                  ("src/widgets/GroupImage.cpp", "app/Application.h"),
-                                  # A test of the shop inside the application stands on its floor.
-                                  ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h")]:
+                                  ("src/menus/AlphabetWidget.cpp", "app/Application.h"),
+                                  # Tests of the shop and the widgets inside the application
+                                  # stand on its floor.
+                                  ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:
                 copy.plant(relative, include, 3)
                 status, out = run_check(copy.root)

@@ -17,7 +17,7 @@
 #include "core/QuoteTable.h"
 #include "utils/Random15.h"
 #include "utils/json/JsonDocument.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/Config.h"
 #include "core/EventNames.h"
 #include "core/SimpleMessageQueue.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 #include "utils/ofUtils.h"
 #include "widgets/WidgetsWorld.h"
 

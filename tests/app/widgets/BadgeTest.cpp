@@ -13,7 +13,7 @@
 #include "utils/json/JsonDocument.h"
 #include "app/ScriptWorld.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 namespace {
 

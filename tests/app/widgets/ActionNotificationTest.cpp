@@ -14,7 +14,7 @@
 #include "core/EventManager.h"
 #include "ui/YMessageBox.h"
 #include "shop/GlowTutorial.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/ScriptWorld.h"
 #include "ui/WidgetXmlSymbolResolver.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 TEST(ConditionCheckerWidget, WritesEveryResultBeforeItsChildrenEnter) {
     ScriptWorld world;

@@ -20,7 +20,7 @@
 #include "shop/CommodityManager.h"
 #include "shop/ShopBonusMessageBox.h"
 #include "ui/YMessageBox.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 
 namespace {
 

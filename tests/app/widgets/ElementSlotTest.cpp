@@ -17,7 +17,7 @@
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "widgets/ElementWidget.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 namespace {
 

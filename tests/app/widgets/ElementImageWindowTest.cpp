@@ -15,7 +15,7 @@
 #include "media/ScreenScaler.h"
 #include "ui/TreeWindowApp.h"
 #include "widgets/ElementWidget.h"
-#include "widgets/ShippedElements.h"
+#include "app/widgets/ShippedElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

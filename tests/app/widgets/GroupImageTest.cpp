@@ -24,7 +24,7 @@
 #include "ui/LayoutManager.h"
 #include "ui/WidgetXml.h"
 #include "widgets/GroupImagesManager.h"
-#include "widgets/ShippedElements.h"
+#include "app/widgets/ShippedElements.h"
 
 namespace {
 

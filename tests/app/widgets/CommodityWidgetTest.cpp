@@ -14,7 +14,7 @@
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "widgets/CommodityQuantity.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 namespace {
 

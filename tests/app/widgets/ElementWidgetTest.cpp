@@ -13,7 +13,7 @@
 
 #include "core/FactoryRegistry.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "widgets/ShippedElements.h"
+#include "app/widgets/ShippedElements.h"
 
 namespace {
 

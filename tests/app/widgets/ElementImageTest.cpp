@@ -23,7 +23,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
-#include "widgets/ShippedElements.h"
+#include "app/widgets/ShippedElements.h"
 
 namespace {
 

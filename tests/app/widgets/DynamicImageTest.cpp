@@ -19,7 +19,7 @@
 #include "media/ScalingImage.h"
 #include "media/PictureDevice.h"
 #include "ui/Label.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "widgets/GameProgressWidget.h"
 #include "widgets/ManaWidget.h"
 #include "widgets/ScoreWidget.h"
-#include "widgets/WidgetWorlds.h"
+#include "app/widgets/WidgetWorlds.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/SimpleMessageQueue.h"
 #include "promo/FeaturedManager.h"
 #include "ui/YImage.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 #include "widgets/WidgetsWorld.h"
 
 #include <gtest/gtest.h>

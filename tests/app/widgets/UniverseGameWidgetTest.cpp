@@ -8,7 +8,7 @@
 #include "core/Config.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 #include "widgets/WidgetsWorld.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "promo/PromoManager.h"
 #include "promo/PromoOperator.h"
 #include "ui/YImage.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 #include "widgets/WidgetsWorld.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "core/FileText.h"
-#include "widgets/PlayHelpersWorld.h"
+#include "app/widgets/PlayHelpersWorld.h"
 
 namespace {
 

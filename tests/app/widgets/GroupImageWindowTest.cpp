@@ -19,7 +19,7 @@
 #include "widgets/ElementWidget.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GroupImagesManager.h"
-#include "widgets/ShippedElements.h"
+#include "app/widgets/ShippedElements.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
