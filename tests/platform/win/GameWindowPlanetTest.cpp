@@ -114,6 +114,13 @@ MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, cons
     return fit;
 }
 
+void expectBarsBlack(const std::string& shot) {
+    for (int x : {0, 100, 168, 1197, 1280, 1365})
+        for (int y : {10, 384, 760})
+            expectNear(pictureTexel(shot, x, y), {0, 0, 0, -1},
+                       "bar at " + std::to_string(x) + "," + std::to_string(y));
+}
+
 void expectMapAt(const MapFit& fit, int x, int y, const std::string& what) {
     EXPECT_GE(fit.share, 0.6) << what << ": the map is not recognisable";
     EXPECT_NEAR(fit.x, x, 4) << what;
@@ -200,6 +207,10 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     // The intro zooms in from three quarters of the map's size to its own
     // size, centred.
     expectMapAt(waitForMapAt(display, "planet_intro_settled.png", map, 1.0, 512, 384), 512, 384, "after the intro");
+    // The map is larger than the design area, but like every screen it
+    // stays inside it: the letterbox bars stay black (a map drawn into
+    // them also lingers there while the next screen fades in).
+    expectBarsBlack(std::string(PK_BINARY_DIR) + "/planet_intro_settled.png");
 
     // Dragged by 60, 40: the map follows the hand and stays there. The
     // screen takes no drag while the intro's elements still appear, which
