@@ -311,3 +311,135 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
 
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
 }
+
+namespace {
+
+// The first main episode's start elements, from its episode file.
+std::set<std::string> startElements() {
+    std::ifstream file(std::string(PK_DATA_DIR) + "/data/games/main_game_1/episode.xml");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t from = text.find("<Start>"), to = text.find("</Start>");
+    std::set<std::string> names;
+    const std::string open = "<Element>";
+    for (size_t at = text.find(open, from); at != std::string::npos && at < to; at = text.find(open, at + 1))
+        names.insert(text.substr(at + open.size(), text.find('<', at + open.size()) - at - open.size()));
+    return names;
+}
+
+// The first reaction of the first main episode's table whose sources are
+// known and whose result is not, skipping the tried ones.
+bool nextFind(const std::set<std::string>& known, const std::set<std::string>& tried, std::string& first,
+              std::string& second, std::string& made) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        if (!known.count(a) || !known.count(b) || known.count(result) || tried.count(result)) continue;
+        first = a;
+        second = b;
+        made = result;
+        return true;
+    }
+    return false;
+}
+
+// toolbar "back" (16, 4 in the toolbar at y 708): closes the panes' open
+// groups.
+void clickToolbarBack(const PrivateDisplay& display) { click(display, windowPoint(16 + 60, 708 + 26)); }
+
+}  // namespace
+
+// A new player makes twenty finds of the first main episode in the table's
+// order, each dragged from the left pane onto the right one: the planet
+// takes over after a few of them only, never after two finds in a row.
+TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openLandscapeGroups(display, game);
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> groups = elementGroups();
+    std::set<std::string> known = startElements(), tried;
+    std::vector<bool> visits;
+    size_t gridsFrom = 0;
+    while (visits.size() < 20) {
+        std::string first, second, made;
+        ASSERT_TRUE(nextFind(known, tried, first, second, made)) << "no find left after " << visits.size();
+        const std::string& fromGroup = groups.at(first);
+        const std::string& ontoGroup = groups.at(second);
+        Arranged leftGrid, rightGrid, left, right;
+        ASSERT_TRUE(waitForPanes(game, gridsFrom,
+                                 [&](const Arranged& l, const Arranged& r) {
+                                     return l.groups.count(fromGroup) && r.groups.count(ontoGroup);
+                                 },
+                                 leftGrid, rightGrid))
+            << fromGroup << ", " << ontoGroup << "\n" << game.log().substr(gridsFrom);
+        Arranged unused;
+        size_t mark = game.log().size();
+        click(display, centre(leftGrid.groups[fromGroup]));
+        const bool leftShows = waitForPanes(
+            game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; }, left, unused);
+        mark = game.log().size();
+        click(display, centre(rightGrid.groups[ontoGroup]));
+        const bool rightShows = waitForPanes(
+            game, mark, [&](const Arranged&, const Arranged& r) { return r.elements.count(second) != 0; }, unused,
+            right);
+        if (!leftShows || !rightShows) {
+            // Not on the panes' first page: another find is taken.
+            tried.insert(made);
+            gridsFrom = game.log().size();
+            clickToolbarBack(display);
+            continue;
+        }
+        const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");
+        const size_t planets = count(game.log(), kPlanetShown);
+        const size_t groupsShown = count(game.log(), kGroupsShown);
+        // The grids come back (and are logged) from the drop on.
+        gridsFrom = game.log().size();
+        dragCentreToCentre(display, left.elements[first], right.elements[second]);
+        ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000))
+            << first << " + " << second << "\n" << game.log();
+        known.insert(made);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        click(display, "953 692");
+        // Either the planet or the groups come next.
+        // A box over the result (an unlock) is closed by its "OK" (the
+        // box's button at 412, 500, 196 x 60), then the result's continue
+        // is pressed again.
+        const auto next = waiting::deadline(std::chrono::seconds(40));
+        auto pressed = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < next && count(game.log(), kPlanetShown) == planets &&
+               count(game.log(), kGroupsShown) == groupsShown) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::chrono::steady_clock::now() - pressed < waiting::scaled(std::chrono::seconds(5))) continue;
+            screenshot(display, "planet_rarity_box.png", 300, 300);
+            click(display, "683 531");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            click(display, "953 692");
+            pressed = std::chrono::steady_clock::now();
+        }
+        const bool planet = count(game.log(), kPlanetShown) > planets;
+        if (!planet && count(game.log(), kGroupsShown) == groupsShown)
+            screenshot(display, "planet_rarity_stuck.png", 300, 300);
+        visits.push_back(planet);
+        if (planet) {
+            screenshot(display, "planet_find_" + std::to_string(visits.size()) + ".png", 300, 300);
+            ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
+        }
+        ASSERT_GT(count(game.log(), kGroupsShown), groupsShown) << made << "\n" << game.log();
+
+        screenshot(display, "planet_rarity_groups.png", 100, 200);
+    }
+    std::string seen;
+    for (bool visit : visits) seen += visit ? 'P' : '.';
+    for (size_t find = 0; find < visits.size(); ++find) {
+        int inFive = 0;
+        for (size_t back = 0; back < 5 && back <= find; ++back) inFive += visits[find - back] ? 1 : 0;
+        EXPECT_LE(inFive, 1) << "planet visits after the finds: " << seen;
+    }
+    EXPECT_GE(std::count(visits.begin(), visits.end(), true), 1) << "the planet never showed: " << seen;
+}
