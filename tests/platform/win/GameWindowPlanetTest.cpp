@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -281,7 +282,9 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     int matching = 0;
     MapFit fit;
     double scale = 1.0;
-    const auto shown = waiting::deadline(std::chrono::seconds(30));
+    // The clouds circle the map once in four minutes and may pass over
+    // the picture for a while: the wait outlasts one passing.
+    const auto shown = waiting::deadline(std::chrono::seconds(90));
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const PlanetPicture shot(screenshot(display, "planet_new_element.png", 300, 300));
@@ -293,16 +296,24 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
                 scale = candidate;
             }
         }
+        // The fit finds the map's centre to within its 2-pixel step: the
+        // picture is looked for that close to where the fit puts it.
         matching = 0;
-        for (const auto& offset : {std::make_pair(48, 48), std::make_pair(36, 48), std::make_pair(60, 48),
-                                   std::make_pair(48, 36), std::make_pair(48, 60)}) {
-            const int x = static_cast<int>(fit.x + (layer.x + offset.first - 768) * scale);
-            const int y = static_cast<int>(fit.y + (layer.y + offset.second - 576) * scale);
-            if (!shot.inside(171 + x, y)) continue;
-            const unsigned char* seen = shot.at(171 + x, y);
-            const unsigned char* drawn = picture.at(offset.first, offset.second);
-            matching += std::abs(seen[0] - drawn[0]) <= 20 && std::abs(seen[1] - drawn[1]) <= 20 &&
-                        std::abs(seen[2] - drawn[2]) <= 20;
+        for (int dy = -2; dy <= 2 && matching < 4; ++dy) {
+            for (int dx = -2; dx <= 2 && matching < 4; ++dx) {
+                int here = 0;
+                for (const auto& offset : {std::make_pair(48, 48), std::make_pair(36, 48), std::make_pair(60, 48),
+                                           std::make_pair(48, 36), std::make_pair(48, 60)}) {
+                    const int x = dx + static_cast<int>(fit.x + (layer.x + offset.first - 768) * scale);
+                    const int y = dy + static_cast<int>(fit.y + (layer.y + offset.second - 576) * scale);
+                    if (!shot.inside(171 + x, y)) continue;
+                    const unsigned char* seen = shot.at(171 + x, y);
+                    const unsigned char* drawn = picture.at(offset.first, offset.second);
+                    here += std::abs(seen[0] - drawn[0]) <= 20 && std::abs(seen[1] - drawn[1]) <= 20 &&
+                            std::abs(seen[2] - drawn[2]) <= 20;
+                }
+                matching = std::max(matching, here);
+            }
         }
     } while (matching < 4 && std::chrono::steady_clock::now() < shown);
     EXPECT_GE(fit.share, 0.6) << "the map is not recognisable";
