@@ -377,6 +377,11 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
     std::set<std::string> known = startElements(), tried;
     std::vector<bool> visits;
     size_t gridsFrom = 0;
+    bool cardOpened = false;
+    // The mission box (message_box_mission.xml at 212, 169, 600 x 430) is
+    // its panel picture, stretched about its middle.
+    const std::string panel = std::string(PK_DATA_DIR) + "/resolution/1024x768/message_box/panel.png";
+    const std::vector<int> kBoxPanel = pictureTexel(panel, 64, 64);
     while (visits.size() < 20) {
         std::string first, second, made;
         ASSERT_TRUE(nextFind(known, tried, first, second, made)) << "no find left after " << visits.size();
@@ -439,6 +444,19 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
         visits.push_back(planet);
         if (planet) {
             screenshot(display, "planet_find_" + std::to_string(visits.size()) + ".png", 300, 300);
+            if (!cardOpened) {
+                // Once the planet has settled the mission cards show (a
+                // mission is open from the third reaction on); the first
+                // card opens its mission's box, whose "Continue" closes it.
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                screenshot(display, "planet_cards.png", 300, 300);
+                click(display, windowPoint(792 + 30, 80 + 36));
+                const std::string box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel);
+                expectNear(pictureTexel(box, 171 + 242, 369), kBoxPanel, "the mission box");
+                click(display, windowPoint(512, 547));
+                cardOpened = true;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
             ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
         }
         ASSERT_GT(count(game.log(), kGroupsShown), groupsShown) << made << "\n" << game.log();
@@ -453,4 +471,5 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
         EXPECT_LE(inFive, 1) << "planet visits after the finds: " << seen;
     }
     EXPECT_GE(std::count(visits.begin(), visits.end(), true), 1) << "the planet never showed: " << seen;
+    EXPECT_TRUE(cardOpened);
 }
