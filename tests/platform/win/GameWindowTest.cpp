@@ -759,5 +759,7 @@ TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
     EXPECT_GE(arrow.y, top + 24);
     EXPECT_LE(arrow.y, top + 48);
     screenshot(display, "tutorial_police_points.png", 100, 200);
+    // Showing a tutorial arrow is no error.
+    EXPECT_EQ(count(game.log(), "OF_ERROR"), 0u) << game.log();
     closeWithAltF4(display, game);
 }
