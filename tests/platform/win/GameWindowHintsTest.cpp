@@ -232,6 +232,10 @@ TEST(GameWindowHints, AUsedHintTakesOneOffItsShownCount) {
     EXPECT_TRUE(regionShows(before, countX, countY, 30, 22, {255, 224, 102, -1}, 40)) << "no count of the pair hint";
     EXPECT_FALSE(regionShows(before, hint1X, countY, 30, 22, {255, 224, 102, -1}, 40))
         << "the element hint shows a count, but using it spends none";
+    // Light cannot run out on this build: the status bar shows no light
+    // meter (its count of reactions, white, at 560, 6 of the bar) that
+    // would stand full for ever.
+    EXPECT_FALSE(regionShows(before, 171 + 560, 6, 80, 36, {255, 255, 255, -1}, 30)) << "a light meter";
     const size_t mark = game.log().size();
     click(display, std::to_string(171 + kHintsX + 45) + " " + std::to_string(kToolbarY + 28));
     Arranged left, right;
