@@ -36,7 +36,7 @@ import xml.etree.ElementTree as ET
 MAP_W, MAP_H = 1536, 1152
 PICTURE = 96
 # How many elements of each depth the map shows.
-QUOTAS = {1: 20, 2: 18, 3: 12}
+QUOTAS = {1: 16, 2: 14, 3: 10}
 # The first episode shows one find in this many on the map; the first of
 # them is the find at FIRST_OFFSET in the order a player meets them.
 FIRST_SPACING, FIRST_OFFSET = 8, 2
@@ -89,15 +89,15 @@ def depths(start, reactions):
 
 
 def meeting_order(start, reactions):
-    """The finds of an episode in the order a player meets them: by the
-    fewest steps from the start, then by the first row of the table that
-    makes them."""
+    """The finds of an episode one to three reactions from its start, in the
+    order a player meets them: by the fewest steps from the start, then by
+    the first row of the table that makes them."""
     depth = depths(start, reactions)
     first_row = {}
     for row, (_, results) in enumerate(reactions):
         for name in results:
             first_row.setdefault(name, row)
-    finds = [n for n in depth if depth[n] >= 1 and n in first_row]
+    finds = [n for n in depth if 1 <= depth[n] <= 3 and n in first_row]
     return sorted(finds, key=lambda n: (depth[n], first_row[n], n))
 
 

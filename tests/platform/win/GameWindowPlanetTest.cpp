@@ -238,6 +238,12 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     expectMapAt(waitForMapAt(display, "planet_zoomed.png", map, 1.24, draggedX, draggedY), draggedX, draggedY,
                 "after the wheel");
 
+    // The toolbar's city button (888, 4 in the toolbar) is dimmed while no
+    // find stands on the map: a press on it is no tap on the map.
+    const size_t planetGroups = count(game.log(), kGroupsShown);
+    click(display, windowPoint(888 + 60, 708 + 26));
+    EXPECT_FALSE(waitForCount(game, kGroupsShown, planetGroups + 1, 3000)) << "the dimmed button left the planet";
+
     const size_t groupsShown = count(game.log(), kGroupsShown);
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
     const std::string groups = screenshotOfPicture(display, "planet_groups_again.png", kGroupsPicture, 100, 200, 2);
@@ -319,6 +325,16 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     EXPECT_GE(fit.share, 0.6) << "the map is not recognisable";
     EXPECT_GE(matching, 4) << "no picture of " << made << " where the map at " << fit.x << "," << fit.y << " (scale "
                            << scale << ") puts it";
+
+    // With a find on the map the city button replays the finds in a panel
+    // (312, 576, 400 x 124) whose yellow title line says what it is; its
+    // "Done" (296, 48 in it, 90 x 56) closes it.
+    click(display, windowPoint(888 + 60, 708 + 26));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
+    EXPECT_TRUE(regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40))
+        << "the replay panel has no title";
+    click(display, windowPoint(312 + 296 + 45, 576 + 48 + 28));
 
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
 }
