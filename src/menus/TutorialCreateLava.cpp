@@ -320,11 +320,15 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
         const std::string picked = view.tutorialPickedElement();
         // Any other pick than the first element, the second included: the
         // arrow moves on to the second element.
+        // The arrow points down at the element from above, where its text
+        // stands over the gap below the pane's header: beside it, the text
+        // would lie over the element's neighbours, and in a longer language
+        // over the other pane's elements.
         if (picked.empty() || picked != firstElement)
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kLeft,
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kLeftSide, firstElement), ofPoint());
         else
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kRight,
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kRightSide, secondElement), ofPoint());
     }
     shown = true;

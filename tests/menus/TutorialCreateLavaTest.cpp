@@ -418,7 +418,8 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
     view->open(1, "ground");
     send(event_group_layout_changed);
     tutorial.check();
-    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_left.xml"});
+    // Down at the element from above, so the text covers no element.
+    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
     // The second element is next once the first is picked; any other pick
     // (the second element too) points at the first again.
     for (const char* picked : {"spark", "soil", "rain"}) {
@@ -427,8 +428,14 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
         send(event_element_selected);
         tutorial.check();
         const bool first = std::string(picked) == "spark";
-        EXPECT_EQ(arrows(), std::vector<std::string>{first ? "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_right.xml"
-                                                           : "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_left.xml"});
+        EXPECT_EQ(arrows(),
+                  std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
+        // On the right pane's element once the first is picked, else on the left's.
+        const float x = tutorial.popup.findArrow("arrow_element")->getPosition().x;
+        if (first)
+            EXPECT_GT(x, 512.0f);
+        else
+            EXPECT_LT(x, 512.0f);
     }
     // A wrong group on the left: collapse it.
     view->open(0, "sea");
