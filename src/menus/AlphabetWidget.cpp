@@ -90,6 +90,8 @@ std::string AlphabetWidget::firstCharacter(const std::string& text) {
 void AlphabetWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
     if (!element) return;
     ScrollView::loadFromXml(basePath, element);
+    // Its elements drag out sideways onto a pane; up and down scrolls.
+    setSidewaysDragsToChildren(true);
     if (const std::string* value = element->Attribute(std::string("header_class"))) headerClass = *value;
     if (const std::string* value = element->Attribute(std::string("header_xml")))
         headerFile = resolveRelativePath(basePath, *value);

@@ -9,6 +9,7 @@
 #include "game/GameFlow.h"
 #include "media/Localization.h"
 #include "utils/ofLog.h"
+#include "menus/TurorialMng.h"
 #include "menus/TutorialScreenViews.h"
 #include "ui/IPlanetScreen.h"
 #include "ui/Layout.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr char kFirstGame[] = "main_game_1";
 constexpr char kPortraitScreen[] = "Groups";
 constexpr char kEndReaction[] = "END_REACTION";
+constexpr char kPlanetHintTutorial[] = "tut_planet_2";
 constexpr int kLeftSide = 0;
 constexpr int kRightSide = 1;
 
@@ -115,10 +117,23 @@ void TutorialCreateLava::showStep() {
 void TutorialCreateLava::runPlanetPrelude(Layout* screen) {
     auto* planet = dynamic_cast<IPlanetScreen*>(screen);
     if (!planet || step != 1 || !planet->isAppearFinished()) return;
-    if (Widget* back = screen->findChild("back", true)) {
-        popup.refreshArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kDown, back, ofPoint());
-        shown = true;
+    Widget* back = screen->findChild("back", true);
+    if (!back) return;
+    shown = true;
+    // The planet's own hint points at the same button with the same news;
+    // two bubbles there would lie on top of each other, so it takes over
+    // while it is due (it shows once, a moment after the planet appears).
+    const ATutorial* hint = TurorialMng::instance().find(kPlanetHintTutorial);
+    Widget* planetHint = back->findChild(back->getName() + "_popup", false);
+    if ((hint && !hint->complete) || (planetHint && planetHint->isVisible())) {
+        popup.clear();
+        return;
     }
+    // On the planet the new element's group is not in sight: the bubble
+    // names the button it points at. The button sits in the bottom-left
+    // corner, so the bubble stands above and to the right of it.
+    popup.refreshArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT_PLANET", TutorialPopup::kDownLeft, back,
+                       ofPoint());
 }
 
 bool TutorialCreateLava::finishIfDue(Game* game) {
@@ -305,11 +320,15 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
         const std::string picked = view.tutorialPickedElement();
         // Any other pick than the first element, the second included: the
         // arrow moves on to the second element.
+        // The arrow points down at the element from above, where its text
+        // stands over the gap below the pane's header: beside it, the text
+        // would lie over the element's neighbours, and in a longer language
+        // over the other pane's elements.
         if (picked.empty() || picked != firstElement)
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kLeft,
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kLeftSide, firstElement), ofPoint());
         else
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kRight,
+            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kRightSide, secondElement), ofPoint());
     }
     shown = true;

@@ -215,8 +215,9 @@ void TutorialPopup::showArrow(const std::string& id, const std::string& textKey,
 void TutorialPopup::showArrowAtTarget(const std::string& id, const std::string& textKey, Widget* target,
                                       const ofPoint& extra) {
     if (!target) return;
-    logMessage(OF_ERROR, "arrowId: %s", id.c_str());
-    logMessage(OF_ERROR, "target: %s", target->getName().c_str());
+    // A trace for whoever follows the tutorials, not a fault.
+    logMessage(OF_VERBOSE, "arrowId: %s", id.c_str());
+    logMessage(OF_VERBOSE, "target: %s", target->getName().c_str());
     showArrow(id, textKey, parseDirection(property(target, "tutorial_direction")), target, extra);
 }
 

@@ -125,7 +125,9 @@ void PlanetMissionWidget::fillSlots() {
         slot.mission = mission.id;
         if (BaseElementImage* element = elementOf(button)) element->setElementName(mission.id);
         button->set("mission", mission.id);
-        button->setButtonDelegate(this, false);
+        // The slot button itself is told of its clicks (setButtonDelegate
+        // reaches only the buttons below a widget).
+        button->setDelegate(this);
         button->setVisible(false);
         auto* appearance = dynamic_cast<AnimationController*>(button->findChild("ani", true));
         if (appearance) appearance->play(true);

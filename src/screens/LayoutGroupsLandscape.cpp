@@ -29,6 +29,8 @@ const char kNeedBuyHintEvent[] = "event_artifact_need_buy_hint";
 const char kNextEpisodeEvent[] = "e_next_episode";
 const char kLayoutGroupsLandscapeWillAppearEvent[] = "e_layout_groups_will_appear";
 const char kLayoutGroupsLandscapeTransitionFromPlanet[] = "msg_id_transition_from_planet";
+const char kLayoutGroupsLandscapeLogPage[] = "log_panel";
+const char kLayoutGroupsLandscapeGamePage[] = "game";
 const char kHintElement[] = "HINT_ELEMENT";
 const char kShowLocation[] = "showLocation";
 const char kLayoutGroupsLandscapePageTransition[] = "crossfade2";
@@ -225,7 +227,13 @@ bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::ve
 
 void LayoutGroupsLandscape::switchPane(int side, const std::vector<std::string>& params) {
     if (params.empty() || !m_gameWidget) return;
-    m_gameWidget->switchPage(side, params[0], params.size() > 1 ? params[1] : std::string());
+    std::string page = params[0];
+    // The log's button shows the log and, pressed again, takes it away: the
+    // pane goes back to its groups.
+    PaneControllerWidget* pane = m_gameWidget->paneAt(side);
+    if (page == kLayoutGroupsLandscapeLogPage && pane && pane->getCurrentPageName() == page)
+        page = kLayoutGroupsLandscapeGamePage;
+    m_gameWidget->switchPage(side, page, params.size() > 1 ? params[1] : std::string());
 }
 
 bool LayoutGroupsLandscape::onEvent(Event* event) {

@@ -1,4 +1,5 @@
 #include "screens/LayoutReactionResult.h"
+#include "game/LightPower.h"
 
 #include "animation/FlashEffector.h"
 #include "app/Application.h"
@@ -60,7 +61,10 @@ void LayoutReactionResult::enter() {
     Widget* elements = findChild("elements", true);
 
     if (auto* power = dynamic_cast<Label*>(findChild("power", true))) {
-        if (application->getConfig() && application->getConfig()->getUInt("initgame_params_light_type") == 3) {
+        // Infinite light, or light that cannot run out on this build, has
+        // no count of reactions left to tell.
+        if (!isLightLimited() ||
+            (application->getConfig() && application->getConfig()->getUInt("initgame_params_light_type") == 3)) {
             power->setVisible(false);
         } else {
             const uint8_t light = application->getGameFlow()->getLightPower();

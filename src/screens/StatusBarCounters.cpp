@@ -291,6 +291,9 @@ void StatusBarPentagram::showPower(double percent) {
 }
 
 void StatusBarPentagram::refreshLightState(double percent) {
+    // Where light cannot run out its meter would stand full for ever: it is
+    // left out.
+    setVisible(isLightLimited());
     if (auto* button = findTyped<YButton>(this, "pentagram_btn", true)) {
         const std::string before = button->getState();
         const int32_t type = lightType();

@@ -427,11 +427,32 @@ bool ScrollView::touchDown(const ofPoint& point) {
     const bool taken = m_content->touchDown(local);
     m_pending = taken;
     m_dragging = !taken;
+    m_childOwns = false;
+    m_pressPoint = local;
     return true;
 }
 
 void ScrollView::touchMoved(const ofPoint& point) {
     const ofPoint local = toLocal(point);
+    if (m_childOwns) {
+        m_content->touchMoved(local);
+        return;
+    }
+    if (m_pending && m_sidewaysToChildren) {
+        // The way is told once the press has moved a little, not by the
+        // first pixel a hand shakes.
+        const ofPoint moved = local - m_pressPoint;
+        if (std::fabs(moved.x) + std::fabs(moved.y) < kDirectionDistance) {
+            m_content->touchMoved(local);
+            return;
+        }
+        if (std::fabs(moved.x) > std::fabs(moved.y)) {
+            m_pending = false;
+            m_childOwns = true;
+            m_content->touchMoved(local);
+            return;
+        }
+    }
     if (m_pending) {
         const ofPoint d = local - m_lastTouch;
         const float along = (m_horizontal ? std::fabs(d.x) : 0.0f) + (m_vertical ? std::fabs(d.y) : 0.0f);
@@ -494,12 +515,18 @@ void ScrollView::stopDrag() {
     m_distance = 0;
     m_dragging = false;
     m_pending = false;
+    m_childOwns = false;
     m_moveInterval = 0.0;
     m_sinceMove = 0.0;
 }
 
 void ScrollView::touchUp(const ofPoint& point) {
     const ofPoint local = toLocal(point);
+    if (m_childOwns) {
+        m_content->touchUp(local);
+        stopDrag();
+        return;
+    }
     if (!m_dragging) {
         m_content->touchUp(local);
         stopDrag();

@@ -33,6 +33,9 @@ public:
     static constexpr double kSliderTimeMs = 500.0;
     static constexpr double kPulseDivisorMs = 200.0;
     static constexpr int kDragThreshold = 10;
+    // How far a press moves before a list that hands sideways drags to its
+    // children tells which way it goes.
+    static constexpr float kDirectionDistance = 8.0f;
     static constexpr float kVelocityFloor = 1.0f;
     // Where the content's pressed child is released when a drag takes over:
     // outside everything, so it lets go without a click.
@@ -119,6 +122,11 @@ public:
 
     // --- State, for owners and tests ---
 
+    // A vertical list whose children are dragged out of it sideways: a
+    // press on a child that first moves more sideways than up or down
+    // stays the child's; one that moves more up or down scrolls the list.
+    void setSidewaysDragsToChildren(bool on) { m_sidewaysToChildren = on; }
+
     bool isDragging() const { return m_dragging; }
     bool isPending() const { return m_pending; }
     ofPoint getVelocity() const { return ofPoint(m_vx, m_vy, 0.0f); }
@@ -175,6 +183,10 @@ protected:
     bool m_autoLayout = true;
     bool m_relayout = false;
     bool m_pending = false;
+    bool m_sidewaysToChildren = false;
+    // The gesture belongs to the child that took the press.
+    bool m_childOwns = false;
+    ofPoint m_pressPoint;
     double m_moveInterval = 0.0;
     double m_sinceMove = 0.0;
     ofPoint m_lastDelta;

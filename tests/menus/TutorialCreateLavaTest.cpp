@@ -21,6 +21,7 @@
 #include "game/GameFlow.h"
 #include "menus/TutorialScreenViews.h"
 #include "menus/TutorialWorld.h"
+#include "menus/TurorialMng.h"
 #include "ui/IPlanetScreen.h"
 #include "utils/XmlHelpers.h"
 
@@ -308,7 +309,7 @@ TEST_F(TutorialCreateLavaTest, PortraitFromTheReactionToTheFinish) {
 }
 
 // After the reaction the planet may show first: once it has come in, the
-// arrow rides on its "back" button.
+// arrow rides on its "back" button, whose way back to the groups it names.
 TEST_F(TutorialCreateLavaTest, OnThePlanetTheNewElementArrowRidesOnItsBackButton) {
     auto* planet = dynamic_cast<PlanetScreen*>(world.show("Planet"));
     ASSERT_NE(planet, nullptr);
@@ -319,10 +320,20 @@ TEST_F(TutorialCreateLavaTest, OnThePlanetTheNewElementArrowRidesOnItsBackButton
     EXPECT_TRUE(arrows().empty()) << "not before the planet has come in";
     EXPECT_FALSE(tutorial.shown);
 
+    // While the planet's own hint at that button is still due, it alone
+    // points there; once it has been shown, the arrow names the button.
+    TurorialMng::instance().addTutorial(std::make_unique<ATutorial>("Planet", "tut_planet_2"));
     planet->didAppear();
     tutorial.check();
-    EXPECT_EQ(arrows(), std::vector<std::string>{
-                            "arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_down.xml"});
+    EXPECT_TRUE(arrows().empty()) << "the planet's hint is due";
+    EXPECT_TRUE(tutorial.shown);
+
+    TurorialMng::instance().find("tut_planet_2")->complete = true;
+    tutorial.shown = false;
+    tutorial.check();
+    TurorialMng::instance().deleteAll();
+    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT_PLANET "
+                                                 "tutorial/tutorial_arrow_down_left.xml"});
     EXPECT_EQ(tutorial.popup.findArrow("arrow_group_expand")->getParent(), back);
     EXPECT_TRUE(tutorial.shown);
     EXPECT_EQ(tutorial.step, 1);
@@ -407,7 +418,8 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
     view->open(1, "ground");
     send(event_group_layout_changed);
     tutorial.check();
-    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_left.xml"});
+    // Down at the element from above, so the text covers no element.
+    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
     // The second element is next once the first is picked; any other pick
     // (the second element too) points at the first again.
     for (const char* picked : {"spark", "soil", "rain"}) {
@@ -416,8 +428,14 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
         send(event_element_selected);
         tutorial.check();
         const bool first = std::string(picked) == "spark";
-        EXPECT_EQ(arrows(), std::vector<std::string>{first ? "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_right.xml"
-                                                           : "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_left.xml"});
+        EXPECT_EQ(arrows(),
+                  std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
+        // On the right pane's element once the first is picked, else on the left's.
+        const float x = tutorial.popup.findArrow("arrow_element")->getPosition().x;
+        if (first)
+            EXPECT_GT(x, 512.0f);
+        else
+            EXPECT_LT(x, 512.0f);
     }
     // A wrong group on the left: collapse it.
     view->open(0, "sea");

@@ -267,8 +267,9 @@ TEST_F(MissionPanel, ArrowsWaitForTheirSlotsAnimationAndShowOnce) {
     EXPECT_TRUE(panel.arrows()[0]->shown);
     ASSERT_EQ(panel.arrows()[0]->arrows().size(), 1u);
 
-    // Pressing the slot takes its arrow away and opens the description.
-    panel.buttonClicked(slot(0));
+    // Pressing the slot (a click on the button itself) takes its arrow
+    // away and opens the description.
+    slot(0)->performClick();
     EXPECT_TRUE(panel.arrows().empty());
     ASSERT_EQ(panel.boxes.size(), 1u);
     EXPECT_EQ(panel.boxes[0].file, PlanetMissionWidget::kDescriptionBox);

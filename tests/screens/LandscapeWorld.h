@@ -2,7 +2,7 @@
 // A landscape game widget over a small two-episode world, stepped frame by
 // frame with a fixed frame time: panes "left" and "right", each with a "game"
 // page (a 800 x 400 group grid and an element pane of twelve 100 x 120
-// slots) and the pages "search_panel" and "hint1", and the two search
+// slots) and the pages "search_panel", "hint1" and "log_panel", and the two search
 // buttons. Pictures become textures of the recording backend.
 
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@ inline std::string landscapePage(const char* side, float x) {
            "</Widget></GroupLandscapeWidgetElements></Widget>"
            "<Widget name=\"search_panel\" width=\"500\" height=\"700\"/>"
            "<Widget name=\"hint1\" width=\"500\" height=\"700\"/>"
+           "<Widget name=\"log_panel\" width=\"500\" height=\"700\"/>"
            "</PaneController>";
 }
 

@@ -139,6 +139,23 @@ TEST_F(LandscapeScreen, BackPressesPauseOnTheGridsAndOtherwiseOnlyClosesTheGroup
     EXPECT_TRUE(game()->isShowingGrids());
 }
 
+// The toolbar's log button ("right_pane log_panel") shows the log and,
+// pressed again, takes it away; other pages are shown as asked.
+TEST_F(LandscapeScreen, TheLogButtonOpensAndClosesTheLog) {
+    idle();
+    dispatch("right_pane", {"log_panel", "crossfade2"});
+    idle();
+    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "log_panel");
+    dispatch("right_pane", {"log_panel", "crossfade2"});
+    idle();
+    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game");
+    dispatch("right_pane", {"search_panel", "crossfade2"});
+    idle();
+    dispatch("right_pane", {"search_panel", "crossfade2"});
+    idle();
+    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "search_panel") << "only the log's page toggles";
+}
+
 TEST_F(LandscapeScreen, TheLogBadgeCountsUnreadNotificationsUpToThree) {
     world.world.app->setNotificationMng(std::make_unique<NotificationMng>());
     NotificationMng* log = world.world.app->getNotificationMng();

@@ -207,6 +207,44 @@ TEST_F(ScrollViewTest, APressStaysAClickUpToTenUnitsOfDragAndLetsGoBeyond) {
     EXPECT_FALSE(list.touchDown(ofPoint(350, 150)));
 }
 
+// A list whose children are dragged out sideways: once the press has moved
+// 8 units, more sideways than up or down keeps the whole gesture with the
+// child (the list never moves), and more up or down scrolls the list.
+TEST_F(ScrollViewTest, WithSidewaysDragsToChildrenTheFirstWayAPressMovesDecides) {
+    struct Case {
+        float dx, dy;
+        bool childKeeps;
+    };
+    const Case cases[] = {{40, 0, true}, {30, 20, true}, {-30, -6, true}, {6, 40, false}, {20, -30, false}};
+    ScrollView& list = view("list");
+    fill(list, 30);
+    list.setSidewaysDragsToChildren(true);
+    screen.enter();
+    for (const Case& c : cases) {
+        list.getContent()->setPosition(0, 0);
+        log.clear();
+        ASSERT_TRUE(list.touchDown(ofPoint(150, 150)));
+        // A small first move tells nothing yet.
+        list.touchMoved(ofPoint(150 + c.dx / 10, 150 + c.dy / 10));
+        EXPECT_TRUE(list.isPending()) << c.dx << "," << c.dy;
+        list.touchMoved(ofPoint(150 + c.dx, 150 + c.dy));
+        list.touchMoved(ofPoint(150 + 2 * c.dx, 150 + 2 * c.dy));
+        EXPECT_EQ(list.isDragging(), !c.childKeeps) << c.dx << "," << c.dy;
+        list.touchUp(ofPoint(150 + 2 * c.dx, 150 + 2 * c.dy));
+        if (c.childKeeps) {
+            EXPECT_EQ(contentY(list), 0) << "the list moved under a sideways drag " << c.dx << "," << c.dy;
+            // The child follows the hand all the way and hears it lift.
+            ASSERT_GE(log.size(), 3u);
+            EXPECT_EQ(log[log.size() - 2], "item1 moved " + std::to_string(int(50 + 2 * c.dx)) + "," +
+                                               std::to_string(int(10 + 2 * c.dy)));
+        } else {
+            EXPECT_NE(contentY(list), 0) << c.dx << "," << c.dy;
+        }
+        EXPECT_FALSE(list.isDragging());
+        EXPECT_FALSE(list.isPending());
+    }
+}
+
 TEST_F(ScrollViewTest, AFlickGlidesItsSpeedTimesTheDecayTravelAndStops) {
     ScrollView& list = view("list");
     fill(list, 60);

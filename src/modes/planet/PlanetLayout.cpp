@@ -1,4 +1,5 @@
 #include "modes/planet/PlanetLayout.h"
+#include "utils/AffineTransform.h"
 
 #include <cmath>
 
@@ -245,6 +246,11 @@ void PlanetLayout::rotatePlanet(float delta, double durationMs, bool spin) {
 bool PlanetLayout::touchDown(const ofPoint& point) {
     m_ownTouch = false;
     if (Layout::touchDown(point)) return true;
+    // A press on the toolbar that no button took (a dimmed one) is no tap
+    // on the map: it must not leave the screen.
+    if (Widget* toolbar = findChild("toolbar", true)) {
+        if (transformRect(toolbar->getLocalBounds(), toolbar->getWorldTransform()).inside(point)) return true;
+    }
     m_ownTouch = m_input->touchDown(point, toLocal(point), m_locked);
     return m_ownTouch;
 }

@@ -1,7 +1,8 @@
 // The encyclopedia, the achievements screen and the landscape search page
 // in the built game, as a player reaches them: the main menu's play button,
 // the play menu's entries, the letter buttons and an element of the index;
-// and on the first episode's group screen the toolbar's search button. What
+// and on the first episode's group screen the toolbar's search button, whose
+// index lets an element be dragged out onto a pane. What
 // the screens hold is read back from their debug lines; screenshots are
 // kept in the build folder.
 
@@ -137,4 +138,41 @@ TEST(GameWindowEncyclopedia, TheToolbarsSearchButtonShowsTheIndexInThePane) {
     EXPECT_NE(elements.rfind("0 elements", 0), 0u) << elements;
     screenshot(display, "landscape_search_page.png", 100, 200);
     endWithAltF4(display, game);
+}
+
+// An element of the left pane's index dragged sideways onto an element of
+// the right pane combines with it (a drag up or down would scroll the
+// index): fire from the index onto water makes a reaction.
+TEST(GameWindowEncyclopedia, AnElementDraggedOutOfTheIndexCombinesOnThePane) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openLandscapeGroups(display, game);
+    if (HasFatalFailure()) return;
+    Arranged leftGrid, rightGrid, left, right;
+    ASSERT_TRUE(waitForPanes(game, 0,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count("Basics") && r.groups.count("Basics");
+                             },
+                             leftGrid, rightGrid))
+        << game.log();
+    size_t mark = game.log().size();
+    click(display, centre(rightGrid.groups["Basics"]));
+    ASSERT_TRUE(waitForPanes(game, mark, [](const Arranged&, const Arranged& r) { return r.elements.count("water"); },
+                             left, right))
+        << game.log().substr(mark);
+    mark = game.log().size();
+    clickLeftSearch(display);
+    ASSERT_TRUE(waitForLineSince(game, mark, "Alphabet index: ", 30000)) << game.log().substr(mark);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    screenshot(display, "landscape_index_drag_before.png", 100, 200);
+    // The index lists "F" first: fire's tile stands at 250, 128 to 335, 236
+    // of the window.
+    const std::vector<int> fire{250, 128, 86, 108};
+    const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");
+    dragCentreToCentre(display, fire, right.elements["water"]);
+    EXPECT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000))
+        << "the drop made no reaction\n" << game.log().substr(mark);
+    screenshot(display, "landscape_index_drag_result.png", 100, 200);
 }

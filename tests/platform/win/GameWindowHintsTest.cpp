@@ -3,7 +3,8 @@
 // locked; on the shipped landscape screen three failed drops bring the arrow
 // at the toolbar's hints; after a reaction the toolbar's "log" lists it; the
 // toolbar's shop button shows the mana, lights its tap picture while held
-// and opens "Shop". Screenshots are kept in the build folder.
+// and opens "Shop"; a used pair hint takes one off its count. Screenshots
+// are kept in the build folder.
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,46 @@ TEST(GameWindowHints, ANewPlayersTilesHintArrowReactionLogAndShopButton) {
     ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
+}
+
+// The toolbar's hint offers count what the player has: a used pair hint
+// opens its two groups and takes one off its count; the element hint, which
+// spends nothing, shows no count at all.
+TEST(GameWindowHints, AUsedHintTakesOneOffItsShownCount) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openLandscapeGroups(display, game);
+    if (HasFatalFailure()) return;
+    // "hint" at 740: the offer "2" with its button at 21, 4 (48 x 48) and its
+    // count at 60, 34 (30 x 22); "hint1" at 920, where a count would stand at
+    // the same place.
+    const int countX = 171 + kHintsX + 60, countY = kToolbarY + 34;
+    const int hint1X = 171 + 920 + 60;
+    const std::string before = screenshot(display, "game_window_hint_counts.png", 100, 200);
+    // The counts are written in yellow (FFE066).
+    EXPECT_TRUE(regionShows(before, countX, countY, 30, 22, {255, 224, 102, -1}, 40)) << "no count of the pair hint";
+    EXPECT_FALSE(regionShows(before, hint1X, countY, 30, 22, {255, 224, 102, -1}, 40))
+        << "the element hint shows a count, but using it spends none";
+    // Light cannot run out on this build: the status bar shows no light
+    // meter (its count of reactions, white, at 560, 6 of the bar) that
+    // would stand full for ever.
+    EXPECT_FALSE(regionShows(before, 171 + 560, 6, 80, 36, {255, 255, 255, -1}, 30)) << "a light meter";
+    const size_t mark = game.log().size();
+    click(display, std::to_string(171 + kHintsX + 45) + " " + std::to_string(kToolbarY + 28));
+    Arranged left, right;
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return !l.elements.empty() && !r.elements.empty();
+                             },
+                             left, right))
+        << "the pair hint opened no groups\n" << game.log().substr(mark);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string after = screenshot(display, "game_window_hint_counts_used.png", 100, 200);
+    int changed = 0;
+    for (int y = countY; y < countY + 22; y += 2)
+        for (int x = countX; x < countX + 30; x += 2)
+            changed += nearTexel(pictureTexel(before, x, y), pictureTexel(after, x, y), 24) ? 0 : 1;
+    EXPECT_GT(changed, 3) << "the pair hint's count did not change after its use";
 }

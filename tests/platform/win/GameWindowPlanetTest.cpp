@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -114,6 +115,13 @@ MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, cons
     return fit;
 }
 
+void expectBarsBlack(const std::string& shot) {
+    for (int x : {0, 100, 168, 1197, 1280, 1365})
+        for (int y : {10, 384, 760})
+            expectNear(pictureTexel(shot, x, y), {0, 0, 0, -1},
+                       "bar at " + std::to_string(x) + "," + std::to_string(y));
+}
+
 void expectMapAt(const MapFit& fit, int x, int y, const std::string& what) {
     EXPECT_GE(fit.share, 0.6) << what << ": the map is not recognisable";
     EXPECT_NEAR(fit.x, x, 4) << what;
@@ -200,6 +208,10 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     // The intro zooms in from three quarters of the map's size to its own
     // size, centred.
     expectMapAt(waitForMapAt(display, "planet_intro_settled.png", map, 1.0, 512, 384), 512, 384, "after the intro");
+    // The map is larger than the design area, but like every screen it
+    // stays inside it: the letterbox bars stay black (a map drawn into
+    // them also lingers there while the next screen fades in).
+    expectBarsBlack(std::string(PK_BINARY_DIR) + "/planet_intro_settled.png");
 
     // Dragged by 60, 40: the map follows the hand and stays there. The
     // screen takes no drag while the intro's elements still appear, which
@@ -225,6 +237,12 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     for (int step = 0; step < 5; ++step) on(display, "xdotool click 5");
     expectMapAt(waitForMapAt(display, "planet_zoomed.png", map, 1.24, draggedX, draggedY), draggedX, draggedY,
                 "after the wheel");
+
+    // The toolbar's city button (888, 4 in the toolbar) is dimmed while no
+    // find stands on the map: a press on it is no tap on the map.
+    const size_t planetGroups = count(game.log(), kGroupsShown);
+    click(display, windowPoint(888 + 60, 708 + 26));
+    EXPECT_FALSE(waitForCount(game, kGroupsShown, planetGroups + 1, 3000)) << "the dimmed button left the planet";
 
     const size_t groupsShown = count(game.log(), kGroupsShown);
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
@@ -270,7 +288,9 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     int matching = 0;
     MapFit fit;
     double scale = 1.0;
-    const auto shown = waiting::deadline(std::chrono::seconds(30));
+    // The clouds circle the map once in four minutes and may pass over
+    // the picture for a while: the wait outlasts one passing.
+    const auto shown = waiting::deadline(std::chrono::seconds(90));
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const PlanetPicture shot(screenshot(display, "planet_new_element.png", 300, 300));
@@ -282,21 +302,190 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
                 scale = candidate;
             }
         }
+        // The fit finds the map's centre to within its 2-pixel step: the
+        // picture is looked for that close to where the fit puts it.
         matching = 0;
-        for (const auto& offset : {std::make_pair(48, 48), std::make_pair(36, 48), std::make_pair(60, 48),
-                                   std::make_pair(48, 36), std::make_pair(48, 60)}) {
-            const int x = static_cast<int>(fit.x + (layer.x + offset.first - 768) * scale);
-            const int y = static_cast<int>(fit.y + (layer.y + offset.second - 576) * scale);
-            if (!shot.inside(171 + x, y)) continue;
-            const unsigned char* seen = shot.at(171 + x, y);
-            const unsigned char* drawn = picture.at(offset.first, offset.second);
-            matching += std::abs(seen[0] - drawn[0]) <= 20 && std::abs(seen[1] - drawn[1]) <= 20 &&
-                        std::abs(seen[2] - drawn[2]) <= 20;
+        for (int dy = -2; dy <= 2 && matching < 4; ++dy) {
+            for (int dx = -2; dx <= 2 && matching < 4; ++dx) {
+                int here = 0;
+                for (const auto& offset : {std::make_pair(48, 48), std::make_pair(36, 48), std::make_pair(60, 48),
+                                           std::make_pair(48, 36), std::make_pair(48, 60)}) {
+                    const int x = dx + static_cast<int>(fit.x + (layer.x + offset.first - 768) * scale);
+                    const int y = dy + static_cast<int>(fit.y + (layer.y + offset.second - 576) * scale);
+                    if (!shot.inside(171 + x, y)) continue;
+                    const unsigned char* seen = shot.at(171 + x, y);
+                    const unsigned char* drawn = picture.at(offset.first, offset.second);
+                    here += std::abs(seen[0] - drawn[0]) <= 20 && std::abs(seen[1] - drawn[1]) <= 20 &&
+                            std::abs(seen[2] - drawn[2]) <= 20;
+                }
+                matching = std::max(matching, here);
+            }
         }
     } while (matching < 4 && std::chrono::steady_clock::now() < shown);
     EXPECT_GE(fit.share, 0.6) << "the map is not recognisable";
     EXPECT_GE(matching, 4) << "no picture of " << made << " where the map at " << fit.x << "," << fit.y << " (scale "
                            << scale << ") puts it";
 
+    // With a find on the map the city button replays the finds in a panel
+    // (312, 576, 400 x 124) whose yellow title line says what it is; its
+    // "Done" (296, 48 in it, 90 x 56) closes it.
+    click(display, windowPoint(888 + 60, 708 + 26));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
+    EXPECT_TRUE(regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40))
+        << "the replay panel has no title";
+    click(display, windowPoint(312 + 296 + 45, 576 + 48 + 28));
+
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
+}
+
+namespace {
+
+// The first main episode's start elements, from its episode file.
+std::set<std::string> startElements() {
+    std::ifstream file(std::string(PK_DATA_DIR) + "/data/games/main_game_1/episode.xml");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t from = text.find("<Start>"), to = text.find("</Start>");
+    std::set<std::string> names;
+    const std::string open = "<Element>";
+    for (size_t at = text.find(open, from); at != std::string::npos && at < to; at = text.find(open, at + 1))
+        names.insert(text.substr(at + open.size(), text.find('<', at + open.size()) - at - open.size()));
+    return names;
+}
+
+// The first reaction of the first main episode's table whose sources are
+// known and whose result is not, skipping the tried ones.
+bool nextFind(const std::set<std::string>& known, const std::set<std::string>& tried, std::string& first,
+              std::string& second, std::string& made) {
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        if (!known.count(a) || !known.count(b) || known.count(result) || tried.count(result)) continue;
+        first = a;
+        second = b;
+        made = result;
+        return true;
+    }
+    return false;
+}
+
+// toolbar "back" (16, 4 in the toolbar at y 708): closes the panes' open
+// groups.
+void clickToolbarBack(const PrivateDisplay& display) { click(display, windowPoint(16 + 60, 708 + 26)); }
+
+}  // namespace
+
+// A new player makes twenty finds of the first main episode in the table's
+// order, each dragged from the left pane onto the right one: the planet
+// takes over after a few of them only, never after two finds in a row.
+TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    openLandscapeGroups(display, game);
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> groups = elementGroups();
+    std::set<std::string> known = startElements(), tried;
+    std::vector<bool> visits;
+    size_t gridsFrom = 0;
+    bool cardOpened = false;
+    // The mission box (message_box_mission.xml at 212, 169, 600 x 430) is
+    // its panel picture, stretched about its middle.
+    const std::string panel = std::string(PK_DATA_DIR) + "/resolution/1024x768/message_box/panel.png";
+    const std::vector<int> kBoxPanel = pictureTexel(panel, 64, 64);
+    while (visits.size() < 20) {
+        std::string first, second, made;
+        ASSERT_TRUE(nextFind(known, tried, first, second, made)) << "no find left after " << visits.size();
+        const std::string& fromGroup = groups.at(first);
+        const std::string& ontoGroup = groups.at(second);
+        Arranged leftGrid, rightGrid, left, right;
+        ASSERT_TRUE(waitForPanes(game, gridsFrom,
+                                 [&](const Arranged& l, const Arranged& r) {
+                                     return l.groups.count(fromGroup) && r.groups.count(ontoGroup);
+                                 },
+                                 leftGrid, rightGrid))
+            << fromGroup << ", " << ontoGroup << "\n" << game.log().substr(gridsFrom);
+        Arranged unused;
+        size_t mark = game.log().size();
+        click(display, centre(leftGrid.groups[fromGroup]));
+        const bool leftShows = waitForPanes(
+            game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; }, left, unused);
+        mark = game.log().size();
+        click(display, centre(rightGrid.groups[ontoGroup]));
+        const bool rightShows = waitForPanes(
+            game, mark, [&](const Arranged&, const Arranged& r) { return r.elements.count(second) != 0; }, unused,
+            right);
+        if (!leftShows || !rightShows) {
+            // Not on the panes' first page: another find is taken.
+            tried.insert(made);
+            gridsFrom = game.log().size();
+            clickToolbarBack(display);
+            continue;
+        }
+        const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");
+        const size_t planets = count(game.log(), kPlanetShown);
+        const size_t groupsShown = count(game.log(), kGroupsShown);
+        // The grids come back (and are logged) from the drop on.
+        gridsFrom = game.log().size();
+        dragCentreToCentre(display, left.elements[first], right.elements[second]);
+        ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000))
+            << first << " + " << second << "\n" << game.log();
+        known.insert(made);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        click(display, "953 692");
+        // Either the planet or the groups come next.
+        // A box over the result (an unlock) is closed by its "OK" (the
+        // box's button at 412, 500, 196 x 60), then the result's continue
+        // is pressed again.
+        const auto next = waiting::deadline(std::chrono::seconds(40));
+        auto pressed = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < next && count(game.log(), kPlanetShown) == planets &&
+               count(game.log(), kGroupsShown) == groupsShown) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::chrono::steady_clock::now() - pressed < waiting::scaled(std::chrono::seconds(5))) continue;
+            screenshot(display, "planet_rarity_box.png", 300, 300);
+            click(display, "683 531");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            click(display, "953 692");
+            pressed = std::chrono::steady_clock::now();
+        }
+        const bool planet = count(game.log(), kPlanetShown) > planets;
+        if (!planet && count(game.log(), kGroupsShown) == groupsShown)
+            screenshot(display, "planet_rarity_stuck.png", 300, 300);
+        visits.push_back(planet);
+        if (planet) {
+            screenshot(display, "planet_find_" + std::to_string(visits.size()) + ".png", 300, 300);
+            if (!cardOpened) {
+                // Once the planet has settled the mission cards show (a
+                // mission is open from the third reaction on); the first
+                // card opens its mission's box, whose "Continue" closes it.
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                screenshot(display, "planet_cards.png", 300, 300);
+                click(display, windowPoint(792 + 30, 80 + 36));
+                const std::string box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel);
+                expectNear(pictureTexel(box, 171 + 242, 369), kBoxPanel, "the mission box");
+                click(display, windowPoint(512, 547));
+                cardOpened = true;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
+        }
+        ASSERT_GT(count(game.log(), kGroupsShown), groupsShown) << made << "\n" << game.log();
+
+        screenshot(display, "planet_rarity_groups.png", 100, 200);
+    }
+    std::string seen;
+    for (bool visit : visits) seen += visit ? 'P' : '.';
+    for (size_t find = 0; find < visits.size(); ++find) {
+        int inFive = 0;
+        for (size_t back = 0; back < 5 && back <= find; ++back) inFive += visits[find - back] ? 1 : 0;
+        EXPECT_LE(inFive, 1) << "planet visits after the finds: " << seen;
+    }
+    EXPECT_GE(std::count(visits.begin(), visits.end(), true), 1) << "the planet never showed: " << seen;
+    EXPECT_TRUE(cardOpened);
 }

@@ -258,7 +258,16 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     // 370, 800 x 140), one picture of 128, drawn at its own size, centred in
     // it: a point inside its corner shows the sheet's texel there once it
     // has landed.
-    const std::vector<int> expected = pictureTexel(tile.sheet, tile.x + 24, tile.y + 24);
+    // The picture is drawn filtered: its texel there is compared with the
+    // mean of the sheet's 5 x 5 texels about it, as the plates are textured.
+    std::vector<int> expected(4, -1);
+    {
+        const std::string mean = shellOutput("convert '" + tile.sheet + "' -crop 5x5+" + std::to_string(tile.x + 22) +
+                                             "+" + std::to_string(tile.y + 22) +
+                                             " +repage -scale 1x1 -format '%[fx:int(255*r+.5)] "
+                                             "%[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:");
+        std::istringstream(mean) >> expected[0] >> expected[1] >> expected[2];
+    }
     std::vector<int> seen;
     std::string result;
     const auto landing = waiting::deadline(std::chrono::seconds(20));
@@ -759,5 +768,7 @@ TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
     EXPECT_GE(arrow.y, top + 24);
     EXPECT_LE(arrow.y, top + 48);
     screenshot(display, "tutorial_police_points.png", 100, 200);
+    // Showing a tutorial arrow is no error.
+    EXPECT_EQ(count(game.log(), "OF_ERROR"), 0u) << game.log();
     closeWithAltF4(display, game);
 }
