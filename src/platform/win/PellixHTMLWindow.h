@@ -27,6 +27,11 @@ struct LoginAddresses {
     std::string clientSecret;
 
     static LoginAddresses fromSettings(const Config& config);
+    // Whether the network's sign-in can run: its pages, the redirect and the
+    // game's id and secret are all given.
+    bool canSignIn() const {
+        return !dialog.empty() && !token.empty() && !redirect.empty() && !appId.empty() && !clientSecret.empty();
+    }
 };
 
 // What an address the window reached asks of the login.

@@ -8,6 +8,7 @@
 #include "kit/ofAppRunner.h"
 #include "utils/ofLog.h"
 #include "platform/steam/SteamClient.h"
+#include "platform/win/PellixHTMLWindow.h"
 #include "platform/win/SteamworksManager.h"
 #include "utils/Base64.h"
 #include "utils/Mutex.h"
@@ -76,8 +77,13 @@ std::string SteamDevice::getStore() { return "STEAM"; }
 bool SteamDevice::canSendMail() { return false; }
 bool SteamDevice::hasTwitterSupport() { return false; }
 // The store build shares to no network by itself; where the settings give
-// the network's login page, the login window can reach it and a share can go.
-bool SteamDevice::hasFacebookSupport() { return !setting(ConfigKey::social_net_facebook_dialog_url).empty(); }
+// everything the network's sign-in needs, the login window can reach it and
+// a share can go.
+bool SteamDevice::hasFacebookSupport() {
+    Application* application = getApplication();
+    const Config* config = application ? application->getConfig() : nullptr;
+    return config && LoginAddresses::fromSettings(*config).canSignIn();
+}
 bool SteamDevice::hasGooglePlusSupport() { return false; }
 bool SteamDevice::hasFourthSocialNetworkSupport() { return false; }
 bool SteamDevice::hasLocalNotifications() { return false; }

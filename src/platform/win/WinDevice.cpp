@@ -404,8 +404,7 @@ void WinDevice::openLoginWindow(SocialHandler* handler, int code) {
     const LoginAddresses addresses = config ? LoginAddresses::fromSettings(*config) : LoginAddresses();
     std::string start;
     std::string title;
-    if (code == kFacebookLogin && !addresses.dialog.empty() && !addresses.token.empty() &&
-        !addresses.redirect.empty() && !addresses.appId.empty() && !addresses.clientSecret.empty()) {
+    if (code == kFacebookLogin && addresses.canSignIn()) {
         start = addresses.dialog + "?client_id=" + urlEncode(addresses.appId) +
                 "&redirect_uri=" + urlEncode(addresses.redirect);
         title = "Facebook authentication";

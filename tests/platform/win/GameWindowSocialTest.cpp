@@ -1,9 +1,9 @@
 // The social boxes and the planet's first hint in the built game, with a
 // stand-in for xdg-open first on PATH that writes down every address it is
-// given. After a reaction on the landscape screen, the result screen's share
-// opens the share box with the Facebook toggle on and the networks this
-// store lacks hidden; its "yes" shares, which on the desktop ends in the
-// failed login without any window or browser. The planet, opened from the
+// given. With the shipped settings no network can be shared to, so after a
+// reaction the result screen shows no share button and nothing reaches a
+// window or a browser (the login window's own test gives the settings a
+// network's sign-in). The planet, opened from the
 // group screen's toolbar, points the hint at its back button once its first
 // tutorial has waited. Screenshots are kept in the build folder.
 
@@ -57,7 +57,7 @@ bool waitForArrowWithId(GameProcess& game, size_t from, const std::string& id, A
 
 }  // namespace
 
-TEST(GameWindowSocial, TheResultsShareShowsFacebookOnAndYesEndsWithoutALoginWindow) {
+TEST(GameWindowSocial, WithoutANetworkToShareToTheResultScreenShowsNoShare) {
     REQUIRE_GAME();
     RecordingOpener opener;
     ASSERT_TRUE(opener.ready());
@@ -67,24 +67,20 @@ TEST(GameWindowSocial, TheResultsShareShowsFacebookOnAndYesEndsWithoutALoginWind
     playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
 
-    std::string box = openShareBox(display, "social_share_box.png");
-    ASSERT_TRUE(showsTick(box, kFacebookMarkX, kFacebookMarkY)) << "no share box with Facebook on\n" << game.log();
-    // The box has faded in fully: its "yes" and "no" buttons are the
-    // shared button picture.
-    box = screenshotShowing(display, "social_share_box.png", 212 + 80 + 20, 160 + 356 + 10,
-                            pictureTexel(kButtonPicture, 20, 10));
-    expectNear(pictureTexel(box, 171 + 212 + 80 + 20, 160 + 356 + 10), pictureTexel(kButtonPicture, 20, 10),
-               "the box's yes button");
-    EXPECT_TRUE(showsTick(box, kFacebookMarkX, kFacebookMarkY));
-    EXPECT_FALSE(showsTick(box, kTwitterMarkX, kFacebookMarkY)) << "this store has no Twitter";
-    EXPECT_EQ(count(game.log(), kFailedLogin), 0u);
+    // reaction_result_landscape.xml: "continue" at 652, 660 and the share
+    // button at 112, 660 (260 x 64 each). Once the screen has come in, the
+    // one shows the shared button picture and the other does not.
+    const std::vector<int> button = pictureTexel(kButtonPicture, 20, 10);
+    const std::string shot = screenshotShowing(display, "social_no_share.png", 652 + 20, 660 + 10, button);
+    expectNear(pictureTexel(shot, 171 + 652 + 20, 660 + 10), button, "the continue button");
+    EXPECT_FALSE(nearTexel(pictureTexel(shot, 171 + 112 + 20, 660 + 10), button, 8)) << "a share button in " << shot;
 
-    click(display, kShareYes);
-    ASSERT_TRUE(game.waitForLine(kFailedLogin, 30000)) << game.log();
-    const std::string after = waitForFacebookTick(display, "social_share_answered.png", false, 30);
-    EXPECT_FALSE(showsTick(after, kFacebookMarkX, kFacebookMarkY)) << "the share box stayed";
-    EXPECT_FALSE(game.finished(0)) << game.log();
-    // No window beside the game's, and nothing handed to a browser.
+    // A click where the share button would stand opens nothing.
+    click(display, kResultShare);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(showsTick(screenshot(display, "social_no_share_clicked.png", 300, 300), kFacebookMarkX,
+                           kFacebookMarkY));
+    EXPECT_EQ(count(game.log(), kFailedLogin), 0u);
     EXPECT_EQ(on(display, "xdotool search --onlyvisible --name '.' | wc -l"), "1");
     EXPECT_EQ(opener.addressesSoFar(), "") << "an address was handed to a browser";
 }

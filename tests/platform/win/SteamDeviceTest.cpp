@@ -77,12 +77,20 @@ TEST_F(SteamWorld, AnswersItsOwnIdentityAndTurnsOffWhatSteamHasNot) {
     EXPECT_TRUE(device->hasRemoteNotifications());  // the desktop's answer stays
     EXPECT_FALSE(device->skipWaitScreens());
 
-    // A network whose login page is set in the settings can be shared to.
-    config().setString(ConfigKey::social_net_facebook_dialog_url, "http://127.0.0.1:9/dialog/signin");
+    // A network whose sign-in the settings give whole can be shared to;
+    // one address short, it cannot.
+    const char* signIn[] = {ConfigKey::social_net_facebook_dialog_url, ConfigKey::social_net_facebook_token_url,
+                            ConfigKey::social_net_login_redirect_url, ConfigKey::social_net_facebook_client_secret};
+    for (const char* key : signIn) config().setString(key, "http://127.0.0.1:9/x");
     EXPECT_TRUE(device->hasFacebookSupport());
     EXPECT_TRUE(device->hasAnySocialNetworkSupport());
-    config().setString(ConfigKey::social_net_facebook_dialog_url, "");
-    EXPECT_FALSE(device->hasFacebookSupport());
+    for (const char* key : signIn) {
+        SCOPED_TRACE(key);
+        config().setString(key, "");
+        EXPECT_FALSE(device->hasFacebookSupport());
+        config().setString(key, "http://127.0.0.1:9/x");
+    }
+    for (const char* key : signIn) config().setString(key, "");
 }
 
 // The identity line the product widget shows, as the Steam device answers it.
