@@ -386,7 +386,9 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    GameProcess game(kGame, display.name(), "", "", true);
+    // The rate box, due after some finds, is not what this counts; its own
+    // tests show when it comes.
+    GameProcess game(kGame, display.name(), "", "", true, "config_should_suggest_rate_and_review 0\n");
     openLandscapeGroups(display, game);
     if (HasFatalFailure()) return;
     const std::map<std::string, std::string> groups = elementGroups();
