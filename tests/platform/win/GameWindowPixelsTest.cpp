@@ -159,8 +159,9 @@ TEST(GameWindowPixels, TheMainMenuBothPanesAndTheResultScreenLookAsTheirReferenc
     Arranged leftGrid, rightGrid, left, right;
     openGroupOnBothPanes(display, game, mark, "Basics", leftGrid, rightGrid, left, right);
     if (HasFatalFailure()) return;
-    // The hint of the first drop bobs beside the first element.
-    expectMatches(display, "both_panes", {{236, 250, 290, 90}});
+    // The hint of the first drop bobs above the first element, its text over
+    // the pane's header.
+    expectMatches(display, "both_panes", {{90, 120, 215, 130}});
 
     // Fire onto water makes darkness, a new group: its picture drops into
     // the result screen's row.
