@@ -75,7 +75,7 @@ FLAGS=(-std=c++17 -gline-tables-only -O1 -fno-omit-frame-pointer -fsanitize=fuzz
        -DPK_DATA_DIR="\"$ROOT/data\"" -DPK_TESTS_DIR="\"$ROOT/tests\"")
 read -r -a INCLUDE_FLAGS <<<"$(pkg-config --cflags tinyxml minizip freetype2)"
 read -r -a LINK_FLAGS <<<"$(pkg-config --libs tinyxml minizip freetype2 zlib glew gl glu egl openal vorbisfile sndfile)"
-LINK_FLAGS+=(-lglut -lfreeimage -lPocoNetSSL -lPocoNet -lPocoCrypto -lPocoFoundation -levent -levent_pthreads -lpthread -ldl)
+LINK_FLAGS+=(-lglut -lfreeimage -lPocoNetSSL -lPocoNet -lPocoCrypto -lPocoFoundation -levent -levent_pthreads -lcrypto -lpthread -ldl)
 
 # The code under test and what it calls, kept in an archive so that only the
 # objects a target needs are linked into it: whole folders, then single files
