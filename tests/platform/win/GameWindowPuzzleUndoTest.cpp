@@ -14,16 +14,15 @@
 
 #include "GameWindowSession.h"
 #include "SafecrackerSave.h"
-#include "kit/DeleteWindow.h"
+#include "FirstRun.h"
 
 TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess setup(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
-    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
+    endAtTheMainMenu(display, setup);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);

@@ -19,7 +19,7 @@
 
 #include "GameWindowSession.h"
 #include "SafecrackerSave.h"
-#include "kit/DeleteWindow.h"
+#include "FirstRun.h"
 
 namespace {
 
@@ -57,9 +57,8 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     // A first run makes the player's sandbox; the save goes in while no game runs.
     GameProcess setup(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
-    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
+    endAtTheMainMenu(display, setup);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);

@@ -17,7 +17,7 @@
 
 #include "GameWindowSession.h"
 #include "QuestSave.h"
-#include "kit/DeleteWindow.h"
+#include "FirstRun.h"
 
 namespace {
 
@@ -88,9 +88,8 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess setup(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
-    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
+    endAtTheMainMenu(display, setup);
+    if (HasFatalFailure()) return;
     quest::LastPair last;
     ASSERT_TRUE(quest::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin", last));
     SCOPED_TRACE("the last pair: " + last.first + " (" + last.firstGroup + ") + " + last.second + " (" +
@@ -144,9 +143,8 @@ TEST(GameWindowQuests, AnAchievementsPopupShowsOverTheScreenWhereItWasEarned) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess setup(kGame, display.name(), "", "", true);
-    ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << setup.log();
-    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
-    ASSERT_TRUE(setup.endsWithin(15000)) << setup.log();
+    endAtTheMainMenu(display, setup);
+    if (HasFatalFailure()) return;
     quest::LastPair pair;
     ASSERT_TRUE(quest::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin", pair, "burned_pub"));
 
