@@ -152,6 +152,7 @@ Application::~Application() {
     if (shopServices() == this) setShopServices(nullptr);
     if (boxServices() == this) setBoxServices(nullptr);
     if (widgetServices() == this) setWidgetServices(nullptr);
+    if (menuServices() == this) setMenuServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -953,4 +954,5 @@ void setApplication(Application* application) {
     setShopServices(application);
     setBoxServices(application);
     setWidgetServices(application);
+    setMenuServices(application);
 }

@@ -38,6 +38,7 @@
 #include "ui/UiServices.h"
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
+#include "menus/MenuServices.h"
 #include "widgets/WidgetServices.h"
 
 #include <condition_variable>
@@ -95,7 +96,8 @@ class Application : public IUpdatable,
                     public UiServices,
                     public ShopServices,
                     public BoxServices,
-                    public WidgetServices {
+                    public WidgetServices,
+                    public MenuServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -206,7 +208,7 @@ public:
     QuoteTable* getQuoteTable() const override { return m_quotes.get(); }
     CloudManager* getCloudManager() const { return m_cloudManager.get(); }
     StatisticsManager* getStatisticsManager() const { return m_statistics.get(); }
-    AchievementsMng* getAchievementsMng() const { return m_achievements.get(); }
+    AchievementsMng* getAchievementsMng() const override { return m_achievements.get(); }
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
     LocalNotificationScheduler* getLocalNotificationScheduler() const { return m_localNotifications.get(); }
     InAppManager* getInAppManager() const override { return m_inAppManager.get(); }
@@ -228,6 +230,9 @@ public:
     void createCurrentGame();
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
+    void enterCheatSequence(const std::vector<int32_t>& entered, const std::vector<int32_t>& reference) override;
+    // remoteNotificationState of this application.
+    int bonusNotificationsState() const override;
     // Parts of the application.
     FeaturedManager& getFeaturedManager() override { return m_featured; }
     UniverseManager& getUniverseManager() override { return m_universe; }
@@ -306,7 +311,7 @@ public:
     // preload, so no change ever runs on a deleted screen; false (logged)
     // otherwise.
     bool purgeUnusedLayouts() override;
-    bool purgeAllLayoutsExcept(const Layout* keep);
+    bool purgeAllLayoutsExcept(const Layout* keep) override;
 
     // The switcher's delegate: "cur_layout" names the screen becoming current
     // and "event_layout_will_change" / "event_layout_did_change" are sent with
@@ -327,7 +332,7 @@ public:
     void gotoMainMenu();
     // When the game's episode asks for a first showing of the planet, leaves
     // exactly one "firstShowPlanet" message for "game_layout" to take.
-    void onFirstShowPlanet(const std::string& gameName);
+    void onFirstShowPlanet(const std::string& gameName) override;
 
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
@@ -361,7 +366,7 @@ public:
     // element pictures, the characters the loaded texts use (into glyphSet),
     // the quotes and messages of the language, and the small font made of
     // exactly those characters.
-    void loadElementImages();
+    void loadElementImages() override;
     // Loader thread, before the picture steps are queued: decodes the group
     // and element pictures into the image cache and answers how many upload
     // steps they take, a band of about kPictureBandBytes of pixels each (at
@@ -372,9 +377,9 @@ public:
     // being uploaded; with its last band the picture is acquired and held
     // until the element pictures are loaded.
     void uploadNextLoadingPicture();
-    void collectGlyphs();
-    void loadQuotes();
-    void createSmallFont();
+    void collectGlyphs() override;
+    void loadQuotes() override;
+    void createSmallFont() override;
     // The same work a frame at a time, for the loading queue: collectGlyphs
     // is loadTextLanguage followed by kGlyphSlices calls of collectGlyphSlice
     // (each gathers the characters of a share of the texts), and
@@ -714,7 +719,7 @@ public:
     std::string chooseTextLanguage(Localization& localization, const std::string& wanted);
     // Opens the link the localisation keeps under the key and tells
     // "event_wikipedia_click"; nothing for a key without a link.
-    void openUrlFromKey(const std::string& key);
+    void openUrlFromKey(const std::string& key) override;
     // Launch or notification parameters addressed to the game; kept until
     // the remote notifications exist.
     void handleLaunchParams(const std::string& text);

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/BuyInAppMessageBox.h"
+#include "app/CheatCodes.h"
 #include "app/RemoteNotificationState.h"
 
 #include "core/Config.h"
@@ -273,4 +274,10 @@ int remoteNotificationState(const Application& application) {
     RemoteNotificationManager* manager = application.getRemoteNotificationManager();
     if (!device || !device->hasRemoteNotifications() || !manager) return -1;
     return manager->state();
+}
+
+int Application::bonusNotificationsState() const { return remoteNotificationState(*this); }
+
+void Application::enterCheatSequence(const std::vector<int32_t>& entered, const std::vector<int32_t>& reference) {
+    getCheatCodes().onKey(entered, reference);
 }

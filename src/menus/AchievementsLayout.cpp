@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/Application.h"
 #include "core/Command.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -12,10 +11,13 @@
 #include "game/AchievementsMng.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
+#include "menus/MenuServices.h"
 #include "menus/SocialCheck.h"
 #include "online/social/ShareLinks.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/BoxServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "ui/YMessageBox.h"
@@ -29,8 +31,7 @@ const char kGameCenterAppeared[] = "game_center_appeared";
 constexpr int32_t kResetTag = 0;
 
 ImageManager* images() {
-    Application* application = getApplication();
-    return application ? application->getImageManager() : nullptr;
+    return mediaImages();
 }
 
 template <class T>
@@ -68,8 +69,8 @@ AchievementsLayout::~AchievementsLayout() {
 }
 
 AchievementsMng* AchievementsLayout::manager() const {
-    Application* application = getApplication();
-    return application ? application->getAchievementsMng() : nullptr;
+    MenuServices* menus = menuServices();
+    return menus ? menus->getAchievementsMng() : nullptr;
 }
 
 void AchievementsLayout::enter() {
@@ -147,8 +148,8 @@ void AchievementsLayout::fillList() {
 bool AchievementsLayout::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "reset") {
         if (params.empty()) return true;
-        if (Application* application = getApplication())
-            application->showMessageBox(this, kResetTag, "RESET_ACHIEVEMENTS", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        if (BoxServices* boxes = boxServices())
+            boxes->showMessageBox(this, kResetTag, "RESET_ACHIEVEMENTS", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         return true;
     }
     if (name == "goto_game_center") sendEventByName(event_gamecenter_open, this);
@@ -186,17 +187,17 @@ void AchievementsLayout::buttonClicked(YButton* button) {
     if (!button || button->getName().size() < 2) return;
     AchievementsMng* achievements = manager();
     Achievement* a = achievements ? achievements->findAchievement(button->getName().substr(1)) : nullptr;
-    Application* application = getApplication();
-    if (!a || !application) return;
+    BoxServices* boxes = boxServices();
+    if (!a || !boxes) return;
     if (!m_box) {
         m_box = std::make_unique<YMessageBox>(kBoxLayout);
         m_box->loadPendingXml();
     }
     const int32_t tag = tagOf(a);
     if (hasSocialSupport() && a->done)
-        application->fillMessageBox(m_box.get(), this, tag, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        boxes->fillMessageBox(m_box.get(), this, tag, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     else
-        application->fillMessageBox(m_box.get(), this, tag, std::string(), "DISMISS", std::string());
+        boxes->fillMessageBox(m_box.get(), this, tag, std::string(), "DISMISS", std::string());
 }
 
 void AchievementsLayout::dialogDidShow(Dialog* dialog, int32_t tag) {

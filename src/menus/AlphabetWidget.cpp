@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "core/Command.h"
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/OpenedElementsManager.h"
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "ui/Label.h"
 #include "utils/Geometry.h"
 #include "utils/Random15.h"
@@ -21,6 +23,7 @@
 #include "utils/XmlHelpers.h"
 #include "utils/ofLog.h"
 #include "widgets/ElementImage.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -125,8 +128,7 @@ void AlphabetWidget::chooseElement(const std::string& name) {
 
 Game::ElementRefMap AlphabetWidget::collectElements() {
     if (elementSource) return elementSource();
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (!flow) return {};
     if (Game* game = flow->getGame(flow->getCurrentGameName())) return game->openedElements();
     return flow->openedElements().visibleMainElements();
@@ -229,8 +231,8 @@ void AlphabetWidget::setIndexLabel(int n, const std::string& text) {
 }
 
 float AlphabetWidget::standardIconWidth() const {
-    Application* application = getApplication();
-    const ElementImagesManager2* manager = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const ElementImagesManager2* manager = widgets ? widgets->getElementImagesManager() : nullptr;
     return manager ? manager->largestStateImage.x : 0.0f;
 }
 
@@ -334,9 +336,9 @@ void AlphabetWidget::buttonClicked(YButton* button) {
         if (++seen < k) continue;
         scrollToChild(child);
         logMessage(OF_VERBOSE, "Alphabet index: glides to group %lu", k);
-        Application* application = getApplication();
-        if (application && application->getSoundLoader().soundsEnabled)
-            application->getSoundLoader().playSound(kSlideSound + std::to_string(rand15() % 2));
+        SoundLoader* sounds = mediaSounds();
+        if (sounds && sounds->soundsEnabled)
+            sounds->playSound(kSlideSound + std::to_string(rand15() % 2));
         return;
     }
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/NotificationMng.h"
 #include "media/ImageManager.h"
 #include "media/MediaServices.h"
@@ -28,8 +28,8 @@ struct Entry {
 BaseReactionLogWidget::~BaseReactionLogWidget() = default;
 
 NotificationMng* BaseReactionLogWidget::log() {
-    Application* application = getApplication();
-    return application ? application->getNotificationMng() : nullptr;
+    GameServices* services = gameServices();
+    return services ? services->getNotificationMng() : nullptr;
 }
 
 void BaseReactionLogWidget::loadFromXml(const std::string& basePath, const TiXmlElement* element) {
@@ -54,8 +54,7 @@ void BaseReactionLogWidget::clearEntries() {
 void BaseReactionLogWidget::enter() {
     clearEntries();
     removeAllItems();
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
     if (game) m_historyCopy.assign(game->history().begin(), game->history().end());
 

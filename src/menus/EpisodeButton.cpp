@@ -3,12 +3,13 @@
 #include <tinyxml.h>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameList.h"
+#include "game/GameServices.h"
 #include "media/Localization.h"
 #include "ui/Label.h"
 #include "ui/YButton.h"
@@ -20,8 +21,7 @@
 namespace {
 
 GameFlow* gameFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
+    return currentGameFlow();
 }
 
 void showIf(Widget* widget, bool visible) {
@@ -82,8 +82,7 @@ void EpisodeButton::refresh() {
     bool completed = false;
     bool adultHidden = false;
     if (episode) {
-        Application* application = getApplication();
-        if (application) episode->setAppTime(application->currentTime());
+        if (appServices()) episode->setAppTime(appNow());
         unlocked = GameFlow::isUnlocked(episode);
         completed = episode->isCompleted();
         adultHidden = flow->isAdultGame(getName());

@@ -1,17 +1,18 @@
 #include "menus/EpisodeMenuSupport.h"
 
-#include "app/Application.h"
 #include "core/Command.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "menus/MenuServices.h"
+#include "shop/BoxServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/ofLog.h"
 
 namespace episode_menu {
 
 GameFlow* flow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
+    return currentGameFlow();
 }
 
 Game* findEpisode(const std::string& name, const char* screen, const char* command) {
@@ -31,8 +32,8 @@ bool isCompleted(const std::string& name) {
 
 void askYesNo(DialogDelegate* delegate, int32_t tag, const std::string& textKey) {
     logMessage(OF_NOTICE, "episode menu asks \"%s\"", textKey.c_str());
-    if (Application* application = getApplication())
-        application->showMessageBox(delegate, tag, textKey, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(delegate, tag, textKey, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }
 
 bool answeredYes(Dialog* dialog) {
@@ -48,8 +49,8 @@ void restartEpisode(const std::string& episode) {
 }
 
 void playEpisode(const std::string& episode, const std::string& transition) {
-    if (Application* application = getApplication())
-        application->handleCommand("play_episode", {episode, transition, "1"});
+    if (MenuServices* menus = menuServices())
+        menus->handleCommand("play_episode", {episode, transition, "1"});
 }
 
 }  // namespace episode_menu

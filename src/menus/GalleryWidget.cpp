@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -18,8 +18,7 @@
 namespace {
 
 Config* settings() {
-    Application* application = getApplication();
-    return application ? application->getConfig() : nullptr;
+    return appConfig();
 }
 
 // Strictly inside (0, 0, w, h): a point on the edge belongs to no gallery.

@@ -1,9 +1,9 @@
 #include "menus/LayoutAlphabetView.h"
 
-#include "app/Application.h"
 #include "media/Localization.h"
 #include "menus/AlphabetWidget.h"
 #include "ui/Layout.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void LayoutAlphabetView::bindIndexStrip() {
 
 void LayoutAlphabetView::enter() {
     Widget::enter();
-    Application* application = getApplication();
-    Widget* current = application ? application->currentLayout() : nullptr;
+    UiServices* screens = uiServices();
+    Widget* current = screens ? screens->currentLayout() : nullptr;
     m_bound = bindGame(current ? current : topOf(this));
     bindIndexStrip();
 }

@@ -3,14 +3,18 @@
 #include <tinyxml.h>
 
 #include "animation/ElementsReactionEffector.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/Networking.h"
 #include "game/LogicEpisode.h"
 #include "media/ElementImagesManager2.h"
+#include "media/MediaServices.h"
 #include "media/SoundLoader.h"
+#include "menus/MenuServices.h"
+#include "shop/BoxServices.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionParser.h"
@@ -18,6 +22,7 @@
 #include "utils/ofLog.h"
 #include "widgets/ElementImage.h"
 #include "widgets/ProductID.h"
+#include "widgets/WidgetServices.h"
 
 namespace Credits {
 
@@ -45,8 +50,8 @@ void Reaction::enter() {
     Widget* parent = getParent();
     Widget* field = parent ? parent->findChild("field", false) : nullptr;
     const ofRectangle area = field ? field->getFrame() : getLocalBounds();
-    if (Application* application = getApplication())
-        application->getSoundLoader().playIfEnabled("credits_screen_whoosh");
+    if (SoundLoader* sounds = mediaSounds())
+        sounds->playIfEnabled("credits_screen_whoosh");
     m_chain.clear();
     dropImages();
 
@@ -129,23 +134,26 @@ Credits::Base* LayoutCredits::currentItem() const {
 }
 
 void LayoutCredits::readElements() {
-    Application* application = getApplication();
-    if (!application) return;
-    LogicEpisode::loadElements(application->localizedPath("credits/elements.xml"), m_elementTable);
+    BoxServices* boxes = boxServices();
+    MenuServices* menus = menuServices();
+    if (!boxes || !menus) return;
+    LogicEpisode::loadElements(boxes->localizedPath("credits/elements.xml"), m_elementTable);
     makeElementInfoMap(m_elementRecords, m_elementTable.elements);
     makeElementRefMap(m_elementRefs, m_elementRecords);
-    application->loadElementImages();
-    if (ElementImagesManager2* images = application->getElementImagesManager())
+    menus->loadElementImages();
+    WidgetServices* widgets = widgetServices();
+    if (ElementImagesManager2* images = widgets ? widgets->getElementImagesManager() : nullptr)
         for (const auto& element : m_elementTable.elements)
             if (!images->imageFor(element.first).image)
                 logMessage(OF_WARNING, "credits: no picture for the element %s", element.first.c_str());
 }
 
 void LayoutCredits::readCredits() {
-    Application* application = getApplication();
+    AppServices* services = appServices();
+    WidgetServices* widgets = widgetServices();
     Device* device = getDevice();
-    if (!application || !device) return;
-    const std::string path = application->resourcePath("credits/credits.xml");
+    if (!services || !device) return;
+    const std::string path = services->resourcePath("credits/credits.xml");
     std::string text;
     TiXmlDocument document;
     if (!device->readResource(path, text) || !xmlParseText(&document, text, true)) {
@@ -178,7 +186,7 @@ void LayoutCredits::readCredits() {
             names.push_back(xmlGetString(name, "value", ""));
         if (xml.empty() || title.empty() || first.empty() || second.empty() || names.empty()) continue;
         m_items.push_back(
-            std::make_unique<Credits::Reaction>(application->getElementImagesManager(), first, second));
+            std::make_unique<Credits::Reaction>(widgets ? widgets->getElementImagesManager() : nullptr, first, second));
         m_items.push_back(std::make_unique<Credits::Stage>(xml, title, names));
     }
 }
@@ -236,15 +244,15 @@ void LayoutCredits::update(double& elapsedMs) {
 
 void LayoutCredits::buttonClicked(YButton* button) {
     if (!button || button->getName() != "feedback_please") return;
-    Application* application = getApplication();
+    ShopServices* shop = shopServices();
     Device* device = getDevice();
     Config* config = appConfig();
-    if (!application || !device || !config) return;
+    if (!shop || !device || !config) return;
     const std::string support = config->getString(ConfigKey::support_url);
     if (support.empty()) {
         logMessage(OF_NOTICE, "credits: no support address is set; nothing opened");
         return;
     }
-    Networking* networking = application->getNetworking();
+    Networking* networking = shop->getNetworking();
     device->openURL(support + "?" + (networking ? networking->baseQuery() : std::string()));
 }

@@ -1,19 +1,23 @@
 #include "menus/LayoutEncyclopedia.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/QuoteTable.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/GameFlow.h"
 #include "game/GameList.h"
+#include "game/GameServices.h"
 #include "media/Localization.h"
 #include "menus/AlphabetWidget.h"
 #include "menus/LayoutAlphabetView.h"
+#include "menus/MenuServices.h"
 #include "online/social/ShareLinks.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/BoxServices.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/YMessageBox.h"
@@ -21,6 +25,7 @@
 #include "utils/ofLog.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -39,8 +44,7 @@ const char* const kChooseAnimations[] = {"move_it_left", "show_button_that_goes_
 constexpr float kPageGlide = -100.0f;
 
 bool setting(const char* key) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     return config && config->getBool(key);
 }
 
@@ -70,8 +74,7 @@ LayoutEncyclopedia::~LayoutEncyclopedia() {
 
 Game::ElementRefMap LayoutEncyclopedia::allOpenedElements() {
     Game::ElementRefMap all;
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (!flow) return all;
     const std::set<std::string> unlocked = flow->collectGames();
     for (const std::string& package : flow->gameList().getPackages()) {
@@ -169,8 +172,8 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     pageButton("facebook", !kidsSafe && !hidden && device && device->hasAnySocialNetworkSupport());
     page->addChild(header, 0, true);
 
-    Application* application = getApplication();
-    const QuoteTable* quotes = application ? application->getQuoteTable() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const QuoteTable* quotes = widgets ? widgets->getQuoteTable() : nullptr;
     if (quotes) {
         for (const StringTriple& quote : quotes->getList(record->name)) {
             Widget* block = loadedWidget("quote", kQuoteFile);
@@ -205,7 +208,7 @@ void LayoutEncyclopedia::buttonClicked(YButton* button) {
     if (!button || !m_selected) return;
     const std::string& name = button->getName();
     if (name == "wiki") {
-        if (Application* application = getApplication()) application->openUrlFromKey(m_selected->getElementName());
+        if (MenuServices* menus = menuServices()) menus->openUrlFromKey(m_selected->getElementName());
         return;
     }
     if (name == "facebook" || name == "twitter" || name == "win8" || name == "googleplus") {
@@ -217,9 +220,9 @@ void LayoutEncyclopedia::buttonClicked(YButton* button) {
 }
 
 void LayoutEncyclopedia::openShareBox(const std::vector<std::string>& params) {
-    Application* application = getApplication();
-    if (!application) return;
-    application->fillMessageBox(m_shareBox.get(), this, kShareTag, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
+    boxes->fillMessageBox(m_shareBox.get(), this, kShareTag, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     for (const Toggle& toggle : kToggles) {
         auto* button = dynamic_cast<YButton*>(m_shareBox->findChild(toggle.button, true));
         if (!button) continue;
@@ -283,9 +286,9 @@ void LayoutEncyclopedia::shareElement(const std::string& network) {
 
 bool LayoutAlphabetViewPortrait::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name != "selectElement") return false;
-    Application* application = getApplication();
-    if (!application) return true;
-    if (!params.empty()) application->getMessageQueue().addMessage(kSelectMessage, params[0]);
+    AppServices* services = appServices();
+    if (!services) return true;
+    if (!params.empty()) services->getMessageQueue().addMessage(kSelectMessage, params[0]);
     dispatchCommand(getCommandHandlers(), Command("layout", {"back"}, std::string()));
     return true;
 }

@@ -1,11 +1,13 @@
 #include "menus/LayoutLanguage.h"
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "menus/MenuServices.h"
+#include "shop/BoxServices.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 
 namespace {
@@ -43,24 +45,25 @@ void LayoutLanguage::buttonClicked(YButton* button) {
 
 bool LayoutLanguage::handleCommand(const std::string& name, const std::vector<std::string>&) {
     if (name != "language_change") return false;
-    Application* application = getApplication();
-    if (!application) return true;
+    BoxServices* boxes = boxServices();
+    UiServices* screens = uiServices();
+    if (!boxes || !screens) return true;
     if (m_chosenLanguage != m_currentLanguage)
-        application->showMessageBox(this, kConfirmBox, "MESSAGEBOX_LANG_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+        boxes->showMessageBox(this, kConfirmBox, "MESSAGEBOX_LANG_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     else
-        application->changeLayout("back", "crossfade");
+        screens->changeLayout("back", "crossfade");
     return true;
 }
 
 void LayoutLanguage::dialogDidClose(Dialog* dialog, int32_t) {
-    Application* application = getApplication();
+    UiServices* screens = uiServices();
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (box && box->result == YMessageBox::kLeft) {
         storeLanguageChoice(this, m_chosenLanguage);
         applyStoredLanguage();
-        if (application) application->purgeUnusedLayouts();
+        if (screens) screens->purgeUnusedLayouts();
     }
-    if (application) application->changeLayout("back", "crossfade");
+    if (screens) screens->changeLayout("back", "crossfade");
 }
 
 void storeLanguageChoice(void* sender, const std::string& code) {
@@ -72,9 +75,9 @@ void storeLanguageChoice(void* sender, const std::string& code) {
 }
 
 void applyStoredLanguage() {
-    if (Application* application = getApplication()) {
-        application->collectGlyphs();
-        application->loadQuotes();
-        application->createSmallFont();
+    if (MenuServices* menus = menuServices()) {
+        menus->collectGlyphs();
+        menus->loadQuotes();
+        menus->createSmallFont();
     }
 }

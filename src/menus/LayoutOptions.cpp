@@ -2,20 +2,21 @@
 
 #include <memory>
 
-#include "app/Application.h"
-#include "app/CheatCodes.h"
-#include "app/RemoteNotificationState.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventNames.h"
+#include "media/MediaServices.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
 #include "menus/LayoutLanguage.h"
+#include "menus/MenuServices.h"
 #include "menus/WaitScreen.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/BoxServices.h"
+#include "ui/UiServices.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
 #include "widgets/MessageBoxAvoidInapps.h"
@@ -106,20 +107,22 @@ void LayoutOptions::buttonClicked(YButton* button) {
     if (!button) return;
     const std::string& name = button->getName();
     logMessage(OF_NOTICE, "options: \"%s\" clicked", name.c_str());
-    Application* application = getApplication();
+    MediaServices* media = mediaServices();
+    MenuServices* menus = menuServices();
+    UiServices* screens = uiServices();
     if (name == "sound_on" || name == "sound_off") {
         ++m_soundClicks;
         const bool on = toggleSetting(ConfigKey::options_sound);
-        if (application) {
-            application->getSoundLoader().soundsEnabled = on;
-            application->getSoundLoader().playIfEnabled(kNewElementSound);
+        if (media) {
+            media->getSoundLoader().soundsEnabled = on;
+            media->getSoundLoader().playIfEnabled(kNewElementSound);
         }
         m_controlsDirty = true;
     } else if (name == "voice_on" || name == "voice_off") {
         const bool on = toggleSetting(ConfigKey::options_voice);
-        if (application) {
-            application->getSoundLoader().voicesEnabled = on;
-            application->getSoundLoader().playVoice(kNewElementSound);
+        if (media) {
+            media->getSoundLoader().voicesEnabled = on;
+            media->getSoundLoader().playVoice(kNewElementSound);
         }
         m_controlsDirty = true;
     } else if (name == "music_on" || name == "music_off") {
@@ -128,14 +131,14 @@ void LayoutOptions::buttonClicked(YButton* button) {
         if (m_hiddenInput.size() == 4) {
             const std::vector<int32_t> entered = std::move(m_hiddenInput);
             m_hiddenInput.clear();
-            if (application) application->getCheatCodes().onKey(entered, kGuardSequence);
+            if (menus) menus->enterCheatSequence(entered, kGuardSequence);
         }
         const bool on = toggleSetting(ConfigKey::options_music);
-        if (application) application->getMusicManager().setOption(on);
+        if (media) media->getMusicManager().setOption(on);
         m_controlsDirty = true;
     } else if (name == "kids_on" || name == "kids_off") {
         // The PIN screen changes the setting; this one only shows it.
-        if (application) application->changeLayout("PinCode", "crossfade");
+        if (screens) screens->changeLayout("PinCode", "crossfade");
     } else if (name == "notifications_on" || name == "notifications_off" || name == "notifications_dummy") {
         toggleSetting(ConfigKey::options_notifications);
         m_controlsDirty = true;
@@ -155,9 +158,9 @@ void LayoutOptions::buttonClicked(YButton* button) {
     } else if (startsWith(name, "bonus_")) {
         // The application asks the player and sends the update event once
         // answered, so nothing is redrawn here.
-        if (application)
-            application->handleCommand("setup_remote_notifications",
-                                       {name == "bonus_on" ? "off" : "on", kOptionsUpdateControls});
+        if (menus)
+            menus->handleCommand("setup_remote_notifications",
+                                 {name == "bonus_on" ? "off" : "on", kOptionsUpdateControls});
     }
 }
 
@@ -178,8 +181,8 @@ void LayoutOptions::refreshControls() {
 }
 
 void LayoutOptions::refreshBonusControls() {
-    Application* application = getApplication();
-    const int state = application ? remoteNotificationState(*application) : -1;
+    MenuServices* menus = menuServices();
+    const int state = menus ? menus->bonusNotificationsState() : -1;
     if (state < 0) {
         showChild("bonus", false);
         showChild("bonus_on", false);
@@ -190,7 +193,7 @@ void LayoutOptions::refreshBonusControls() {
     showChild("bonus", true);
     showPair("bonus", state == 2);
     if (m_bonusReport == 2 && state == 0)
-        application->showMessageBox(nullptr, 0, "MESSAGEBOX_FAIL_SET_BONUS", "DISMISS", std::string());
+        if (BoxServices* boxes = boxServices()) boxes->showMessageBox(nullptr, 0, "MESSAGEBOX_FAIL_SET_BONUS", "DISMISS", std::string());
     m_bonusReport = 0;
 }
 
@@ -216,8 +219,8 @@ void LayoutOptions::checkButtonWillChange(YCheckButton* button, std::function<vo
 }
 
 void LayoutOptions::onSocialConnectResult(const SocialShareInfo& request, int status, const std::string& text) {
-    Application* application = getApplication();
-    if (!application || !dynamic_cast<LayoutOptions*>(application->currentLayout())) return;
+    UiServices* screens = uiServices();
+    if (!screens || !dynamic_cast<LayoutOptions*>(screens->currentLayout())) return;
     const bool success = status == 0 && text != "disconnected";
     std::function<void(bool)> finish;
     {
@@ -291,15 +294,16 @@ void LayoutOptionsLandscape::buttonClicked(YButton* button) {
     if (startsWith(name, kLanguagePrefix)) {
         selectLanguage(name.substr(sizeof(kLanguagePrefix) - 1));
     } else if (name.find("inapps_") != std::string::npos) {
-        Application* application = getApplication();
+        UiServices* screens = uiServices();
+        BoxServices* boxes = boxServices();
         if (settingOn(ConfigKey::steam_inapp_enable)) {
             if (Config* config = appConfig()) config->setBool(ConfigKey::steam_inapp_enable, false);
             m_controlsDirty = true;
-            if (application) application->purgeUnusedLayouts();
-        } else if (application) {
+            if (screens) screens->purgeUnusedLayouts();
+        } else if (boxes) {
             // The box is deleted once the queue has told this screen it closed.
-            application->fillMessageBox(new MessageBoxAvoidInapps(), this,
-                                        kPurchasesBox, std::string(), std::string(), std::string());
+            boxes->fillMessageBox(new MessageBoxAvoidInapps(), this,
+                                  kPurchasesBox, std::string(), std::string(), std::string());
         }
     }
 }
@@ -313,8 +317,8 @@ void LayoutOptionsLandscape::selectLanguage(const std::string& code) {
     m_chosenLanguage = code;
     showLanguage(code);
     if (code == m_currentLanguage) return;
-    if (Application* application = getApplication())
-        application->showMessageBox(this, kLanguageBox, "MESSAGEBOX_LANG_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(this, kLanguageBox, "MESSAGEBOX_LANG_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }
 
 void LayoutOptionsLandscape::dialogDidClose(Dialog* dialog, int32_t tag) {
@@ -342,11 +346,12 @@ void LayoutOptionsLandscape::update(double& elapsedMs) {
 
 void LayoutOptionsLandscape::switchLanguage() {
     storeLanguageChoice(this, m_chosenLanguage);
-    Application* application = getApplication();
-    if (application) application->purgeAllLayoutsExcept(this);
+    MenuServices* menus = menuServices();
+    UiServices* screens = uiServices();
+    if (menus) menus->purgeAllLayoutsExcept(this);
     applyStoredLanguage();
     // Its backdrop would otherwise stay over this screen on its next visit.
     hideWaitScreen();
     logMessage(OF_NOTICE, "language change to \"%s\": texts reloaded, wait screen hidden", m_chosenLanguage.c_str());
-    if (application) application->changeLayout("back", "crossfade");
+    if (screens) screens->changeLayout("back", "crossfade");
 }

@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/Application.h"
-#include "app/CheatCodes.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "menus/MenuServices.h"
+#include "shop/BoxServices.h"
+#include "ui/UiServices.h"
 #include "utils/Pbkdf2.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
@@ -54,7 +56,7 @@ std::string fromHex(const std::string& hex) {
 }
 
 void playSound(const char* name) {
-    if (Application* application = getApplication()) application->playSound(name);
+    if (GameServices* services = gameServices()) services->playSound(name);
 }
 
 }  // namespace
@@ -162,7 +164,7 @@ void LayoutPinCode::update(double& elapsedMs) {
         m_backTimer -= elapsedMs;
         if (m_backTimer <= 0.0) {
             m_backTimer = 0.0;
-            if (Application* application = getApplication()) application->changeLayout("back", "");
+            if (UiServices* screens = uiServices()) screens->changeLayout("back", "");
         }
     }
 }
@@ -189,7 +191,6 @@ std::string LayoutPinCode::enteredDigits() const {
 
 void LayoutPinCode::evaluate() {
     Config* config = appConfig();
-    Application* application = getApplication();
     if (m_mode == kSet) {
         m_firstEntry = m_entered;
         m_nextMode = kConfirm;
@@ -198,9 +199,9 @@ void LayoutPinCode::evaluate() {
     }
     if (m_mode == kConfirm) {
         if (m_entered != m_firstEntry) {
-            if (application) {
-                application->getCheatCodes().onKey(std::vector<int32_t>(m_entered.begin(), m_entered.end()),
-                                                   std::vector<int32_t>(m_firstEntry.begin(), m_firstEntry.end()));
+            if (MenuServices* menus = menuServices()) {
+                menus->enterCheatSequence(std::vector<int32_t>(m_entered.begin(), m_entered.end()),
+                                          std::vector<int32_t>(m_firstEntry.begin(), m_firstEntry.end()));
             }
             playSound("no");
             m_nextMode = kSet;
@@ -219,7 +220,7 @@ void LayoutPinCode::evaluate() {
         return;
     }
     if (!matchesCode(m_storedCode, enteredDigits())) {
-        if (application) application->showMessageBox(nullptr, 0, "PINCODE_WRONG_CODE", "DISMISS", "");
+        if (BoxServices* boxes = boxServices()) boxes->showMessageBox(nullptr, 0, "PINCODE_WRONG_CODE", "DISMISS", "");
         playSound("no");
         m_nextMode = kCheck;
         m_refreshTimer = kDelayMs;
@@ -232,8 +233,7 @@ void LayoutPinCode::evaluate() {
 }
 
 void LayoutPinCode::commonEnd() {
-    Application* application = getApplication();
-    if (application) application->getGameFlow()->applyKidsSafe();
+    if (GameFlow* flow = currentGameFlow()) flow->applyKidsSafe();
     Config* config = appConfig();
     bool kidsOn = config && isWholeNonZero(config->getString(ConfigKey::options_kids_safe));
     sendEventByName("kids_mode_change", this, EventParameter::fromObject(&kidsOn));

@@ -5,14 +5,16 @@
 #include "animation/AnimationController.h"
 #include "animation/EffectorImage.h"
 #include "animation/EffectorWidgetMoveSin.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "media/MediaServices.h"
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
 #include "menus/TeaserWidgets.h"
+#include "shop/BoxServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "utils/XmlHelpers.h"
@@ -78,14 +80,15 @@ void LayoutTeaser::enter() {
 
 void LayoutTeaser::readScript() {
     m_script = std::make_unique<TiXmlDocument>();
-    Application* application = getApplication();
+    AppServices* services = appServices();
+    BoxServices* boxes = boxServices();
     Device* device = getDevice();
     const std::string file = getXmlFile();
-    if (!application || !device || file.empty()) return;
+    if (!services || !boxes || !device || file.empty()) return;
     std::string text;
-    std::string path = application->localizedPath(file);
+    std::string path = boxes->localizedPath(file);
     if (!device->readResource(path, text)) {
-        path = application->aspectPath(file);
+        path = services->aspectPath(file);
         if (!device->readResource(path, text)) {
             logMessage(OF_WARNING, "teaser: no script in %s", path.c_str());
             return;
@@ -99,9 +102,9 @@ void LayoutTeaser::readScript() {
 
 void LayoutTeaser::didAppear() {
     Layout::didAppear();
-    Application* application = getApplication();
+    MediaServices* media = mediaServices();
     if (!m_music.empty()) {
-        if (application) application->getMusicManager().play(m_music);
+        if (media) media->getMusicManager().play(m_music);
         m_noMusic = false;
     } else {
         m_noMusic = true;
@@ -116,9 +119,9 @@ void LayoutTeaser::leave() {
     m_blink = WidgetHandle<Widget>();
     m_text = WidgetHandle<Label>();
     Layout::leave();
-    Application* application = getApplication();
-    if (application && !m_music.empty() && application->getMusicManager().isPlaying())
-        application->getMusicManager().stopIfPlaying(m_music);
+    MediaServices* media = mediaServices();
+    if (media && !m_music.empty() && media->getMusicManager().isPlaying())
+        media->getMusicManager().stopIfPlaying(m_music);
     Event watched(event_teaser_watch_time, this, EventParameter::fromNumber(m_watchTime));
     EventManager::instance()->sendEvent(&watched);
 }
@@ -132,9 +135,9 @@ void LayoutTeaser::finishAnimations() {
 }
 
 bool LayoutTeaser::ownMusicPlays() {
-    Application* application = getApplication();
-    if (!application || m_music.empty() || m_noMusic) return false;
-    MusicManager& music = application->getMusicManager();
+    MediaServices* media = mediaServices();
+    if (!media || m_music.empty() || m_noMusic) return false;
+    MusicManager& music = media->getMusicManager();
     return music.isPlaying() && music.currentName() == m_music;
 }
 
@@ -143,7 +146,7 @@ void LayoutTeaser::update(double& elapsedMs) {
     m_stageClock += elapsedMs;
     m_watchTime += elapsedMs;
     m_motions.update(elapsedMs);
-    if (ownMusicPlays()) m_stageClock = getApplication()->getMusicManager().getPosition();
+    if (ownMusicPlays()) m_stageClock = mediaServices()->getMusicManager().getPosition();
     if (m_stageClock >= m_stageEnd && !m_finished) startStage();
 }
 
@@ -156,7 +159,7 @@ void LayoutTeaser::startStage() {
     logMessage(OF_NOTICE, "teaser: stage \"%s\" starts", stage->Attribute("text") ? stage->Attribute("text") : "");
     if (Widget* blink = m_blink.get()) {
         blink->setVisible(true);
-        if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled(kTransitionSound);
+        if (MediaServices* media = mediaServices()) media->getSoundLoader().playIfEnabled(kTransitionSound);
     }
     if (const char* text = stage->Attribute("text"))
         if (Label* caption = m_text.get()) caption->setText(true, text);
@@ -237,9 +240,9 @@ void LayoutTeaser::runAction(const TiXmlElement* action) {
         if (handler && cmd) handler->handleCommand(cmd, actionParameters(action));
     } else if (kind == "voice") {
         const char* id = action->Attribute("id");
-        Application* application = getApplication();
-        if (!id || !application) return;
-        SoundLoader& sounds = application->getSoundLoader();
+        MediaServices* media = mediaServices();
+        if (!id || !media) return;
+        SoundLoader& sounds = media->getSoundLoader();
         if (m_voiceHandle != 0) {
             if (sounds.voicesEnabled) sounds.stopSound(m_voice, SoundLoader::Table::Voices, m_voiceHandle);
             m_voiceHandle = 0;
@@ -265,15 +268,15 @@ void LayoutTeaser::touchUp(const ofPoint& point) {
 void LayoutTeaser::onBack() { skip(); }
 
 void LayoutTeaser::skip() {
-    Application* application = getApplication();
-    if (application && m_voiceHandle != 0) {
-        SoundLoader& sounds = application->getSoundLoader();
+    MediaServices* media = mediaServices();
+    if (media && m_voiceHandle != 0) {
+        SoundLoader& sounds = media->getSoundLoader();
         if (sounds.voicesEnabled) sounds.stopSound(m_voice, SoundLoader::Table::Voices, m_voiceHandle);
         m_voiceHandle = 0;
         m_voice.clear();
     }
     if (ownMusicPlays()) {
-        MusicManager& music = application->getMusicManager();
+        MusicManager& music = media->getMusicManager();
         if (music.canSeek()) {
             music.setPosition(m_stageEnd);
         } else {
@@ -289,17 +292,17 @@ void LayoutTeaser::skip() {
 }
 
 void LayoutTeaser::onPause() {
-    Application* application = getApplication();
-    if (m_music.empty() || !application) return;
-    MusicManager& music = application->getMusicManager();
+    MediaServices* media = mediaServices();
+    if (m_music.empty() || !media) return;
+    MusicManager& music = media->getMusicManager();
     m_savedMusicPosition = music.canSeek() ? music.getPosition() : -1.0;
     music.stopIfPlaying(m_music);
 }
 
 void LayoutTeaser::onResume() {
-    Application* application = getApplication();
-    if (m_music.empty() || !application || m_savedMusicPosition < 0.0) return;
-    MusicManager& music = application->getMusicManager();
+    MediaServices* media = mediaServices();
+    if (m_music.empty() || !media || m_savedMusicPosition < 0.0) return;
+    MusicManager& music = media->getMusicManager();
     music.play(m_music);
     music.setPosition(m_savedMusicPosition);
     m_savedMusicPosition = -1.0;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/SecretSettings.h"
 #include "kit/ofGraphics.h"
 #include "media/FontManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingFont.h"
 #include "media/ScreenScaler.h"
 
@@ -22,8 +23,7 @@ constexpr const char* kSecretParts[] = {"pin_code", "pincode", "token", "secret"
 MessageBoxDebugCheat::MessageBoxDebugCheat(const std::string& layoutPath) : YMessageBox(layoutPath) {
     const ScreenScaler& scaler = ScreenScaler::instance();
     setFrame(ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.designWidth), static_cast<float>(scaler.designHeight)));
-    Application* application = getApplication();
-    if (Config* config = application ? application->getConfig() : nullptr) config->keysWithPrefix(keys, std::string());
+    if (Config* config = appConfig()) config->keysWithPrefix(keys, std::string());
     for (const std::string& key : keys) m_secret.push_back(isSecretKey(key));
 }
 
@@ -50,8 +50,7 @@ bool MessageBoxDebugCheat::isSecretKey(const std::string& key) {
 
 void MessageBoxDebugCheat::visibleLines(std::vector<Line>& lines) const {
     size_t used = 0;
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     const float windowHeight = static_cast<float>(ScreenScaler::instance().windowHeight);
     const float x = dragOffset.x + scrollOffset.x;
     float y = 0.0f;
@@ -79,8 +78,7 @@ void MessageBoxDebugCheat::drawSelf() {
     ofSetColor(0, 0, 0, 255);
     ofRect(0.0f, 0.0f, static_cast<float>(scaler.windowWidth), static_cast<float>(scaler.windowHeight));
     ofSetColor(255, 255, 255, 255);
-    Application* application = getApplication();
-    FontManager* fonts = application ? application->getFontManager() : nullptr;
+    FontManager* fonts = mediaFonts();
     ScalingFont* font = fonts ? fonts->getFont("small") : nullptr;
     if (!font) return;
     visibleLines(m_lines);

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "menus/EpisodeMenuSupport.h"
 #include "ui/Label.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/StringUtils.h"
 
@@ -66,11 +66,11 @@ void MiniGamesMenu::refresh() {
 }
 
 bool MiniGamesMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    Application* application = getApplication();
+    UiServices* screens = uiServices();
     if (name == "layout" || name == "play") {
         if (params.empty()) return false;
         const std::string transition = name == "layout" && params.size() > 1 ? params[1] : std::string();
-        if (application) application->changeLayout(params[0], transition);
+        if (screens) screens->changeLayout(params[0], transition);
         return true;
     }
     if (name == "reset") {

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "animation/EffectorWidgetMove.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "media/ScreenScaler.h"
+#include "menus/MenuServices.h"
+#include "ui/UiServices.h"
 #include "utils/CSVParser.h"
 
 namespace {
@@ -48,9 +52,9 @@ void PlayMenu::startMove(Widget* entry, const ofPoint& to, double delayMs, Easin
 }
 
 Widget* PlayMenu::takeSelectedEntry(Widget* content) {
-    Application* application = getApplication();
-    if (!application) return nullptr;
-    const std::string message = application->messageQueue.popMessage(kSelectionMessage);
+    AppServices* services = appServices();
+    if (!services) return nullptr;
+    const std::string message = services->getMessageQueue().popMessage(kSelectionMessage);
     if (message.empty()) return nullptr;
     CSVParser csv;
     csv.parse(message);
@@ -98,25 +102,26 @@ void PlayMenu::update(double& elapsedMs) {
 }
 
 bool PlayMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    Application* application = getApplication();
+    MenuServices* menus = menuServices();
+    UiServices* screens = uiServices();
     if (name == "main_game") {
-        if (!application) return true;
-        GameFlow& flow = *application->getGameFlow();
+        if (!menus || !screens) return true;
+        GameFlow& flow = *currentGameFlow();
         const std::string game = flow.gameList().getFirstPackageName();
         const Game* played = flow.getGame(game);
         const LogicEpisode* listed = flow.gameList().findPackage(game);
         const std::string layout = params.empty() ? std::string() : params[0];
         const std::string transition = params.size() > 1 ? params[1] : std::string();
         if ((played && played->isUnlocked()) || (listed && listed->unlocked))
-            application->changeLayout(layout, transition);
+            screens->changeLayout(layout, transition);
         else
-            application->handleCommand("play_episode", {game, transition, "1"});
+            menus->handleCommand("play_episode", {game, transition, "1"});
         return true;
     }
     if (name == "play_episode") {
-        if (params.empty() || !application) return true;
-        application->onFirstShowPlanet(params[0]);
-        application->handleCommand("play_episode", params);
+        if (params.empty() || !menus) return true;
+        menus->onFirstShowPlanet(params[0]);
+        menus->handleCommand("play_episode", params);
         return true;
     }
     return false;

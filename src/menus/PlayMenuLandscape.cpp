@@ -2,12 +2,14 @@
 
 #include <set>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Command.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "ui/LayoutManager.h"
 #include "utils/ofLog.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ const char kSelectedState[] = "selected";
 bool playMenuLandscapeStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 LayoutManager* layouts() {
-    Application* application = getApplication();
-    return application ? application->getLayoutManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    return widgets ? widgets->getLayoutManager() : nullptr;
 }
 
 }  // namespace
@@ -59,8 +61,8 @@ void PlayMenuLandscape::enter() {
 void PlayMenuLandscape::didAppear() {
     Layout::didAppear();
     if (m_pane.getCurrentName().empty()) sendEventByName(event_play_menu_left_page_loaded, nullptr);
-    Application* application = getApplication();
-    const std::string right = application ? application->messageQueue.popMessage(kRightMessage) : std::string();
+    AppServices* services = appServices();
+    const std::string right = services ? services->getMessageQueue().popMessage(kRightMessage) : std::string();
     if (!right.empty()) handleCommand("on_right", {right});
 }
 

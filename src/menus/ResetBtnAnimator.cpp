@@ -5,16 +5,15 @@
 #include "animation/EffectorChain.h"
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetSetVisible.h"
-#include "app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
 
 bool episodeUnlocked(const std::string& episode) {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getGame(episode) : nullptr;
     return game && GameFlow::isUnlocked(game);
 }

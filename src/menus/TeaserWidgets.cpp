@@ -6,21 +6,21 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "kit/ofGraphics.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ScreenScaler.h"
 #include "utils/CSVParser.h"
 #include "utils/Random15.h"
 #include "utils/XmlHelpers.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 ofPoint iconSizeOfManager() {
-    Application* application = getApplication();
-    ElementImagesManager2* manager = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    ElementImagesManager2* manager = widgets ? widgets->getElementImagesManager() : nullptr;
     return manager ? manager->largestStateImage : ofPoint();
 }
 

@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "kit/ofGraphics.h"
 #include "media/ImageManager.h"
@@ -11,6 +10,7 @@
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "shop/PriceTag.h"
+#include "shop/ShopServices.h"
 
 const char* const ToolbarButton::kDefaultTap = "/toolbar/tap.png";
 
@@ -90,8 +90,7 @@ bool ShopToolbarButton::onEvent(Event*) {
 
 void ShopToolbarButton::refreshPrice() {
     auto* tag = dynamic_cast<PriceTag*>(findChild("price_tag", false));
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     Commodity* mana = goods ? goods->findCommodity("mana") : nullptr;
     if (tag && mana) tag->setText(std::to_string(mana->count()), false);
 }

@@ -1,14 +1,15 @@
 #include "menus/TreeMainGame.h"
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "menus/EpisodeMenuSupport.h"
+#include "menus/MenuServices.h"
 #include "menus/PlayMenuLandscape.h"
 #include "ui/Dialog.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void TreeMainGame::leave() {
 }
 
 void TreeMainGame::startEpisode(const std::string& episode, const std::string& transition) {
-    if (Application* application = getApplication()) application->onFirstShowPlanet(episode);
+    if (MenuServices* menus = menuServices()) menus->onFirstShowPlanet(episode);
     playEpisode(episode, transition);
 }
 
@@ -83,7 +84,7 @@ void TreeMainGame::resetMainGame() {
 void TreeMainGame::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (dialog && dialog->getName() == "no_mana") {
         if (answeredYes(dialog))
-            if (Application* application = getApplication()) application->changeLayout("ShopMoney");
+            if (UiServices* screens = uiServices()) screens->changeLayout("ShopMoney");
         return;
     }
     if (!answeredYes(dialog)) return;

@@ -1,6 +1,6 @@
 #include "menus/TurorialMng.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
@@ -42,8 +42,8 @@ ATutorial* TurorialMng::find(const std::string& id) const {
 }
 
 std::string TurorialMng::tutorialSavePath() {
-    Application* application = getApplication();
-    return application ? application->dataPath(kSaveFile) : std::string();
+    AppServices* services = appServices();
+    return services ? services->dataPath(kSaveFile) : std::string();
 }
 
 void TurorialMng::load() {

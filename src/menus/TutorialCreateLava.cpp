@@ -1,19 +1,23 @@
 #include "menus/TutorialCreateLava.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/Localization.h"
+#include "ui/UiServices.h"
 #include "utils/ofLog.h"
 #include "menus/TurorialMng.h"
 #include "menus/TutorialScreenViews.h"
 #include "ui/IPlanetScreen.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
+#include "widgets/WidgetServices.h"
 
 #include <tinyxml.h>
 
@@ -26,11 +30,15 @@ constexpr char kPlanetHintTutorial[] = "tut_planet_2";
 constexpr int kLeftSide = 0;
 constexpr int kRightSide = 1;
 
-Application* app() { return getApplication(); }
+Layout* currentScreen() {
+    UiServices* screens = uiServices();
+    return screens ? screens->currentLayout() : nullptr;
+}
 
-Layout* currentScreen() { return app() ? app()->currentLayout() : nullptr; }
-
-Game* currentGame() { return app() && app()->getGameFlow() ? app()->getGameFlow()->getCurrentGame() : nullptr; }
+Game* currentGame() {
+    GameFlow* flow = currentGameFlow();
+    return flow ? flow->getCurrentGame() : nullptr;
+}
 
 ofRectangle moved(ofRectangle rect, const ofPoint& by) {
     rect.x += by.x;
@@ -63,7 +71,7 @@ Widget* childOf(Widget* widget, const std::string& name) { return widget ? widge
 } // namespace
 
 bool tutorialHasSideTexts() {
-    const Localization* texts = app() ? app()->getLocalization() : nullptr;
+    const Localization* texts = appServices() ? Localization::instance() : nullptr;
     return !texts || !texts->getText("TUTORIAL_TAP_GROUP_TO_EXPAND_L", true).empty();
 }
 
@@ -98,8 +106,8 @@ void TutorialCreateLava::reset() {
 void TutorialCreateLava::skipToEnd() { step = kFinished; }
 
 bool TutorialCreateLava::onEvent(Event* event) {
-    Application* application = app();
-    if (application && application->getGameFlow() && application->getGameFlow()->getCurrentGameName() != kFirstGame)
+    GameFlow* flow = currentGameFlow();
+    if (flow && flow->getCurrentGameName() != kFirstGame)
         popup.clear();
     if (step == 0 && event && event->name == event_element_reaction) step = 1;
     shown = false;
@@ -107,7 +115,8 @@ bool TutorialCreateLava::onEvent(Event* event) {
 }
 
 void TutorialCreateLava::showStep() {
-    const LayoutManager* layouts = app() ? app()->getLayoutManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const LayoutManager* layouts = widgets ? widgets->getLayoutManager() : nullptr;
     if (layouts && layouts->isLandscape())
         runLandscapeSteps();
     else
@@ -149,7 +158,7 @@ void TutorialCreateLava::finish(Game* game) {
     step = kFinished;
     popup.clear();
     if (game) game->save();
-    if (app() && app()->getConfig()) app()->getConfig()->setBool(ConfigKey::tutorial_complete, true);
+    if (Config* config = appConfig()) config->setBool(ConfigKey::tutorial_complete, true);
     sendEventByName(event_tutorial_complete, this);
     logMessage(OF_NOTICE, "tutorial %s complete", id.c_str());
 }
@@ -166,7 +175,7 @@ void TutorialCreateLava::runPortraitSteps() {
     Game* game = currentGame();
     if (finishIfDue(game)) return;
     if (step == 1) {
-        if (app()) app()->getMessageQueue().popMessage(kEndReaction);
+        if (AppServices* services = appServices()) services->getMessageQueue().popMessage(kEndReaction);
         // The group that got the new element: the first with a new mark.
         ofRectangle rect(0, 0, 0, 0);
         const std::string marked = game ? firstMarkedGroup(*game, view->tutorialGroupNames()) : std::string();
@@ -266,7 +275,7 @@ void TutorialCreateLava::runLandscapeSteps() {
                         ofPoint());
         shown = true;
         step = 2;
-        if (app() && app()->getConfig()) app()->getConfig()->setBool(ConfigKey::tutorial_complete, true);
+        if (Config* config = appConfig()) config->setBool(ConfigKey::tutorial_complete, true);
         return;
     }
     if (step == 0) runLandscapeStart(*view, *screen, sideTexts);

@@ -1,10 +1,11 @@
 #include "menus/TutorialPopup.h"
 
-#include "app/Application.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "media/ScreenScaler.h"
+#include "ui/UiServices.h"
 #include "utils/ofLog.h"
+#include "widgets/WidgetServices.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +172,9 @@ void TutorialPopup::showArrowWithOptions(const std::string& id, const std::strin
         arrow->setVisible(false);
         return;
     }
-    Application* application = getApplication();
-    Layout* screen = application ? application->currentLayout() : nullptr;
+    UiServices* screens = uiServices();
+    WidgetServices* widgets = widgetServices();
+    Layout* screen = screens ? screens->currentLayout() : nullptr;
     if (!screen) {
         arrow->setVisible(false);
         return;
@@ -185,7 +187,7 @@ void TutorialPopup::showArrowWithOptions(const std::string& id, const std::strin
 
     Widget* container = screen;
     if (Widget* area = screen->findChild("animated_area", true)) {
-        const LayoutManager* layouts = application->getLayoutManager();
+        const LayoutManager* layouts = widgets ? widgets->getLayoutManager() : nullptr;
         // In portrait the area holds the screen's animations, which would
         // otherwise cover the arrows.
         if (!(layouts && layouts->isLandscape()) && area->getZ() != 999) {

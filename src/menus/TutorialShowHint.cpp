@@ -5,35 +5,38 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/ScreenScaler.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
+#include "ui/UiServices.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
 Layout* tutorialShowHintCurrentScreen() {
-    Application* application = getApplication();
-    return application ? application->currentLayout() : nullptr;
+    UiServices* screens = uiServices();
+    return screens ? screens->currentLayout() : nullptr;
 }
 
 void saveCurrentGame() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (Game* game = flow ? flow->getCurrentGame() : nullptr) game->save();
 }
 
 bool landscape() {
-    Application* application = getApplication();
-    const LayoutManager* layouts = application ? application->getLayoutManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const LayoutManager* layouts = widgets ? widgets->getLayoutManager() : nullptr;
     return layouts && layouts->isLandscape();
 }
 
@@ -160,8 +163,7 @@ TutorialHintDialog::~TutorialHintDialog() = default;
 void TutorialHintDialog::skipToEnd() { boxState = kFinished; }
 
 bool TutorialHintDialog::onEvent(Event* event) {
-    Application* application = getApplication();
-    CommodityManager* goods = application ? application->getCommodityManager() : nullptr;
+    CommodityManager* goods = shopGoods();
     if (event && step != kFinished && event->name == event_open_hint_dialog && goods) {
         for (const char* name : {"hint1", "hint2", "hint3"}) {
             auto* hint = dynamic_cast<CommodityHint*>(goods->findCommodity(name));
@@ -178,11 +180,11 @@ bool TutorialHintDialog::onEvent(Event* event) {
 void TutorialHintDialog::showStep() {
     if (boxState != kBoxDue) return;
     boxState = kFinished;
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     Device* device = getDevice();
     const bool paid = device && device->getGameType() == GAME_TYPE_PAID;
-    application->showMessageBoxSimple(
+    boxes->showMessageBoxSimple(
         paid ? "MESSAGEBOX_TUTORIAL_HINT_DIALOG_PAID" : "MESSAGEBOX_TUTORIAL_HINT_DIALOG_F2P", this, 0,
         "MESSAGEBOX_CONTINUE", std::string());
 }

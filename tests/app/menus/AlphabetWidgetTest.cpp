@@ -19,7 +19,7 @@
 #include "core/EventManager.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/Localization.h"
-#include "menus/IndexWorld.h"
+#include "app/menus/IndexWorld.h"
 #include "menus/LayoutAlphabetView.h"
 #include "ui/Label.h"
 #include "ui/YButton.h"

@@ -19,7 +19,7 @@
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
 #include "media/Localization.h"
-#include "menus/EpisodeMenuWorld.h"
+#include "app/menus/EpisodeMenuWorld.h"
 #include "ui/Label.h"
 #include "ui/YButton.h"
 #include "utils/XmlHelpers.h"

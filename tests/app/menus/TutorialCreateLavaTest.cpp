@@ -20,7 +20,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "menus/TutorialScreenViews.h"
-#include "menus/TutorialWorld.h"
+#include "app/menus/TutorialWorld.h"
 #include "menus/TurorialMng.h"
 #include "ui/IPlanetScreen.h"
 #include "utils/XmlHelpers.h"

@@ -18,7 +18,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
-#include "menus/EpisodeMenuWorld.h"
+#include "app/menus/EpisodeMenuWorld.h"
 #include "menus/GalleryControl.h"
 #include "menus/MainMenuGallery.h"
 #include "kit/RecordingGraphicsBackend.h"

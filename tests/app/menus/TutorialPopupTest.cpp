@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/TutorialWorld.h"
+#include "app/menus/TutorialWorld.h"
 #include "ui/Label.h"
 
 namespace {

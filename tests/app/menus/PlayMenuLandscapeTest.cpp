@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Command.h"
-#include "menus/PlayMenuWorld.h"
+#include "app/menus/PlayMenuWorld.h"
 #include "ui/YButton.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/FactoryRegistry.h"
 #include "core/FileText.h"
 #include "game/GameFlow.h"
-#include "menus/TutorialWorld.h"
+#include "app/menus/TutorialWorld.h"
 #include "shop/CommodityManager.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"

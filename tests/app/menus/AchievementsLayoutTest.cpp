@@ -16,7 +16,7 @@
 #include "game/AchievementsMng.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/Localization.h"
-#include "menus/IndexWorld.h"
+#include "app/menus/IndexWorld.h"
 #include "menus/SocialCheck.h"
 #include "online/social/SocialRequestQueue.h"
 #include "ui/Label.h"

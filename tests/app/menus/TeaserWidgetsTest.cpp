@@ -18,7 +18,7 @@
 #include "core/FactoryRegistry.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/ScreenScaler.h"
-#include "menus/IndexWorld.h"
+#include "app/menus/IndexWorld.h"
 #include "ui/FactoryKeys.h"
 #include "ui/WidgetXml.h"
 #include "utils/Random15.h"

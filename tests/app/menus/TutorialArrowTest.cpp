@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "../bench/AllocationCounter.h"
-#include "menus/TutorialWorld.h"
+#include "app/menus/TutorialWorld.h"
 
 namespace {
 

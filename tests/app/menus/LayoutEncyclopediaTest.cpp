@@ -21,7 +21,7 @@
 #include "kit/ScopedRecordingBackend.h"
 #include "media/Localization.h"
 #include "menus/AlphabetWidget.h"
-#include "menus/IndexWorld.h"
+#include "app/menus/IndexWorld.h"
 #include "online/social/ShareLinks.h"
 #include "online/social/SocialHandler.h"
 #include "ui/Label.h"

@@ -16,7 +16,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/ReactionInfo.h"
-#include "menus/EpisodeMenuWorld.h"
+#include "app/menus/EpisodeMenuWorld.h"
 #include "menus/MiniGamesMenu.h"
 #include "menus/PlayMenuLandscape.h"
 #include "menus/PuzzlesMenu.h"

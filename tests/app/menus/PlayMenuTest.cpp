@@ -16,7 +16,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
-#include "menus/PlayMenuWorld.h"
+#include "app/menus/PlayMenuWorld.h"
 #include "ui/YButton.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/BackgroundWriter.h"
 #include "core/FileText.h"
-#include "menus/TutorialWorld.h"
+#include "app/menus/TutorialWorld.h"
 
 namespace {
 
