@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
