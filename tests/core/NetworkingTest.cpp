@@ -234,7 +234,11 @@ TEST_F(NetworkingTest, RepliesReachTheDelegateOnTheMainThreadAsTheyCame) {
     storeReply("reward", 200, "5");
     m_client->requestConfig();
     m_client->requestReward();
-    ASSERT_TRUE(pumpUntil([&] { return config().getUInt(ConfigKey::social_net_reward_mana_total) == 5; }));
+    // Both answers are handed over and dropped before the delegate comes.
+    ASSERT_TRUE(pumpUntil([&] {
+        return m_http->queueIsIdle() && config().getUInt(ConfigKey::social_net_reward_mana_total) == 5;
+    }));
+    m_services->runMainThreadTasks();
     m_client->setDelegate(&delegate);
 
     storeReply("get_config", 200, "");
