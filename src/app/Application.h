@@ -39,6 +39,7 @@
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
 #include "menus/MenuServices.h"
+#include "online/OnlineServices.h"
 #include "widgets/WidgetServices.h"
 
 #include <condition_variable>
@@ -97,7 +98,8 @@ class Application : public IUpdatable,
                     public ShopServices,
                     public BoxServices,
                     public WidgetServices,
-                    public MenuServices {
+                    public MenuServices,
+                    public OnlineServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -206,7 +208,7 @@ public:
     // no such notifications.
     Localization* getLocalization() const { return m_localization.get(); }
     QuoteTable* getQuoteTable() const override { return m_quotes.get(); }
-    CloudManager* getCloudManager() const { return m_cloudManager.get(); }
+    CloudManager* getCloudManager() const override { return m_cloudManager.get(); }
     StatisticsManager* getStatisticsManager() const { return m_statistics.get(); }
     AchievementsMng* getAchievementsMng() const override { return m_achievements.get(); }
     RemoteNotificationManager* getRemoteNotificationManager() const { return m_remoteNotifications.get(); }
@@ -228,6 +230,8 @@ public:
     // logs and leaves it null when the key makes none. A second call does
     // nothing.
     void createCurrentGame();
+    // The edition's reminders, when it has an edition's game object.
+    void scheduleEditionNotifications() override;
     // The hidden developer actions (an empty table in a player's build).
     CheatCodes& getCheatCodes() { return *m_cheatCodes; }
     void enterCheatSequence(const std::vector<int32_t>& entered, const std::vector<int32_t>& reference) override;
@@ -337,6 +341,8 @@ public:
     // The queue of the global dialogs (every message box), opened on the
     // overlay. Its owner updates it once per frame.
     DialogManager& getDialogManager() { return m_dialogManager; }
+    // Queues the dialog there, opened on the overlay.
+    void queueGlobalDialog(Dialog* dialog, DialogDelegate* delegate, int32_t tag) override;
     // Adds the dialog to the overlay at z 0.
     void openDialog(Dialog* dialog, int32_t tag) override;
     // Detaches a dialog opened on the overlay, without deleting it.
@@ -454,7 +460,7 @@ public:
     void checkPinReset();
     // The sound, voice and music switches follow "options_sound",
     // "options_voice" and "options_music".
-    void applySoundOptions();
+    void applySoundOptions() override;
     // Brings the player's saves up to date through the edition's save
     // converter (its restore step too when afterRestore is set); without a
     // PIN, the kids-safe lock goes off.
@@ -471,7 +477,7 @@ public:
     // out. Null (size 0) without outSize, when the archive cannot be made or
     // when more than kMaxSaveArchiveEntries files would go in.
     std::unique_ptr<unsigned char[]> packSaveArchive(const std::vector<std::string>& fileNames, uint32_t* outSize,
-                                                     bool includeText);
+                                                     bool includeText) override;
     // Writes every entry of an archive into the data folder, then converts
     // the saves. All or nothing: the archive is checked whole first (plain
     // file names of the kinds packing makes, the entry count, sizes, CRCs,
@@ -480,7 +486,7 @@ public:
     // fails midway puts back what it replaced. Only the names an upload
     // packs are written: text files (the settings among them) and this
     // device's files are left out. True when everything landed.
-    bool restoreSaveArchive(const void* buffer, size_t length);
+    bool restoreSaveArchive(const void* buffer, size_t length) override;
     // What one restored entry and a whole restore may hold.
     static constexpr size_t kMaxSaveEntrySize = 8u * 1024 * 1024;
     static constexpr size_t kMaxSaveArchiveSize = 64u * 1024 * 1024;

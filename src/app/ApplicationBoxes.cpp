@@ -281,3 +281,7 @@ int Application::bonusNotificationsState() const { return remoteNotificationStat
 void Application::enterCheatSequence(const std::vector<int32_t>& entered, const std::vector<int32_t>& reference) {
     getCheatCodes().onKey(entered, reference);
 }
+
+void Application::queueGlobalDialog(Dialog* dialog, DialogDelegate* delegate, int32_t tag) {
+    m_dialogManager.enqueue(dialog, this, delegate, tag);
+}

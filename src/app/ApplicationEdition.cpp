@@ -14,3 +14,7 @@ void Application::createCurrentGame() {
     }
     m_currentGame->init();
 }
+
+void Application::scheduleEditionNotifications() {
+    if (m_currentGame) m_currentGame->onScheduleNotifications();
+}

@@ -1,18 +1,20 @@
 #include "online/LocalNotificationScheduler.h"
 
-#include "app/Application.h"
-#include "app/IPellixGame.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LightPower.h"
 #include "game/ReactionInfo.h"
 #include "media/Localization.h"
+#include "online/OnlineServices.h"
 #include "shop/CommodityHint.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "utils/Placeholders.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
@@ -119,13 +121,12 @@ void LocalNotificationScheduler::cancelAll() {
 
 void LocalNotificationScheduler::reschedule() {
     if (!m_rescheduleNeeded) return;
-    Application* app = getApplication();
-    Config* config = app ? app->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config || config->getBool(ConfigKey::options_notifications)) {
         scheduleDefault();
         scheduleHintRecharge();
         scheduleLightPower();
-        if (app && app->getCurrentGame()) app->getCurrentGame()->onScheduleNotifications();
+        if (OnlineServices* services = onlineServices()) services->scheduleEditionNotifications();
     }
     m_rescheduleNeeded = false;
 }
@@ -161,8 +162,8 @@ void LocalNotificationScheduler::scheduleAt(int64_t delaySeconds, const std::str
 void LocalNotificationScheduler::collectHintElements(const std::string& gameName,
                                                      std::vector<std::string>& elements) {
     elements.clear();
-    Application* app = getApplication();
-    Game* game = app ? app->getGameFlow()->getGame(gameName) : nullptr;
+    GameFlow* flow = currentGameFlow();
+    Game* game = flow ? flow->getGame(gameName) : nullptr;
     if (!game) return;
     LogicReactionInfo hint{ReactionSource()};
     game->findHintBySources(hint);
@@ -210,9 +211,9 @@ LocalNotificationScheduler::TextPair LocalNotificationScheduler::buildNotificati
 // --- The three schedules ---
 
 void LocalNotificationScheduler::scheduleDefault() {
-    Application* app = getApplication();
-    if (!app) return;
-    GameFlow& flow = *app->getGameFlow();
+    GameFlow* current = currentGameFlow();
+    if (!current) return;
+    GameFlow& flow = *current;
     const GameList& list = flow.gameList();
 
     std::set<std::string> candidates;
@@ -275,11 +276,11 @@ void LocalNotificationScheduler::scheduleDefault() {
 }
 
 void LocalNotificationScheduler::scheduleHintRecharge() {
-    Application* app = getApplication();
-    if (!app || isLimitedVariant(getDevice())) return;
+    CommodityManager* goods = shopGoods();
+    if (!goods || isLimitedVariant(getDevice())) return;
     const int64_t now = appNow();
     for (int n = 1; n <= 3; ++n) {
-        auto* hint = dynamic_cast<CommodityHint*>(app->getCommodityManager()->findCommodity("hint" + std::to_string(n)));
+        auto* hint = dynamic_cast<CommodityHint*>(goods->findCommodity("hint" + std::to_string(n)));
         if (!hint) continue;
         const int64_t due = hint->rechargeTime();
         if (due <= now) continue;
@@ -293,8 +294,7 @@ void LocalNotificationScheduler::scheduleHintRecharge() {
 
 void LocalNotificationScheduler::scheduleLightPower() {
     if (!isLimitedVariant(getDevice())) return;
-    Application* app = getApplication();
-    Config* config = app ? app->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config) return;
     const int64_t missing = static_cast<int64_t>(config->getUInt(ConfigKey::lightpower_max_power)) -
                             static_cast<int64_t>(getLightPower());

@@ -1,6 +1,6 @@
 #include "online/RemoteNotificationManager.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -11,11 +11,15 @@
 #include "core/GlobalConstants.h"
 #include "core/Networking.h"
 #include "media/Localization.h"
+#include "menus/MenuServices.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/LayoutManager.h"
 #include "ui/YMessageBox.h"
+#include "widgets/WidgetServices.h"
 #include "utils/CSVParser.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -25,10 +29,7 @@ namespace {
 
 constexpr char kTypePrefix[] = "remote_notification_";
 
-Config* settings() {
-    Application* app = getApplication();
-    return app ? app->getConfig() : nullptr;
-}
+Config* settings() { return appConfig(); }
 
 // The member's text, or the other member's when the first gives none.
 std::string textOf(JsonDocument& document, const char* first, const char* second) {
@@ -52,8 +53,8 @@ bool RemoteNotificationNews::isAllowedCommand(const std::string& action, const s
     if (params.empty()) return false;
     if (action == "url") return true;
     if (action != "layout") return false;
-    Application* app = getApplication();
-    LayoutManager* screens = app ? app->getLayoutManager() : nullptr;
+    WidgetServices* services = widgetServices();
+    LayoutManager* screens = services ? services->getLayoutManager() : nullptr;
     return params[0] == "back" || (screens && screens->isRegistered(params[0]));
 }
 
@@ -62,10 +63,10 @@ void RemoteNotificationNews::handle(const std::string&, const std::string& paylo
     const std::string message = textOf(document, "message", "m");
     const bool hasButton = memberOr(document, "button", "b").isValid();
     const std::string button = textOf(document, "button", "b");
-    Application* app = getApplication();
+    BoxServices* boxes = boxServices();
     // Without a message there is nothing to show; finishing here keeps the
     // notifications behind this one from waiting for ever.
-    if (message.empty() || !app) {
+    if (message.empty() || !boxes) {
         done = true;
         return;
     }
@@ -85,19 +86,19 @@ void RemoteNotificationNews::handle(const std::string&, const std::string& paylo
     const std::string key = texts ? texts->randomKeyWithPrefix(message) : std::string();
     const std::string text = key.empty() ? message : key;
     if (hasButton && !action.empty())
-        app->showMessageBoxSimple(text, this, 0, button, "MESSAGEBOX_CANCEL");
+        boxes->showMessageBoxSimple(text, this, 0, button, "MESSAGEBOX_CANCEL");
     else
-        app->showMessageBoxSimple(text, this, 0, "DISMISS", std::string());
+        boxes->showMessageBoxSimple(text, this, 0, "DISMISS", std::string());
 }
 
 void RemoteNotificationNews::dialogDidShow(Dialog*, int32_t) {}
 
 void RemoteNotificationNews::dialogDidClose(Dialog* dialog, int32_t) {
     auto* box = dynamic_cast<YMessageBox*>(dialog);
-    Application* app = getApplication();
-    if (box && box->result == YMessageBox::kLeft && app && !action.empty()) {
+    MenuServices* menus = menuServices();
+    if (box && box->result == YMessageBox::kLeft && menus && !action.empty()) {
         if (isAllowedCommand(action, params))
-            app->handleCommand(action, params);
+            menus->handleCommand(action, params);
         else
             logMessage(OF_WARNING, "push notification: the command \"%s\" is not one a notification may run",
                        action.c_str());
@@ -107,9 +108,9 @@ void RemoteNotificationNews::dialogDidClose(Dialog* dialog, int32_t) {
 
 void RemoteNotificationBonus::handle(const std::string&, const std::string& payload) {
     done = true;
-    Application* app = getApplication();
-    if (!app) return;
-    CommodityManager& catalogue = *app->getCommodityManager();
+    CommodityManager* goods = shopGoods();
+    if (!goods) return;
+    CommodityManager& catalogue = *goods;
     BonusPack sent;
     sent.fromJson(payload, catalogue);
     // Only a pack the catalogue holds is granted: what the payload lists is
@@ -217,10 +218,10 @@ void RemoteNotificationManager::runQueued() {
 
 void RemoteNotificationManager::askBonusNotifications(bool on, const std::string& answerEvent) {
     m_answerEvent = answerEvent;
-    Application* app = getApplication();
-    if (!app) return;
-    app->showMessageBox(this, on ? kTagOn : kTagOff, on ? "MESSAGEBOX_SET_BONUSES_ON" : "MESSAGEBOX_SET_BONUSES_OFF",
-                        "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
+    boxes->showMessageBox(this, on ? kTagOn : kTagOff, on ? "MESSAGEBOX_SET_BONUSES_ON" : "MESSAGEBOX_SET_BONUSES_OFF",
+                          "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }
 
 void RemoteNotificationManager::dialogDidShow(Dialog*, int32_t) {}
@@ -250,8 +251,8 @@ bool RemoteNotificationManager::onEvent(Event* event) {
         Config* config = settings();
         const bool hasToken = config && !config->getString(ConfigKey::social_net_PushToken).empty();
         m_state = hasToken ? 2 : 0;
-        Application* app = getApplication();
-        if (app && app->getNetworking()) app->getNetworking()->setToken();
+        ShopServices* shop = shopServices();
+        if (Networking* networking = shop ? shop->getNetworking() : nullptr) networking->setToken();
     }
     return false;
 }

@@ -55,29 +55,37 @@ class RepositoryCopy:
 class APlantedInclude(unittest.TestCase):
     # (file that includes, what it includes, the rule the message names)
     CASES = [
-        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 8)"),
+        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 9)"),
         ("src/utils/StringUtils.cpp", "core/Config.h", "pk_utils (floor 1) may not use pk_core (floor 2)"),
         ("src/core/Config.h", "game/GameFlow.h", "pk_core (floor 2) may not use pk_game (floor 3)"),
         ("src/ui/Widget.cpp", "widgets/GroupImage.h", "pk_ui (floor 4) may not use pk_widgets (floor 6)"),
-        # A tie passes nothing on: the online code may include app/, not the screens.
-        ("src/online/LocalNotificationScheduler.cpp", "screens/LayoutGroups.h",
-         "pk_online (floor 8) may not use pk_screens (floor 8)"),
+        # A tie passes nothing on: the screens may include app/, not the
+        # browser host the application uses.
+        ("src/screens/LayoutGroups.cpp", "kit/browser/HTMLWindow.h",
+         "pk_screens (floor 9) may not use pk_browser (floor 4)"),
         # The shop and its tests stand below the application.
-        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 8)"),
-        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 8)"),
+        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 9)"),
+        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 9)"),
         # So do the widgets and their tests, and the shop stands below them.
-        ("src/widgets/GroupImage.cpp", "app/Application.h", "pk_widgets (floor 6) may not use pk_app (floor 8)"),
+        ("src/widgets/GroupImage.cpp", "app/Application.h", "pk_widgets (floor 6) may not use pk_app (floor 9)"),
         ("tests/widgets/GridWidgetTest.cpp", "app/FlowWorld.h",
-         "pk_widgets (floor 6) may not use pk_app (floor 8)"),
+         "pk_widgets (floor 6) may not use pk_app (floor 9)"),
         ("src/widgets/GroupImage.cpp", "menus/AlphabetWidget.h",
          "pk_widgets (floor 6) may not use pk_menus (floor 7)"),
         ("src/shop/BonusPack.cpp", "widgets/GroupImage.h", "pk_shop (floor 5) may not use pk_widgets (floor 6)"),
         # The menus and their tests stand below the application and the rest
         # of the shell that uses them.
-        ("src/menus/AlphabetWidget.cpp", "app/Application.h", "pk_menus (floor 7) may not use pk_app (floor 8)"),
-        ("tests/menus/WaitScreenTest.cpp", "app/FlowWorld.h", "pk_menus (floor 7) may not use pk_app (floor 8)"),
+        ("src/menus/AlphabetWidget.cpp", "app/Application.h", "pk_menus (floor 7) may not use pk_app (floor 9)"),
+        ("tests/menus/WaitScreenTest.cpp", "app/FlowWorld.h", "pk_menus (floor 7) may not use pk_app (floor 9)"),
         ("src/menus/AlphabetWidget.cpp", "online/LocalNotificationScheduler.h",
          "pk_menus (floor 7) may not use pk_online (floor 8)"),
+        # The online code and its tests stand below the application and the
+        # screens that use them.
+        ("src/online/cloud/CloudManager.cpp", "app/Application.h", "pk_online (floor 8) may not use pk_app (floor 9)"),
+        ("tests/online/SocialShareTextsTest.cpp", "app/FlowWorld.h",
+         "pk_online (floor 8) may not use pk_app (floor 9)"),
+        ("src/online/LocalNotificationScheduler.cpp", "screens/LayoutGroups.h",
+         "pk_online (floor 8) may not use pk_screens (floor 9)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -98,13 +106,15 @@ class APlantedInclude(unittest.TestCase):
         for relative, include in [("src/game/Game.cpp", "core/Config.h"),
                                   ("src/animation/Effector.cpp", "ui/Widget.h"),
                                   ("src/ui/Widget.cpp", "animation/Effector.h"),
-                                  ("src/online/LocalNotificationScheduler.cpp", "app/Application.h"),
+                                  ("src/screens/LayoutGroups.cpp", "app/Application.h"),
+                                  ("src/online/cloud/CloudManager.cpp", "menus/WaitScreen.h"),
                                   ("src/menus/AlphabetWidget.cpp", "widgets/GroupImage.h"),
-                                  # Tests of the shop, the widgets and the menus inside the
-                                  # application stand on its floor.
+                                  # Tests of the shop, the widgets, the menus and the online
+                                  # code inside the application stand on its floor.
                                   ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h"),
-                                  ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h")]:
+                                  ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/online/cloud/CloudManagerTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:
                 copy.plant(relative, include, 3)
                 status, out = run_check(copy.root)

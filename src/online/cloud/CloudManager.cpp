@@ -1,19 +1,26 @@
 #include "online/cloud/CloudManager.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/IReload.h"
+#include "core/MainThreadQueue.h"
+#include "core/SchedulerTime.h"
 #include "core/ofxHttpUtils.h"
 #include "game/AchievementsMng.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "menus/MenuServices.h"
 #include "menus/WaitScreen.h"
+#include "online/OnlineServices.h"
 #include "online/cloud/CloudSaveDialog.h"
 #include "online/cloud/SteamCloudAccess.h"
 #include "online/social/SocialHandler.h"
 #include "online/social/SocialRequestQueue.h"
+#include "shop/BoxServices.h"
 #include "ui/DialogManager.h"
 #include "ui/YMessageBox.h"
 #include "utils/ofLog.h"
@@ -206,8 +213,7 @@ CloudManager::~CloudManager() {
 
 CloudProgress CloudManager::localProgress() {
     CloudProgress progress{0, 0, 0};
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (!flow) return progress;
     const ProgressSummary summary = flow->getProgressSummary();
     progress.main = static_cast<int32_t>(summary.mainOpened);
@@ -370,7 +376,7 @@ void CloudManager::onDirListed(const std::vector<std::string>& names) {
 
 void CloudManager::upload(const std::vector<std::string>& names) {
     m_debugUpload = false;
-    if (!canUseCloud() || !getApplication()) {
+    if (!canUseCloud() || !onlineServices()) {
         hideWaitScreen();
         return;
     }
@@ -430,20 +436,20 @@ CloudSaveDialog* CloudManager::cloudSaveDialog() {
 }
 
 void CloudManager::showCloudDialog(const CloudProgress& local, const CloudProgress& cloud) {
-    Application* application = getApplication();
-    if (!application) return;
+    OnlineServices* services = onlineServices();
+    if (!services) return;
     CloudSaveDialog* dialog = cloudSaveDialog();
     dialog->showSyncMessage(local, m_mode, cloud);
     logMessage(OF_NOTICE, "cloud: dialog \"%s\" (%d, %d, %d)", dialog->getXmlFile().c_str(), cloud.main, cloud.quests,
                cloud.puzzles);
-    application->getDialogManager().enqueue(dialog, application, this, kTagDialog);
+    services->queueGlobalDialog(dialog, this, kTagDialog);
     dialog->setNeedsLayout();
 }
 
 void CloudManager::showBox(int32_t tag, const char* textKey, const char* first, const char* second) {
     if (m_handler.isAnswered()) return;
     logMessage(OF_NOTICE, "cloud: box %d \"%s\"", static_cast<int>(tag), textKey);
-    if (Application* application = getApplication()) application->showMessageBox(this, tag, textKey, first, second);
+    if (BoxServices* boxes = boxServices()) boxes->showMessageBox(this, tag, textKey, first, second);
     m_handler.setAnswered(true);
 }
 
@@ -555,15 +561,16 @@ void CloudManager::onTimer(double& elapsed) {
 }
 
 bool CloudManager::restoreDownloadedSave() {
-    Application* application = getApplication();
+    AppServices* folders = appServices();
+    OnlineServices* services = onlineServices();
     Device* device = getDevice();
-    if (!application || !device) return false;
+    if (!folders || !services || !device) return false;
     std::string bytes;
-    if (!device->readDocument(application->dataPath(kDownloadedSaveFile), bytes) || bytes.empty()) {
+    if (!device->readDocument(folders->dataPath(kDownloadedSaveFile), bytes) || bytes.empty()) {
         logMessage(OF_ERROR, "CloudManager: \"%s\" cannot be read; nothing restored", kDownloadedSaveFile);
         return false;
     }
-    return application->restoreSaveArchive(bytes.data(), bytes.size());
+    return services->restoreSaveArchive(bytes.data(), bytes.size());
 }
 
 void CloudManager::replaceLocalSave() {
@@ -578,11 +585,10 @@ void CloudManager::replaceLocalSave() {
     }
     IReload::reloadAll();
     hideWaitScreen();
-    Application* application = getApplication();
-    if (application) {
-        application->getGameFlow()->clearProgressCache();
-        if (AchievementsMng* achievements = application->getAchievementsMng()) achievements->postUnlockedAchievements();
-    }
+    if (GameFlow* flow = currentGameFlow()) flow->clearProgressCache();
+    MenuServices* menus = menuServices();
+    if (AchievementsMng* achievements = menus ? menus->getAchievementsMng() : nullptr)
+        achievements->postUnlockedAchievements();
     m_handler.setAnswered(false);
     sendCloudStatistic(STAT_CLOUD_REPLACE_SUCCESS, "local_replace_success");
     showReplaceSuccess();

@@ -1,11 +1,11 @@
 #include "online/cloud/CloudPayload.h"
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "core/ofxHttpUtils.h"
+#include "online/OnlineServices.h"
 #include "online/social/SocialHandler.h"
 #include "utils/Base64.h"
 #include "utils/StringUtils.h"
@@ -73,10 +73,10 @@ std::vector<std::string> listCloudSaveFolder() {
 }
 
 std::string packCloudSave(const std::vector<std::string>& names, bool includeText) {
-    Application* application = getApplication();
-    if (!application) return std::string();
+    OnlineServices* services = onlineServices();
+    if (!services) return std::string();
     uint32_t size = 0;
-    std::unique_ptr<unsigned char[]> bytes = application->packSaveArchive(names, &size, includeText);
+    std::unique_ptr<unsigned char[]> bytes = services->packSaveArchive(names, &size, includeText);
     if (!bytes || size == 0) return std::string();
     return base64Encode(bytes.get(), size);
 }

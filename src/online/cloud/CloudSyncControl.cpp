@@ -1,9 +1,12 @@
 #include "online/cloud/CloudSyncControl.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "online/OnlineServices.h"
 #include "online/cloud/CloudManager.h"
 #include "ui/YImage.h"
 
@@ -28,8 +31,7 @@ void CloudSyncControl::updateBadge() {
     bool shown = !config || config->getBool(ConfigKey::social_net_cloud_blink);
     if (shown) {
         Device* device = getDevice();
-        Application* application = getApplication();
-        GameFlow* flow = application ? application->getGameFlow() : nullptr;
+        GameFlow* flow = currentGameFlow();
         const uint32_t opened = flow ? flow->countElements(std::string(), true).opened : 0;
         shown = cloudBadgeShownFor(device ? device->getGameID() : std::string(), opened);
     }
@@ -38,8 +40,8 @@ void CloudSyncControl::updateBadge() {
 
 void CloudSyncControl::buttonClicked(YButton* button) {
     if (!button) return;
-    Application* application = getApplication();
-    if (CloudManager* manager = application ? application->getCloudManager() : nullptr)
+    OnlineServices* services = onlineServices();
+    if (CloudManager* manager = services ? services->getCloudManager() : nullptr)
         manager->onCloudButton(button->getName() == "cloud_steam" ? CloudManager::kModeSteam
                                                                   : CloudManager::kModeTable);
     if (auto* badge = dynamic_cast<YImage*>(findChild("badge", true))) badge->setVisible(false);

@@ -1,6 +1,6 @@
 #include "online/convert/SaveConverter.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -9,8 +9,10 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameList.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "menus/TutorialCondition.h"
+#include "online/OnlineServices.h"
 #include "utils/StringUtils.h"
 #include "utils/ofLog.h"
 
@@ -26,9 +28,9 @@ const size_t kMaxOldFileBytes = size_t{1} << 20;
 bool readOldFile(const std::string& file, std::string& text) {
     text.clear();
     Device* device = getDevice();
-    Application* application = getApplication();
-    if (!device || !application) return false;
-    if (!device->readDocument(application->dataPath(file), text)) return false;
+    AppServices* folders = appServices();
+    if (!device || !folders) return false;
+    if (!device->readDocument(folders->dataPath(file), text)) return false;
     if (text.size() > kMaxOldFileBytes) {
         logMessage(OF_WARNING, "old save \"%s\" is %zu bytes; not converted", file.c_str(), text.size());
         text.clear();
@@ -76,13 +78,10 @@ void copyOldSetting(Config& current, const Config& old, const std::string& oldKe
 bool oldFlag(const Config& old, const std::string& key) { return isWholeNonZero(old.getString(key)); }
 
 void applyOldSoundOptions() {
-    if (Application* application = getApplication()) application->applySoundOptions();
+    if (OnlineServices* services = onlineServices()) services->applySoundOptions();
 }
 
-GameFlow* converterFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
-}
+GameFlow* converterFlow() { return currentGameFlow(); }
 
 bool loadFoundElements(const std::string& file, const std::string& gameName) {
     Game* game = findGame(gameName);
@@ -183,8 +182,8 @@ std::string convertOldEpisodes(const Config& old) {
 }
 
 void addOldGood(const std::string& name, uint32_t amount) {
-    Application* application = getApplication();
-    Goods* goods = application ? application->getGoods() : nullptr;
+    AppServices* services = appServices();
+    Goods* goods = services ? services->getGoods() : nullptr;
     if (goods && goods->hasGood(name)) goods->addGood(name, amount, false);
 }
 

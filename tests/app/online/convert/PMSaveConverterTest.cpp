@@ -3,8 +3,8 @@
 
 #include "online/convert/PMSaveConverter.h"
 
+#include "app/online/convert/OldEditionWorld.h"
 #include "core/FactoryRegistry.h"
-#include "online/convert/OldEditionWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "online/cloud/CloudManager.h"
 
 #include "app/ScriptWorld.h"
+#include "app/online/cloud/TablePeerAccess.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
@@ -13,7 +14,6 @@
 #include "core/ofxHttpUtils.h"
 #include "online/cloud/CloudSaveDialog.h"
 #include "online/cloud/SteamCloudAccess.h"
-#include "online/cloud/TablePeerAccess.h"
 #include "online/social/FaceBookHandler.h"
 #include "online/social/SocialRequestQueue.h"
 #include "ui/DialogManager.h"

@@ -2,8 +2,8 @@
 
 #include "online/convert/SaveConverterPM16xTo2x.h"
 
+#include "app/online/convert/OldEditionWorld.h"
 #include "menus/LayoutPinCode.h"
-#include "online/convert/OldEditionWorld.h"
 
 #include <gtest/gtest.h>
 

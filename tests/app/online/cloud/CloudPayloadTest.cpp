@@ -6,12 +6,12 @@
 #include "online/cloud/CloudPayload.h"
 
 #include "app/FlowWorld.h"
+#include "app/online/cloud/TablePeerAccess.h"
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
 #include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "online/social/FaceBookHandler.h"
-#include "online/cloud/TablePeerAccess.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

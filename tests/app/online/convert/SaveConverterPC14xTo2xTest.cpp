@@ -2,7 +2,7 @@
 
 #include "online/convert/SaveConverterPC14xTo2x.h"
 
-#include "online/convert/OldEditionWorld.h"
+#include "app/online/convert/OldEditionWorld.h"
 
 #include <gtest/gtest.h>
 
