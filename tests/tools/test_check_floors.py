@@ -86,6 +86,10 @@ class APlantedInclude(unittest.TestCase):
          "pk_online (floor 8) may not use pk_app (floor 9)"),
         ("src/online/LocalNotificationScheduler.cpp", "screens/LayoutGroups.h",
          "pk_online (floor 8) may not use pk_screens (floor 9)"),
+        # So does the slot machine, beside the online code.
+        ("src/modes/slot/SlotMachine.cpp", "app/Application.h", "pk_slot (floor 8) may not use pk_app (floor 9)"),
+        ("src/modes/slot/SlotMachine.cpp", "online/cloud/CloudManager.h",
+         "pk_slot (floor 8) may not use pk_online (floor 8)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -109,12 +113,13 @@ class APlantedInclude(unittest.TestCase):
                                   ("src/screens/LayoutGroups.cpp", "app/Application.h"),
                                   ("src/online/cloud/CloudManager.cpp", "menus/WaitScreen.h"),
                                   ("src/menus/AlphabetWidget.cpp", "widgets/GroupImage.h"),
-                                  # Tests of the shop, the widgets, the menus and the online
-                                  # code inside the application stand on its floor.
+                                  # Tests of the shop, the widgets, the menus, the online code
+                                  # and the slot machine inside the application stand on its floor.
                                   ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h"),
-                                  ("tests/app/online/cloud/CloudManagerTest.cpp", "app/FlowWorld.h")]:
+                                  ("tests/app/online/cloud/CloudManagerTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/modes/slot/SlotMachineTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:
                 copy.plant(relative, include, 3)
                 status, out = run_check(copy.root)

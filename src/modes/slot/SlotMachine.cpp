@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Event.h"
@@ -11,10 +10,12 @@
 #include "game/AchievementsMng.h"
 #include "media/MediaServices.h"
 #include "media/SoundLoader.h"
+#include "menus/MenuServices.h"
 #include "modes/slot/LockWidget.h"
 #include "modes/slot/SMLog.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "utils/AffineTransform.h"
 #include "utils/Random15.h"
@@ -63,8 +64,8 @@ void SMBet::refresh() {
 // --- Money ---
 
 Commodity* SMMoney::mana() {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findCommodity("mana") : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findCommodity("mana") : nullptr;
 }
 
 uint32_t SMMoney::manaCount() const {
@@ -205,8 +206,8 @@ bool SlotMachine::handleCommand(const std::string& name, const std::vector<std::
             moveLayout(false);
             return true;
         }
-        Application* application = getApplication();
-        return application && application->handleCommand(name, params);
+        MenuServices* menus = menuServices();
+        return menus && menus->handleCommand(name, params);
     }
     return false;
 }
@@ -226,7 +227,7 @@ bool SlotMachine::onEvent(Event* event) {
 }
 
 void SlotMachine::dialogDidClose(Dialog*, int32_t) {
-    if (Application* application = getApplication()) application->handleCommand("layout", {"back", "crossfade"});
+    if (MenuServices* menus = menuServices()) menus->handleCommand("layout", {"back", "crossfade"});
 }
 
 const SMBets SlotMachine::bets() const {
@@ -407,8 +408,8 @@ void SlotMachine::setTutorialState(int32_t state) {
 }
 
 void SlotMachine::unlockAchievement(const std::string& id) {
-    Application* application = getApplication();
-    if (application && application->getAchievementsMng()) application->getAchievementsMng()->unlock(id);
+    MenuServices* menus = menuServices();
+    if (AchievementsMng* achievements = menus ? menus->getAchievementsMng() : nullptr) achievements->unlock(id);
 }
 
 std::string SlotMachine::winSound() const { return getValue("sfx_sm_win", std::string()); }

@@ -12,7 +12,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "utils/Random15.h"
 #include "utils/RandomMT.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "modes/slot/SMLogItem.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "ui/Label.h"
 #include "widgets/ElementWidget.h"
 

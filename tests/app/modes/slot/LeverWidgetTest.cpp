@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 
 namespace {
 

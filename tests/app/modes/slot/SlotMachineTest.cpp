@@ -16,7 +16,7 @@
 #include "core/Config.h"
 #include "core/EventManager.h"
 #include "modes/slot/LockWidget.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"

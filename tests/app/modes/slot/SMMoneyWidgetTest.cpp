@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "ui/Label.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/BackgroundWriter.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kit/CapturedStdout.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "utils/Random15.h"
 #include "utils/RandomMT.h"
 

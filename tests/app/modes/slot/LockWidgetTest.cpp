@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "ui/ProbeWidget.h"
 #include "ui/YButton.h"
 

@@ -17,7 +17,7 @@
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
-#include "modes/slot/SlotWorld.h"
+#include "app/modes/slot/SlotWorld.h"
 #include "utils/XmlHelpers.h"
 
 TEST(ShippedSlotMachine, TheRulesNameEightWinningAndThreeRubbishElementsOfTheEpisodesWithPictures) {
