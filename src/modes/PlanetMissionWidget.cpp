@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -19,7 +18,9 @@
 #include "modes/planet/PlanetMission.h"
 #include "modes/planet/PlanetMissionMng.h"
 #include "shop/BonusPack.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Dialog.h"
 #include "ui/Label.h"
 #include "ui/YMessageBox.h"
@@ -248,9 +249,8 @@ void PlanetMissionWidget::openCongratulation(const PlanetMission& mission) {
 }
 
 Dialog* PlanetMissionWidget::openBox(const std::string& layoutFile, const std::string& text, int32_t tag) {
-    Application* application = getApplication();
-    return application ? application->showBuyInAppBox(layoutFile, text, this, tag, "MESSAGEBOX_CONTINUE", std::string())
-                       : nullptr;
+    BoxServices* boxes = boxServices();
+    return boxes ? boxes->showBuyInAppBox(layoutFile, text, this, tag, "MESSAGEBOX_CONTINUE", std::string()) : nullptr;
 }
 
 void PlanetMissionWidget::fillBox(Dialog* dialog, const PlanetMission& mission, bool withTitle) {
@@ -262,9 +262,8 @@ void PlanetMissionWidget::fillBox(Dialog* dialog, const PlanetMission& mission, 
     if (BaseElementImage* element = elementOf(dialog)) element->setElementName(mission.id);
     if (Widget* box = dialog->findChild("box", true)) {
         std::shared_ptr<BonusPack> pack;
-        Application* application = getApplication();
-        if (application && !mission.rewardPack.empty())
-            pack = application->getCommodityManager()->findBonusPack(mission.rewardPack);
+        CommodityManager* goods = shopGoods();
+        if (goods && !mission.rewardPack.empty()) pack = goods->findBonusPack(mission.rewardPack);
         CommodityWidget::setupBonusPack(box, pack.get(), false);
     }
 }
@@ -293,9 +292,9 @@ void PlanetMissionWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
     // Only a complete mission pays; an open one stays open.
     if (mission && mission->complete) {
         const std::string rewardPack = mission->rewardPack;
-        Application* application = getApplication();
-        if (application && !rewardPack.empty()) {
-            if (std::shared_ptr<BonusPack> pack = application->getCommodityManager()->findBonusPack(rewardPack))
+        CommodityManager* goods = shopGoods();
+        if (goods && !rewardPack.empty()) {
+            if (std::shared_ptr<BonusPack> pack = goods->findBonusPack(rewardPack))
                 pack->give(false);
         }
         collected = missions.removeMission(id);

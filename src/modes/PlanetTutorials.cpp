@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
 #include "core/AppServices.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
@@ -12,6 +11,7 @@
 #include "menus/TurorialMng.h"
 #include "modes/planet/PlanetMissionMng.h"
 #include "ui/Layout.h"
+#include "ui/UiServices.h"
 #include "ui/Widget.h"
 #include "utils/AffineTransform.h"
 
@@ -20,8 +20,8 @@ namespace {
 constexpr char kElementShowedCount[] = "elementShowedCount";
 
 Widget* planetTutorialToolbarButton(const std::string& name) {
-    Application* application = getApplication();
-    Layout* screen = application ? application->currentLayout() : nullptr;
+    UiServices* screens = uiServices();
+    Layout* screen = screens ? screens->currentLayout() : nullptr;
     Widget* toolbar = screen ? screen->findChild("toolbar", true) : nullptr;
     return toolbar ? toolbar->findChild(name, true) : nullptr;
 }

@@ -90,6 +90,11 @@ class APlantedInclude(unittest.TestCase):
         ("src/modes/slot/SlotMachine.cpp", "app/Application.h", "pk_slot (floor 8) may not use pk_app (floor 9)"),
         ("src/modes/slot/SlotMachine.cpp", "online/cloud/CloudManager.h",
          "pk_slot (floor 8) may not use pk_online (floor 8)"),
+        # The modes and their tests reach the application no more, though they
+        # share its floor.
+        ("src/modes/puzzle/PuzzleCommon.cpp", "app/Application.h", "pk_modes (floor 9) may not use pk_app (floor 9)"),
+        ("tests/modes/ShippedPlanetScreenTest.cpp", "app/FlowWorld.h",
+         "pk_modes (floor 9) may not use pk_app (floor 9)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -112,14 +117,16 @@ class APlantedInclude(unittest.TestCase):
                                   ("src/ui/Widget.cpp", "animation/Effector.h"),
                                   ("src/screens/LayoutGroups.cpp", "app/Application.h"),
                                   ("src/online/cloud/CloudManager.cpp", "menus/WaitScreen.h"),
+                                  ("src/modes/puzzle/UndoLayout.cpp", "screens/PaneControllerWidget.h"),
                                   ("src/menus/AlphabetWidget.cpp", "widgets/GroupImage.h"),
                                   # Tests of the shop, the widgets, the menus, the online code
-                                  # and the slot machine inside the application stand on its floor.
+                                  # and the modes inside the application stand on its floor.
                                   ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/online/cloud/CloudManagerTest.cpp", "app/FlowWorld.h"),
-                                  ("tests/app/modes/slot/SlotMachineTest.cpp", "app/FlowWorld.h")]:
+                                  ("tests/app/modes/slot/SlotMachineTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/modes/puzzle/PuzzleGameTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:
                 copy.plant(relative, include, 3)
                 status, out = run_check(copy.root)

@@ -1,12 +1,15 @@
 #include "modes/puzzle/PuzzleCommon.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "promo/FullscreenPromoOperator.h"
+#include "shop/BoxServices.h"
 #include "ui/DialogDelegate.h"
 #include "ui/Layout.h"
 #include "ui/YImage.h"
@@ -29,8 +32,7 @@ PuzzleCommon::~PuzzleCommon() = default;
 
 Game* PuzzleCommon::currentGame()
 {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
 }
 
@@ -42,9 +44,9 @@ bool PuzzleCommon::isWinPending() const
 
 void PuzzleCommon::showWinDialog()
 {
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     Game* game = currentGame();
-    if (!application || !game)
+    if (!boxes || !game)
         return;
     if (!m_winBox)
         m_winBox = std::make_unique<YMessageBox>(kWinBoxLayout);
@@ -52,19 +54,19 @@ void PuzzleCommon::showWinDialog()
     // Once per win: a later visit finds it shown.
     game->set("showWinDlg", "1");
     game->save();
-    application->fillMessageBox(m_winBox.get(), dialogDelegate(), kWinTag, message, "CONTINUE", std::string());
+    boxes->fillMessageBox(m_winBox.get(), dialogDelegate(), kWinTag, message, "CONTINUE", std::string());
 }
 
 void PuzzleCommon::showNoFreeSlot()
 {
-    if (Application* application = getApplication())
-        application->showMessageBox(dialogDelegate(), 0, "PUZ_NO_FREE_SLOT_MSG", "CONTINUE", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(dialogDelegate(), 0, "PUZ_NO_FREE_SLOT_MSG", "CONTINUE", std::string());
 }
 
 void PuzzleCommon::showNotEnoughElements()
 {
-    if (Application* application = getApplication())
-        application->showMessageBox(dialogDelegate(), 0, "PUZ_NO_ENOUGH_ELE_MSG", "CONTINUE", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(dialogDelegate(), 0, "PUZ_NO_ENOUGH_ELE_MSG", "CONTINUE", std::string());
 }
 
 void PuzzleCommon::setWinIcon(YMessageBox* box)
@@ -80,8 +82,7 @@ void PuzzleCommon::setWinIcon(YMessageBox* box)
     auto* image = new YImage();
     image->setName("img");
     image->setOwned(true);
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     ScalingImage* texture = images ? images->acquireImage(picture) : nullptr;
     if (!texture)
         logMessage(OF_WARNING, "PuzzleCommon: the win picture \"%s\" cannot be loaded", picture.c_str());
@@ -110,10 +111,10 @@ void PuzzleCommon::readTargetName()
 
 void PuzzleCommon::postTargetName()
 {
-    Application* application = getApplication();
-    if (!application)
+    AppServices* services = appServices();
+    if (!services)
         return;
-    SimpleMessageQueue& queue = application->getMessageQueue();
+    SimpleMessageQueue& queue = services->getMessageQueue();
     queue.clearMessages(kHelpTargetKey);
     queue.addMessage(kHelpTargetKey, m_targetName);
 }

@@ -1,18 +1,22 @@
 #include "modes/puzzle/PuzzleUndoWidget.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/Localization.h"
 #include "media/MediaServices.h"
 #include "media/SoundLoader.h"
 #include "modes/puzzle/PuzzleGame.h"
 #include "shop/Commodity.h"
+#include "shop/BoxServices.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
+#include "ui/UiServices.h"
 #include "ui/YMessageBox.h"
 #include "utils/Placeholders.h"
 #include "utils/XmlHelpers.h"
@@ -20,8 +24,8 @@
 namespace {
 
 Commodity* undoShopGood(const std::string& name) {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findCommodity(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findCommodity(name) : nullptr;
 }
 
 void showUndoPane(PuzzleUndoWidget* sender, const char* pane) {
@@ -59,8 +63,8 @@ void PuzzleUndoWidget::loadFromXml(const std::string& basePath, const TiXmlEleme
 void PuzzleUndoWidget::enter() {
     Widget::enter();
     getCommandHandlers()[kHandlerName] = this;
-    Application* application = getApplication();
-    Game* current = application ? application->getGameFlow()->getCurrentGame() : nullptr;
+    GameFlow* flow = currentGameFlow();
+    Game* current = flow ? flow->getCurrentGame() : nullptr;
     setGame(this, dynamic_cast<PuzzleGame*>(current));
 }
 
@@ -99,7 +103,7 @@ bool PuzzleUndoWidget::handleCommand(const std::string& name, const std::vector<
         if (!m_game || m_game->historySize() == 0 || undoCount() < 1) {
             offerPurchase();
         } else if (performUndo()) {
-            if (Application* application = getApplication()) application->changeLayout("UndoLayout", "");
+            if (UiServices* screens = uiServices()) screens->changeLayout("UndoLayout", "");
         }
         return true;
     }
@@ -129,9 +133,9 @@ void PuzzleUndoWidget::spendUndo() {
 
 void PuzzleUndoWidget::offerPurchase() {
     if (!undosAreSold() || (m_undoGood && m_undoGood->count() > 0)) return;
-    Application* application = getApplication();
+    BoxServices* boxes = boxServices();
     Commodity* mana = undoShopGood("mana");
-    if (!application) return;
+    if (!boxes) return;
     const uint32_t total = m_price * uint32_t(m_quantity > 0 ? m_quantity : 0);
     if (!mana || mana->count() < total) {
         showNoMana();
@@ -141,20 +145,20 @@ void PuzzleUndoWidget::offerPurchase() {
         // The text is data: it is filled, never used as a format.
         const std::string text = formatPrintfPlaceholders(question, {std::to_string(m_quantity)});
         if (YMessageBox* box =
-                application->showMessageBox(this, kBuyTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
+                boxes->showMessageBox(this, kBuyTag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO"))
             box->setPrice(std::to_string(total));
     }
     showUndoPane(this, "mana");
 }
 
 void PuzzleUndoWidget::showNoMana() {
-    if (Application* application = getApplication())
-        application->showMessageBox(this, kNoManaTag, m_noManaText, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(this, kNoManaTag, m_noManaText, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }
 
 void PuzzleUndoWidget::showNothingToUndo() {
-    if (Application* application = getApplication())
-        application->showMessageBox(nullptr, 0, "PUZ_NOTING_UNDO", "CONTINUE", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(nullptr, 0, "PUZ_NOTING_UNDO", "CONTINUE", std::string());
 }
 
 void PuzzleUndoWidget::dialogDidClose(Dialog* dialog, int32_t tag) {

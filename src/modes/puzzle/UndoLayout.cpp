@@ -11,12 +11,17 @@
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/EffectorWidgetSplineMove.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "screens/PaneControllerWidget.h"
+#include "shop/BoxServices.h"
+#include "ui/ChangeWidgetController.h"
 #include "ui/ParticleWidget.h"
 #include "ui/YImage.h"
 #include "utils/Random15.h"
@@ -69,12 +74,13 @@ void UndoLayout::enter() {
     m_reactionText.clear();
     m_field = nullptr;
 
-    Application* application = getApplication();
-    if (!application) return;
-    m_reactionText = application->getMessageQueue().popMessage(kUndoReactionElements);
+    AppServices* services = appServices();
+    if (!services) return;
+    m_reactionText = services->getMessageQueue().popMessage(kUndoReactionElements);
     JsonDocument reaction(m_reactionText);
     const JsonValue gameName = reaction.child("game");
-    Game* game = gameName.isValid() ? application->getGameFlow()->getGame(gameName.asString()) : nullptr;
+    GameFlow* flow = currentGameFlow();
+    Game* game = gameName.isValid() && flow ? flow->getGame(gameName.asString()) : nullptr;
     if (!game) {
         // Nothing to play back: the screen stays empty rather than guess.
         logMessage(OF_WARNING, "undo: the reaction names no known game; nothing to show");
@@ -118,7 +124,7 @@ void UndoLayout::enter() {
     pulseReaction();
 
     m_seasonal = false;
-    ImageManager* images = application->getImageManager();
+    ImageManager* images = mediaImages();
     if (images && undoSeasonal(game)) {
         if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true)))
             background->setTexture(images->acquireImage(kUndoSeasonalBackground));
@@ -254,11 +260,12 @@ void UndoLayout::stageTwo() {
 }
 
 void UndoLayout::end() {
-    Application* application = getApplication();
-    if (!application) return;
+    AppServices* services = appServices();
+    BoxServices* boxes = boxServices();
+    if (!services || !boxes) return;
     m_ended = true;
-    application->getMessageQueue().addMessage(kUndoReactionResult, m_reactionText);
-    application->getChangeWidgetController().requestChange("ReactionResult", std::string());
+    services->getMessageQueue().addMessage(kUndoReactionResult, m_reactionText);
+    boxes->getChangeWidgetController().requestChange("ReactionResult", std::string());
 }
 
 void UndoLayout::leave() {
@@ -267,8 +274,7 @@ void UndoLayout::leave() {
 }
 
 void UndoLayout::releaseSeasonal() {
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (images && m_seasonal) {
         images->releaseImage(kUndoSeasonalBackground);
         images->releaseImage(kUndoSeasonalBack);
