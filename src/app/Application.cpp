@@ -153,6 +153,7 @@ Application::~Application() {
     if (boxServices() == this) setBoxServices(nullptr);
     if (widgetServices() == this) setWidgetServices(nullptr);
     if (menuServices() == this) setMenuServices(nullptr);
+    if (screenServices() == this) setScreenServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -955,4 +956,5 @@ void setApplication(Application* application) {
     setBoxServices(application);
     setWidgetServices(application);
     setMenuServices(application);
+    setScreenServices(application);
 }

@@ -14,3 +14,9 @@ void Application::createCurrentGame() {
     }
     m_currentGame->init();
 }
+
+void Application::onReactionPerformed() {
+    if (m_currentGame) m_currentGame->onReactionPerformed();
+}
+
+bool Application::hasPlanetNews() { return m_currentGame && m_currentGame->hasPlanetNews(); }
