@@ -78,6 +78,13 @@ class APlantedInclude(unittest.TestCase):
         ("tests/menus/WaitScreenTest.cpp", "app/FlowWorld.h", "pk_menus (floor 7) may not use pk_app (floor 8)"),
         ("src/menus/AlphabetWidget.cpp", "online/LocalNotificationScheduler.h",
          "pk_menus (floor 7) may not use pk_online (floor 8)"),
+        # The play screens and their own tests stand below the application
+        # and the modes that use them.
+        ("src/screens/LayoutGroups.cpp", "app/Application.h", "pk_screens (floor 8) may not use pk_app (floor 8)"),
+        ("tests/screens/GroupsDrawerTest.cpp", "app/FlowWorld.h",
+         "pk_screens (floor 8) may not use pk_app (floor 8)"),
+        ("src/screens/LayoutGroups.cpp", "modes/PlanetMissionWidget.h",
+         "pk_screens (floor 8) may not use pk_modes (floor 8)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -100,11 +107,12 @@ class APlantedInclude(unittest.TestCase):
                                   ("src/ui/Widget.cpp", "animation/Effector.h"),
                                   ("src/online/LocalNotificationScheduler.cpp", "app/Application.h"),
                                   ("src/menus/AlphabetWidget.cpp", "widgets/GroupImage.h"),
-                                  # Tests of the shop, the widgets and the menus inside the
-                                  # application stand on its floor.
+                                  # Tests of the shop, the widgets, the menus and the screens
+                                  # inside the application stand on its floor.
                                   ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h"),
-                                  ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h")]:
+                                  ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/screens/LayoutGroupsTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:
                 copy.plant(relative, include, 3)
                 status, out = run_check(copy.root)
