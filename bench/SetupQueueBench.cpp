@@ -1,4 +1,4 @@
-#include "app/SetupQueue.h"
+#include "screens/SetupQueue.h"
 
 #include <benchmark/benchmark.h>
 

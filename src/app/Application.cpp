@@ -154,6 +154,7 @@ Application::~Application() {
     if (widgetServices() == this) setWidgetServices(nullptr);
     if (menuServices() == this) setMenuServices(nullptr);
     if (onlineServices() == this) setOnlineServices(nullptr);
+    if (screenServices() == this) setScreenServices(nullptr);
     // Out of the event bus and the command table before anything goes, so
     // that no send reaches a half-destroyed application.
     if (EventManager::isAlive()) EventManager::instance()->removeListener(this);
@@ -957,4 +958,5 @@ void setApplication(Application* application) {
     setWidgetServices(application);
     setMenuServices(application);
     setOnlineServices(application);
+    setScreenServices(application);
 }

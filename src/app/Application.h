@@ -9,7 +9,7 @@
 // setApplication installs.
 
 #include "core/MainThreadQueue.h"
-#include "app/SetupQueue.h"
+#include "screens/SetupQueue.h"
 #include "core/AppServices.h"
 #include "core/ConfigurationProvider.h"
 #include "core/EventListener.h"
@@ -40,6 +40,7 @@
 #include "utils/AffineTransform.h"
 #include "menus/MenuServices.h"
 #include "online/OnlineServices.h"
+#include "screens/ScreenServices.h"
 #include "widgets/WidgetServices.h"
 
 #include <condition_variable>
@@ -99,7 +100,8 @@ class Application : public IUpdatable,
                     public BoxServices,
                     public WidgetServices,
                     public MenuServices,
-                    public OnlineServices {
+                    public OnlineServices,
+                    public ScreenServices {
 public:
     // Makes the element images, the group images and the message boxes,
     // becomes its screen switcher's delegate and listens for the aspect
@@ -226,6 +228,9 @@ public:
     GameAnalytics* getGameAnalytics() const { return m_analytics.get(); }
     // The edition's game object ("current_game"); null until loading makes it.
     IPellixGame* getCurrentGame() const { return m_currentGame.get(); }
+    // The edition's hooks for the play screens; nothing without an edition.
+    void onReactionPerformed() override;
+    bool hasPlanetNews() override;
     // Makes the edition's game object through its factory key and starts it;
     // logs and leaves it null when the key makes none. A second call does
     // nothing.

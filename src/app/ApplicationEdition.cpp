@@ -18,3 +18,9 @@ void Application::createCurrentGame() {
 void Application::scheduleEditionNotifications() {
     if (m_currentGame) m_currentGame->onScheduleNotifications();
 }
+
+void Application::onReactionPerformed() {
+    if (m_currentGame) m_currentGame->onReactionPerformed();
+}
+
+bool Application::hasPlanetNews() { return m_currentGame && m_currentGame->hasPlanetNews(); }

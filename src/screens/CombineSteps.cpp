@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Application.h"
-#include "app/IPellixGame.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
@@ -12,13 +11,21 @@
 #include "core/YEvent.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "utils/ofUtils.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
 #include "media/SoundLoader.h"
+#include "screens/ScreenServices.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "core/Command.h"
+#include "core/SimpleMessageQueue.h"
+#include "ui/ChangeWidgetController.h"
+#include "widgets/WidgetServices.h"
 #include "utils/Placeholders.h"
 #include "core/QuoteTable.h"
 #include "utils/json/JsonDocument.h"
@@ -34,8 +41,8 @@ const char kVoiceNoCount[] = "voice_no_count";
 const char kMessageEdition[] = "PellixFeldwyn";
 
 Commodity* findGood(const char* name) {
-    Application* application = getApplication();
-    return application ? application->getCommodityManager()->findCommodity(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    return goods ? goods->findCommodity(name) : nullptr;
 }
 
 void askForBox(const std::string& handler, const char* reason) {
@@ -69,11 +76,11 @@ bool mayReact(Game& game, const ReactionSource& sources) {
 void tellRepeatRefused() {
     // The first refusal says why the pair did nothing; after that the
     // flashing status item is enough.
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config || config->getBool(kRepeatRefusalTold)) return;
     config->setBool(kRepeatRefusalTold, true);
-    application->showMessageBox(nullptr, 0, "NO_REPEATS_REFUSED", "DISMISS", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(nullptr, 0, "NO_REPEATS_REFUSED", "DISMISS", std::string());
 }
 
 std::string noHintTextKey(const Game* game) {
@@ -137,12 +144,12 @@ std::string performAndPost(Game& game, const std::string& gameName, const Pick& 
     JsonValue sourceList = document.addChild("sources", JSON_ARRAY);
     for (const std::string& name : sources.names()) sourceList.addChild("", JSON_STRING).setString(name);
 
-    Application* application = getApplication();
-    const bool cost = application && application->getGameFlow()->performReaction(sources, result);
+    GameFlow* flow = currentGameFlow();
+    const bool cost = flow && flow->performReaction(sources, result);
     document.addChild("cost", JSON_INT).setInt(cost ? 1 : 0);
 
     const std::string text = document.write();
-    if (application) application->messageQueue.addMessage(kReactionElements, text);
+    if (AppServices* services = appServices()) services->getMessageQueue().addMessage(kReactionElements, text);
     return text;
 }
 
@@ -156,10 +163,8 @@ void announceReaction(void* sender, const std::string& first, const std::string&
                       const ReactionResult& result) {
     const std::string text = achievementText(first, second, result);
     sendEventByName(event_check_achievement, sender, EventParameter::fromText(text));
-    Application* application = getApplication();
-    if (!application) return;
-    if (IPellixGame* edition = application->getCurrentGame()) edition->onReactionPerformed();
-    application->getChangeWidgetController().requestChange("Reaction");
+    if (ScreenServices* screens = screenServices()) screens->onReactionPerformed();
+    if (BoxServices* boxes = boxServices()) boxes->getChangeWidgetController().requestChange("Reaction");
 }
 
 std::string reactionFailedText(const std::string& first, const std::string& second) {
@@ -169,32 +174,30 @@ std::string reactionFailedText(const std::string& first, const std::string& seco
 }
 
 void voiceCountdown() {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config) return;
     const uint32_t left = config->getUInt(kVoiceNoCount);
     if (left != 0) {
         config->setInt(kVoiceNoCount, static_cast<int32_t>(left - 1));
         return;
     }
-    application->getSoundLoader().playVoice("miss");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playVoice("miss");
     config->setInt(kVoiceNoCount, static_cast<int32_t>(ofRandom(5.0f, 15.0f)));
 }
 
 void failureFeedback(void* sender, const Game& game, const std::string& first, const std::string& second,
                      DialogDelegate* delegate) {
     sendReactionFailedEvent(sender, reactionFailedText(first, second));
-    Application* application = getApplication();
-    if (!application) return;
-    application->getSoundLoader().playIfEnabled("wrong_click");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled("wrong_click");
     voiceCountdown();
 
-    QuoteTable* quotes = application->getQuoteTable();
+    WidgetServices* widgets = widgetServices();
+    QuoteTable* quotes = widgets ? widgets->getQuoteTable() : nullptr;
     if (!quotes) return;
     const std::string message = quotes->randomQuote(first + second).second;
     Device* device = getDevice();
     if (message.empty() || !device || device->getGameID() != kMessageEdition || game.gameType() != "quest") return;
-    application->showMessageBox(delegate, 0, message, "DISMISS", std::string());
+    if (BoxServices* boxes = boxServices()) boxes->showMessageBox(delegate, 0, message, "DISMISS", std::string());
 }
 
 float shakePhase() { return ofRandom(0.0f, 6.2831855f); }

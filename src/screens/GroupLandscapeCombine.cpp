@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "animation/EffectorWidgetMoveSin.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "screens/CombineSteps.h"
 #include "screens/GroupLandscapeGameWidget.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/YMessageBox.h"
 
 namespace {
@@ -22,11 +25,6 @@ namespace {
 const char* const kShakeNames[] = {"wrong_1", "wrong_2"};
 
 void* asSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
-
-GameFlow* gameFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
-}
 
 }  // namespace
 
@@ -59,7 +57,7 @@ void BaseGroupLandscapeGameWidget::performReaction(BaseElementImage* first, Base
         return;
     }
     if (!canCombine(first, second)) return;
-    GameFlow* flow = gameFlow();
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getCurrentGame() : nullptr;
     if (!game) return;
 
@@ -93,10 +91,11 @@ void BaseGroupLandscapeGameWidget::performReaction(BaseElementImage* first, Base
 
 void BaseGroupLandscapeGameWidget::rewardNewGroup(Game& game, size_t groupsBefore) {
     if (game.visibleGroupsOf().size() == groupsBefore || !game.episode() || game.gameType() != "main") return;
-    Application* application = getApplication();
-    Commodity* mana = application ? application->getCommodityManager()->findCommodity("mana") : nullptr;
-    if (!mana) return;
-    mana->add(application->getConfig()->getUInt("initgame_params_new_group_reward"), false);
+    CommodityManager* goods = shopGoods();
+    Commodity* mana = goods ? goods->findCommodity("mana") : nullptr;
+    Config* config = appConfig();
+    if (!mana || !config) return;
+    mana->add(config->getUInt("initgame_params_new_group_reward"), false);
 }
 
 void BaseGroupLandscapeGameWidget::failCombine(Game& game, BaseElementImage* first, BaseElementImage* second) {
@@ -112,15 +111,15 @@ void BaseGroupLandscapeGameWidget::failCombine(Game& game, BaseElementImage* fir
 // --- Ghost elements ---
 
 void BaseGroupLandscapeGameWidget::askBuyGhostElement(Game::ElementInfo* element) {
-    Application* application = getApplication();
-    if (!element || !application) return;
-    Config* config = application->getConfig();
+    Config* config = appConfig();
+    BoxServices* boxes = boxServices();
+    if (!element || !config || !boxes) return;
     const uint32_t price =
         combine::ghostPrice(config->getUInt("price_ghost_elem"), config->getUInt("ghost_element_unlocks_count"));
     const int32_t tag = m_nextPurchaseTag++;
     m_pendingPurchases[tag] = PendingPurchase{element->name, price};
-    YMessageBox* box = application->showMessageBox(this, tag, combine::ghostOfferText(element->name),
-                                                   "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    YMessageBox* box =
+        boxes->showMessageBox(this, tag, combine::ghostOfferText(element->name), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     if (!box) {
         m_pendingPurchases.erase(tag);
         return;
@@ -135,5 +134,5 @@ void BaseGroupLandscapeGameWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
     m_pendingPurchases.erase(pending);
     auto* box = dynamic_cast<YMessageBox*>(dialog);
     if (!box || box->result != YMessageBox::kLeft) return;
-    if (GameFlow* flow = gameFlow()) flow->askBuyWithMana(purchase.element, purchase.price);
+    if (GameFlow* flow = currentGameFlow()) flow->askBuyWithMana(purchase.element, purchase.price);
 }

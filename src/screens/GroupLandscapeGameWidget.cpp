@@ -6,15 +6,18 @@
 
 #include "animation/ActionRotate.h"
 #include "animation/EffectorImage.h"
-#include "app/Application.h"
 #include "core/YEvent.h"
+#include "media/MediaServices.h"
 #include "media/SoundLoader.h"
 #include "menus/AlphabetWidget.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
+#include "ui/Layout.h"
+#include "ui/UiServices.h"
 #include "utils/AffineTransform.h"
 #include "widgets/GroupImage.h"
 #include "screens/GroupLandscapeWidgetElements.h"
@@ -43,8 +46,7 @@ const char kSelectionEffect[] = "selection";
 void* gameWidgetSender(BaseGroupLandscapeGameWidget* widget) { return static_cast<Widget*>(widget); }
 
 Game* currentGame() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
 }
 
@@ -189,8 +191,7 @@ void BaseGroupLandscapeGameWidget::reset() {
 }
 
 void BaseGroupLandscapeGameWidget::update(double& elapsedMs) {
-    Application* application = getApplication();
-    if (GameFlow* flow = application ? application->getGameFlow() : nullptr) {
+    if (GameFlow* flow = currentGameFlow()) {
         double elapsed = elapsedMs;
         flow->update(elapsed);
     }
@@ -341,8 +342,8 @@ void BaseGroupLandscapeGameWidget::showGroupAt(int side, const std::string& grou
 }
 
 void BaseGroupLandscapeGameWidget::presentGroup(int side, const std::string& group, const std::string& element) {
-    Application* application = getApplication();
-    if (Widget* screen = application ? application->currentLayout() : nullptr) {
+    UiServices* ui = uiServices();
+    if (Widget* screen = ui ? ui->currentLayout() : nullptr) {
         const ScreenScaler& scaler = ScreenScaler::instance();
         m_blocker.setFrame(scaler.toDesignRect(ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.windowWidth),
                                                            static_cast<float>(scaler.windowHeight))));
@@ -602,7 +603,7 @@ void BaseGroupLandscapeGameWidget::elementTouchBegan(BaseElementImage* image, co
     m_touchStart = point;
     m_dragSource = image;
     image->setVisible(false);
-    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled("element_click");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled("element_click");
     YEvent interaction(e_user_interaction, gameWidgetSender(this), "{}");
     EventManager::instance()->sendEvent(&interaction);
     sendElementEvent(event_element_down, m_dragImage);

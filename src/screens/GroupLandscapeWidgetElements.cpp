@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "animation/EffectorChain.h"
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/Alphabet.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LandscapePaneEffects.h"
 #include "ui/YImage.h"
@@ -36,8 +37,7 @@ public:
 };
 
 Game* elementsGame() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
 }
 
@@ -195,9 +195,7 @@ void BaseGroupLandscapeWidgetElements::clearElementImages() {
 
 void BaseGroupLandscapeWidgetElements::releaseSketch() {
     if (m_sketchPath.empty()) return;
-    Application* application = getApplication();
-    if (ImageManager* images = application ? application->getImageManager() : nullptr)
-        images->releaseImage(m_sketchPath);
+    if (ImageManager* images = mediaImages()) images->releaseImage(m_sketchPath);
     m_sketchPath.clear();
     if (YImage* sketch = sketchImage()) sketch->clearTexture();
 }
@@ -207,8 +205,7 @@ void BaseGroupLandscapeWidgetElements::loadSketch() {
     YImage* sketch = sketchImage();
     if (!sketch || m_group.name.empty()) return;
     sketch->setFrame(sketch->getInitialFrame());
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (!images) return;
     const std::string path = kSketchFolder + m_group.name + ".png";
     if (ScalingImage* picture = images->acquireImage(path)) {

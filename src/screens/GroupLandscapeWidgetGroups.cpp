@@ -5,14 +5,17 @@
 #include <map>
 
 #include "animation/EffectorChain.h"
-#include "app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "utils/ofLog.h"
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/LandscapePaneEffects.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GroupImagesManager.h"
+#include "widgets/WidgetServices.h"
 
 long groupPlaceIndex(const std::string& name) {
     long value = 0;
@@ -34,8 +37,7 @@ GroupLandscapeWidgetGroups::~GroupLandscapeWidgetGroups() {
 
 void GroupLandscapeWidgetGroups::refreshGroupNames() {
     m_groupNames.clear();
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
     if (!game) return;
     for (const auto& group : game->openedElementsByGroup()) m_groupNames.push_back(group.first);
@@ -75,8 +77,8 @@ void GroupLandscapeWidgetGroups::layoutChildren() {
     const size_t count = m_groupNames.size();
     Widget* arrangement = m_template.findChild(std::to_string(count), false);
     if (arrangement) {
-        Application* application = getApplication();
-        GroupImagesManager* groups = application ? application->getGroupImagesManager() : nullptr;
+        WidgetServices* widgets = widgetServices();
+        GroupImagesManager* groups = widgets ? widgets->getGroupImagesManager() : nullptr;
         const ofPoint largest = groups ? groups->largestSize : ofPoint();
         m_cellWidth = static_cast<float>(static_cast<uint32_t>(std::max(0.0f, largest.x)));
         m_cellHeight = static_cast<float>(static_cast<uint32_t>(std::max(0.0f, largest.y)));
@@ -206,5 +208,5 @@ void GroupLandscapeWidgetGroups::playCloseAnimation(GroupLandscapeWidgetGroups* 
 bool GroupLandscapeWidgetGroups::isAnimating() { return !m_effects.isFinished(); }
 
 void GroupLandscapeWidgetGroups::playSound(const char* name) {
-    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled(name);
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled(name);
 }

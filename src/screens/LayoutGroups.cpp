@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "media/MediaServices.h"
 #include "widgets/HintDialog.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
@@ -24,6 +27,8 @@
 #include "widgets/CommodityPresenter.h"
 #include "shop/GlowTutorial.h"
 #include "widgets/GroupImagesManager.h"
+#include "widgets/WidgetServices.h"
+#include "menus/MenuServices.h"
 
 namespace {
 
@@ -45,20 +50,20 @@ const std::string& badgePathFor(int newEntries) {
 }
 
 Game* groupsGame() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow()->getCurrentGame() : nullptr;
+    GameFlow* flow = currentGameFlow();
+    return flow ? flow->getCurrentGame() : nullptr;
 }
 
 ofPoint groupCellSize(float scale) {
-    Application* application = getApplication();
-    GroupImagesManager* groups = application ? application->getGroupImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    GroupImagesManager* groups = widgets ? widgets->getGroupImagesManager() : nullptr;
     const ofPoint design = groups ? groups->largestSize : ofPoint();
     return ofPoint(std::trunc(design.x * scale), std::trunc(design.y * scale));
 }
 
 ofPoint elementCellSize() {
-    Application* application = getApplication();
-    ElementImagesManager2* elements = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    ElementImagesManager2* elements = widgets ? widgets->getElementImagesManager() : nullptr;
     return elements ? elements->largestStateImage : ofPoint();
 }
 
@@ -208,8 +213,8 @@ void LayoutGroups::enter() {
     m_runningTime = 0.0;
 
     m_initialRects.clear();
-    Application* application = getApplication();
-    const std::string initial = application ? application->messageQueue.popMessage(kGroupsInitial) : std::string();
+    AppServices* services = appServices();
+    const std::string initial = services ? services->getMessageQueue().popMessage(kGroupsInitial) : std::string();
     if (!initial.empty()) {
         CSVParser parser(',', '"');
         parser.parse(initial);
@@ -235,7 +240,7 @@ void LayoutGroups::enter() {
 
     m_effectors.clear();
     updatePauseBackButtons();
-    if (application) application->getGameFlow()->showSwitchedToEpisodeMessage();
+    if (GameFlow* flow = currentGameFlow()) flow->showSwitchedToEpisodeMessage();
 
     EventManager* events = EventManager::instance();
     events->addListener(kGroupsOpenGroupEvent, this);
@@ -246,10 +251,10 @@ void LayoutGroups::enter() {
     if (game && !game->hasEnoughLightForReaction())
         dispatchCommand(getCommandHandlers(), Command("msg_box", {"no_enough_light"}, std::string()));
 
-    const bool fromPlanet = application && application->messageQueue.hasMessage(kTransitionFromPlanet);
+    const bool fromPlanet = services && services->getMessageQueue().hasMessage(kTransitionFromPlanet);
     JsonDocument play("{\"cmd\":\"play\"}");
     if (fromPlanet) {
-        application->messageQueue.clearMessages(kTransitionFromPlanet);
+        services->getMessageQueue().clearMessages(kTransitionFromPlanet);
         sendEventByName(kShowSceneEvent, this, EventParameter::fromJson(play));
         sendEventByName(kUiShowEvent, this, EventParameter::fromJson(play));
     } else {
@@ -287,8 +292,7 @@ void LayoutGroups::releaseLogBadgeImage() {
     if (auto* badge = dynamic_cast<YImage*>(findChild("badge", true))) {
         if (badge->getTexture()) badge->clearTexture();
     }
-    if (Application* application = getApplication())
-        if (ImageManager* images = application->getImageManager()) images->releaseImage(m_logBadgePath);
+    if (ImageManager* images = mediaImages()) images->releaseImage(m_logBadgePath);
     m_logBadgePath.clear();
 }
 
@@ -297,18 +301,17 @@ void LayoutGroups::setLogBadgeImage(const std::string& path) {
     releaseLogBadgeImage();
     if (path.empty()) return;
     m_logBadgePath = path;
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     ScalingImage* image = images ? images->acquireImage(path) : nullptr;
     if (auto* badge = dynamic_cast<YImage*>(findChild("badge", true))) badge->setTexture(image);
 }
 
 void LayoutGroups::update(double& elapsedMs) {
-    Application* application = getApplication();
-    if (application) application->getGameFlow()->update(elapsedMs);
+    GameServices* services = gameServices();
+    if (GameFlow* flow = services ? services->getGameFlow() : nullptr) flow->update(elapsedMs);
 
-    if (m_refreshLogBadge && application) {
-        NotificationMng* log = application->getNotificationMng();
+    if (m_refreshLogBadge && services) {
+        NotificationMng* log = services->getNotificationMng();
         setLogBadgeImage(badgePathFor(log ? log->newInLogCount() : 0));
     }
 
@@ -454,7 +457,7 @@ void LayoutGroups::completeTransition() {
         clearSelectionIn(m_secondPanel);
         m_firstPanel.close();
         m_secondPanel.close();
-        if (Application* application = getApplication()) application->handleCommand("layout", {"back"});
+        if (MenuServices* menus = menuServices()) menus->handleCommand("layout", {"back"});
         break;
     case kModeGrid:
         clearSelectionIn(m_firstPanel);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "animation/EffectorGroup.h"
-#include "app/SetupQueue.h"
+#include "screens/SetupQueue.h"
 #include "core/EventListener.h"
 #include "game/HintDialogDelegate.h"
 #include "game/ReactionInfo.h"

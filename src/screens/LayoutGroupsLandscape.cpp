@@ -2,19 +2,26 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/NotificationMng.h"
 #include "game/ReactionInfo.h"
+#include "media/MediaServices.h"
 #include "utils/ofLog.h"
 #include "media/ImageManager.h"
 #include "media/SoundLoader.h"
 #include "screens/CombineSteps.h"
 #include "screens/GroupLandscapeGameWidget.h"
 #include "screens/StatusBarControl.h"
+#include "shop/BoxServices.h"
+#include "ui/ChangeWidgetController.h"
+#include "ui/UiServices.h"
+#include "menus/MenuServices.h"
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 #include "utils/json/JsonDocument.h"
@@ -36,8 +43,7 @@ const char kShowLocation[] = "showLocation";
 const char kLayoutGroupsLandscapePageTransition[] = "crossfade2";
 
 GameFlow* layoutGroupsLandscapeGameFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
+    return currentGameFlow();
 }
 
 Game* layoutGroupsLandscapeCurrentGame() {
@@ -54,7 +60,7 @@ const std::string& badgeFor(int newEntries) {
 }
 
 void toApplication(const std::string& command, const std::vector<std::string>& params) {
-    if (Application* application = getApplication()) application->handleCommand(command, params);
+    if (MenuServices* menus = menuServices()) menus->handleCommand(command, params);
 }
 
 }  // namespace
@@ -121,10 +127,10 @@ void LayoutGroupsLandscape::enter() {
 }
 
 void LayoutGroupsLandscape::sendIntroEvents() {
-    Application* application = getApplication();
+    AppServices* services = appServices();
     JsonDocument play("{\"cmd\":\"play\"}");
-    if (application && application->messageQueue.hasMessage(kLayoutGroupsLandscapeTransitionFromPlanet)) {
-        application->messageQueue.clearMessages(kLayoutGroupsLandscapeTransitionFromPlanet);
+    if (services && services->getMessageQueue().hasMessage(kLayoutGroupsLandscapeTransitionFromPlanet)) {
+        services->getMessageQueue().clearMessages(kLayoutGroupsLandscapeTransitionFromPlanet);
         sendEventByName("e_show_scene", this, EventParameter::fromJson(play));
         sendEventByName("e_ui_show", this, EventParameter::fromJson(play));
     } else {
@@ -145,8 +151,8 @@ void LayoutGroupsLandscape::unloadResources() {
 
 void LayoutGroupsLandscape::update(double& elapsedMs) {
     if (m_badgeOn) {
-        Application* application = getApplication();
-        NotificationMng* log = application ? application->getNotificationMng() : nullptr;
+        GameServices* services = gameServices();
+        NotificationMng* log = services ? services->getNotificationMng() : nullptr;
         setLogBadge(badgeFor(log ? log->newInLogCount() : 0));
     }
     Layout::update(elapsedMs);
@@ -192,16 +198,14 @@ void LayoutGroupsLandscape::setLogBadge(const std::string& picture) {
         return;
     }
     m_badgePicture = picture;
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     badge->setTexture(images ? images->acquireImage(picture) : nullptr);
 }
 
 void LayoutGroupsLandscape::releaseLogBadge() {
     if (m_badgePicture.empty()) return;
     if (YImage* badge = logBadge(this)) {
-        Application* application = getApplication();
-        if (ImageManager* images = application ? application->getImageManager() : nullptr)
+        if (ImageManager* images = mediaImages())
             images->releaseImage(m_badgePicture);
         badge->clearTexture();
     }
@@ -259,7 +263,7 @@ LogicReactionInfo& LayoutGroupsLandscape::findHint(LogicReactionInfo& record, in
 }
 
 void LayoutGroupsLandscape::postHintElement(const std::string& element, const LogicReactionInfo&) {
-    if (Application* application = getApplication()) application->messageQueue.addMessage(kHintElement, element);
+    if (AppServices* services = appServices()) services->getMessageQueue().addMessage(kHintElement, element);
 }
 
 bool LayoutGroupsLandscape::presentHintPair(const LogicReactionInfo& record) {
@@ -278,11 +282,10 @@ bool LayoutGroupsLandscape::presentHintPair(const LogicReactionInfo& record) {
 }
 
 void LayoutGroupsLandscape::showDeadEnd() {
-    Application* application = getApplication();
-    if (!application) return;
-    application->getSoundLoader().playIfEnabled("no");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled("no");
     Game* game = layoutGroupsLandscapeCurrentGame();
-    application->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
 }
 
 void LayoutGroupsLandscape::applyHint(int kind) {
@@ -333,8 +336,8 @@ void LayoutGroupsLandscape::showFirstHintReaction() {
     LogicReactionInfo record;
     if (GameFlow* flow = layoutGroupsLandscapeGameFlow()) flow->findHintInCurrentGame(record);
     if (record.source.empty() || record.result.empty() || !presentHintPair(record)) {
-        Application* application = getApplication();
-        if (application) application->showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", std::string());
+        if (BoxServices* boxes = boxServices())
+            boxes->showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", std::string());
     }
 }
 
@@ -342,49 +345,54 @@ void LayoutGroupsLandscape::showFirstHintReaction() {
 
 void LayoutGroupsLandscape::nextEpisode() {
     GameFlow* flow = layoutGroupsLandscapeGameFlow();
-    Application* application = getApplication();
-    if (!flow || !application) return;
+    MenuServices* menus = menuServices();
+    if (!flow || !menus) return;
     const std::string next = flow->gameList().getNext(flow->getCurrentGameName());
     if (!next.empty()) {
-        application->onFirstShowPlanet(next);
-        application->handleCommand("play_episode", {next, "crossfade"});
+        menus->onFirstShowPlanet(next);
+        menus->handleCommand("play_episode", {next, "crossfade"});
         static const std::string kNothing;
         sendEventByName(event_step_next_episode, this, EventParameter::fromText(kNothing));
         return;
     }
     if (flow->isCurrentMain()) {
-        application->handleCommand("layout", {"GameOver", "crossfade"});
+        menus->handleCommand("layout", {"GameOver", "crossfade"});
         return;
     }
     Game* game = layoutGroupsLandscapeCurrentGame();
     const std::string type = game ? game->gameType() : std::string();
-    if (type == "quest" || type == "puzzle") returnToEpisodeMenu(*application, type);
+    if (type == "quest" || type == "puzzle") returnToEpisodeMenu(type);
 }
 
 // A plain "back" from here would reopen the result screen of the completing
 // reaction, which was shown last and has nothing left to show. The player
 // goes back to the play menu instead, its pane on the menu of this kind of
 // episode, where the episode now shows as done.
-void LayoutGroupsLandscape::returnToEpisodeMenu(Application& application, const std::string& type) {
+void LayoutGroupsLandscape::returnToEpisodeMenu(const std::string& type) {
     static const std::string kPlayMenu = "PlayMenu";
     static const std::string kPaneMessage = "PLAY_MENU_RIGHT";
-    application.messageQueue.clearMessages(kPaneMessage);
-    application.messageQueue.addMessage(kPaneMessage, type == "quest" ? "QuestsMenu" : "PuzzlesMenu");
-    ChangeWidgetController& screens = application.getChangeWidgetController();
+    AppServices* services = appServices();
+    BoxServices* boxes = boxServices();
+    UiServices* ui = uiServices();
+    if (!services || !boxes || !ui) return;
+    services->getMessageQueue().clearMessages(kPaneMessage);
+    services->getMessageQueue().addMessage(kPaneMessage, type == "quest" ? "QuestsMenu" : "PuzzlesMenu");
+    ChangeWidgetController& screens = boxes->getChangeWidgetController();
     if (std::find(screens.backStack.begin(), screens.backStack.end(), kPlayMenu) != screens.backStack.end())
         screens.popBackTo("crossfade", {kPlayMenu});
     else
-        application.changeLayout(kPlayMenu, "crossfade");
+        ui->changeLayout(kPlayMenu, "crossfade");
 }
 
 void LayoutGroupsLandscape::location() {
-    Application* application = getApplication();
+    AppServices* services = appServices();
+    MenuServices* menus = menuServices();
     GameFlow* flow = layoutGroupsLandscapeGameFlow();
-    if (!application || !flow) return;
-    application->messageQueue.clearMessages(kShowLocation);
+    if (!services || !menus || !flow) return;
+    services->getMessageQueue().clearMessages(kShowLocation);
     if (!flow->getCurrentGame()) return;
     const std::string next = flow->gameList().getNext(flow->getCurrentGameName());
     if (next.empty()) return;
-    application->messageQueue.addMessage(kShowLocation, next);
-    application->onFirstShowPlanet(next);
+    services->getMessageQueue().addMessage(kShowLocation, next);
+    menus->onFirstShowPlanet(next);
 }

@@ -15,7 +15,6 @@
 #include "core/EventListener.h"
 #include "ui/Layout.h"
 
-class Application;
 class BaseGroupLandscapeGameWidget;
 class LogicReactionInfo;
 
@@ -51,7 +50,7 @@ public:
     // "initialize": presents the current hint's pair without spending.
     void showFirstHintReaction();
     void nextEpisode();
-    static void returnToEpisodeMenu(Application& application, const std::string& type);
+    static void returnToEpisodeMenu(const std::string& type);
     void location();
     void setLogBadge(const std::string& picture);
     void releaseLogBadge();

@@ -4,19 +4,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "core/YEvent.h"
 #include "game/AdHintListener.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
+#include "media/MediaServices.h"
 #include "widgets/HintDialog.h"
 #include "utils/ofLog.h"
 #include "media/ScreenScaler.h"
 #include "media/SoundLoader.h"
 #include "screens/CombineSteps.h"
 #include "screens/LayoutGroups.h"
+#include "shop/BoxServices.h"
+#include "ui/ChangeWidgetController.h"
+#include "menus/MenuServices.h"
 #include "ui/YButton.h"
 #include "ui/YMessageBox.h"
 #include "utils/Geometry.h"
@@ -33,12 +39,12 @@ constexpr int32_t kGhostPurchaseTag = 1;
 constexpr float kDragScale = 1.2f;
 
 Game* playedGame() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow()->getCurrentGame() : nullptr;
+    GameFlow* flow = currentGameFlow();
+    return flow ? flow->getCurrentGame() : nullptr;
 }
 
 void playSound(const char* name) {
-    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled(name);
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled(name);
 }
 
 void sendUserInteraction(void* sender) {
@@ -86,8 +92,8 @@ void LayoutGroups::performReaction(GroupPanel* first, int32_t firstIndex, GroupP
     if (!combine::checkLight(*game)) return;
     if (!combine::checkSourcesAndSlots(*game, sources, result)) return;
 
-    Application* application = getApplication();
-    const std::string gameName = application ? application->getGameFlow()->getCurrentGameName() : std::string();
+    GameFlow* flow = currentGameFlow();
+    const std::string gameName = flow ? flow->getCurrentGameName() : std::string();
     combine::performAndPost(*game, gameName, {firstName, firstImage->getFrame()},
                             {secondName, secondImage->getFrame()}, sources, result, changes);
     combine::announceReaction(this, firstName, secondName, result);
@@ -306,14 +312,14 @@ void LayoutGroups::onElementClicked(GroupPanel* panel, int32_t index) {
 
 void LayoutGroups::askBuyGhostElement(const std::string& element) {
     Game* game = playedGame();
-    Application* application = getApplication();
-    if (!game || !application || !game->findElement(element)) return;
-    Config* config = application->getConfig();
+    Config* config = appConfig();
+    BoxServices* boxes = boxServices();
+    if (!game || !config || !boxes || !game->findElement(element)) return;
     const uint32_t price =
         combine::ghostPrice(config->getUInt("price_ghost_elem"), config->getUInt("ghost_element_unlocks_count"));
     m_ghostPurchase = std::make_unique<GhostPurchase>(GhostPurchase{element, price});
-    YMessageBox* box = application->showMessageBox(this, kGhostPurchaseTag, combine::ghostOfferText(element),
-                                                   "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    YMessageBox* box = boxes->showMessageBox(this, kGhostPurchaseTag, combine::ghostOfferText(element),
+                                             "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     if (box) box->setPrice(std::to_string(price));
 }
 
@@ -321,9 +327,9 @@ void LayoutGroups::dialogDidClose(Dialog* dialog, int32_t tag) {
     if (tag != kGhostPurchaseTag) return;
     std::unique_ptr<GhostPurchase> purchase = std::move(m_ghostPurchase);
     auto* box = dynamic_cast<YMessageBox*>(dialog);
-    Application* application = getApplication();
-    if (!box || !purchase || box->result != YMessageBox::kLeft || !application) return;
-    application->getGameFlow()->askBuyWithMana(purchase->element, purchase->price);
+    GameFlow* flow = currentGameFlow();
+    if (!box || !purchase || box->result != YMessageBox::kLeft || !flow) return;
+    flow->askBuyWithMana(purchase->element, purchase->price);
 }
 
 // --- Groups ---
@@ -388,13 +394,13 @@ bool LayoutGroups::handleCommand(const std::string& name, const std::vector<std:
         return false;
     }
     if (name == "location") {
-        Application* application = getApplication();
-        if (!application) return true;
-        GameFlow* flow = application->getGameFlow();
+        GameFlow* flow = currentGameFlow();
+        MenuServices* menus = menuServices();
+        if (!flow || !menus) return true;
         const std::string current = flow->getCurrentGameName();
         if (flow->getShowLocationGame()) {
             const std::string next = flow->gameList().getNext(current);
-            if (!next.empty()) application->onFirstShowPlanet(next);
+            if (!next.empty()) menus->onFirstShowPlanet(next);
         }
         return true;
     }
@@ -483,25 +489,24 @@ void LayoutGroups::placeHintsPopup() {
 }
 
 void LayoutGroups::hintDialogClosed(int level) {
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     if (getHintCount(level) == 0) {
-        application->getChangeWidgetController().requestChange("Shop");
+        boxes->getChangeWidgetController().requestChange("Shop");
         return;
     }
-    if (applyHint(level)) application->getGameFlow()->useHint(level);
+    if (!applyHint(level)) return;
+    if (GameFlow* flow = currentGameFlow()) flow->useHint(level);
 }
 
 void LayoutGroups::showHintDeadEnd() {
-    Application* application = getApplication();
     Game* game = playedGame();
-    if (!application) return;
-    application->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
+    if (BoxServices* boxes = boxServices())
+        boxes->showMessageBox(nullptr, 0, combine::noHintTextKey(game), "DISMISS", std::string());
 }
 
 bool LayoutGroups::applyHint(int level) {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     Game* game = flow ? flow->getCurrentGame() : nullptr;
     if (!game) return false;
     LogicReactionInfo hint;
@@ -519,8 +524,8 @@ bool LayoutGroups::applyHint(int level) {
                                      [&opened](const std::string& name) { return opened.count(name) == 0; });
         const std::string& picked =
             unopened != results.end() ? *unopened : results[static_cast<size_t>(rand15()) % results.size()];
-        application->messageQueue.addMessage(kPlayHintElement, picked);
-        application->getChangeWidgetController().requestChange("Hint1");
+        if (AppServices* services = appServices()) services->getMessageQueue().addMessage(kPlayHintElement, picked);
+        if (BoxServices* boxes = boxServices()) boxes->getChangeWidgetController().requestChange("Hint1");
         sendEventByName("use_hint_1", this);
         return true;
     }
@@ -601,9 +606,9 @@ void LayoutGroups::openPendingGroups() {
 }
 
 void LayoutGroups::takeSelectElementMessage() {
-    Application* application = getApplication();
+    AppServices* services = appServices();
     Game* game = playedGame();
-    const std::string element = application ? application->messageQueue.popMessage(kSelectElement) : std::string();
+    const std::string element = services ? services->getMessageQueue().popMessage(kSelectElement) : std::string();
     if (element.empty() || !game) return;
     const bool settled = game->isElementOpened(element);
     if (!settled) askBuyGhostElement(element);

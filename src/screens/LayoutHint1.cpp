@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/AppServices.h"
+#include "core/SimpleMessageQueue.h"
 #include "media/Localization.h"
+#include "shop/BoxServices.h"
 #include "ui/ChangeWidgetController.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
@@ -32,8 +34,8 @@ void LayoutHint1::enter() {
     m_firstPhase = 0.0f;
     m_secondPhase = kHalfPi;
 
-    Application* application = getApplication();
-    m_elementName = application ? application->messageQueue.popMessage(kHint1Element) : std::string();
+    AppServices* services = appServices();
+    m_elementName = services ? services->getMessageQueue().popMessage(kHint1Element) : std::string();
     if (!m_elementName.empty())
         StringStringProperty::set(kLastElementName, m_elementName);
     else
@@ -100,9 +102,9 @@ bool LayoutHint1::handleCommand(const std::string& name, const std::vector<std::
     (void)params;
     if (name.empty()) return false;
     if (name == "back") {
-        Application* application = getApplication();
-        if (application && application->getChangeWidgetController().backEnabled)
-            application->getChangeWidgetController().requestChange(ChangeWidgetController::kBack);
+        BoxServices* boxes = boxServices();
+        if (boxes && boxes->getChangeWidgetController().backEnabled)
+            boxes->getChangeWidgetController().requestChange(ChangeWidgetController::kBack);
     }
     return true;
 }

@@ -9,18 +9,25 @@
 #include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/EffectorWidgetSplineMove.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/EventManager.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
+#include "media/MediaServices.h"
 #include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"
+#include "media/SoundLoader.h"
 #include "screens/PaneControllerWidget.h"
+#include "shop/BoxServices.h"
+#include "ui/ChangeWidgetController.h"
+#include "ui/UiServices.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
 #include "utils/Placeholders.h"
@@ -30,6 +37,7 @@
 #include "widgets/BkgImage.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImagesManager.h"
+#include "widgets/WidgetServices.h"
 
 namespace {
 
@@ -38,14 +46,13 @@ const char kReactionResult[] = "REACTION_RESULT";
 const char kSeasonalBackground[] = "/interface/bkg_4_3_halloween.jpg";
 
 uint32_t setting(const char* key) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     return config ? config->getUInt(key) : 0;
 }
 
 uint8_t lightPower() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow()->getLightPower() : 0;
+    GameFlow* flow = currentGameFlow();
+    return flow ? flow->getLightPower() : 0;
 }
 
 // A colour property as decimal text; signed and unsigned spellings both
@@ -68,16 +75,16 @@ bool isSeasonal(Game* game) {
 }  // namespace
 
 ofPoint elementIconSize() {
-    Application* application = getApplication();
-    const ElementImagesManager2* images = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const ElementImagesManager2* images = widgets ? widgets->getElementImagesManager() : nullptr;
     if (!images) return ofPoint(0.0f, 0.0f, 0.0f);
     const ofRectangle rect = images->imageForState(kStateSolid).rect;
     return ofPoint(rect.width, rect.height, 0.0f);
 }
 
 ofPoint groupIconSize() {
-    Application* application = getApplication();
-    const GroupImagesManager* groups = application ? application->getGroupImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    const GroupImagesManager* groups = widgets ? widgets->getGroupImagesManager() : nullptr;
     if (!groups) return ofPoint(0.0f, 0.0f, 0.0f);
     return ofPoint(static_cast<float>(static_cast<unsigned>(std::max(groups->largestSize.x, 0.0f))),
                    static_cast<float>(static_cast<unsigned>(std::max(groups->largestSize.y, 0.0f))), 0.0f);
@@ -132,8 +139,8 @@ void ReactionPowerCounter::update(double clockMs) {
 
 void ReactionPowerCounter::showValue(int value) {
     if (!label || format.empty()) return;
-    Application* application = getApplication();
-    uint8_t step = application ? application->getGameFlow()->getLightPowerStep() : 1;
+    GameFlow* flow = currentGameFlow();
+    uint8_t step = flow ? flow->getLightPowerStep() : 1;
     if (step == 0) step = 1;
     const std::string text = Localization::textFor(format);
     if (!isWholeNonZero(label->getValue("init", std::string()))) {
@@ -157,8 +164,8 @@ BaseLayoutReaction::~BaseLayoutReaction() {
 }
 
 Game* BaseLayoutReaction::game() const {
-    Application* application = getApplication();
-    return application && !m_gameName.empty() ? application->getGameFlow()->getGame(m_gameName) : nullptr;
+    GameFlow* flow = currentGameFlow();
+    return flow && !m_gameName.empty() ? flow->getGame(m_gameName) : nullptr;
 }
 
 ofPoint BaseLayoutReaction::centre() {
@@ -170,8 +177,8 @@ void BaseLayoutReaction::enter() {
     Widget::enter();
     m_effects.clear();
 
-    Application* application = getApplication();
-    m_message = application ? application->messageQueue.popMessage(kReactionElements) : std::string();
+    AppServices* services = appServices();
+    m_message = services ? services->getMessageQueue().popMessage(kReactionElements) : std::string();
     JsonDocument message(m_message.empty() ? std::string("{}") : m_message);
     JsonValue gameValue = message.child("game");
     m_gameName = gameValue.type() == JSON_STRING ? gameValue.asString() : std::string();
@@ -207,7 +214,8 @@ void BaseLayoutReaction::enter() {
         // No source for the trails to follow: they would spark at the corner.
         for (const char* trail : {"ps_left_element", "ps_right_element"})
             if (Widget* widget = findChild(trail, true)) widget->setVisible(false);
-        if (application) application->getChangeWidgetController().requestChange("Groups", std::string());
+        if (BoxServices* boxes = boxServices())
+            boxes->getChangeWidgetController().requestChange("Groups", std::string());
         return;
     }
 
@@ -223,13 +231,13 @@ void BaseLayoutReaction::enter() {
     }
     if (isSeasonal(current)) {
         if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true))) {
-            if (ImageManager* images = application->getImageManager()) {
+            if (ImageManager* images = mediaImages()) {
                 background->setTexture(images->acquireImage(kSeasonalBackground));
                 m_seasonal = true;
             }
         }
     }
-    application->getSoundLoader().playIfEnabled("flight");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled("flight");
 }
 
 void BaseLayoutReaction::setupEffects() {
@@ -282,8 +290,7 @@ void BaseLayoutReaction::setupPentagram() {
     char picture[64];
     std::snprintf(picture, sizeof(picture), "interface/pentagram_0%1d_%1d.png", 3, pentagramDigit(lightPower()));
     auto* pentagram = dynamic_cast<YImage*>(findChild("reaction_pentagram", true));
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (!pentagram || !images) return;
     ScalingImage* image = images->acquireImage(picture);
     pentagram->setTexture(image);
@@ -310,8 +317,7 @@ void BaseLayoutReaction::leave() {
     m_created.clear();
     m_effects.clear();
     m_power.label = nullptr;
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (images && m_seasonal) images->releaseImage(kSeasonalBackground);
     m_seasonal = false;
     if (images && !m_pentagramPath.empty()) images->releaseImage(m_pentagramPath);
@@ -358,10 +364,11 @@ void BaseLayoutReaction::finishReaction() {
     if (m_finished) return;
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_finished) return;
-    Application* application = getApplication();
-    if (application) {
-        application->messageQueue.addMessage(kReactionResult, m_message);
-        application->changeLayout("ReactionResult", std::string());
+    AppServices* services = appServices();
+    UiServices* ui = uiServices();
+    if (services && ui) {
+        services->getMessageQueue().addMessage(kReactionResult, m_message);
+        ui->changeLayout("ReactionResult", std::string());
     }
     m_finished = true;
 }
@@ -380,8 +387,8 @@ void BaseLayoutReaction::onPause() { setBackTarget("Groups"); }
 bool BaseLayoutReaction::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     (void)params;
     if (name == "initialize") {
-        if (Application* application = getApplication())
-            application->getChangeWidgetController().requestChange("Groups", std::string());
+        if (BoxServices* boxes = boxServices())
+            boxes->getChangeWidgetController().requestChange("Groups", std::string());
     } else if (name == "skip") {
         finishReaction();
     }

@@ -2,19 +2,26 @@
 #include "game/LightPower.h"
 
 #include "animation/FlashEffector.h"
-#include "app/Application.h"
-#include "app/IPellixGame.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "utils/ofLog.h"
 #include "media/Localization.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
+#include "menus/MenuServices.h"
 #include "online/MessageBoxShareReaction.h"
 #include "online/SocialShareTexts.h"
+#include "screens/ScreenServices.h"
+#include "shop/BoxServices.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "utils/Placeholders.h"
 #include "utils/Random15.h"
@@ -55,8 +62,9 @@ void LayoutReactionResult::enter() {
     m_propertyTexts.clear();
     m_game = nullptr;
 
-    Application* application = getApplication();
-    if (!application) return;
+    AppServices* services = appServices();
+    GameFlow* flow = currentGameFlow();
+    if (!services || !flow) return;
     Widget* groups = findChild("groups", true);
     Widget* elements = findChild("elements", true);
 
@@ -64,11 +72,11 @@ void LayoutReactionResult::enter() {
         // Infinite light, or light that cannot run out on this build, has
         // no count of reactions left to tell.
         if (!isLightLimited() ||
-            (application->getConfig() && application->getConfig()->getUInt("initgame_params_light_type") == 3)) {
+            (services->getConfig() && services->getConfig()->getUInt("initgame_params_light_type") == 3)) {
             power->setVisible(false);
         } else {
-            const uint8_t light = application->getGameFlow()->getLightPower();
-            uint8_t step = application->getGameFlow()->getLightPowerStep();
+            const uint8_t light = flow->getLightPower();
+            uint8_t step = flow->getLightPowerStep();
             if (step < 2) step = 1;
             power->setText(false, formatPrintfPlaceholders(Localization::textFor("REACTION_POWER"),
                                                            {std::to_string(light / step)}));
@@ -77,10 +85,10 @@ void LayoutReactionResult::enter() {
     }
     if (!groups || !elements) return;
 
-    const std::string text = application->messageQueue.popMessage(kResultReactionResult);
+    const std::string text = services->getMessageQueue().popMessage(kResultReactionResult);
     JsonDocument message(text.empty() ? std::string("{}") : text);
     JsonValue gameName = message.child("game");
-    m_game = gameName.type() == JSON_STRING ? application->getGameFlow()->getGame(gameName.asString()) : nullptr;
+    m_game = gameName.type() == JSON_STRING ? flow->getGame(gameName.asString()) : nullptr;
     if (!m_game) logMessage(OF_WARNING, "ReactionResult: no game to show results of; nothing listed");
 
     setupButtons(message);
@@ -143,14 +151,12 @@ void LayoutReactionResult::fillResults(JsonDocument& message, Game* game) {
 }
 
 void LayoutReactionResult::postDiscoveryScore() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     if (flow) postScore(flow->countElements(std::string(), true).opened);
 }
 
 void LayoutReactionResult::showPromoForElement(Game::ElementInfo* element) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     if (!config || !element) return;
     bool whole = false;
     const bool on = parseBool(config->getString("internal_cross_promo"), whole);
@@ -172,21 +178,19 @@ void LayoutReactionResult::showPromoForElement(Game::ElementInfo* element) {
 
 void LayoutReactionResult::setupButtons(JsonDocument& message) {
     Device* device = getDevice();
-    Application* application = getApplication();
+    Config* config = appConfig();
     if (Widget* button = findChild("googleplus_button", true)) button->setVisible(device && device->hasGooglePlusSupport());
     if (Widget* button = findChild("twitter_button", true)) button->setVisible(device && device->hasTwitterSupport());
     showIfPresent(findChild("promo_button", true), false);
     if (Widget* button = findChild("winshare_button", true))
         button->setVisible(device && device->hasFourthSocialNetworkSupport());
     if (Widget* wiki = findChild("wiki", true)) {
-        const std::string kidsSafe =
-            application && application->getConfig() ? application->getConfig()->getString("options_kids_safe") : "";
+        const std::string kidsSafe = config ? config->getString("options_kids_safe") : "";
         wiki->setVisible(!isWholeNonZero(kidsSafe));
     }
     if (Widget* shareContainer = findChild("share_container", true)) {
         JsonValue undo = message.child("isUndo");
-        const std::string kidsSafe =
-            application && application->getConfig() ? application->getConfig()->getString("options_kids_safe") : "";
+        const std::string kidsSafe = config ? config->getString("options_kids_safe") : "";
         // The share box offers only the networks the device has; with none
         // its "Yes" would do nothing.
         shareContainer->setVisible(!(undo.type() == JSON_BOOL && undo.asBool()) && !isWholeNonZero(kidsSafe) &&
@@ -216,9 +220,9 @@ void LayoutReactionResult::showNewMarks() {
 }
 
 void LayoutReactionResult::playResultSounds(bool anyNew) {
-    Application* application = getApplication();
-    if (!application) return;
-    SoundLoader& sounds = application->getSoundLoader();
+    SoundLoader* loader = mediaSounds();
+    if (!loader) return;
+    SoundLoader& sounds = *loader;
     if (anyNew) {
         sounds.playIfEnabled("new_element");
         sounds.playVoice("new_element");
@@ -229,21 +233,21 @@ void LayoutReactionResult::playResultSounds(bool anyNew) {
 }
 
 void LayoutReactionResult::grantProgressGoods() {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
-    if (!config) return;
-    const uint32_t opened = application->getGameFlow()->countElements(std::string(), true).opened;
+    Config* config = appConfig();
+    GameFlow* flow = currentGameFlow();
+    if (!config || !flow) return;
+    const uint32_t opened = flow->countElements(std::string(), true).opened;
     if (opened >= config->getUInt("steam_disable_repetition_enable_after")) grantGood("disable_repetitions");
     if (opened >= config->getUInt("steam_show_final_enable_after")) grantGood("gray");
     if (opened >= config->getUInt("steam_dotted_enable_after")) grantGood("dotted");
 }
 
 void LayoutReactionResult::grantGood(const std::string& name) {
-    Application* application = getApplication();
-    Commodity* good = application ? application->getCommodityManager()->findCommodity(name) : nullptr;
+    CommodityManager* goods = shopGoods();
+    Commodity* good = goods ? goods->findCommodity(name) : nullptr;
     if (!good || good->count() != 0) return;
     good->add(10000, false);
-    application->handleCommand("msg_box_commodity", {name});
+    if (MenuServices* menus = menuServices()) menus->handleCommand("msg_box_commodity", {name});
     sendEventByName("play_mana_particle", nullptr, EventParameter::fromText(name));
 }
 
@@ -254,13 +258,13 @@ void LayoutReactionResult::updateScreen(double& elapsedMs) {
 }
 
 bool LayoutReactionResult::closeToGame(const std::vector<std::string>& params) {
-    if (Application* application = getApplication()) application->handleCommand("game_layout", params);
+    if (MenuServices* menus = menuServices()) menus->handleCommand("game_layout", params);
     return true;
 }
 
 bool LayoutReactionResult::share(const std::vector<std::string>& params) {
-    Application* application = getApplication();
-    if (!m_game || !application) return false;
+    BoxServices* boxes = boxServices();
+    if (!m_game || !boxes) return false;
     if (m_game->history().empty()) return true;
     if (!m_shareBox) {
         m_shareBox = std::make_unique<MessageBoxShareReaction>();
@@ -273,15 +277,14 @@ bool LayoutReactionResult::share(const std::vector<std::string>& params) {
     if (m_shareBox->awaitingAnswer) return true;
     m_shareBox->awaitingAnswer = true;
     MessageBoxShareReaction* box = m_shareBox.get();
-    application->fillMessageBox(box, box, 0, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    boxes->fillMessageBox(box, box, 0, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     return true;
 }
 
 bool LayoutReactionResult::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    Application* application = getApplication();
     if (name == "share") return share(params);
     if (name == "wiki") {
-        if (application) application->openUrlFromKey(m_firstName);
+        if (MenuServices* menus = menuServices()) menus->openUrlFromKey(m_firstName);
         return true;
     }
     if (name == "promo") {
@@ -297,8 +300,8 @@ bool LayoutReactionResult::handleCommand(const std::string& name, const std::vec
     if (name == "back") {
         if (m_leaving) return true;
         m_leaving = true;
-        IPellixGame* edition = application ? application->getCurrentGame() : nullptr;
-        if (edition && edition->hasPlanetNews()) {
+        ScreenServices* screens = screenServices();
+        if (screens && screens->hasPlanetNews()) {
             sendEventByName("e_ui_hide", nullptr);
             return true;
         }

@@ -7,12 +7,15 @@
 #include "animation/EffectorImage.h"
 #include "animation/EffectorWidgetAlpha.h"
 #include "animation/EffectorWidgetMove.h"
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
+#include "media/SoundLoader.h"
 #include "screens/LayoutReaction.h"
 #include "screens/PaneControllerWidget.h"
 #include "ui/ParticleWidget.h"
@@ -48,8 +51,7 @@ void LayoutReactionResultLandscape::setupButtons(JsonDocument& message) {
 void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, Widget* elements) {
     m_effects.clear();
     if (game) StatusBarControl::showPageOf(*this, game->gameType());
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     m_seasonal = false;
     if (game && images && game->gameType() == "puzzle" && game->episode() && game->episode()->name == "pumpkin") {
         // Held whether a layout shows it or not: leave gives it back.
@@ -123,7 +125,7 @@ void LayoutReactionResultLandscape::setupAnimation(Game* game, Widget* groups, W
 }
 
 void LayoutReactionResultLandscape::update(double& elapsedMs) {
-    if (Application* application = getApplication()) application->getGameFlow()->update(elapsedMs);
+    if (GameFlow* flow = currentGameFlow()) flow->update(elapsedMs);
     updateScreen(elapsedMs);
 }
 
@@ -131,13 +133,12 @@ void LayoutReactionResultLandscape::drawSelf() { m_effects.draw(); }
 
 void LayoutReactionResultLandscape::willDisappear() {
     Widget::willDisappear();
-    if (Application* application = getApplication()) application->getSoundLoader().playIfEnabled("element_click");
+    if (SoundLoader* sounds = mediaSounds()) sounds->playIfEnabled("element_click");
 }
 
 void LayoutReactionResultLandscape::leave() {
     deleteCreated();
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     if (m_seasonal && images) {
         images->releaseImage(kLandscapeSeasonalBackground);
         images->releaseImage(kSeasonalBackBackground);

@@ -2,11 +2,15 @@
 #include "screens/StatusBarControl.h"
 
 #include "animation/EffectorWidgetRectangle.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "core/SimpleMessageQueue.h"
+#include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
+#include "media/MediaServices.h"
 #include "media/ScalingImage.h"
 #include "screens/LayoutReaction.h"
 #include "screens/PaneControllerWidget.h"
@@ -55,8 +59,7 @@ void LayoutReactionResultPortrait::deleteRows() {
 
 void LayoutReactionResultPortrait::setupAnimation(Game* game, Widget* groups, Widget* elements) {
     if (game) StatusBarControl::showPageOf(*this, game->gameType());
-    Application* application = getApplication();
-    ImageManager* images = application ? application->getImageManager() : nullptr;
+    ImageManager* images = mediaImages();
     m_rayPath = getValue("rayName", "interface/new_element.png");
     m_rayPicture = images && !m_rayPath.empty() ? images->acquireImage(m_rayPath) : nullptr;
     if (!m_rayPicture) m_rayPath.clear();
@@ -137,7 +140,7 @@ void LayoutReactionResultPortrait::setupAnimation(Game* game, Widget* groups, Wi
 }
 
 void LayoutReactionResultPortrait::update(double& elapsedMs) {
-    if (Application* application = getApplication()) application->getGameFlow()->update(elapsedMs);
+    if (GameFlow* flow = currentGameFlow()) flow->update(elapsedMs);
     updateScreen(elapsedMs);
     for (Row& row : m_rows) {
         if (!row.ray || !row.ray->getTexture()) continue;
@@ -167,22 +170,22 @@ std::string LayoutReactionResultPortrait::groupsInitialText() const {
 bool LayoutReactionResultPortrait::closeToGame(const std::vector<std::string>& params) {
     for (Row& row : m_rows) row.ray->setVisible(false);
     m_effects.clear();
-    if (Application* application = getApplication())
-        application->messageQueue.addMessage("GROUPS_INITIAL", groupsInitialText());
+    if (AppServices* services = appServices())
+        services->getMessageQueue().addMessage("GROUPS_INITIAL", groupsInitialText());
     return LayoutReactionResult::closeToGame(params);
 }
 
 void LayoutReactionResultPortrait::leave() {
-    Application* application = getApplication();
-    if (application && application->getImageManager() && !m_rayPath.empty())
-        application->getImageManager()->releaseImage(m_rayPath);
+    ImageManager* images = mediaImages();
+    if (images && !m_rayPath.empty()) images->releaseImage(m_rayPath);
     m_rayPicture = nullptr;
     m_rayPath.clear();
     Widget::leave();
     const std::string firstGroup = m_rows.empty() ? std::string() : m_rows.front().group->getGroupName();
     const bool hadRows = !m_rows.empty();
     deleteRows();
-    if (hadRows && application) application->messageQueue.addMessage("END_REACTION", firstGroup);
+    AppServices* services = appServices();
+    if (hadRows && services) services->getMessageQueue().addMessage("END_REACTION", firstGroup);
     m_effects.clear();
     sendEventByName(event_return_to_game_from_reaction, this);
 }

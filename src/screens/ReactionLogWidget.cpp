@@ -1,19 +1,19 @@
 #include "screens/ReactionLogWidget.h"
 
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "online/MessageBoxShareReaction.h"
 #include "screens/ReactionLogItem.h"
+#include "shop/BoxServices.h"
 #include "utils/StringUtils.h"
 
 namespace {
 
 // This build sells through Steam, where sharing from the log is not offered.
 bool sharingOffered() {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     Device* device = getDevice();
     if (!config || !device) return false;
     if (config->getBool(ConfigKey::social_net_config_hidden)) return false;
@@ -49,8 +49,8 @@ MessageBoxShareReaction* ReactionLogWidget::getShareBox() const { return m_share
 void ReactionLogWidget::buttonClicked(YButton* button) {
     auto* row = dynamic_cast<ReactionLogItem*>(button);
     if (!row || !sharingOffered()) return;
-    Application* application = getApplication();
-    if (!application) return;
+    BoxServices* boxes = boxServices();
+    if (!boxes) return;
     // One box for the list's whole life, filled with the clicked reaction.
     if (!m_shareBox) {
         m_shareBox = std::make_unique<MessageBoxShareReaction>();
@@ -62,5 +62,5 @@ void ReactionLogWidget::buttonClicked(YButton* button) {
     if (m_shareBox->awaitingAnswer) return;
     m_shareBox->awaitingAnswer = true;
     MessageBoxShareReaction* box = m_shareBox.get();
-    application->fillMessageBox(box, box, 0, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    boxes->fillMessageBox(box, box, 0, std::string(), "MESSAGEBOX_YES", "MESSAGEBOX_NO");
 }

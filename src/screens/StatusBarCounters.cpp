@@ -7,15 +7,17 @@
 #include <set>
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
+#include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
 #include "core/DurationText.h"
 #include "core/GlobalConstants.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LightPower.h"
 #include "media/Localization.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/ProgressBarWidget.h"
 #include "ui/YButton.h"
@@ -30,19 +32,16 @@ const std::string kLightTypeKey = ConfigKey::initgame_params_light_type;
 const std::string kMaxPowerKey = ConfigKey::lightpower_max_power;
 
 GameFlow* statusBarCountersGameFlow() {
-    Application* application = getApplication();
-    return application ? application->getGameFlow() : nullptr;
+    return currentGameFlow();
 }
 
 uint32_t setting(const std::string& key, uint32_t fallback) {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     return config ? config->getUInt(key) : fallback;
 }
 
 int32_t lightType() {
-    Application* application = getApplication();
-    Config* config = application ? application->getConfig() : nullptr;
+    Config* config = appConfig();
     return config ? config->getInt(kLightTypeKey) : 1;
 }
 
@@ -328,8 +327,7 @@ void StatusBarPentagram::refreshMoreLight() {
     }
     if (m_stateLabel) m_stateLabel->setVisible(true);
     if (!m_moreLabel->isVisible()) return;
-    Application* application = getApplication();
-    const int64_t clock = application ? application->now : 0;
+    const int64_t clock = shopNow();
     if (clock == m_lastClock) return;
     m_lastClock = clock;
     const int64_t remaining = secondsToNextLightStep();

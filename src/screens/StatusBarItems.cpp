@@ -4,19 +4,21 @@
 #include "core/GlobalConstants.h"
 
 #include "animation/AnimationController.h"
-#include "app/Application.h"
 #include "core/GlobalConstants.h"
 #include "core/EventManager.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "game/LogicEpisode.h"
 #include "media/ElementImagesManager2.h"
 #include "media/Localization.h"
 #include "shop/AutoOffers.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "utils/Placeholders.h"
+#include "widgets/WidgetServices.h"
 #include "utils/XmlHelpers.h"
 
 namespace {
@@ -31,8 +33,7 @@ void statusStopListening(EventListener* listener) {
 }
 
 Game* statusBarItemsCurrentGame() {
-    Application* application = getApplication();
-    GameFlow* flow = application ? application->getGameFlow() : nullptr;
+    GameFlow* flow = currentGameFlow();
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
 }
 
@@ -62,8 +63,8 @@ void StatusBarItem::leave() {
 void StatusBarItem::refreshIcon() {
     Widget* on = findChild("icon_on", true);
     Widget* off = findChild("icon_off", true);
-    Application* application = getApplication();
-    Commodity* good = application ? application->getCommodityManager()->findCommodity(m_commodity) : nullptr;
+    CommodityManager* goods = shopGoods();
+    Commodity* good = goods ? goods->findCommodity(m_commodity) : nullptr;
     if (!good) {
         setVisible(false);
         return;
@@ -95,8 +96,7 @@ int64_t StatusBarActionBox::offerSecondsLeft() const { return AutoOffers::instan
 int64_t StatusBarActionBox::bonusSecondsLeft() const { return inAppBonusTimeLeft(); }
 
 int64_t StatusBarActionBox::clockNow() const {
-    Application* application = getApplication();
-    return application ? application->now : 0;
+    return shopNow();
 }
 
 void StatusBarActionBox::enter() {
@@ -173,8 +173,8 @@ void StatusBarGoal::fill() {
     LogicEpisode* episode = game ? game->episode() : nullptr;
     if (!episode || !episode->has("targetElement")) return;
     const std::string target = episode->getValue("targetElement", "");
-    Application* application = getApplication();
-    ElementImagesManager2* pictures = application ? application->getElementImagesManager() : nullptr;
+    WidgetServices* widgets = widgetServices();
+    ElementImagesManager2* pictures = widgets ? widgets->getElementImagesManager() : nullptr;
     if (m_icon && pictures) {
         const ElementImageRect picture = pictures->imageFor(target);
         m_icon->setTextureRegion(TextureRegion{picture.image, picture.rect});

@@ -1,9 +1,9 @@
 #include "screens/StatusBarPolicePoints.h"
 
-#include "app/Application.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/GameFlow.h"
+#include "game/GameServices.h"
 #include "ui/Label.h"
 
 #include <string>
@@ -30,8 +30,8 @@ bool StatusBarPolicePoints::onEvent(Event* event) {
 }
 
 void StatusBarPolicePoints::refresh() {
-    Application* application = getApplication();
+    GameFlow* flow = currentGameFlow();
     auto* label = dynamic_cast<Label*>(findChild("value", true));
-    if (!application || !application->getGameFlow() || !label) return;
-    label->setText(false, std::to_string(application->getGameFlow()->countReactionsWith(kArrested)));
+    if (!flow || !label) return;
+    label->setText(false, std::to_string(flow->countReactionsWith(kArrested)));
 }

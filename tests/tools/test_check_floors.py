@@ -55,7 +55,7 @@ class RepositoryCopy:
 class APlantedInclude(unittest.TestCase):
     # (file that includes, what it includes, the rule the message names)
     CASES = [
-        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 9)"),
+        ("src/game/Game.h", "app/Application.h", "pk_game (floor 3) may not use pk_app (floor 11)"),
         ("src/utils/StringUtils.cpp", "core/Config.h", "pk_utils (floor 1) may not use pk_core (floor 2)"),
         ("src/core/Config.h", "game/GameFlow.h", "pk_core (floor 2) may not use pk_game (floor 3)"),
         ("src/ui/Widget.cpp", "widgets/GroupImage.h", "pk_ui (floor 4) may not use pk_widgets (floor 6)"),
@@ -64,37 +64,43 @@ class APlantedInclude(unittest.TestCase):
         ("src/screens/LayoutGroups.cpp", "kit/browser/HTMLWindow.h",
          "pk_screens (floor 9) may not use pk_browser (floor 4)"),
         # The shop and its tests stand below the application.
-        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 9)"),
-        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 9)"),
+        ("src/shop/BonusPack.cpp", "app/Application.h", "pk_shop (floor 5) may not use pk_app (floor 11)"),
+        ("tests/shop/BonusPackTest.cpp", "app/FlowWorld.h", "pk_shop (floor 5) may not use pk_app (floor 11)"),
         # So do the widgets and their tests, and the shop stands below them.
-        ("src/widgets/GroupImage.cpp", "app/Application.h", "pk_widgets (floor 6) may not use pk_app (floor 9)"),
+        ("src/widgets/GroupImage.cpp", "app/Application.h", "pk_widgets (floor 6) may not use pk_app (floor 11)"),
         ("tests/widgets/GridWidgetTest.cpp", "app/FlowWorld.h",
-         "pk_widgets (floor 6) may not use pk_app (floor 9)"),
+         "pk_widgets (floor 6) may not use pk_app (floor 11)"),
         ("src/widgets/GroupImage.cpp", "menus/AlphabetWidget.h",
          "pk_widgets (floor 6) may not use pk_menus (floor 7)"),
         ("src/shop/BonusPack.cpp", "widgets/GroupImage.h", "pk_shop (floor 5) may not use pk_widgets (floor 6)"),
         # The menus and their tests stand below the application and the rest
         # of the shell that uses them.
-        ("src/menus/AlphabetWidget.cpp", "app/Application.h", "pk_menus (floor 7) may not use pk_app (floor 9)"),
-        ("tests/menus/WaitScreenTest.cpp", "app/FlowWorld.h", "pk_menus (floor 7) may not use pk_app (floor 9)"),
+        ("src/menus/AlphabetWidget.cpp", "app/Application.h", "pk_menus (floor 7) may not use pk_app (floor 11)"),
+        ("tests/menus/WaitScreenTest.cpp", "app/FlowWorld.h", "pk_menus (floor 7) may not use pk_app (floor 11)"),
         ("src/menus/AlphabetWidget.cpp", "online/LocalNotificationScheduler.h",
          "pk_menus (floor 7) may not use pk_online (floor 8)"),
         # The online code and its tests stand below the application and the
         # screens that use them.
-        ("src/online/cloud/CloudManager.cpp", "app/Application.h", "pk_online (floor 8) may not use pk_app (floor 9)"),
+        ("src/online/cloud/CloudManager.cpp", "app/Application.h", "pk_online (floor 8) may not use pk_app (floor 11)"),
         ("tests/online/SocialShareTextsTest.cpp", "app/FlowWorld.h",
-         "pk_online (floor 8) may not use pk_app (floor 9)"),
+         "pk_online (floor 8) may not use pk_app (floor 11)"),
         ("src/online/LocalNotificationScheduler.cpp", "screens/LayoutGroups.h",
          "pk_online (floor 8) may not use pk_screens (floor 9)"),
         # So does the slot machine, beside the online code.
-        ("src/modes/slot/SlotMachine.cpp", "app/Application.h", "pk_slot (floor 8) may not use pk_app (floor 9)"),
+        ("src/modes/slot/SlotMachine.cpp", "app/Application.h", "pk_slot (floor 8) may not use pk_app (floor 11)"),
         ("src/modes/slot/SlotMachine.cpp", "online/cloud/CloudManager.h",
          "pk_slot (floor 8) may not use pk_online (floor 8)"),
-        # The modes and their tests reach the application no more, though they
-        # share its floor.
-        ("src/modes/puzzle/PuzzleCommon.cpp", "app/Application.h", "pk_modes (floor 9) may not use pk_app (floor 9)"),
+        # The play screens and their own tests stand below the application
+        # and the modes that use them.
+        ("src/screens/LayoutGroups.cpp", "app/Application.h", "pk_screens (floor 9) may not use pk_app (floor 11)"),
+        ("tests/screens/GroupsDrawerTest.cpp", "app/FlowWorld.h",
+         "pk_screens (floor 9) may not use pk_app (floor 11)"),
+        ("src/screens/LayoutGroups.cpp", "modes/PlanetMissionWidget.h",
+         "pk_screens (floor 9) may not use pk_modes (floor 10)"),
+        # The modes and their tests stand below the application.
+        ("src/modes/puzzle/PuzzleCommon.cpp", "app/Application.h", "pk_modes (floor 10) may not use pk_app (floor 11)"),
         ("tests/modes/ShippedPlanetScreenTest.cpp", "app/FlowWorld.h",
-         "pk_modes (floor 9) may not use pk_app (floor 9)"),
+         "pk_modes (floor 10) may not use pk_app (floor 11)"),
         # Beside each other on one floor is not below.
         ("src/game/Game.cpp", "kit/ofImage.h", "pk_game (floor 3) may not use pk_kit (floor 3)"),
         # A test stands on the floor of the folder it mirrors.
@@ -111,20 +117,21 @@ class APlantedInclude(unittest.TestCase):
                 self.assertEqual(len([l for l in out.splitlines() if l.startswith(("src/", "tests/"))]), 1, out)
 
     def test_allowed_reaches_pass(self):
-        # Down a floor, within the ui library's two folders, and a tie with the hub.
+        # Down a floor, and within the ui library's two folders.
         for relative, include in [("src/game/Game.cpp", "core/Config.h"),
                                   ("src/animation/Effector.cpp", "ui/Widget.h"),
                                   ("src/ui/Widget.cpp", "animation/Effector.h"),
-                                  ("src/screens/LayoutGroups.cpp", "app/Application.h"),
                                   ("src/online/cloud/CloudManager.cpp", "menus/WaitScreen.h"),
                                   ("src/modes/puzzle/UndoLayout.cpp", "screens/PaneControllerWidget.h"),
                                   ("src/menus/AlphabetWidget.cpp", "widgets/GroupImage.h"),
-                                  # Tests of the shop, the widgets, the menus, the online code
-                                  # and the modes inside the application stand on its floor.
+                                  # Tests of the shop, the widgets, the menus, the online code,
+                                  # the screens and the modes inside the application stand on
+                                  # its floor.
                                   ("tests/app/shop/ChestTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/widgets/BadgeTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/menus/PlayMenuTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/online/cloud/CloudManagerTest.cpp", "app/FlowWorld.h"),
+                                  ("tests/app/screens/LayoutGroupsTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/modes/slot/SlotMachineTest.cpp", "app/FlowWorld.h"),
                                   ("tests/app/modes/puzzle/PuzzleGameTest.cpp", "app/FlowWorld.h")]:
             with self.subTest(file=relative, include=include), RepositoryCopy() as copy:

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/Application.h"
-#include "app/SetupQueue.h"
+#include "screens/SetupQueue.h"
 #include "core/Device.h"
 #include "kit/ofGraphics.h"
 #include "utils/ofLog.h"

@@ -16,7 +16,7 @@
 #include "app/IPellixGame.h"
 #include "app/PellixKavrin.h"
 #include "screens/LayoutReaction.h"
-#include "screens/ReactionWorld.h"
+#include "app/screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
 #include "online/SocialShareTexts.h"
 #include "online/social/ScriptedSocialHandler.h"

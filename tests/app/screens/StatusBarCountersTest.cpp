@@ -163,7 +163,7 @@ TEST_F(StatusBarCounters, ProgressShowsTheTruncatedPercentageOnEachOpenedElement
 }
 
 TEST(StatusBarProgressEmpty, AGameWithoutElementsShowsZeroPercent) {
-    FlowWorld world(4, std::string(PK_TESTS_DIR) + "/screens/fixtures/empty_game");
+    FlowWorld world(4, std::string(PK_TESTS_DIR) + "/app/screens/fixtures/empty_game");
     world.flow().init();
     world.flow().setCurrentGame("empty");
     ASSERT_NE(world.flow().getCurrentGame(), nullptr);

@@ -111,7 +111,7 @@ public:
 
 class LandscapeWorld {
 public:
-    static std::string fixture() { return std::string(PK_TESTS_DIR) + "/screens/fixtures/landscape"; }
+    static std::string fixture() { return std::string(PK_TESTS_DIR) + "/app/screens/fixtures/landscape"; }
 
     explicit LandscapeWorld(const std::string& game = "land") : world(4, fixture()) {
         registerWidgetClasses();

@@ -9,7 +9,7 @@
 
 #include "animation/EffectorWidgetSplineMove.h"
 #include "kit/ScopedRecordingBackend.h"
-#include "screens/ReactionWorld.h"
+#include "app/screens/ReactionWorld.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
 #include "ui/YImage.h"
