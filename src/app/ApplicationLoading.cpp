@@ -195,11 +195,9 @@ void Application::load() {
     // Screens are registered on the main thread.
     if (!main([this] { loadVideoAds("videoads/videoads.json"); })) return;
     setLoadingProgress(0.55f);
-    size_t pictures = 0;
-    if (!here([this, &pictures] { pictures = decodeLoadingPicturesAhead(); })) return;
-    for (size_t i = 0; i < pictures; ++i) addStep(&Application::uploadNextLoadingPicture);
-    addStep(&Application::loadGroupImages);
-    addStep(&Application::loadElementImages);
+    // The group and element pictures wait for their first use; only the
+    // names of their files are read now.
+    if (!here([this] { readIconPicturePaths(); })) return;
     setLoadingProgress(0.9f);
     if (!here([this] { loadUniverse(); })) return;
     addStep(&Application::loadTextLanguage);
@@ -317,10 +315,6 @@ void Application::createAchievements() {
 }
 
 void Application::createCloudManager() { m_cloudManager = std::make_unique<CloudManager>(); }
-
-void Application::loadGroupImages() {
-    if (m_groupImages) ::loadGroupImages(*m_groupImages, m_imageManager.get());
-}
 
 void Application::createAutoAction() {
     m_timedSale.reset();
