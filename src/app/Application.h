@@ -362,8 +362,8 @@ public:
     // then the sound, voice and music switches from the player's options.
     // The sound factory is installed before.
     void loadSounds();
-    // Loads the element pictures unless they are; the first use of the
-    // manager does it as well.
+    // Main thread: loads the element pictures now unless they are (their
+    // first use does it as well).
     void loadElementImages() override;
     // Loader thread: reads which pictures the group and element
     // descriptions name, so that decodeIconPicturesAhead needs no file.
@@ -529,6 +529,7 @@ public:
     void createStatistics();
     void createAchievements();
     void createCloudManager();
+    // Main thread: loads the group pictures now unless they are.
     void loadGroupImages();
     void createAutoAction();
     void createInAppManager();

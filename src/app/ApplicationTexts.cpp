@@ -55,14 +55,9 @@ const char kElementImagesDescription[] = "elements/elements.xml";
 
 }  // namespace
 
-void Application::loadElementImages() {
-    if (m_elementImages && !m_elementImages->isLoaded())
-        m_elementImages->load(kElementImagesDescription, m_imageManager.get());
-}
+void Application::loadElementImages() { getElementImagesManager(); }
 
-void Application::loadGroupImages() {
-    if (m_groupImages) ::loadGroupImages(*m_groupImages, m_imageManager.get());
-}
+void Application::loadGroupImages() { getGroupImagesManager(); }
 
 // The atlases take a fair share of the memory of a start, and the main
 // menu shows none of them: they are read when a screen first asks, on the
