@@ -455,6 +455,9 @@ Widget* Application::getLayout(ChangeWidgetController* controller, const std::st
 
 Widget* Application::acquireLayout(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
+    // Most screens past the main menu show elements or groups: their
+    // pictures are decoded while the first of those screens comes in.
+    if (name != "MainMenu") decodeIconPicturesAhead();
     return acquireLayout(name);
 }
 

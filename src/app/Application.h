@@ -199,11 +199,11 @@ public:
     // The named fonts of the current language; null until one is installed.
     FontManager* getFontManager() const override { return m_fontManager.get(); }
     void setFontManager(std::unique_ptr<FontManager> fonts);
-    // The pictures of element icons; made empty with the application and
-    // loaded by a loading step.
-    ElementImagesManager2* getElementImagesManager() const override { return m_elementImages.get(); }
-    // The group pictures; made with the application.
-    GroupImagesManager* getGroupImagesManager() const override { return m_groupImages.get(); }
+    // The pictures of element icons and of groups; made empty with the
+    // application and loaded at their first use on the main thread (the
+    // main menu shows none, so a start keeps their atlases out of memory).
+    ElementImagesManager2* getElementImagesManager() const override;
+    GroupImagesManager* getGroupImagesManager() const override;
 
     // The managers made while loading: each is null until then, and the
     // device-dependent notification managers stay null where the device has
@@ -373,21 +373,20 @@ public:
     // then the sound, voice and music switches from the player's options.
     // The sound factory is installed before.
     void loadSounds();
-    // Loading steps the setup queue runs one per call, in this order: the
-    // element pictures, the characters the loaded texts use (into glyphSet),
-    // the quotes and messages of the language, and the small font made of
-    // exactly those characters.
+    // Main thread: loads the element pictures now unless they are (their
+    // first use does it as well).
     void loadElementImages() override;
-    // Loader thread, before the picture steps are queued: decodes the group
-    // and element pictures into the image cache and answers how many upload
-    // steps they take, a band of about kPictureBandBytes of pixels each (at
-    // least one a picture), so that no single frame uploads a whole atlas.
-    static constexpr size_t kPictureBandBytes = size_t(1) << 20;
-    size_t decodeLoadingPicturesAhead();
-    // Loading step, queued once per band: fills the next band of the picture
-    // being uploaded; with its last band the picture is acquired and held
-    // until the element pictures are loaded.
-    void uploadNextLoadingPicture();
+    // Loader thread: reads which pictures the group and element
+    // descriptions name, so that decodeIconPicturesAhead needs no file.
+    void readIconPicturePaths();
+    // Main thread: has the image loader decode the group and element
+    // pictures in the background, once, unless they are loaded already; a
+    // screen past the main menu asks, ahead of its first use of them.
+    void decodeIconPicturesAhead();
+    // Loading steps the setup queue runs one per call, in this order: the
+    // characters the loaded texts use (into glyphSet), the quotes and
+    // messages of the language, and the small font made of exactly those
+    // characters.
     void collectGlyphs() override;
     void loadQuotes() override;
     void createSmallFont() override;
@@ -541,6 +540,7 @@ public:
     void createStatistics();
     void createAchievements();
     void createCloudManager();
+    // Main thread: loads the group pictures now unless they are.
     void loadGroupImages();
     void createAutoAction();
     void createInAppManager();
@@ -751,11 +751,10 @@ private:
     std::condition_variable m_loaderChanged;
     bool m_loaderStopping = false;
     bool m_loaderRunning = false;
-    // Pictures decoded ahead and not yet uploaded (guarded by the loader's
-    // lock), and those uploaded and held until the managers hold them.
-    std::vector<std::string> m_picturesAhead;
-    size_t m_nextPictureAhead = 0;
-    std::vector<std::string> m_picturesUploaded;
+    // The group and element pictures (guarded by the loader's lock), and
+    // whether they were handed to the image loader already.
+    std::vector<std::string> m_iconPictures;
+    bool m_iconPicturesQueued = false;
 };
 
 // Reads a launch or notification payload addressed to the game:

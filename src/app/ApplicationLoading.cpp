@@ -150,7 +150,8 @@ void Application::setLoadingProgress(float fraction) {
 
 void Application::load() {
     // Each hand-over returns false once the application is shutting down;
-    // loading then ends where it is.
+    // loading then ends where it is. A hand-over waits for the main thread's
+    // next frame, so steps that follow one another there go over together.
     auto main = [this](const std::function<void()>& step) { return runOnMainThread(step); };
     auto here = [this](const std::function<void()>& step) {
         if (loaderStopping()) return false;
@@ -178,8 +179,11 @@ void Application::load() {
     // main-thread parts it hands over, which the empty step waits for.
     if (!here([this] { m_gameFlow.init(); }) || !main([] {})) return;
     setLoadingProgress(0.3f);
-    if (!main([this] { createNotificationMng(); })) return;
-    if (!main([this] { convertSaves(false); })) return;
+    if (!main([this] {
+            createNotificationMng();
+            convertSaves(false);
+        }))
+        return;
     setLoadingProgress(0.4f);
     if (!here([this] {
             if (!m_networking) return;
@@ -195,11 +199,9 @@ void Application::load() {
     // Screens are registered on the main thread.
     if (!main([this] { loadVideoAds("videoads/videoads.json"); })) return;
     setLoadingProgress(0.55f);
-    size_t pictures = 0;
-    if (!here([this, &pictures] { pictures = decodeLoadingPicturesAhead(); })) return;
-    for (size_t i = 0; i < pictures; ++i) addStep(&Application::uploadNextLoadingPicture);
-    addStep(&Application::loadGroupImages);
-    addStep(&Application::loadElementImages);
+    // The group and element pictures wait for their first use; only the
+    // names of their files are read now.
+    if (!here([this] { readIconPicturePaths(); })) return;
     setLoadingProgress(0.9f);
     if (!here([this] { loadUniverse(); })) return;
     addStep(&Application::loadTextLanguage);
@@ -211,9 +213,12 @@ void Application::load() {
     const size_t fonts = m_fontManager ? m_fontManager->largestSetSize() : 0;
     for (size_t i = 0; i < fonts; ++i) addStep(&Application::buildNextSmallFont);
     addStep(&Application::finishSmallFont);
-    if (!main([this] { createAutoAction(); })) return;
-    if (!main([this] { createCurrentGame(); })) return;
-    if (!main([this] { createInAppManager(); })) return;
+    if (!main([this] {
+            createAutoAction();
+            createCurrentGame();
+            createInAppManager();
+        }))
+        return;
     setLoadingProgress(0.95f);
     if (!here([this] { loadNotifications(); })) return;
     if (!main([this] {
@@ -317,10 +322,6 @@ void Application::createAchievements() {
 }
 
 void Application::createCloudManager() { m_cloudManager = std::make_unique<CloudManager>(); }
-
-void Application::loadGroupImages() {
-    if (m_groupImages) ::loadGroupImages(*m_groupImages, m_imageManager.get());
-}
 
 void Application::createAutoAction() {
     m_timedSale.reset();

@@ -12,6 +12,7 @@
 #include "utils/ofLog.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
+#include "media/ImageLoaderThread.h"
 #include "media/ImageManager.h"
 #include "media/Localization.h"
 #include "core/QuoteTable.h"
@@ -54,51 +55,54 @@ const char kElementImagesDescription[] = "elements/elements.xml";
 
 }  // namespace
 
-void Application::loadElementImages() {
-    if (m_elementImages && !m_elementImages->isLoaded())
+void Application::loadElementImages() { getElementImagesManager(); }
+
+void Application::loadGroupImages() { getGroupImagesManager(); }
+
+// The atlases take a fair share of the memory of a start, and the main
+// menu shows none of them: they are read when a screen first asks, on the
+// main thread, which owns the textures (the loader threads never touch a
+// manager).
+ElementImagesManager2* Application::getElementImagesManager() const {
+    if (m_elementImages && !m_elementImages->isLoaded() && m_mainThreadQueue.isOwnerThread())
         m_elementImages->load(kElementImagesDescription, m_imageManager.get());
-    // The managers hold what they use now.
-    if (m_imageManager)
-        for (const std::string& path : m_picturesUploaded) m_imageManager->releaseImage(path);
-    m_picturesUploaded.clear();
+    return m_elementImages.get();
 }
 
-size_t Application::decodeLoadingPicturesAhead() {
-    ImageManager* images = m_imageManager.get();
-    if (!images) return 0;
-    // Only the descriptions are read here: the managers belong to the main
-    // thread, and the cache skips a picture it already has.
+GroupImagesManager* Application::getGroupImagesManager() const {
+    if (m_groupImages && !m_groupImages->isLoaded() && m_mainThreadQueue.isOwnerThread())
+        ::loadGroupImages(*m_groupImages, m_imageManager.get());
+    return m_groupImages.get();
+}
+
+void Application::readIconPicturePaths() {
+    const ImageManager* images = m_imageManager.get();
+    if (!images) return;
     std::vector<std::string> paths;
     if (m_groupImages) paths = GroupImagesManager::picturePaths(groupImagesDescription(images));
     if (m_elementImages) {
         const auto more = ElementImagesManager2::picturePaths(kElementImagesDescription, images);
         paths.insert(paths.end(), more.begin(), more.end());
     }
-    size_t steps = 0;
-    for (const std::string& path : paths) {
-        if (loaderStopping()) return 0;
-        images->load(path, false, false, 0);
-        steps += static_cast<size_t>(std::max(1, images->decodedBandCount(path, kPictureBandBytes)));
-    }
     std::lock_guard<std::mutex> hold(m_loaderLock);
-    m_picturesAhead.insert(m_picturesAhead.end(), paths.begin(), paths.end());
-    return steps;
+    m_iconPictures = std::move(paths);
 }
 
-void Application::uploadNextLoadingPicture() {
-    std::string path;
+void Application::decodeIconPicturesAhead() {
+    if (m_iconPicturesQueued || !m_imageManager || !m_imageManager->getLoader()) return;
+    const bool loaded = (!m_groupImages || m_groupImages->isLoaded()) &&
+                        (!m_elementImages || m_elementImages->isLoaded());
+    std::vector<std::string> paths;
     {
         std::lock_guard<std::mutex> hold(m_loaderLock);
-        if (m_nextPictureAhead >= m_picturesAhead.size()) return;
-        path = m_picturesAhead[m_nextPictureAhead];
+        paths = m_iconPictures;
     }
-    if (m_imageManager && m_imageManager->uploadDecodedBand(path, kPictureBandBytes)) return;
-    {
-        std::lock_guard<std::mutex> hold(m_loaderLock);
-        ++m_nextPictureAhead;
-    }
-    // A picture missing from every set is looked for once, here.
-    if (m_imageManager && m_imageManager->acquireImage(path)) m_picturesUploaded.push_back(path);
+    if (paths.empty() && !loaded) return;
+    m_iconPicturesQueued = true;
+    if (loaded) return;
+    // The loader serves the newest request first: the screen's own pictures,
+    // queued after these, come first; these are decoded while it comes in.
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) m_imageManager->getLoader()->enqueue(*path, 0);
 }
 
 void Application::collectGlyphs() {

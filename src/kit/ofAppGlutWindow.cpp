@@ -364,6 +364,19 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
         copies = XGetGeometry(display, drawable, &root, &x, &y, &drawableWidth, &drawableHeight, &border, &depth) &&
                  int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
     }
+    if (gl && application && application->wantsFrameAhead()) {
+        // Drawn in full, so that every state of it reaches the renderer, and
+        // never shown: the frame that follows is drawn in full over it.
+        const float* bg = ofGetBackgroundColor();
+        gl->redrawNextFrameInFull();
+        gl->beginFrame(width, std::max(height, 1), clears);
+        if (clears) gl->clear(bg[0], bg[1], bg[2], bg[3]);
+        if (setupScreen) ofSetupScreen(width, height);
+        application->drawAhead();
+        gl->endFrame(copies);
+        gl->setQuadBatching(false);
+        gl->redrawNextFrameInFull();
+    }
     if (gl) gl->beginFrame(width, std::max(height, 1), clears);
     if (clears) {
         const float* bg = ofGetBackgroundColor();

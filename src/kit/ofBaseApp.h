@@ -14,6 +14,11 @@ public:
     // After each draw, once the window shows the frame: the window may draw
     // what the frame recorded only after draw returns.
     virtual void frameShown() {}
+    // Asked before each frame: true when a picture about to be shown is to
+    // be drawn once unseen first (drawAhead), so that the renderer prepares
+    // its drawing code then rather than in the frame that shows it.
+    virtual bool wantsFrameAhead() { return false; }
+    virtual void drawAhead() {}
     virtual void exit() {}
 
     virtual void windowResized(int width, int height) { (void)width; (void)height; }

@@ -290,14 +290,13 @@ TEST_F(LoadingTest, LoadingAnnouncesItsProgressAndEndsOnTheMainMenu) {
 
     // The graphics steps wait for the main thread's frames.
     EXPECT_FALSE(app->isDone());
-    EXPECT_FALSE(app->getGroupImagesManager()->isLoaded());
     // The frame's budget is read off a clock that stands still here: a loaded
     // machine or a sanitizer build must not push a step to the next frame.
     app->setClock([] { return uint32_t(0); });
     double ms = 16.0;
     app->update(ms);
     EXPECT_TRUE(app->isDone()) << "the cheap steps fit one frame";
-    EXPECT_TRUE(app->getGroupImagesManager()->isLoaded());
+    EXPECT_TRUE(app->getGroupImagesManager()->isLoaded()) << "read at its first use";
     EXPECT_FALSE(app->firstRunFrame);
 
     // A later loading is no launch.
@@ -348,15 +347,27 @@ TEST_F(LoadingTest, OnTheLoaderThreadTheMainThreadRunsTheHandedOverWork) {
     EXPECT_EQ(launch[0].thread, mainThread);
 
     EXPECT_TRUE(app->immediate) << "after loading, steps run where they are added";
-    EXPECT_TRUE(app->getGroupImagesManager()->isLoaded());
-    EXPECT_GT(app->getGroupImagesManager()->largestSize.x, 0.0f);
-    // The pictures decoded on the loader and uploaded a step each are held by
-    // their managers alone, textures made and pixels freed.
+
+    // The group and element pictures are not read while loading (the main
+    // menu shows none); a screen past it has them decoded in the background,
+    // and their first use makes the textures from what was decoded.
     ImageManager* images = app->getImageManager();
     const std::vector<std::string> sheets = GroupImagesManager::picturePaths(groupImagesDescription(images));
     const std::vector<std::string> elements = ElementImagesManager2::picturePaths("elements/elements.xml", images);
     ASSERT_FALSE(sheets.empty());
     ASSERT_FALSE(elements.empty());
+    auto status = [images](const std::string& path) {
+        return images->entryStatus(ImageManager::cacheKey(images->imagePath(path, 0)));
+    };
+    for (const std::string& path : sheets) EXPECT_FALSE(status(path)) << path << " is read while loading";
+    for (const std::string& path : elements) EXPECT_FALSE(status(path)) << path << " is read while loading";
+    app->decodeIconPicturesAhead();
+    ASSERT_TRUE(pumpUntil(*app, [&] {
+        return status(sheets.front()) && status(sheets.front())->state == ImageManager::kDecoded &&
+               status(elements.front()) && status(elements.front())->state == ImageManager::kDecoded;
+    }));
+    EXPECT_GT(app->getGroupImagesManager()->largestSize.x, 0.0f);
+    // Held by their managers alone, textures made and pixels freed.
     for (const std::string& path : sheets) {
         const auto status = images->entryStatus(ImageManager::cacheKey(images->imagePath(path, 0)));
         ASSERT_TRUE(status) << path;

@@ -66,6 +66,8 @@ public:
     std::function<void()> onSetup;
     std::function<void(int)> onUpdate;  // frame number of the update
     std::function<void()> onDraw;
+    std::function<bool()> onWantsFrameAhead;
+    std::function<void()> onDrawAhead;
 
     void setup() override {
         m_start = std::chrono::steady_clock::now();
@@ -83,6 +85,11 @@ public:
     void draw() override {
         ++m_rec->draws;
         if (onDraw) onDraw();
+    }
+    bool wantsFrameAhead() override { return onWantsFrameAhead && onWantsFrameAhead(); }
+    void drawAhead() override {
+        m_rec->add("ahead of draw " + std::to_string(m_rec->draws + 1));
+        if (onDrawAhead) onDrawAhead();
     }
     void exit() override {
         m_rec->add(std::string("exit sound=") + (ofSoundGetSystem().isInitialised() ? "open" : "closed"));
@@ -196,6 +203,52 @@ TEST(ofAppGlutWindow, DrawsNestedTintsAndClipsIntoTheFrame) {
             EXPECT_NEAR(got.g, c.expected.g, 2) << c.what;
             EXPECT_NEAR(got.b, c.expected.b, 2) << c.what;
         }
+    });
+}
+
+// A frame drawn ahead (red all over) comes just before a frame of the loop;
+// the window never shows it, only the frames around it (blue on the left,
+// the grey background on the right).
+TEST(ofAppGlutWindow, AFrameDrawnAheadIsNeverShown) {
+    REQUIRE_DISPLAY();
+    if (shellOutput("command -v xdotool").empty() || shellOutput("command -v import").empty())
+        GTEST_SKIP() << "xdotool or ImageMagick is not installed";
+    inChildProcess([&]() {
+        PrivateDisplay display;
+        if (!display.name().empty()) setenv("DISPLAY", display.name().c_str(), 1);
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        const std::string title = uniqueTitle("ahead");
+        app->onSetup = [&]() { ofSetWindowTitle(title); };
+        app->onDraw = [&]() {
+            ofSetColor(0, 0, 255);
+            ofRect(0, 0, 160, 240);
+        };
+        app->onWantsFrameAhead = [&]() { return rec->draws == 3 && !rec->has("ahead of draw 4"); };
+        app->onDrawAhead = [&]() {
+            ofSetColor(255, 0, 0);
+            ofRect(0, 0, 320, 240);
+        };
+        const std::string shot = std::string(PK_BINARY_DIR) + "/window_ahead.png";
+        std::thread driver([&]() {
+            const std::string id = drawnWindowId(rec->draws, rec->quit, title);
+            if (id.empty()) return;
+            const int shown = rec->draws;
+            waitFor([&] { return rec->draws >= shown + 3; });
+            shellOutput("import -window " + id + " '" + shot + "'");
+            rec->quit = true;
+        });
+        runWindow(std::move(app), 320, 240);
+        driver.join();
+
+        std::vector<std::string> ahead;
+        for (const auto& e : rec->snapshot())
+            if (e.rfind("ahead", 0) == 0) ahead.push_back(e);
+        EXPECT_EQ(ahead, std::vector<std::string>{"ahead of draw 4"});
+        const std::vector<int> left = pictureTexel(shot, 80, 120);
+        const std::vector<int> right = pictureTexel(shot, 240, 120);
+        EXPECT_EQ(std::vector<int>(left.begin(), left.begin() + 3), (std::vector<int>{0, 0, 255}));
+        EXPECT_EQ(std::vector<int>(right.begin(), right.begin() + 3), (std::vector<int>{200, 200, 200}));
     });
 }
 

@@ -184,6 +184,16 @@ void WinPMApp::draw() {
     m_firstFrame = false;
 }
 
+bool WinPMApp::wantsFrameAhead() {
+    return m_splash && !m_drawnAhead && m_application && m_application->loadingFinished && m_application->isDone() &&
+           m_application->getChangeWidgetController().isIdle() && !m_application->currentLayoutName().empty();
+}
+
+void WinPMApp::drawAhead() {
+    m_drawnAhead = true;
+    if (m_application) m_application->draw();
+}
+
 void WinPMApp::frameShown() {
     if (m_splashFrameDrawn) logMessage(OF_NOTICE, "splash: first frame drawn");
     if (m_frameDrawn && m_application)

@@ -48,6 +48,11 @@ public:
     // Logs the first frame of the splash and of the application once the
     // window shows it.
     void frameShown() override;
+    // Once, while the splash waits out its time over a first screen that is
+    // ready: that screen is drawn unseen, so that its first frame after the
+    // splash does not stall on the renderer's preparations.
+    bool wantsFrameAhead() override;
+    void drawAhead() override;
     void windowResized(int width, int height) override;
 
     void keyPressed(int key) override;
@@ -113,6 +118,7 @@ private:
     Focus m_focusDelivered = Focus::Unknown;
     bool m_firstSplashFrame = true;
     bool m_firstFrame = true;
+    bool m_drawnAhead = false;
     // What the frame being shown drew for the first time.
     bool m_splashFrameDrawn = false;
     bool m_frameDrawn = false;
