@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 using namespace soundtest;
@@ -29,12 +32,19 @@ double channelRmsDb(const std::string& path, int channel, double from, double le
     return pos == std::string::npos ? 0.0 : std::atof(out.c_str() + pos + 1);
 }
 
-// Plays for real time, updating the mixer as the frame loop would, then
-// closes the device so that the driver finishes the file.
-void playFor(int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+// Keeps the mixer updated, as the frame loop would, until the driver has
+// written the given length of the mix (16-bit stereo at 44.1 kHz), then closes
+// the device so that the driver finishes the file. The driver runs on its own
+// thread, which a busy machine can starve, so the wait is for what it wrote,
+// not for a span of real time.
+void playUntilWritten(double seconds) {
+    const std::uintmax_t wanted = 44 + static_cast<std::uintmax_t>(seconds * 44100) * 4;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (std::chrono::steady_clock::now() < limit) {
         ofSoundUpdate();
+        const std::uintmax_t size = std::filesystem::file_size(waveMixPath(), error);
+        if (!error && size >= wanted) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     ofSoundShutdown();
@@ -67,7 +77,7 @@ TEST_F(ofSoundMixTest, CentredToneReachesBothSpeakersAlike) {
     ofSoundPlayer player;
     ASSERT_TRUE(player.loadSound(m_tone));
     ASSERT_NE(player.play(), 0u);
-    playFor(1500);
+    playUntilWritten(1.5);
     double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
     double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, right, 0.1);
@@ -83,7 +93,7 @@ TEST_F(ofSoundMixTest, HalfVolumeHardLeftIsSixDecibelsDownInTheLeftSpeakerOnly) 
     ofSoundChannel ch = player.play();
     ASSERT_NE(ch, 0u);
     ofSoundGetSystem().setPan(ch, -1.0f);
-    playFor(1500);
+    playUntilWritten(1.5);
     double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
     double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, m_sourceDb - 6.02, 0.3);
