@@ -1,12 +1,13 @@
 #pragma once
 // The one object that holds the running game together. The platform
 // application creates it after installing the Device, publishes it with
-// setApplication and deletes it at shut-down. The shell reaches it through
-// getApplication(); the layers below reach what they need of it through the
-// services it implements for each of them (settings, folders and clock;
-// pictures, fonts and sounds; the model's boxes; the screens; the shop's
-// goods, purchases and boxes; the widgets' pictures and lists), which
-// setApplication installs.
+// setApplication and deletes it at shut-down. Only the platform layer above
+// it reaches it through getApplication(); every library below reaches what it
+// needs of it through the services it implements for each of them (settings,
+// folders and clock; pictures, fonts and sounds; the model's boxes; the
+// screens; the shop's goods, purchases and boxes; the widgets' pictures and
+// lists; the menus' commands and reloads; the cloud and the save archive;
+// the edition's hooks of the play screens), which setApplication installs.
 
 #include "core/MainThreadQueue.h"
 #include "screens/SetupQueue.h"
