@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ofxHttpUtils.h"
 #include "kit/ofAppRunner.h"
 #include "utils/ofLog.h"
 #include "app/ShellCreators.h"
@@ -75,5 +76,10 @@ int main() {
     app->setGameType(variant);
     app->setRequestSettings(true);
     ofRunApp(std::move(app));
+    // The shared HTTP client's helper threads end here, before the exit
+    // handlers run: the TLS library tears its tables down from one of them,
+    // and a secure request still loading its trusted authorities at the
+    // window's close crashed in the torn-down library.
+    ofxHttpUtils::instance().stop();
     return 0;
 }
