@@ -685,10 +685,18 @@ bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
     return tour.lastScreen() == "Groups";
 }
 
-// Whether the soak takes the episode to be open: its unlocking episode has
-// opened enough, as far as the soak saw.
-bool seemsUnlocked(const std::vector<SoakEpisode>& episodes, const SoakEpisode& episode, int round) {
+// Whether the soak visits the episode: it takes it to be open (its
+// unlocking episode has opened enough, as far as the soak saw) and to have
+// a reaction left.
+bool worthVisiting(const std::vector<SoakEpisode>& episodes, const SoakEpisode& episode, int round) {
     if (round < episode.retryRound) return false;
+    // One whose pairs of what the soak has seen opened are all dropped
+    // waits for no visit.
+    bool pairLeft = false;
+    for (const auto& reaction : episode.reactions)
+        pairLeft = pairLeft || (episode.known.count(reaction[0]) && episode.known.count(reaction[1]) &&
+                                !episode.dropped.count(reaction[0] + "+" + reaction[1]));
+    if (!pairLeft) return false;
     if (episode.unlockedBy.empty()) return true;
     for (const auto& other : episodes)
         if (other.name == episode.unlockedBy) return other.known.size() >= episode.unlockCount;
@@ -700,7 +708,7 @@ bool seemsUnlocked(const std::vector<SoakEpisode>& episodes, const SoakEpisode& 
 SoakEpisode& roundEpisode(std::vector<SoakEpisode>& episodes, int round) {
     std::vector<SoakEpisode*> open;
     for (size_t i = 1; i < episodes.size(); ++i)
-        if (seemsUnlocked(episodes, episodes[i], round)) open.push_back(&episodes[i]);
+        if (worthVisiting(episodes, episodes[i], round)) open.push_back(&episodes[i]);
     if (round % 2 == 0 || open.empty()) return episodes[0];
     return *open[size_t(round / 2) % open.size()];
 }
