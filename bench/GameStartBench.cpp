@@ -760,6 +760,8 @@ bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& epi
     for (int drop = 0; drop < kSoakReactionsPerVisit; ++drop) {
         if (!playReaction(tour, game, *played)) {
             std::fprintf(stderr, "soak: no reaction in %s this round\n", played->name.c_str());
+            // A finished quest, say: the other episodes get its turns for a while.
+            if (drop == 0) played->retryRound = round + 6;
             break;
         }
         ++played->results;
