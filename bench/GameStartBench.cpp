@@ -235,7 +235,11 @@ public:
     std::string at(int designX, int designY) const {
         return std::to_string(int(m_x + designX * m_scale)) + " " + std::to_string(int(m_y + designY * m_scale));
     }
-    void tap(int designX, int designY) { click(m_display, at(designX, designY)); }
+    void tap(int designX, int designY) { clickAt(at(designX, designY)); }
+    // A click at window pixels "x y". The move is not waited for: xdotool
+    // waits for a pointer already there to move, which it never does, and
+    // the server takes the move and the click in the order they were sent.
+    void clickAt(const std::string& where) { on(m_display, "xdotool mousemove " + where + " click 1"); }
     void key(const std::string& name) { on(m_display, "xdotool key " + name); }
     // From the middle of one window frame to the middle of another, in
     // small steps, held still before the release so that nothing is flung.
@@ -283,6 +287,9 @@ public:
     bool go(int designX, int designY, const std::string& line) {
         const size_t before = count(line);
         for (int attempt = 0; attempt < 10; ++attempt) {
+            // A box may have come up over the screen (an offer, a request
+            // to rate the game) and take the taps: the back key closes it.
+            if (m_closeBoxes && attempt % 3 == 2) key("Escape");
             tap(designX, designY);
             if (waitForCount(line, before + 1, 4000)) return true;
         }
@@ -318,6 +325,9 @@ public:
         return cores;
     }
     const std::vector<std::pair<std::string, double>>& figures() const { return m_figures; }
+    // Whether go() tries the back key when its taps do nothing.
+    void closeBoxes(bool on) { m_closeBoxes = on; }
+    std::string log() const { return m_game.log(); }
 
 private:
     static constexpr int kSettleSeconds = 4;
@@ -325,6 +335,7 @@ private:
     const PrivateDisplay& m_display;
     GameProcess& m_game;
     double m_scale = 1.0, m_x = 0.0, m_y = 0.0;
+    bool m_closeBoxes = false;
     std::vector<std::pair<std::string, double>> m_figures;
 };
 
@@ -483,57 +494,278 @@ int soakMinutes() {
     return chosen > 0 ? chosen : 30;
 }
 
-// The next pair of the first main episode, one element on each pane, that
-// reacts and was not dropped before; false when none is left.
-bool nextPair(const Arranged& left, const Arranged& right, std::set<std::string>& dropped, std::string& first,
-              std::string& second) {
-    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+// The panes as the play screen logged them last: the block of pane lines
+// that ends with the last one (the screen logs them together whenever they
+// change, and not again while they stay).
+void lastPanes(const std::string& log, Arranged& left, Arranged& right) {
+    const std::string marker = "Landscape arrangement: ";
+    left = right = Arranged();
+    const size_t last = log.rfind(marker);
+    if (last == std::string::npos) return;
+    size_t end = log.find('\n', last);
+    if (end == std::string::npos) end = log.size();
+    size_t begin = log.rfind('\n', last);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    while (begin > 1) {
+        const size_t previous = log.rfind('\n', begin - 2);
+        const size_t start = previous == std::string::npos ? 0 : previous + 1;
+        if (log.substr(start, begin - start).find(marker) == std::string::npos) break;
+        begin = start;
+    }
+    const std::string block = log.substr(begin, end - begin);
+    left = paneArrangedSince(block, 0, "left");
+    right = paneArrangedSince(block, 0, "right");
+}
+
+// An episode the soak plays, from its shipped tables, with what the soak
+// has seen opened in it and the pairs it dropped there.
+struct SoakEpisode {
+    std::string name;
+    // The play menu's entry that shows the episode's pane, the console line
+    // that says it is shown, and the episode's play button on that pane
+    // (design points).
+    int entryX = 0, entryY = 0;
+    std::string entryShown;
+    int playX = 0, playY = 0;
+    // The episode whose opened elements unlock this one, and how many it
+    // takes (the episode's own unlock conditions); empty when open at once.
+    std::string unlockedBy;
+    size_t unlockCount = 0;
+    std::vector<std::vector<std::string>> reactions;  // first, second, result
+    std::map<std::string, std::string> groups;        // element -> group
+    std::set<std::string> known, dropped;
+    int retryRound = 0;  // found locked: tried again from this round on
+    int results = 0;     // results shown
+};
+
+// Reactions each visit of a play screen makes.
+constexpr int kSoakReactionsPerVisit = 2;
+
+SoakEpisode soakEpisode(const std::string& name, int entryX, int entryY, const std::string& entryShown, int playX,
+                        int playY, const std::string& unlockedBy = "", size_t unlockCount = 0) {
+    SoakEpisode episode;
+    episode.name = name;
+    episode.entryX = entryX;
+    episode.entryY = entryY;
+    episode.entryShown = entryShown;
+    episode.playX = playX;
+    episode.playY = playY;
+    episode.unlockedBy = unlockedBy;
+    episode.unlockCount = unlockCount;
+    const std::string folder = std::string(PK_DATA_DIR) + "/data/games/" + name + "/";
+    std::ifstream table(folder + "reactions.csv");
     std::string row;
     while (std::getline(table, row)) {
         std::istringstream fields(row);
-        std::string a, b;
-        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',')) continue;
-        for (const auto& [x, y] : {std::make_pair(a, b), std::make_pair(b, a)}) {
-            if (!left.elements.count(x) || !right.elements.count(y) || dropped.count(x + "+" + y)) continue;
-            dropped.insert(x + "+" + y);
-            dropped.insert(y + "+" + x);
-            first = x;
-            second = y;
-            return true;
+        std::vector<std::string> reaction(3);
+        if (std::getline(fields, reaction[0], ',') && std::getline(fields, reaction[1], ',') &&
+            std::getline(fields, reaction[2], ','))
+            episode.reactions.push_back(reaction);
+    }
+    episode.groups = elementGroups(name);
+    // What a new game of the episode starts with.
+    std::ifstream description(folder + "episode.xml");
+    bool start = false;
+    while (std::getline(description, row)) {
+        if (row.find("<Start>") != std::string::npos) start = true;
+        if (row.find("</Start>") != std::string::npos) break;
+        const size_t open = row.find("<Element>"), close = row.find("</Element>");
+        if (start && open != std::string::npos && close != std::string::npos)
+            episode.known.insert(row.substr(open + 9, close - open - 9));
+    }
+    return episode;
+}
+
+// The episodes the shipped play menu leads to, in the order the game
+// unlocks them: the first main episode by the main game's play button (the
+// main episode not finished yet), the later ones by their tiles on the main
+// game's pane (main_game_menu.xml: tiles 165 apart from 20, 250 of the pane
+// at 320, 96; a tile's play button 10, 44, 130 x 64), the quests by their
+// rows' play buttons (quests_menu.xml: rows 54 apart from 80, play 400..560
+// of the row at 20, clear of the lock at 464). A player unlocks them as the
+// soak does, by finding elements. The puzzles play on a screen of
+// their own, which this soak does not drive.
+std::vector<SoakEpisode> soakEpisodes() {
+    const std::string quests = "play menu: \"QuestsMenu\" shown on the right";
+    return {
+        soakEpisode("main_game_1", 154, 148, kMainGameShownLine, 660, 600),
+        soakEpisode("quest_1", 154, 232, quests, 760, 200, "main_game_1", 25),
+        soakEpisode("quest_2", 154, 232, quests, 760, 254, "main_game_1", 45),
+        soakEpisode("quest_3", 154, 232, quests, 760, 308, "main_game_1", 85),
+        soakEpisode("main_game_2", 154, 148, kMainGameShownLine, 580, 422, "main_game_1", 110),
+        soakEpisode("quest_4", 154, 232, quests, 760, 362, "main_game_2", 20),
+        soakEpisode("main_game_3", 154, 148, kMainGameShownLine, 745, 422, "main_game_2", 50),
+        soakEpisode("quest_5", 154, 232, quests, 760, 416, "main_game_3", 15),
+        soakEpisode("quest_6", 154, 232, quests, 760, 470, "main_game_3", 25),
+    };
+}
+
+// A pair of the episode not dropped yet whose two sources the soak has seen
+// opened and whose groups the grids show, the first on the left and the
+// second on the right; one that finds something new first. False when none.
+bool nextPair(const SoakEpisode& episode, const Arranged& left, const Arranged& right, std::string& first,
+              std::string& second) {
+    bool found = false;
+    for (const auto& reaction : episode.reactions) {
+        for (const auto& [a, b] : {std::make_pair(reaction[0], reaction[1]), std::make_pair(reaction[1], reaction[0])}) {
+            if (!episode.known.count(a) || !episode.known.count(b) || episode.dropped.count(a + "+" + b)) continue;
+            const auto groupA = episode.groups.find(a), groupB = episode.groups.find(b);
+            if (groupA == episode.groups.end() || groupB == episode.groups.end() ||
+                !left.groups.count(groupA->second) || !right.groups.count(groupB->second))
+                continue;
+            if (found && episode.known.count(reaction[2])) continue;
+            first = a;
+            second = b;
+            found = true;
+            if (!episode.known.count(reaction[2])) return true;
         }
+    }
+    return found;
+}
+
+// The screen's panes once both show their grids; the toolbar's back closes
+// what a pane had open (groups_landscape.xml: back 16, 708, 120 x 52).
+bool gridsOnBothPanes(StillTour& tour, GameProcess& game, Arranged& left, Arranged& right) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto end = waiting::deadline(std::chrono::seconds(8));
+        do {
+            lastPanes(game.log(), left, right);
+            if (!left.groups.empty() && !right.groups.empty() && left.elements.empty() && right.elements.empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < end);
+        tour.tap(76, 734);
     }
     return false;
 }
 
-// One round of play from the main menu and back to it: the main game's play
-// screen, a reaction there (its result, and the planet when it has news),
-// the planet from the toolbar, the shop from the toolbar, back to the main
-// menu, then the play menu's encyclopedia, achievements and puzzles' pane
-// and back to the main menu. groups_landscape.xml's toolbar at y 708: back 16, planet
-// 296, shop 672; the planet's back 16, 712.
-bool soakRound(StillTour& tour, std::set<std::string>& dropped) {
-    if (!tour.go(512, 362, kMainGameShownLine)) return false;
-    if (!tour.go(660, 600, kGroupsShownLine)) return false;
+// One reaction on the play screen of the episode: the groups of a pair
+// opened, one on each pane, and the one dropped onto the other; then back
+// to the play screen past its result (and the planet, or a box over it).
+bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
     Arranged left, right;
+    if (!gridsOnBothPanes(tour, game, left, right)) return false;
     std::string first, second;
-    if (tour.openBasicsOnBothPanes(left, right) && nextPair(left, right, dropped, first, second)) {
-        const std::string resultShown = "screen change to \"ReactionResult\" finished";
-        const size_t results = tour.count(resultShown), groups = tour.count(kGroupsShownLine);
-        tour.drag(left.elements[first], right.elements[second]);
-        if (tour.waitForCount(resultShown, results + 1, 20000)) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            // A box may stand over the result (an unlocked option, a
-            // toast's offer): the back key closes it.
-            for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
-                if (tap % 2 == 1) {
-                    tour.key("Escape");
-                } else if (tour.lastScreen() == "Planet") {
-                    tour.tap(76, 738);
-                } else {
-                    tour.tap(782, 692);
-                }
-            }
+    if (!nextPair(episode, left, right, first, second)) return false;
+    episode.dropped.insert(first + "+" + second);
+    episode.dropped.insert(second + "+" + first);
+    // Opening a group shows what is opened in it.
+    const auto open = [&](const Arranged& grid, const std::string& element, const char* side, Arranged& pane) {
+        const size_t mark = game.log().size();
+        tour.clickAt(centre(grid.groups.at(episode.groups.at(element))));
+        Arranged l, r;
+        const bool shown = waitForPanes(
+            game, mark,
+            [&](const Arranged& a, const Arranged& b) { return !(side[0] == 'l' ? a : b).elements.empty(); }, l, r);
+        pane = side[0] == 'l' ? l : r;
+        for (const auto& entry : pane.elements) episode.known.insert(entry.first);
+        return shown && pane.elements.count(element);
+    };
+    Arranged leftPane, rightPane;
+    if (!open(left, first, "left", leftPane) || !open(right, second, "right", rightPane)) return false;
+    const std::string resultShown = "screen change to \"ReactionResult\" finished";
+    const size_t results = tour.count(resultShown), groups = tour.count(kGroupsShownLine);
+    tour.drag(leftPane.elements[first], rightPane.elements[second]);
+    if (!tour.waitForCount(resultShown, results + 1, 20000)) return false;
+    for (const auto& reaction : episode.reactions)
+        if ((reaction[0] == first && reaction[1] == second) || (reaction[0] == second && reaction[1] == first))
+            episode.known.insert(reaction[2]);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A box may stand over the result (an unlocked option, a toast's
+    // offer): the back key closes it.
+    for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
+        if (tap % 2 == 1) {
+            tour.key("Escape");
+        } else if (tour.lastScreen() == "Planet") {
+            tour.tap(76, 738);
+        } else {
+            tour.tap(782, 692);
         }
+    }
+    return tour.lastScreen() == "Groups";
+}
+
+// Whether the soak visits the episode: it takes it to be open (its
+// unlocking episode has opened enough, as far as the soak saw) and to have
+// a reaction left.
+bool worthVisiting(const std::vector<SoakEpisode>& episodes, const SoakEpisode& episode, int round) {
+    if (round < episode.retryRound) return false;
+    // One whose pairs of what the soak has seen opened are all dropped
+    // waits for no visit.
+    bool pairLeft = false;
+    for (const auto& reaction : episode.reactions)
+        pairLeft = pairLeft || (episode.known.count(reaction[0]) && episode.known.count(reaction[1]) &&
+                                !episode.dropped.count(reaction[0] + "+" + reaction[1]));
+    if (!pairLeft) return false;
+    if (episode.unlockedBy.empty()) return true;
+    for (const auto& other : episodes)
+        if (other.name == episode.unlockedBy) return other.known.size() >= episode.unlockCount;
+    return false;
+}
+
+// The episode of the round: every other round the first main episode, whose
+// finds open the rest; between them, in turn, the others that seem open.
+SoakEpisode& roundEpisode(std::vector<SoakEpisode>& episodes, int round) {
+    std::vector<SoakEpisode*> open;
+    for (size_t i = 1; i < episodes.size(); ++i)
+        if (worthVisiting(episodes, episodes[i], round)) open.push_back(&episodes[i]);
+    if (round % 2 == 0 || open.empty()) return episodes[0];
+    return *open[size_t(round / 2) % open.size()];
+}
+
+// The play screen of the episode, from the play menu; a quest's teaser on
+// the way is skipped by a tap (teaser/*.xml). False when the episode would
+// not open (still locked: the soak tries it again some rounds later).
+bool enterEpisode(StillTour& tour, SoakEpisode& episode, int round) {
+    // The play menu may show the episode's pane already.
+    const std::string log = tour.log(), suffix = "\" shown on the right";
+    const size_t shown = log.rfind(episode.entryShown), last = log.rfind(suffix);
+    const bool already = shown != std::string::npos && shown + episode.entryShown.size() == last + suffix.size();
+    if (!already && !tour.go(episode.entryX, episode.entryY, episode.entryShown)) return false;
+    const size_t groups = tour.count(kGroupsShownLine);
+    tour.tap(episode.playX, episode.playY);
+    for (int step = 0; step < 30 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1000); ++step) {
+        const std::string screen = tour.lastScreen();
+        if (screen == "Teaser") {
+            tour.tap(512, 300);
+        } else if (screen == "PlayMenu" && step == 4) {
+            // Locked after all; a box that asks about it is closed by the
+            // next go() that its taps cannot pass.
+            episode.retryRound = round + 6;
+            std::fprintf(stderr, "soak: %s would not open\n", episode.name.c_str());
+            return false;
+        }
+    }
+    return tour.lastScreen() == "Groups";
+}
+
+// One round of play from the main menu and back to it: an episode's play
+// screen (soakEpisodes, roundEpisode), a reaction there (its result, and
+// the planet when it has news), the planet from the toolbar, the shop from
+// the toolbar, back to the main menu, then the play menu's encyclopedia,
+// achievements and puzzles' pane and back to the main menu.
+// groups_landscape.xml's toolbar at y 708: back 16, planet 296, shop 672;
+// the planet's back 16, 712.
+// The play menu opens on the pane it showed last.
+bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& episodes, int round, int& reactions) {
+    if (!tour.go(512, 362, kPlayMenuShown)) return false;
+    SoakEpisode& episode = roundEpisode(episodes, round);
+    SoakEpisode* played = &episode;
+    if (!enterEpisode(tour, episode, round)) {
+        if (&episode == &episodes[0]) return false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        played = &episodes[0];
+        if (!enterEpisode(tour, *played, round)) return false;
+    }
+    for (int drop = 0; drop < kSoakReactionsPerVisit; ++drop) {
+        if (!playReaction(tour, game, *played)) {
+            std::fprintf(stderr, "soak: no reaction in %s this round\n", played->name.c_str());
+            // A finished quest, say: the other episodes get its turns for a while.
+            if (drop == 0) played->retryRound = round + 6;
+            break;
+        }
+        ++played->results;
+        ++reactions;
     }
     if (tour.lastScreen() != "Groups") return false;
     if (tour.go(326, 734, "screen change to \"Planet\" finished")) {
@@ -544,9 +776,10 @@ bool soakRound(StillTour& tour, std::set<std::string>& dropped) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (!tour.go(124, 712, kGroupsShownLine)) return false;
     }
-    // The play screen's back leads to the main menu.
+    // The play screen's back closes the panes' groups, then leads to the
+    // main menu.
     if (!tour.go(76, 738, "screen change to \"MainMenu\" finished")) return false;
-    if (!tour.go(512, 362, kMainGameShownLine)) return false;
+    if (!tour.go(512, 362, kPlayMenuShown)) return false;
     if (tour.go(154, 396, "screen change to \"Encyclopedia\" finished")) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (!tour.go(124, 732, kPlayMenuShown)) return false;
@@ -582,13 +815,14 @@ void BM_SoakMemory(benchmark::State& state) {
         }
         const double menuMb = statusMb(game.pid(), "VmRSS");
         StillTour tour(display, game, 1366, 768);
-        std::set<std::string> dropped;
+        tour.closeBoxes(true);
+        std::vector<SoakEpisode> episodes = soakEpisodes();
         const auto start = std::chrono::steady_clock::now();
-        int minute = 0, rounds = 0, failed = 0;
+        int minute = 0, rounds = 0, failed = 0, reactions = 0;
         double fiveMinuteMb = 0.0, lastMb = menuMb;
         std::fprintf(stderr, "soak: first main menu %.1f MB resident\n", menuMb);
         while (minute < minutes && !game.finished(0)) {
-            if (soakRound(tour, dropped)) {
+            if (soakRound(tour, game, episodes, rounds + failed, reactions)) {
                 ++rounds;
             } else {
                 // Back to a known place: the main menu, whatever is open.
@@ -607,9 +841,16 @@ void BM_SoakMemory(benchmark::State& state) {
                 const size_t caches = log.rfind("caches: ");
                 const std::string line =
                     caches == std::string::npos ? "" : log.substr(caches, log.find('\n', caches) - caches);
-                std::fprintf(stderr, "soak: minute %2d, %d rounds (%d cut short), %.1f MB resident, %d threads, %s\n",
-                             minute, rounds, failed, lastMb, int(statusField(game.pid(), "Threads")),
-                             line.c_str());
+                // The reactions so far in each episode played.
+                std::string played;
+                for (const auto& episode : episodes)
+                    if (episode.results > 0)
+                        played += " " + episode.name + ":" + std::to_string(episode.results);
+                std::fprintf(stderr,
+                             "soak: minute %2d, %d rounds (%d cut short), %d reactions (%s), %.1f MB resident, %d "
+                             "threads, %s\n",
+                             minute, rounds, failed, reactions, played.c_str() + (played.empty() ? 0 : 1), lastMb,
+                             int(statusField(game.pid(), "Threads")), line.c_str());
             }
         }
         state.counters["first_menu_rss_mb"] = menuMb;
@@ -618,6 +859,7 @@ void BM_SoakMemory(benchmark::State& state) {
         state.counters["peak_rss_mb"] = statusMb(game.pid(), "VmHWM");
         state.counters["end_x_five_minutes"] = fiveMinuteMb > 0.0 ? lastMb / fiveMinuteMb : 0.0;
         state.counters["rounds"] = rounds;
+        state.counters["reactions"] = reactions;
         state.SetIterationTime(60.0 * minute);
         stop(game);
     }

@@ -257,8 +257,22 @@ void ofxHttpUtils::threadedFunction() {
         if (!m_running) break;
         startQueued();
         deliverFinished(false);
+        // With nothing under way only a poke (new work, an answer, stop) can
+        // give the worker something to do, so an idle game does not wake it
+        // hundreds of times a second; a request of the event loop may still
+        // need the loop run again soon.
+        bool idle = m_inFlight.empty();
+        if (idle) {
+            ScopedLock immediates(m_immediateLock);
+            idle = m_immediates.empty();
+        }
         ScopedLock lock(m_queueLock);
-        if (!m_poked) m_wake.wait_for(m_queueLock, std::chrono::milliseconds(5));
+        // A record that waited for its lane starts on the next pass.
+        if (idle && m_queue.empty()) {
+            while (!m_poked) m_wake.wait(m_queueLock);
+        } else if (!m_poked) {
+            m_wake.wait_for(m_queueLock, std::chrono::milliseconds(5));
+        }
         m_poked = false;
     }
     // Requests in flight are finished and answered; what waits is dropped.

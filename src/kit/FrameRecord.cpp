@@ -29,6 +29,14 @@ bool isUprightQuadShape(const BatchVertex* v) {
     return oneWay || otherWay;
 }
 
+// Corners all at alpha 0: blended, with the texture's colour multiplied by
+// theirs, such a piece leaves every pixel as it was wherever it lies.
+bool unseen(const BatchVertex* v, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (v[i].a != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 void DamageList::add(DamageRect rect) {
@@ -417,9 +425,12 @@ bool FrameRecord::addChangedTriangles(const FrameRecord& earlier, const Item& be
     const size_t common = std::min(before.count, after.count);
     const BatchVertex* old = earlier.vertices(before);
     const BatchVertex* now = vertices(after);
+    // A twinkling star that has faded out may go on moving unseen.
+    const bool blended = after.state.blend != BlendMode::Disabled;
     for (size_t i = 0; i < common; i += kStep) {
         const size_t n = std::min(kStep, common - i);
         if (std::memcmp(old + i, now + i, n * sizeof(BatchVertex)) == 0) continue;
+        if (blended && unseen(old + i, n) && unseen(now + i, n)) continue;
         damage.add(earlier.boundsOf(before, i, n));
         damage.add(boundsOf(after, i, n));
     }

@@ -115,7 +115,8 @@ public:
                      std::vector<BatchVertex>& out) const;
 
     // The rectangles where this frame can differ from the earlier one of
-    // the same window size; none when both drew the same.
+    // the same window size; none when both drew the same. A blended piece
+    // drawn at alpha 0 in both changes no pixel, however it moved.
     void damageSince(const FrameRecord& earlier, DamageList& damage) const;
     // Puts back the shown frame's corners of each piece (two triangles)
     // that only moved, every corner by less than the pixels along each axis

@@ -31,7 +31,9 @@ void ofxThread::run() {
 }
 
 void ofxThread::stopThread() {
-    if (m_running.exchange(false) && m_verbose) logMessage(OF_VERBOSE, "ofxThread: thread stopped");
+    const bool wasRunning = m_running.exchange(false);
+    if (wasRunning && m_verbose) logMessage(OF_VERBOSE, "ofxThread: thread stopped");
+    stopRequested();
 }
 
 void ofxThread::waitForThread(bool stop) {

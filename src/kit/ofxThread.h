@@ -36,6 +36,9 @@ public:
 
 protected:
     virtual void threadedFunction() {}
+    // Called by stopThread once isThreadRunning() is false: a body that
+    // waits for work wakes here to see it should end.
+    virtual void stopRequested() {}
 
 private:
     void run();

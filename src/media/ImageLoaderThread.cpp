@@ -1,15 +1,8 @@
 #include "media/ImageLoaderThread.h"
 
-#include <chrono>
-#include <thread>
+#include <utility>
 
 #include "media/ImageManager.h"
-
-namespace {
-
-constexpr std::chrono::milliseconds kIdleSleep(5);
-
-}  // namespace
 
 ImageLoaderThread::ImageLoaderThread(ImageManager* manager) : m_manager(manager) {}
 
@@ -21,11 +14,21 @@ ImageLoaderThread::~ImageLoaderThread() {
 }
 
 void ImageLoaderThread::enqueue(const std::string& path, int32_t priority) {
-    std::lock_guard<std::mutex> lock(m_requestLock);
-    LoadRequest request;
-    request.path = path;
-    request.priority = priority;
-    m_requests.push_back(std::move(request));
+    {
+        std::lock_guard<std::mutex> lock(m_requestLock);
+        LoadRequest request;
+        request.path = path;
+        request.priority = priority;
+        m_requests.push_back(std::move(request));
+    }
+    m_wake.notify_one();
+}
+
+void ImageLoaderThread::stopRequested() {
+    // Taken and let go so that the body is either before its check of the
+    // running flag or already waiting when told.
+    { std::lock_guard<std::mutex> lock(m_requestLock); }
+    m_wake.notify_all();
 }
 
 size_t ImageLoaderThread::pendingCount() const {
@@ -34,8 +37,8 @@ size_t ImageLoaderThread::pendingCount() const {
 }
 
 void ImageLoaderThread::threadedFunction() {
+    std::unique_lock<std::mutex> lock(m_requestLock);
     while (isThreadRunning()) {
-        std::unique_lock<std::mutex> lock(m_requestLock);
         // Stopping is checked per request too, so that shut-down does not wait
         // for a long queue; what is left is dropped with the thread object.
         while (!m_requests.empty() && isThreadRunning()) {
@@ -45,7 +48,6 @@ void ImageLoaderThread::threadedFunction() {
             m_manager->load(request.path, request.keepPixels, request.isFullPath, 0);
             lock.lock();
         }
-        lock.unlock();
-        std::this_thread::sleep_for(kIdleSleep);
+        m_wake.wait(lock, [this] { return !m_requests.empty() || !isThreadRunning(); });
     }
 }

@@ -6,6 +6,7 @@
 // The ImageManager owns it, starts it when it is made and stops and joins it
 // before it goes.
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -34,12 +35,14 @@ public:
     size_t pendingCount() const;
 
 protected:
-    // Serves the newest request until none is left, then sleeps 5 ms; the
-    // request lock is let go before each decode.
+    // Serves the newest request until none is left, then waits for the next
+    // one or the stop; the request lock is let go before each decode.
     void threadedFunction() override;
+    void stopRequested() override;
 
 private:
     ImageManager* m_manager;
     mutable std::mutex m_requestLock;
+    std::condition_variable m_wake;
     std::vector<LoadRequest> m_requests;
 };

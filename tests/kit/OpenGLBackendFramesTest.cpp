@@ -23,6 +23,8 @@ using Outcome = OpenGLBackend::FrameOutcome;
 // What a frame of the test scene draws; each field is one kind of change.
 struct DamageScene {
     float iconX = 4.0f;       // a small textured quad
+    float iconAlpha = 1.0f;   // ... drawn at this alpha
+    bool iconBlended = true;  // ... blended or not
     float tintAlpha = 0.8f;   // a small translucent untextured quad
     bool extra = false;       // one more small quad
     bool reversed = false;    // the two small overlapping quads in the other order
@@ -84,7 +86,11 @@ protected:
         damageTestQuad(*backend, scene.backdropX, 0, 40, 40, backdrop);
         backend->pushMatrix();
         backend->translate(scene.iconX, 44.0f, 0.0f);
+        backend->setColor(1, 1, 1, scene.iconAlpha);
+        if (!scene.iconBlended) backend->setBlendMode(BlendMode::Disabled);
         damageTestQuad(*backend, 0, 0, 8, 8, icon);
+        backend->setBlendMode(BlendMode::Alpha);
+        backend->setColor(1, 1, 1, 1);
         backend->popMatrix();
         if (scene.cover) {
             backend->setBlendMode(scene.cover == 1 ? BlendMode::Disabled : BlendMode::Alpha);
@@ -150,6 +156,14 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
     movedSeenThrough.iconX = 20.0f;
     movedOutOfCover = covered;
     movedOutOfCover.iconX = 30.0f;
+    DamageScene unseen, movedUnseen, unseenUnblended, movedUnseenUnblended;
+    unseen.iconAlpha = 0.0f;
+    movedUnseen = unseen;
+    movedUnseen.iconX = 20.0f;
+    unseenUnblended = unseen;
+    unseenUnblended.iconBlended = false;
+    movedUnseenUnblended = unseenUnblended;
+    movedUnseenUnblended.iconX = 20.0f;
     tinted.tintAlpha = 0.3f;
     added.extra = true;
     reversed.reversed = true;
@@ -160,6 +174,9 @@ TEST_F(OpenGLBackendFrames, ASecondFrameShowsWhatDrawingItDirectlyShowsAndDrawsO
         {"unchanged", {}, {}, false, Outcome::Unchanged},
         {"quad moved", {}, moved, false, Outcome::Partial},
         {"alpha changed", {}, tinted, false, Outcome::Partial},
+        {"blended quad moved at alpha 0", unseen, movedUnseen, false, Outcome::Unchanged},
+        {"blended quad faded out", {}, unseen, false, Outcome::Partial},
+        {"unblended quad moved at alpha 0", unseenUnblended, movedUnseenUnblended, false, Outcome::Partial},
         {"texels uploaded under an unchanged draw", {}, {}, true, Outcome::Partial},
         {"quad added", {}, added, false, Outcome::Partial},
         {"quad removed", added, {}, false, Outcome::Partial},

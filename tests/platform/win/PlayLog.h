@@ -114,10 +114,11 @@ inline std::string centre(const std::vector<int>& frame) {
     return std::to_string(frame[0] + frame[2] / 2) + " " + std::to_string(frame[1] + frame[3] / 2);
 }
 
-// The group of each element of the first main episode, from its element list.
-inline std::map<std::string, std::string> elementGroups() {
+// The group of each element of a shipped episode (the first main one unless
+// named), from its element list.
+inline std::map<std::string, std::string> elementGroups(const std::string& episode = "main_game_1") {
     std::map<std::string, std::string> groups;
-    std::ifstream list(std::string(PK_DATA_DIR) + "/data/games/main_game_1/elements.xml");
+    std::ifstream list(std::string(PK_DATA_DIR) + "/data/games/" + episode + "/elements.xml");
     std::string line;
     const std::string open = "<Element group=\"";
     while (std::getline(list, line)) {
