@@ -60,9 +60,16 @@ void PlayMenuLandscape::enter() {
 
 void PlayMenuLandscape::didAppear() {
     Layout::didAppear();
-    if (m_pane.getCurrentName().empty()) sendEventByName(event_play_menu_left_page_loaded, nullptr);
     AppServices* services = appServices();
     const std::string right = services ? services->getMessageQueue().popMessage(kRightMessage) : std::string();
+    if (m_pane.getCurrentName().empty()) {
+        // The sub-screen a message names is the first one asked for: asked
+        // for again while the first change is under way, the same screen was
+        // left and entered once more and dropped its "cur_sublayout".
+        if (!right.empty()) m_currentSubLayout = right;
+        sendEventByName(event_play_menu_left_page_loaded, nullptr);
+        return;
+    }
     if (!right.empty()) handleCommand("on_right", {right});
 }
 

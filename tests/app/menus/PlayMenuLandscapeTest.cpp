@@ -16,6 +16,7 @@
 #include "core/Command.h"
 #include "app/menus/PlayMenuWorld.h"
 #include "ui/YButton.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -135,13 +136,31 @@ TEST_F(PlayMenuLandscapeTest, AChangeToANameWithNoScreenDropsTheSubScreenHandler
 }
 
 // Another screen picks the sub-screen through "PLAY_MENU_RIGHT", which the
-// menu takes as it appears.
+// menu takes as it appears: the pane changes once, from nothing to it, also
+// when it is the sub-screen the menu shows first (a second change to the
+// same screen left it and entered it again, and the main game's play button
+// lost its handler).
 TEST_F(PlayMenuLandscapeTest, APlayMenuRightMessagePicksTheSubScreenOnAppearing) {
-    world.app().messageQueue.addMessage("PLAY_MENU_RIGHT", "Puzzles");
-    open();
-    EXPECT_EQ(menu.pane().getCurrentName(), "Puzzles");
-    EXPECT_EQ(marks(), marked("item_Puzzles"));
-    EXPECT_FALSE(world.app().messageQueue.hasMessage("PLAY_MENU_RIGHT"));
+    for (const std::string name : {"Puzzles", "MainGameMenu"}) {
+        SCOPED_TRACE(name);
+        world.app().messageQueue.addMessage("PLAY_MENU_RIGHT", name);
+        const int level = getLogLevel();
+        setLogLevel(OF_NOTICE);
+        testing::internal::CaptureStdout();
+        open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        setLogLevel(level);
+        EXPECT_EQ(menu.pane().getCurrentName(), name);
+        size_t changes = 0;
+        for (size_t at = log.find("shown on the right"); at != std::string::npos;
+             at = log.find("shown on the right", at + 1))
+            ++changes;
+        EXPECT_EQ(changes, 1u) << log;
+        EXPECT_EQ(subHandler(), sub(name));
+        EXPECT_EQ(marks(), marked("item_" + name));
+        EXPECT_FALSE(world.app().messageQueue.hasMessage("PLAY_MENU_RIGHT"));
+        menu.leave();
+    }
 }
 
 // Leaving takes the sub-screen down at once, without a frame: it leaves the
