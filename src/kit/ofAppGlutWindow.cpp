@@ -364,30 +364,36 @@ void ofAppGlutWindow::drawAndShowFrame(ofBaseApp* application, int width, int he
         copies = XGetGeometry(display, drawable, &root, &x, &y, &drawableWidth, &drawableHeight, &border, &depth) &&
                  int(drawableWidth) == width && int(drawableHeight) == std::max(height, 1);
     }
+    // A frame on the backend starts with its size, the clear and the
+    // screen's projection.
+    auto beginBackendFrame = [&] {
+        gl->beginFrame(width, std::max(height, 1), clears);
+        if (clears) {
+            const float* bg = ofGetBackgroundColor();
+            gl->clear(bg[0], bg[1], bg[2], bg[3]);
+        }
+        if (setupScreen) ofSetupScreen(width, height);
+    };
     if (gl && application && application->wantsFrameAhead()) {
         // Drawn in full, so that every state of it reaches the renderer, and
         // never shown: the frame that follows is drawn in full over it.
-        const float* bg = ofGetBackgroundColor();
         gl->redrawNextFrameInFull();
-        gl->beginFrame(width, std::max(height, 1), clears);
-        if (clears) gl->clear(bg[0], bg[1], bg[2], bg[3]);
-        if (setupScreen) ofSetupScreen(width, height);
+        beginBackendFrame();
         application->drawAhead();
         gl->endFrame(copies);
         gl->setQuadBatching(false);
         gl->redrawNextFrameInFull();
     }
-    if (gl) gl->beginFrame(width, std::max(height, 1), clears);
-    if (clears) {
-        const float* bg = ofGetBackgroundColor();
-        if (gl) {
-            gl->clear(bg[0], bg[1], bg[2], bg[3]);
-        } else {
+    if (gl) {
+        beginBackendFrame();
+    } else {
+        if (clears) {
+            const float* bg = ofGetBackgroundColor();
             glClearColor(bg[0], bg[1], bg[2], bg[3]);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        if (setupScreen) ofSetupScreen(width, height);
     }
-    if (setupScreen) ofSetupScreen(width, height);
     if (application) application->draw();
     if (gl) {
         const OpenGLBackend::FrameOutcome drawn = gl->endFrame(copies);
