@@ -15,6 +15,7 @@
 #include "game/AchievementsMng.h"
 #include "game/NotificationMng.h"
 #include "utils/ofLog.h"
+#include "kit/ofAppRunner.h"
 #include "kit/ofTexture.h"
 #include "utils/ofUtils.h"
 #include "media/FontManager.h"
@@ -173,17 +174,18 @@ void Application::load() {
         }))
         return;
     setLoadingProgress(0.2f);
-    if (!here([this] { loadSounds(); })) return;
     if (!main([this] { loadCommodities(); })) return;
     // The games list is read here; the games themselves are made by the
-    // main-thread parts it hands over, which the empty step waits for.
-    if (!here([this] { m_gameFlow.init(); }) || !main([] {})) return;
+    // main-thread parts it hands over, and their saves converted after them
+    // there, while the sounds decode here.
+    if (!here([this] { m_gameFlow.init(); })) return;
+    const std::shared_ptr<bool> saves = handToMainThread([this] {
+        createNotificationMng();
+        convertSaves(false);
+    });
+    if (!here([this] { loadSounds(); })) return;
     setLoadingProgress(0.3f);
-    if (!main([this] {
-            createNotificationMng();
-            convertSaves(false);
-        }))
-        return;
+    if (!waitForMainThread(saves)) return;
     setLoadingProgress(0.4f);
     if (!here([this] {
             if (!m_networking) return;
@@ -352,15 +354,16 @@ bool Application::loaderStopping() {
     return m_loaderStopping;
 }
 
-bool Application::runOnMainThread(const std::function<void()>& step) {
+std::shared_ptr<bool> Application::handToMainThread(const std::function<void()>& step) {
+    auto done = std::make_shared<bool>(false);
     if (m_mainThreadQueue.isOwnerThread()) {
         step();
-        return true;
+        *done = true;
+        return done;
     }
-    auto done = std::make_shared<bool>(false);
     {
         std::lock_guard<std::mutex> hold(m_loaderLock);
-        if (m_loaderStopping) return false;
+        if (m_loaderStopping) return done;
     }
     m_mainThreadQueue.post([this, step, done] {
         if (loaderStopping()) return;
@@ -369,9 +372,20 @@ bool Application::runOnMainThread(const std::function<void()>& step) {
         *done = true;
         m_loaderChanged.notify_all();
     });
+    // The loader waits for the step sooner or later: the main thread need
+    // not wait for its next frame's beat to run it.
+    ofWakeMainLoop();
+    return done;
+}
+
+bool Application::waitForMainThread(const std::shared_ptr<bool>& done) {
     std::unique_lock<std::mutex> hold(m_loaderLock);
     m_loaderChanged.wait(hold, [&] { return *done || m_loaderStopping; });
     return *done;
+}
+
+bool Application::runOnMainThread(const std::function<void()>& step) {
+    return waitForMainThread(handToMainThread(step));
 }
 
 void Application::startLoader() {

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -66,6 +68,29 @@ void sleepFor(int milliseconds) {
 }
 
 ofBaseApp* app() { return s_state.app; }
+
+// The pacing wait, which another thread may end early. Never destroyed: a
+// worker may wake the loop while the program exits.
+struct PacingWait {
+    std::mutex lock;
+    std::condition_variable woken;
+    bool pending = false;
+};
+
+PacingWait& pacingWait() {
+    static PacingWait* wait = new PacingWait();
+    return *wait;
+}
+
+// Waits up to the given time; true when woken before it ran out.
+bool waitForBeat(int milliseconds) {
+    PacingWait& wait = pacingWait();
+    std::unique_lock<std::mutex> hold(wait.lock);
+    const bool woken =
+        wait.woken.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return wait.pending; });
+    wait.pending = false;
+    return woken;
+}
 
 bool windowExists() { return glutGet(GLUT_INIT_STATE) && glutGetWindow() != 0; }
 
@@ -419,12 +444,14 @@ void ofAppGlutWindow::idle_cb() {
     }
     // The pacing sleep is the real one: the replaceable sleeper stands for
     // the hidden window's wait alone.
+    bool woken = false;
     if (s_state.frameCount > 0) {
         const int wait = s_state.pacer.millisToWait(ofGetElapsedMillis());
-        if (wait > 0) ofSleepMillis(wait);
+        if (wait > 0) woken = waitForBeat(wait);
     }
     s_state.prevMillis = ofGetElapsedMillis();
-    s_state.pacer.frameStarted(s_state.prevMillis);
+    // A woken frame comes between beats and leaves them where they were.
+    if (!woken) s_state.pacer.frameStarted(s_state.prevMillis);
     // Seconds as a double: a float loses whole milliseconds after some hours of play.
     double now = s_state.prevMillis / 1000.0;
     s_state.lastFrameTime = now - s_state.timeThen;
@@ -546,6 +573,15 @@ void ofAppGlutWindow::close_cb() {
     s_state.looping = false;
     if (s_state.focus) focusChanged(false);
     glutLeaveMainLoop();
+}
+
+void ofAppGlutWindow::wake() {
+    PacingWait& wait = pacingWait();
+    {
+        std::lock_guard<std::mutex> hold(wait.lock);
+        wait.pending = true;
+    }
+    wait.woken.notify_one();
 }
 
 void ofAppGlutWindow::leaveLoop() {

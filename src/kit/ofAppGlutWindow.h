@@ -94,6 +94,10 @@ public:
 
     // Leaves the freeglut loop without the close handling of a player's close.
     static void leaveLoop();
+    // Any thread: the idle pass waiting for the next frame's beat starts the
+    // frame at once (a wake while no wait is under way ends the next one).
+    // The beat itself stays, so waking never raises the frame rate for long.
+    static void wake();
 
     // The one focus handler: a report equal to the current state changes nothing.
     static void focusChanged(bool visible);

@@ -37,6 +37,8 @@ void ofExitMainLoop() {
     ofAppGlutWindow::leaveLoop();
 }
 
+void ofWakeMainLoop() { ofAppGlutWindow::wake(); }
+
 ofAppBaseWindow* ofGetWindowPtr() { return s_window; }
 ofBaseApp* ofGetAppPtr() { return s_app.get(); }
 

@@ -26,6 +26,11 @@ void ofRunApp(std::unique_ptr<ofBaseApp> app);
 // this way is that not taken for the player closing an active window.
 void ofExitMainLoop();
 
+// Any thread: the window loop starts its next frame now instead of at its
+// beat, so that work just handed to the main thread runs without waiting out
+// the frame pacing.
+void ofWakeMainLoop();
+
 // The current window and application (null outside ofSetupOpenGL / ofRunApp).
 ofAppBaseWindow* ofGetWindowPtr();
 ofBaseApp* ofGetAppPtr();

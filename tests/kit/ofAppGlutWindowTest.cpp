@@ -459,6 +459,35 @@ TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps)
     });
 }
 
+// Work handed to the main thread from another (the loader's steps) is taken
+// at once: a wake starts the next frame instead of the next beat, however far
+// off the beat is.
+TEST(ofAppGlutWindow, AWakeFromAnotherThreadStartsTheNextFrameBeforeItsBeat) {
+    REQUIRE_DISPLAY();
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        // A beat every 40 s: no frame but a woken one comes within the waits below.
+        app->onSetup = [&]() { ofGetWindowPtr()->setFrameRate(0.025f); };
+        std::atomic<bool> allWoken{false};
+        std::thread driver([&]() {
+            bool woken = waitFor([&] { return rec->updates >= 1; }, 20000);
+            for (int wake = 0; woken && wake < 3; ++wake) {
+                const int before = rec->updates;
+                ofWakeMainLoop();
+                woken = waitFor([&] { return rec->updates > before; }, 20000);
+            }
+            allWoken = woken;
+            rec->quit = true;
+            ofWakeMainLoop();
+        });
+        runWindow(std::move(app), 320, 240);
+        driver.join();
+        EXPECT_TRUE(allWoken.load());
+        EXPECT_GE(rec->updates.load(), 4);
+    });
+}
+
 TEST(ofAppGlutWindow, LeavingTheLoopRunsTheExitStepsOnce) {
     REQUIRE_DISPLAY();
     inChildProcess([&]() {

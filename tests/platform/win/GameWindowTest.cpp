@@ -39,14 +39,21 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    {
+        // The shipped splash goes as soon as loading ends, which may come
+        // before a screenshot: a long minimum holds it up for this one.
+        CopiedResourceRoot root;
+        ASSERT_FALSE(root.path().empty());
+        ASSERT_TRUE(root.replace("aspect/1024x768/win_splash.xml", "timeout=\"0\"", "timeout=\"1000\""));
+        GameProcess game(kGame, display.name(), root.path());
+        ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
+        const std::string splash = screenshot(display, "game_window_splash.png", 100, 40);
+        expectLetterbox(splash, kSplashPicture, 100, 40, 1);
+        expectLetterbox(splash, kSplashPicture, 900, 740, 1);
+    }
+
     GameProcess game(kGame, display.name());
     ASSERT_TRUE(game.started());
-
-    ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
-    const std::string splash = screenshot(display, "game_window_splash.png", 100, 40);
-    expectLetterbox(splash, kSplashPicture, 100, 40, 1);
-    expectLetterbox(splash, kSplashPicture, 900, 740, 1);
-
     ASSERT_TRUE(game.waitForLine("screen change to \"MainMenu\" finished", 30000)) << game.log();
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 30000)) << game.log();
     const std::string menu = screenshotOfPicture(display, "game_window_main_menu.png", kMenuPicture, 60, 300, 4);
@@ -324,7 +331,7 @@ TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
     ASSERT_TRUE(root.write("data/splash.xml", "<Splashes/>"));
     // A long minimum keeps the splash up until the close arrives, however
     // fast loading is.
-    ASSERT_TRUE(root.replace("aspect/1024x768/win_splash.xml", "timeout=\"0.5\"", "timeout=\"10\""));
+    ASSERT_TRUE(root.replace("aspect/1024x768/win_splash.xml", "timeout=\"0\"", "timeout=\"10\""));
     {
         GameProcess game(kGame, display.name(), root.path());
         ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
