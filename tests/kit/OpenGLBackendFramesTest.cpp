@@ -322,6 +322,29 @@ TEST_F(OpenGLBackendFrames, GentleChangesWaitOneFrameWhileTheWindowRestsAndBrisk
     backend->setGentlePixels(0.0f);
 }
 
+TEST_F(OpenGLBackendFrames, PiecesHeldForSmallMovesLandOnTheirFrameWhileTheWindowRests) {
+    backend->setNearPixels(1.0f, 3);
+    backend->setGentlePixels(2.0f);
+    keptInWindow = false;
+    backend->setResting(false);
+    backend->redrawNextFrameInFull();
+    DamageScene scene;
+    ASSERT_EQ(frame(scene), Outcome::Full);
+    backend->setResting(true);
+    // Three frames held, then the fourth lands the icon where it is.
+    const Outcome expected[] = {Outcome::Unchanged, Outcome::Unchanged, Outcome::Unchanged, Outcome::Partial};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        scene.iconX += 0.1f;
+        EXPECT_EQ(frame(scene), expected[i]) << "frame " << i;
+    }
+    const std::vector<uint8_t> shown = damageTestPixels();
+    backend->setResting(false);
+    frame(scene, false);
+    EXPECT_TRUE(shown == damageTestPixels());
+    backend->setGentlePixels(0.0f);
+    backend->setNearPixels(0.0f, 0);
+}
+
 // Sparks over the window, each a small quad that moves and fades from one
 // frame to the next, over a stretched picture, a turned one, a picture under
 // a scissor and a patch whose corners differ in colour.
