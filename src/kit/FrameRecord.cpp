@@ -439,11 +439,13 @@ bool FrameRecord::addChangedTriangles(const FrameRecord& earlier, const Item& be
     return true;
 }
 
+bool FrameRecord::comparableTo(const FrameRecord& shown) const {
+    return shown.m_width == m_width && shown.m_height == m_height && shown.m_items.size() == m_items.size() &&
+           m_pixelBaseKnown && shown.m_pixelBaseKnown && shown.m_pixelBase == m_pixelBase;
+}
+
 size_t FrameRecord::holdSmallMoves(const FrameRecord& shown, float pixels) {
-    if (!(pixels > 0.0f) || shown.m_width != m_width || shown.m_height != m_height ||
-        shown.m_items.size() != m_items.size() || !m_pixelBaseKnown || !shown.m_pixelBaseKnown ||
-        shown.m_pixelBase != m_pixelBase)
-        return 0;
+    if (!(pixels > 0.0f) || !comparableTo(shown)) return 0;
     auto movedLess = [pixels](const BatchVertex& a, const BatchVertex& b) {
         return std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels && a.z == b.z && a.u == b.u &&
                a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -468,6 +470,27 @@ size_t FrameRecord::holdSmallMoves(const FrameRecord& shown, float pixels) {
         }
     }
     return held;
+}
+
+bool FrameRecord::changesAreGentle(const FrameRecord& shown, float pixels) const {
+    if (!comparableTo(shown)) return false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& before = shown.m_items[i];
+        const Item& after = m_items[i];
+        if (before.count != after.count || !sameHeader(before, after)) return false;
+        if (after.clear) continue;
+        const bool inPixels = after.base == m_pixelBase;
+        const BatchVertex* old = shown.vertices(before);
+        const BatchVertex* now = vertices(after);
+        for (size_t k = 0; k < after.count; ++k) {
+            const BatchVertex& a = old[k];
+            const BatchVertex& b = now[k];
+            if (a.z != b.z || a.u != b.u || a.v != b.v) return false;
+            if (a.x == b.x && a.y == b.y) continue;
+            if (!inPixels || !(std::fabs(a.x - b.x) < pixels) || !(std::fabs(a.y - b.y) < pixels)) return false;
+        }
+    }
+    return true;
 }
 
 void FrameRecord::damageSince(const FrameRecord& earlier, DamageList& damage) const {

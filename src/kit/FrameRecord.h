@@ -125,6 +125,11 @@ public:
     // items alike in kind, state, texture and size between the two are
     // looked at, in a frame of as many items. The count of pieces kept.
     size_t holdSmallMoves(const FrameRecord& shown, float pixels);
+    // Whether every difference from the shown record is gentle: colours
+    // only, or corners moved by less than the pixels. Texture coordinates,
+    // depth, items and their states are to be alike; corners count as
+    // pixels only under the pixel base.
+    bool changesAreGentle(const FrameRecord& shown, float pixels) const;
 
 private:
     DamageRect boundsOf(const Item& item, size_t first, size_t count) const;
@@ -133,6 +138,9 @@ private:
     bool addChangedTriangles(const FrameRecord& earlier, const Item& before, const Item& after,
                              DamageList& damage) const;
     bool sameHeader(const Item& a, const Item& b) const;
+    // Same size, as many items and the same pixel base: pieces of the two
+    // can be compared item by item.
+    bool comparableTo(const FrameRecord& shown) const;
     static bool quadCovers(const BatchVertex* v, const DamageRect& rect);
 
     int m_width = 0;

@@ -854,10 +854,19 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
         // record too, so their moves add up from frame to frame until they
         // show; every so often all are drawn where they are.
         const bool held = m_nearHeld < m_nearHoldFrames && now.holdSmallMoves(before, m_nearPixels) > 0;
+        const bool landing = m_nearHeld > 0 && m_nearHeld >= m_nearHoldFrames;
         m_nearHeld = held ? m_nearHeld + 1 : 0;
         now.damageSince(before, m_damage);
         if (m_damage.size() == 0) {
             m_current = 1 - m_current;
+            return FrameOutcome::Unchanged;
+        }
+        // A frame that lands the held pieces where they are is not put off.
+        if (m_resting && m_gentlePixels > 0.0f && !m_heldGently && !landing &&
+            now.changesAreGentle(before, m_gentlePixels)) {
+            // The shown record stays the one the next frame is compared with.
+            m_heldGently = true;
+            m_damage.clear();
             return FrameOutcome::Unchanged;
         }
         // Clipped passes over most of the window cost more than one whole.
@@ -873,6 +882,7 @@ OpenGLBackend::FrameOutcome OpenGLBackend::finishFrame(bool windowKeepsFrames) {
     }
     if (!windowKeepsFrames) copyKeptFrameToWindow();
     m_current = 1 - m_current;
+    m_heldGently = false;
     m_previousValid = true;
     m_fullNext = false;
     return full ? FrameOutcome::Full : FrameOutcome::Partial;

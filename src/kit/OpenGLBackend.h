@@ -3,6 +3,7 @@
 // fixed-function matrices, client vertex arrays and 2-D textures. Entry
 // points beyond OpenGL 1.1 come through GLEW.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -102,6 +103,14 @@ public:
     // drawn as often as it moves a pixel, not every frame, and where it
     // stops it is drawn exactly. 0 pixels (the default) draws every change.
     void setNearPixels(float pixels, int holdFrames);
+    // While the window rests, a frame whose changes since the shown one are
+    // all gentle (colours, corners moved by less than the pixels) waits for
+    // the next when the frame before it was drawn: a twinkle, a pulse or a
+    // drift is drawn at half the resting rate, a brisk move at all of it.
+    // 0 pixels (the default) holds nothing.
+    void setGentlePixels(float pixels) { m_gentlePixels = std::max(pixels, 0.0f); }
+    // Whether the window's loop rests this frame (set before endFrame).
+    void setResting(bool resting) { m_resting = resting; }
     // The rectangles the last Partial or Full frame drew.
     const DamageList& lastDamage() const { return m_damage; }
     FrameOutcome lastOutcome() const { return m_lastOutcome; }
@@ -171,6 +180,10 @@ private:
     int m_current = 0;
     float m_nearPixels = 0.0f;
     int m_nearHoldFrames = 0;
+    float m_gentlePixels = 0.0f;
+    bool m_resting = false;
+    // The last frame with changes was held as gentle: this one is drawn.
+    bool m_heldGently = false;
     int m_nearHeld = 0;
     DamageList m_damage;
     std::vector<BatchVertex> m_replayScratch;

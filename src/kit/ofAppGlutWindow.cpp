@@ -293,6 +293,7 @@ void ofAppGlutWindow::display_cb() {
     // again (an expose): the kept frame's copy alone would not be shown.
     OpenGLBackend* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend());
     if (gl && !s_state.redisplayPosted) gl->redrawNextFrameInFull();
+    if (gl) gl->setResting(s_state.pacer.isResting(ofGetElapsedMillis()));
     s_state.redisplayPosted = false;
     drawAndShowFrame(app(), s_state.windowW, s_state.windowH, s_state.setupScreen);
     ++s_state.frameCount;

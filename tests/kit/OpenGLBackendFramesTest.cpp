@@ -265,6 +265,86 @@ TEST_F(OpenGLBackendFrames, SmallMovesAreDrawnOnceTheyAddUpToAPixelOrHaveWaitedT
     backend->setNearPixels(0.0f, 0);
 }
 
+TEST_F(OpenGLBackendFrames, GentleChangesWaitOneFrameWhileTheWindowRestsAndBriskOnesNone) {
+    auto at = [](float x, float alpha, bool extra = false) {
+        DamageScene scene;
+        scene.iconX = x;
+        scene.tintAlpha = alpha;
+        scene.extra = extra;
+        return scene;
+    };
+    backend->setGentlePixels(2.0f);
+    struct Step {
+        bool resting;
+        float x;
+        float alpha;
+        bool extra;
+        Outcome expected;
+        float shownX;  // where the picture shown has the icon
+        float shownAlpha;
+        bool shownExtra;
+    };
+    const Step steps[] = {
+        // A fade waits a frame, then is drawn as it stands by then.
+        {true, 4.0f, 0.6f, false, Outcome::Unchanged, 4.0f, 0.8f, false},
+        {true, 4.0f, 0.5f, false, Outcome::Partial, 4.0f, 0.5f, false},
+        // So does a move of less than the gentle pixels since shown.
+        {true, 5.5f, 0.5f, false, Outcome::Unchanged, 4.0f, 0.5f, false},
+        {true, 5.5f, 0.5f, false, Outcome::Partial, 5.5f, 0.5f, false},
+        // A move of more, a piece that comes, or a window in use: at once.
+        {true, 8.0f, 0.5f, false, Outcome::Partial, 8.0f, 0.5f, false},
+        {true, 8.0f, 0.5f, true, Outcome::Partial, 8.0f, 0.5f, true},
+        {false, 8.0f, 0.3f, true, Outcome::Partial, 8.0f, 0.3f, true},
+        {false, 8.0f, 0.2f, true, Outcome::Partial, 8.0f, 0.2f, true},
+        // Nothing changed is no frame to wait for.
+        {true, 8.0f, 0.2f, true, Outcome::Unchanged, 8.0f, 0.2f, true},
+        {true, 8.0f, 0.1f, true, Outcome::Unchanged, 8.0f, 0.2f, true},
+    };
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "kept in the window frame buffer" : "kept in a frame buffer of its own");
+        keptInWindow = window;
+        backend->setResting(false);
+        backend->redrawNextFrameInFull();
+        ASSERT_EQ(frame(at(4.0f, 0.8f)), Outcome::Full);
+        std::vector<std::vector<uint8_t>> shown;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& step = steps[i];
+            backend->setResting(step.resting);
+            EXPECT_EQ(frame(at(step.x, step.alpha, step.extra)), step.expected) << "step " << i;
+            shown.push_back(damageTestPixels());
+        }
+        backend->setResting(false);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            frame(at(steps[i].shownX, steps[i].shownAlpha, steps[i].shownExtra), false);
+            EXPECT_TRUE(shown[i] == damageTestPixels()) << "step " << i;
+        }
+    }
+    backend->setGentlePixels(0.0f);
+}
+
+TEST_F(OpenGLBackendFrames, PiecesHeldForSmallMovesLandOnTheirFrameWhileTheWindowRests) {
+    backend->setNearPixels(1.0f, 3);
+    backend->setGentlePixels(2.0f);
+    keptInWindow = false;
+    backend->setResting(false);
+    backend->redrawNextFrameInFull();
+    DamageScene scene;
+    ASSERT_EQ(frame(scene), Outcome::Full);
+    backend->setResting(true);
+    // Three frames held, then the fourth lands the icon where it is.
+    const Outcome expected[] = {Outcome::Unchanged, Outcome::Unchanged, Outcome::Unchanged, Outcome::Partial};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        scene.iconX += 0.1f;
+        EXPECT_EQ(frame(scene), expected[i]) << "frame " << i;
+    }
+    const std::vector<uint8_t> shown = damageTestPixels();
+    backend->setResting(false);
+    frame(scene, false);
+    EXPECT_TRUE(shown == damageTestPixels());
+    backend->setGentlePixels(0.0f);
+    backend->setNearPixels(0.0f, 0);
+}
+
 // Sparks over the window, each a small quad that moves and fades from one
 // frame to the next, over a stretched picture, a turned one, a picture under
 // a scissor and a patch whose corners differ in colour.

@@ -85,8 +85,12 @@ void WinPMApp::setup() {
     ofBackground(0, 0, 0);
     // A slow drift, a turning light or a swaying arrow is drawn each time it
     // has moved a pixel rather than every frame; where it stops it is drawn
-    // exactly within a fifth of a second.
-    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) gl->setNearPixels(1.0f, 12);
+    // exactly within a fifth of a second. On a screen left alone, twinkles
+    // and pulses are drawn at half the resting rate.
+    if (auto* gl = dynamic_cast<OpenGLBackend*>(&ofGetGraphicsBackend())) {
+        gl->setNearPixels(1.0f, 12);
+        gl->setGentlePixels(2.0f);
+    }
     m_screenMode = ofGetWindowMode() == OF_WINDOW ? 0 : 1;
 
     auto device = std::make_unique<SteamDevice>();
