@@ -1,70 +1,21 @@
 #pragma once
-// What the reaction screen tests share: the shipped data as resource root
-// on the build variant that limits light (so the light is a setting the test
-// sets), the shipped games, goods, element and group pictures, fonts, English
-// texts and quotes, and a sound table whose every play is written into a
-// log at once. Make it after a ScopedRecordingBackend. Element names come
-// from the shipped game, never from the test.
+// What the reaction screen tests share: the shipped world with its goods and
+// the sounds of a reaction and its result.
 
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/FlowWorld.h"
-#include "media/FontManager.h"
-#include "media/ImageManager.h"
-#include "media/ScreenScaler.h"
-#include "media/SoundFactory.h"
-#include "ui/LoggedSounds.h"
-#include "ui/WidgetXml.h"
-#include "utils/Random15.h"
+#include "app/ShippedFlowWorld.h"
 #include "utils/json/JsonDocument.h"
 
-class ReactionWorld : public FlowWorld {
+class ReactionWorld : public ShippedFlowWorld {
 public:
-    static constexpr const char* kGame = "main_game_1";
-
-    ReactionWorld() : FlowWorld(16, PK_DATA_DIR) {
-        ScreenScaler::instance() = ScreenScaler();
-        ScreenScaler::instance().setDesignSize(1024, 768);
-        ScreenScaler::instance().setWindowSize(1024, 768);
-        clearXmlDocumentCache();
-        app->createImageManager();
-        app->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
-        auto fonts = std::make_unique<FontManager>(PK_DATA_DIR);
-        fonts->load("resolution/1024x768/fontconfig.xml");
-        fonts->setLanguage("EN", {});
-        app->setFontManager(std::move(fonts));
-        app->collectGlyphs();
-        app->loadQuotes();
-        app->loadElementImages();
-        app->loadGroupImages();
+    ReactionWorld() {
         app->getCommodityManager()->load(app->resourcePath("shop/commodities.xml"));
-        registerScreens({"Groups"});
-        flow().init();
-        app->runMainThreadTasks();
-        flow().setCurrentGame(kGame);
-
-        // Every sound preloaded, so a play is logged in the frame it happens.
-        installSoundFactory(std::make_unique<LoggedSoundFactory>(sounds));
-        const std::string table = path("sounds.xml");
-        std::ofstream out(table);
-        out << "<Sounds>";
-        for (const char* name : {"flight", "flash", "new_element", "old_element", "synthesis_complete"})
-            out << "<Sound name=\"" << name << "\" preload=\"1\">/sounds/" << name << ".ogg</Sound>";
-        out << "<Voice name=\"new_element\" preload=\"1\">/sounds/voice_new_element.ogg</Voice>";
-        out << "<Voice name=\"morv_thanks\" preload=\"1\">/sounds/voice_morv_thanks.ogg</Voice>";
-        out << "</Sounds>";
-        out.close();
-        app->getSoundLoader().load(table, PK_DATA_DIR);
-        srand15(7);
+        openGames();
+        loadLoggedSounds({"flight", "flash", "new_element", "old_element", "synthesis_complete"},
+                         {"new_element", "morv_thanks"});
         markRequests();
-    }
-    ~ReactionWorld() {
-        clearXmlDocumentCache();
-        installSoundFactory(nullptr);
-        ScreenScaler::instance() = ScreenScaler();
     }
 
     // Forgets the screen requests made so far, for requests().
@@ -76,7 +27,6 @@ public:
         for (size_t i = m_mark; i < all.size(); ++i) count += all[i].first == name ? 1 : 0;
         return count;
     }
-    Game& game() { return *flow().getGame(kGame); }
     // The names of the shipped game's elements, in name order.
     std::vector<std::string> names(size_t count) {
         std::vector<std::string> out;
@@ -92,8 +42,6 @@ public:
         for (const std::string& line : sounds) played.push_back(line.substr(6));
         return played;
     }
-
-    Log sounds;
 
 private:
     size_t m_mark = 0;
