@@ -11,30 +11,50 @@ namespace {
 
 std::atomic<BackgroundWriter*> g_writer{nullptr};
 
-// Serialises when asked to and writes through the device; false, with one
-// log line, when the file could not be written.
-bool writeSnapshot(const std::string& path, std::string& text, const BackgroundWriter::Serialiser& serialise) {
+void logWriteFailure(const std::string& path, const std::string& failure) {
+    logMessage(OF_ERROR, "Could not write %s (%s); the file keeps its earlier content", path.c_str(),
+               failure.c_str());
+}
+
+// Makes the text when a serialiser is given; false, with one log line, when
+// the serialiser fails.
+bool makeText(const std::string& path, std::string& text, const BackgroundWriter::Serialiser& serialise) {
+    if (!serialise) return true;
+    try {
+        text = serialise();
+        return true;
+    } catch (const std::exception& error) {
+        logWriteFailure(path, error.what());
+        return false;
+    }
+}
+
+// Writes through the device; false, with one log line, when the file could
+// not be written.
+bool writeSnapshot(const std::string& path, const std::string& text) {
     std::string failure = "the device refused it";
     try {
-        if (serialise) text = serialise();
         Device* device = getDevice();
         if (device && device->writeDocument(path, text)) return true;
         if (!device) failure = "there is no device";
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    logMessage(OF_ERROR, "Could not write %s (%s); the file keeps its earlier content", path.c_str(),
-               failure.c_str());
+    logWriteFailure(path, failure);
     return false;
 }
 
 // The file, then its copy when asked: a copy that cannot be written is
 // logged and stays one step behind, which is all it is for.
-bool writeWithCopy(const std::string& path, std::string& text, const BackgroundWriter::Serialiser& serialise,
-                   KeepCopy copy) {
-    if (!writeSnapshot(path, text, serialise)) return false;
-    if (copy == KeepCopy::Yes) writeSnapshot(lastGoodCopyPath(path), text, BackgroundWriter::Serialiser());
+bool writeWithCopy(const std::string& path, const std::string& text, KeepCopy copy) {
+    if (!writeSnapshot(path, text)) return false;
+    if (copy == KeepCopy::Yes) writeSnapshot(lastGoodCopyPath(path), text);
     return true;
+}
+
+bool makeAndWrite(const std::string& path, std::string& text, const BackgroundWriter::Serialiser& serialise,
+                  KeepCopy copy) {
+    return makeText(path, text, serialise) && writeWithCopy(path, text, copy);
 }
 
 } // namespace
@@ -87,6 +107,7 @@ void BackgroundWriter::write(const std::string& path, Serialiser serialise, Fail
 void BackgroundWriter::enqueue(Request request) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        request.number = ++m_requestsNumbered;
         if (m_running && !m_stopping) {
             // The newer snapshot takes the older one's turn at the back, so
             // the queue stays in hand-over order and no file waits for ever.
@@ -105,7 +126,7 @@ void BackgroundWriter::enqueue(Request request) {
             return;
         }
     }
-    perform(request, false);
+    perform(request, false, true);
 }
 
 bool BackgroundWriter::writeAndWait(const std::string& path, std::string text, KeepCopy copy) {
@@ -129,6 +150,82 @@ void BackgroundWriter::flush(const std::string& path) {
     m_written.wait(lock, [this, &path] { return !isBusyWith(path); });
 }
 
+bool BackgroundWriter::pendingText(const std::string& path, std::string& text) {
+    if (onWriterThread()) return false;
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        const bool writingIt = m_writing && m_current == path;
+        Request* queued = queuedRequest(path);
+        if (queued && !queued->serialise) {
+            text = queued->text;
+            return true;
+        }
+        // A snapshot is made here rather than after the writes ahead of it
+        // reach the disk; not while an older one of the file is being made
+        // on the writer's thread, since snapshots of a file share their parts.
+        if (queued && !queued->beingMade && !(writingIt && !m_currentText)) {
+            switch (makeOnReader(lock, *queued, text)) {
+                case Made::Yes: return true;
+                case Made::Replaced: continue;
+                case Made::Failed:
+                    // The writer reports the failure; the disk keeps the text.
+                    m_written.wait(lock, [this, &path] { return !isBusyWith(path); });
+                    return false;
+            }
+        }
+        if (!queued) {
+            if (!writingIt) return false;
+            if (m_currentText) {
+                text = *m_currentText;
+                return true;
+            }
+        }
+        // Its text is being made on another thread, which tells once it is
+        // (or once the write has ended without it).
+        m_written.wait(lock);
+    }
+}
+
+BackgroundWriter::Request* BackgroundWriter::queuedRequest(const std::string& path) {
+    for (Request& request : m_queue)
+        if (request.path == path) return &request;
+    return nullptr;
+}
+
+BackgroundWriter::Made BackgroundWriter::makeOnReader(std::unique_lock<std::mutex>& lock, Request& request,
+                                                      std::string& text) {
+    request.beingMade = true;
+    const std::string path = request.path;
+    const uint64_t number = request.number;
+    Serialiser serialise = request.serialise;
+    lock.unlock();
+    std::string made;
+    bool ok = true;
+    try {
+        made = serialise();
+    } catch (...) {
+        // The writer runs it again, and logs and reports the failure.
+        ok = false;
+    }
+    lock.lock();
+    // A newer snapshot of the file may have taken the request's place.
+    Request* same = queuedRequest(path);
+    if (same && same->number != number) same = nullptr;
+    if (same) {
+        same->beingMade = false;
+        if (ok) {
+            same->text = made;
+            same->serialise = Serialiser();
+        }
+    }
+    m_wake.notify_all();
+    m_written.notify_all();
+    if (!same) return Made::Replaced;
+    if (!ok) return Made::Failed;
+    text = std::move(made);
+    return Made::Yes;
+}
+
 void BackgroundWriter::setObserver(Observer observer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_observer = std::move(observer);
@@ -149,11 +246,13 @@ void BackgroundWriter::run() {
         m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty() || !m_discarded.empty(); });
         std::vector<Request> discarded;
         discarded.swap(m_discarded);
-        if (m_queue.empty()) {
+        if (m_queue.empty() || m_queue.front().beingMade) {
             lock.unlock();
             discarded.clear();
             lock.lock();
             if (m_stopping && m_queue.empty()) return;
+            // A reader makes the first one's text: it is taken once made.
+            m_wake.wait(lock, [this] { return m_queue.empty() || !m_queue.front().beingMade; });
             continue;
         }
         Request request = std::move(m_queue.front());
@@ -163,19 +262,31 @@ void BackgroundWriter::run() {
         lock.unlock();
 
         discarded.clear();
-        perform(request, true);
+        // The text is made before the disk is touched; from then on a reader
+        // of the file takes it from here instead of waiting for the disk.
+        const bool made = makeText(request.path, request.text, request.serialise);
+        request.serialise = Serialiser();
+        if (made) {
+            auto text = std::make_shared<const std::string>(request.text);
+            lock.lock();
+            m_currentText = std::move(text);
+            m_written.notify_all();
+            lock.unlock();
+        }
+        perform(request, true, made);
         // Whatever the snapshot held goes here, off the main thread.
         request = Request();
 
         lock.lock();
         m_writing = false;
         m_current.clear();
+        m_currentText.reset();
         m_written.notify_all();
     }
 }
 
-void BackgroundWriter::perform(Request& request, bool postReport) {
-    const bool written = writeWithCopy(request.path, request.text, request.serialise, request.copy);
+void BackgroundWriter::perform(Request& request, bool postReport, bool made) {
+    const bool written = made && makeAndWrite(request.path, request.text, request.serialise, request.copy);
     Observer observer;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -200,7 +311,7 @@ void saveDocument(const std::string& path, std::string text, BackgroundWriter::F
         writer->write(path, std::move(text), std::move(onFailure), copy);
         return;
     }
-    if (!writeWithCopy(path, text, BackgroundWriter::Serialiser(), copy) && onFailure) onFailure();
+    if (!writeWithCopy(path, text, copy) && onFailure) onFailure();
 }
 
 void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialise,
@@ -210,16 +321,19 @@ void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialis
         return;
     }
     std::string text;
-    if (!writeWithCopy(path, text, serialise, copy) && onFailure) onFailure();
+    if (!makeAndWrite(path, text, serialise, copy) && onFailure) onFailure();
 }
 
 bool saveDocumentAndWait(const std::string& path, std::string text, KeepCopy copy) {
     if (BackgroundWriter* writer = getBackgroundWriter()) return writer->writeAndWait(path, std::move(text), copy);
-    return writeWithCopy(path, text, BackgroundWriter::Serialiser(), copy);
+    return writeWithCopy(path, text, copy);
 }
 
 bool readSavedDocument(const std::string& path, std::string& text) {
-    if (BackgroundWriter* writer = getBackgroundWriter()) writer->flush(path);
+    // A write still waiting or under way holds the newest text; the disk
+    // has it once no write of the file is left.
+    BackgroundWriter* writer = getBackgroundWriter();
+    if (writer && writer->pendingText(path, text)) return true;
     Device* device = getDevice();
     return device && !path.empty() && device->readDocument(path, text);
 }

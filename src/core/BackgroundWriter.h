@@ -6,7 +6,9 @@
 // the device writes (temporary file, flush, rename, folder flush); a newer
 // snapshot of a file that is still waiting replaces the older one, so a file
 // never goes back to an older snapshot. A failed write is logged, leaves the
-// old file whole and is reported to the file's owner on the main thread.
+// old file whole and is reported to the file's owner on the main thread. A
+// read of a file through the writer takes the newest text handed over, so
+// the main thread never waits for its own write to reach the disk.
 //
 // The application owns the one writer: it starts it when made, installs it
 // for the lower layers (setBackgroundWriter) and stops it last, after every
@@ -14,6 +16,7 @@
 // are written at once on the caller's thread.
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,7 +35,9 @@ std::string lastGoodCopyPath(const std::string& path);
 
 class BackgroundWriter {
 public:
-    // Runs on the writer thread; must read nothing the main thread changes.
+    // Runs once, on the writer's thread or on that of a reader of the file
+    // (pendingText); must read nothing the main thread changes, nor anything a
+    // snapshot of another file reads.
     using Serialiser = std::function<std::string()>;
     // Runs on the main thread after a failed write of the file it came with.
     using FailureReport = std::function<void()>;
@@ -70,6 +75,11 @@ public:
     void flush();
     // Waits until the file has no write waiting or running.
     void flush(const std::string& path);
+    // The text the file gets from the newest write of it still waiting or
+    // under way, without waiting for the disk: a waiting snapshot is made
+    // into text here. False when no write of the file is left, so that the
+    // disk has its newest text, or when the snapshot could not be made.
+    bool pendingText(const std::string& path, std::string& text);
 
     void setObserver(Observer observer);
 
@@ -82,14 +92,27 @@ private:
         KeepCopy copy = KeepCopy::No;
         // Set to 1 when written, 2 when not; a waiting caller reads it.
         std::shared_ptr<std::atomic<int>> outcome;
+        // Tells the request apart while a reader makes its text.
+        uint64_t number = 0;
+        // A reader runs the serialiser; the writer waits for the text.
+        bool beingMade = false;
     };
 
     void enqueue(Request request);
     void run();
     // Writes one file on the calling thread; reports a failure through the
     // poster when asked to, else runs the report at once.
-    void perform(Request& request, bool postReport);
+    // made: false when the text could not be made from the snapshot, which
+    // is then a failed write.
+    void perform(Request& request, bool postReport, bool made);
     bool isBusyWith(const std::string& path) const;
+    // The newest request of the file waiting in the queue, or null.
+    Request* queuedRequest(const std::string& path);
+    // Makes the text of a waiting request on the reader's thread and leaves
+    // it in the request for the writer; text is set only when Yes. The lock
+    // is held on entry and on return, not while the serialiser runs.
+    enum class Made { Yes, Failed, Replaced };
+    Made makeOnReader(std::unique_lock<std::mutex>& lock, Request& request, std::string& text);
     bool onWriterThread() const;
 
     Poster m_post;
@@ -100,6 +123,9 @@ private:
     // Replaced snapshots wait here to be freed by the writer, not the main thread.
     std::vector<Request> m_discarded;
     std::string m_current;
+    // The text of the write under way, once made.
+    std::shared_ptr<const std::string> m_currentText;
+    uint64_t m_requestsNumbered = 0;
     bool m_writing = false;
     bool m_stopping = false;
     bool m_running = false;
@@ -121,8 +147,8 @@ void saveDocument(const std::string& path, BackgroundWriter::Serialiser serialis
 // Writes a player's file through the installed writer (or at once) and
 // waits for it: whether it landed.
 bool saveDocumentAndWait(const std::string& path, std::string text, KeepCopy copy = KeepCopy::No);
-// Reads a player's file through the device once a write of it still waiting
-// in the installed writer has landed.
+// Reads a player's file: the text of the newest write of it still waiting in
+// the installed writer, else the file through the device.
 bool readSavedDocument(const std::string& path, std::string& text);
 // Waits for every write handed to the installed writer.
 void flushSavedDocuments();

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,50 @@ TEST_F(BackgroundWriterTest, ReadsThroughTheInstalledWriterSeeTheNewestText)
         ASSERT_TRUE(readSavedDocument("doc", text));
         EXPECT_EQ(text, std::to_string(i));
     }
+    setBackgroundWriter(nullptr);
+}
+
+TEST_F(BackgroundWriterTest, AReadTakesTheNewestTextHandedOverWithoutWaitingForTheDisk)
+{
+    writer.start();
+    setBackgroundWriter(&writer);
+    device->files["doc"] = "old";
+    device->gated = "doc";
+    saveDocument("doc", [] { return std::string("made"); });
+    device->waitUntilHolding();
+    std::string text;
+    ASSERT_TRUE(readSavedDocument("doc", text));
+    EXPECT_EQ(text, "made") << "the write under way";
+    saveDocument("doc", std::string("newer"));
+    ASSERT_TRUE(readSavedDocument("doc", text));
+    EXPECT_EQ(text, "newer") << "the snapshot waiting behind it";
+    EXPECT_EQ(device->files["doc"], "old") << "neither read waited for the disk";
+    device->open();
+    writer.flush();
+    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"doc=made", "doc=newer"}));
+
+    // A snapshot behind another file's write is made by the read, once.
+    device->gated = "other";
+    saveDocument("other", std::string("x"));
+    device->waitUntilHolding();
+    std::atomic<int> made{0};
+    saveDocument("doc", [&made] {
+        ++made;
+        return std::string("late");
+    });
+    ASSERT_TRUE(readSavedDocument("doc", text));
+    EXPECT_EQ(text, "late");
+    device->open();
+    writer.flush();
+    EXPECT_EQ(made, 1) << "the writer writes the text the read made";
+    EXPECT_EQ(device->files["doc"], "late");
+
+    // A snapshot that cannot be made leaves the disk's text to read.
+    writer.flush();
+    saveDocument("doc", []() -> std::string { throw std::runtime_error("no text"); });
+    text.clear();
+    ASSERT_TRUE(readSavedDocument("doc", text));
+    EXPECT_EQ(text, "late");
     setBackgroundWriter(nullptr);
 }
 

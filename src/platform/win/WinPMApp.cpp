@@ -199,7 +199,12 @@ void WinPMApp::drawAhead() {
 }
 
 void WinPMApp::frameShown() {
-    if (m_splashFrameDrawn) logMessage(OF_NOTICE, "splash: first frame drawn");
+    if (m_splashFrameDrawn) {
+        logMessage(OF_NOTICE, "splash: first frame drawn");
+        // The splash starts loading in an update after its first frame; that
+        // update need not wait for the next frame's beat.
+        ofWakeMainLoop();
+    }
     if (m_frameDrawn && m_application)
         logMessage(OF_NOTICE, "first frame of \"%s\" drawn", m_application->currentLayoutName().c_str());
     m_splashFrameDrawn = false;
