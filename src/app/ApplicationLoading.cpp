@@ -147,6 +147,9 @@ void Application::connectConfigRequester() {
 void Application::setLoadingProgress(float fraction) {
     JsonDocument document(loadingProgressText(fraction));
     sendEventByName(event_application_progress_loading, this, EventParameter::fromJson(document));
+    // The bar moves in the next frame rather than at its beat, so that what
+    // drawing it takes is done while the loader works on.
+    ofWakeMainLoop();
 }
 
 void Application::load() {
@@ -163,6 +166,9 @@ void Application::load() {
     setLoadingProgress(0.0f);
     if (!here([this] { initFeaturedManager(); })) return;
     setLoadingProgress(0.1f);
+    // The sounds decode while the main thread draws the splash's first
+    // moving bar, which the steps handed to it would otherwise wait for.
+    if (!here([this] { loadSounds(); })) return;
     // The launch parameters kept for the remote notifications are the main
     // thread's.
     if (!main([this] { createRemoteNotifications(); })) return;
@@ -177,15 +183,14 @@ void Application::load() {
     if (!main([this] { loadCommodities(); })) return;
     // The games list is read here; the games themselves are made by the
     // main-thread parts it hands over, and their saves converted after them
-    // there, while the sounds decode here.
+    // there.
     if (!here([this] { m_gameFlow.init(); })) return;
-    const std::shared_ptr<bool> saves = handToMainThread([this] {
-        createNotificationMng();
-        convertSaves(false);
-    });
-    if (!here([this] { loadSounds(); })) return;
     setLoadingProgress(0.3f);
-    if (!waitForMainThread(saves)) return;
+    if (!main([this] {
+            createNotificationMng();
+            convertSaves(false);
+        }))
+        return;
     setLoadingProgress(0.4f);
     if (!here([this] {
             if (!m_networking) return;

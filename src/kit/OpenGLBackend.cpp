@@ -25,7 +25,11 @@ GlPixelFormat glFormat(TextureFormat format) {
     case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     case TextureFormat::RGB8: return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
     case TextureFormat::RGBA4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case TextureFormat::LuminanceAlpha8: return {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+    // Held as RGBA by the driver (the luminance in red, green and blue, so
+    // every sample is the same): text then draws with the drawing code of
+    // the pictures, which a software renderer compiles once per texture
+    // format at its first use, some 20 ms each on the way to the first screen.
+    case TextureFormat::LuminanceAlpha8: return {GL_RGBA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }

@@ -26,7 +26,12 @@ AudioSystem& soundSystem() {
 AudioSystem& ofSoundGetSystem() { return soundSystem(); }
 
 void ofSoundUpdate() {
-    ScopedLock lock(soundLock());
+    // A sound loading on another thread holds the lock while it decodes; the
+    // frame does not wait for it, and the mixer catches up at the next one.
+    if (!soundLock().tryLock()) return;
+    struct Unlock {
+        ~Unlock() { soundLock().unlock(); }
+    } unlock;
     if (soundSystem().isInitialised()) soundSystem().update();
 }
 
