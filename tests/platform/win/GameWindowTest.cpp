@@ -48,8 +48,12 @@ TEST(GameWindow, OpensOnTheSplashReachesTheMainMenuAndEndsOnLeftAltF4) {
         GameProcess game(kGame, display.name(), root.path());
         ASSERT_TRUE(game.waitForLine("splash: first frame drawn", 30000)) << game.log();
         const std::string splash = screenshot(display, "game_window_splash.png", 100, 40);
-        expectLetterbox(splash, kSplashPicture, 100, 40, 1);
-        expectLetterbox(splash, kSplashPicture, 900, 740, 1);
+        expectLetterbox(splash, kSplashPicture, 100, 40, 4);
+        expectLetterbox(splash, kSplashPicture, 900, 740, 4);
+        // The name has a picture of its own, at 112,290 of the design and
+        // drawn at its size over the stretched background.
+        const std::string title = std::string(PK_DATA_DIR) + "/resolution/1024x768/splash/splash_title.png";
+        expectNear(pictureTexel(splash, 171 + 112 + 143, 290 + 76), pictureTexel(title, 143, 76), "the name");
     }
 
     GameProcess game(kGame, display.name());
