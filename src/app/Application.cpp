@@ -24,6 +24,7 @@
 #include "media/ImageManager.h"
 #include "media/PostProcess.h"
 #include "media/ScreenScaler.h"
+#include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "kit/browser/HTMLWindow.h"
 #include "animation/ParticleSystem.h"
@@ -218,7 +219,12 @@ void Application::update(double& elapsedMs) {
     overlay.update(elapsedMs);
     // Timers, dialogs and purchases wait until loading has finished and its
     // last queued step has run: they may need what loading makes.
-    if (runPending(stepBudgetMs)) return;
+    if (runPending(stepBudgetMs)) {
+        // The steps left run in the next frame, not at its beat: they are
+        // what the screen waits for.
+        ofWakeMainLoop();
+        return;
+    }
     if (!loadingFinished) return;
 
     updateToasts(elapsedMs);

@@ -405,9 +405,13 @@ void Application::startLoader() {
         load();
         // Steps added from now on (a focus regain, say) run where they are
         // added. A stopped load leaves the queue as it was.
-        std::lock_guard<std::mutex> hold(m_loaderLock);
-        if (!m_loaderStopping) immediate = true;
-        m_loaderRunning = false;
+        {
+            std::lock_guard<std::mutex> hold(m_loaderLock);
+            if (!m_loaderStopping) immediate = true;
+            m_loaderRunning = false;
+        }
+        // The splash sees the end in the next frame rather than at its beat.
+        ofWakeMainLoop();
     });
 }
 
