@@ -741,13 +741,7 @@ public:
     const std::string& pendingLaunchParams() const { return m_pendingLaunchParams; }
 
 private:
-    // The loader thread and how it waits for the work it hands over: a step
-    // handed over runs on the main thread's next pass (in the order they were
-    // handed over) and, once the loader stops, not at all; on the main thread
-    // it runs at once. The flag answered turns true once the step has run;
-    // waitForMainThread waits for that or for the loader to stop.
-    std::shared_ptr<bool> handToMainThread(const std::function<void()>& step);
-    bool waitForMainThread(const std::shared_ptr<bool>& done);
+    // The loader thread and how it waits for the work it hands over.
     bool runOnMainThread(const std::function<void()>& step);
     // Lets the settings store ask the game-server client for a download,
     // whichever of the two was made first.

@@ -359,16 +359,15 @@ bool Application::loaderStopping() {
     return m_loaderStopping;
 }
 
-std::shared_ptr<bool> Application::handToMainThread(const std::function<void()>& step) {
-    auto done = std::make_shared<bool>(false);
+bool Application::runOnMainThread(const std::function<void()>& step) {
     if (m_mainThreadQueue.isOwnerThread()) {
         step();
-        *done = true;
-        return done;
+        return true;
     }
+    auto done = std::make_shared<bool>(false);
     {
         std::lock_guard<std::mutex> hold(m_loaderLock);
-        if (m_loaderStopping) return done;
+        if (m_loaderStopping) return false;
     }
     m_mainThreadQueue.post([this, step, done] {
         if (loaderStopping()) return;
@@ -377,20 +376,12 @@ std::shared_ptr<bool> Application::handToMainThread(const std::function<void()>&
         *done = true;
         m_loaderChanged.notify_all();
     });
-    // The loader waits for the step sooner or later: the main thread need
-    // not wait for its next frame's beat to run it.
+    // The loader waits for the step: the main thread need not wait for its
+    // next frame's beat to run it.
     ofWakeMainLoop();
-    return done;
-}
-
-bool Application::waitForMainThread(const std::shared_ptr<bool>& done) {
     std::unique_lock<std::mutex> hold(m_loaderLock);
     m_loaderChanged.wait(hold, [&] { return *done || m_loaderStopping; });
     return *done;
-}
-
-bool Application::runOnMainThread(const std::function<void()>& step) {
-    return waitForMainThread(handToMainThread(step));
 }
 
 void Application::startLoader() {
