@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRoot = testing::TempDir() + "swf_anim_root";
+// One folder per process: cases run side by side as processes of their own.
+const std::string kRoot = testing::TempDir() + "swf_anim_root_" + std::to_string(getpid());
 const std::string kAspect = kRoot + "/aspect/1024x768/";
 
 void writeFile(const std::string& relative, const std::string& text) {
@@ -63,6 +64,10 @@ struct EventLog : EventListener {
 
 class SWFAnimTest : public testing::Test {
 protected:
+    ~SWFAnimTest() override {
+        std::error_code ignored;
+        fs::remove_all(kRoot, ignored);
+    }
     // A player read from a layout element (as if from "screen.xml").
     std::unique_ptr<SWFAnim> load(const std::string& layout) {
         TiXmlDocument document;

@@ -1,6 +1,7 @@
 #include "online/cloud/CloudPayload.h"
 
 #include "core/AppServices.h"
+#include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -65,6 +66,9 @@ std::vector<std::string> listCloudSaveFolder() {
     Device* device = getDevice();
     AppServices* services = appServices();
     if (!device || !services) return names;
+    // A file whose first write still waits in the writer is not on disk yet,
+    // and would be left out of the copy.
+    flushSavedDocuments();
     std::vector<FolderEntry> entries;
     if (!device->listFiles(services->dataPath("") + "/", entries)) return names;
     for (const FolderEntry& entry : entries)

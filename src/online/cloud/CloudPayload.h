@@ -35,8 +35,9 @@ inline constexpr size_t kCloudEntityLimit = 1048576;
 // Where a downloaded copy waits until the player lets it replace the saves.
 inline constexpr char kDownloadedSaveFile[] = "save_downloaded.zip";
 
-// The names in the player's writable folder, in listing order (folders left
-// out); empty without a device or services.
+// The names in the player's writable folder once every save handed to the
+// writer has landed, in listing order (folders left out); empty without a
+// device or services.
 std::vector<std::string> listCloudSaveFolder();
 // The listed files the archive packs (".xml" and ".json", ".txt" only with
 // includeText) zipped by the application and Base64-encoded; "" when nothing

@@ -7,6 +7,7 @@
 
 #include "app/FlowWorld.h"
 #include "app/online/cloud/TablePeerAccess.h"
+#include "core/BackgroundWriter.h"
 #include "core/FactoryRegistry.h"
 #include "core/HttpTestServer.h"
 #include "core/MemoryZip.h"
@@ -17,8 +18,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -94,6 +97,20 @@ TEST_F(CloudWorld, PackingTakesTheProgressFilesOfTheListedFolderOnly) {
     const std::string settings = unzipped(debug, "-p");
     EXPECT_NE(settings.find("options_sound 1"), std::string::npos);
     EXPECT_EQ(settings.find("ABCDEFGHIJKLMNOP"), std::string::npos);
+}
+
+// A save handed to the writer whose first write has not landed yet (a fresh
+// episode's file right after the start) belongs in the copy: the listing
+// waits for the writer instead of missing the file.
+TEST_F(CloudWorld, AFileStillWaitingForItsFirstWriteIsListedAndPacked) {
+    ASSERT_NE(getBackgroundWriter(), nullptr);
+    saveDocument(world.path("late_save.xml"), BackgroundWriter::Serialiser([] {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                     return std::string("<Save late=\"1\"/>");
+                 }));
+    const std::vector<std::string> listed = listCloudSaveFolder();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "late_save.xml"), 1);
+    EXPECT_EQ(unzipped(packCloudSave(listed, false), "-p"), "<Save late=\"1\"/>");
 }
 
 TEST_F(CloudWorld, ARestoreLeavesThisDevicesQueueAndCachesAlone) {
