@@ -29,9 +29,7 @@ void ofSoundUpdate() {
     // A sound loading on another thread holds the lock while it decodes; the
     // frame does not wait for it, and the mixer catches up at the next one.
     if (!soundLock().tryLock()) return;
-    struct Unlock {
-        ~Unlock() { soundLock().unlock(); }
-    } unlock;
+    ScopedLock lock(soundLock(), std::adopt_lock);
     if (soundSystem().isInitialised()) soundSystem().update();
 }
 

@@ -25,6 +25,8 @@ class ScopedLock {
 public:
     explicit ScopedLock(Mutex& mutex) : m_mutex(&mutex) { m_mutex->lock(); }
     explicit ScopedLock(Mutex* mutex) : m_mutex(mutex) { if (m_mutex) m_mutex->lock(); }
+    // Leaves a section the caller has already entered (a tryLock that held).
+    ScopedLock(Mutex& mutex, std::adopt_lock_t) : m_mutex(&mutex) {}
     ~ScopedLock() { if (m_mutex) m_mutex->unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
