@@ -20,10 +20,10 @@ im=(convert -define png:exclude-chunks=date,time)
 # Black at alpha 128 of 255: any size will do, the dimmer stretches it.
 "${im[@]}" -size 16x16 'xc:rgba(0,0,0,0.50196)' PNG32:"$root/message_box/semiblack.png"
 
-# A deep blue panel with a light rim and a brighter inner band.
+# A deep blue panel with a light rim. Plain inside: most boxes have no
+# title, and a band would stretch with the box's height into an empty strip.
 "${im[@]}" -size 128x128 xc:none -fill '#1f3357' -stroke '#c9dcf5' -strokewidth 4 \
-    -draw 'roundrectangle 3,3 124,124 28,28' -stroke none -fill '#2a4470' \
-    -draw 'roundrectangle 12,12 115,50 18,18' PNG32:"$root/message_box/panel.png"
+    -draw 'roundrectangle 3,3 124,124 28,28' PNG32:"$root/message_box/panel.png"
 
 # A red disc with a white cross.
 "${im[@]}" -size 52x52 xc:none -fill '#b8322c' -stroke '#f4d6d4' -strokewidth 3 \

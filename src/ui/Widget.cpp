@@ -366,6 +366,7 @@ struct AxisRun {
     float extent;          // the container's size on this axis
     bool stacking;         // children with one rule follow one another
     float start;           // where the next centred child goes
+    float gap;             // between centred neighbours
     float nearEdge = 0.0f; // taken from the near edge so far
     float farEdge = 0.0f;  // taken from the far edge so far
 
@@ -381,7 +382,7 @@ struct AxisRun {
         case 2: {
             if (!stacking) return (extent - size) * 0.5f;
             const float at = start;
-            start += size;
+            start += size + gap;
             return at;
         }
         case 3: {
@@ -401,17 +402,22 @@ void Widget::layoutChildren() {
     auto placed = [](const Widget* child) { return (child->m_anchor & kRuleBits) != 0 && child->isVisible(); };
 
     // Centred children along the stacking direction form one group, centred
-    // as a whole.
+    // as a whole, with the layout's "gap" between neighbours (a row of
+    // buttons whose hidden ones leave no hole).
+    int32_t gapUnits = 0;
+    const float gap = parseWholeInt(getValue("gap", "0").c_str(), gapUnits) ? std::max(0.0f, float(gapUnits)) : 0.0f;
     float centredWidth = 0.0f;
     float centredHeight = 0.0f;
     for (const Widget* child : m_children) {
         if (!placed(child)) continue;
-        if (m_alignHorizontal && (child->m_anchor & 0x0F) == kAnchorCenterX) centredWidth += child->m_frame.width;
-        if (!m_alignHorizontal && (child->m_anchor & 0xF0) == kAnchorCenterY) centredHeight += child->m_frame.height;
+        if (m_alignHorizontal && (child->m_anchor & 0x0F) == kAnchorCenterX)
+            centredWidth += child->m_frame.width + (centredWidth > 0.0f ? gap : 0.0f);
+        if (!m_alignHorizontal && (child->m_anchor & 0xF0) == kAnchorCenterY)
+            centredHeight += child->m_frame.height + (centredHeight > 0.0f ? gap : 0.0f);
     }
 
-    AxisRun horizontal{m_localBounds.width, m_alignHorizontal, (m_localBounds.width - centredWidth) * 0.5f};
-    AxisRun vertical{m_localBounds.height, !m_alignHorizontal, (m_localBounds.height - centredHeight) * 0.5f};
+    AxisRun horizontal{m_localBounds.width, m_alignHorizontal, (m_localBounds.width - centredWidth) * 0.5f, gap};
+    AxisRun vertical{m_localBounds.height, !m_alignHorizontal, (m_localBounds.height - centredHeight) * 0.5f, gap};
     for (Widget* child : m_children) {
         if (!placed(child)) continue;
         float x = horizontal.place(child->m_anchor & 0x0F, child->m_frame.x, child->m_frame.width);
@@ -455,6 +461,18 @@ bool Widget::evaluateCondition(const char* attribute, const std::string& express
     logMessage(OF_ERROR, "%s of widget %s does not parse, taken as false: %s", attribute, getPath().c_str(),
                expression.c_str());
     return false;
+}
+
+void Widget::setVisible(bool visible) {
+    const bool was = isVisible();
+    m_hidden = !visible;
+    if (m_parent && (m_anchor & kRuleBits) != 0 && isVisible() != was) m_parent->m_layoutDirty = true;
+}
+
+void Widget::setVisibleByCondition(bool visible) {
+    const bool was = isVisible();
+    m_hiddenByCondition = !visible;
+    if (m_parent && (m_anchor & kRuleBits) != 0 && isVisible() != was) m_parent->m_layoutDirty = true;
 }
 
 void Widget::setAlpha(float alpha) {

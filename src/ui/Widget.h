@@ -225,8 +225,10 @@ public:
 
     // --- Look ---
 
-    virtual void setVisible(bool visible) { m_hidden = !visible; }
-    virtual void setVisibleByCondition(bool visible) { m_hiddenByCondition = !visible; }
+    // An anchored child that shows or hides has its parent place the
+    // children again: a hidden one takes no space in the row it stands in.
+    virtual void setVisible(bool visible);
+    virtual void setVisibleByCondition(bool visible);
     virtual bool isVisible() const { return !m_hidden && !m_hiddenByCondition; }
     void setShowIf(const std::string& condition) { m_showIf = condition; }
     const std::string& getShowIf() const { return m_showIf; }

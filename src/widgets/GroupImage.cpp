@@ -272,7 +272,10 @@ void GroupImage::drawSelf() {
 ofRectangle GroupImage::captionRect() const {
     const float frameWidth = m_frame.width;
     const float frameHeight = m_frame.height;
-    const float width = frameWidth == 0.0f ? 0.0f : frameWidth - 4.0f;
+    // The name stands on the picture's light band, which leaves a rim of an
+    // eighth of the tile on each side; a little air inside it keeps the
+    // letters off the band's ends.
+    const float width = frameWidth * 13.0f / 16.0f;
     const float height = frameHeight == 0.0f ? 0.0f : frameHeight / 8.0f + 4.0f;
     return ofRectangle((frameWidth - width) * 0.5f + 1.0f, frameHeight * 2.0f / 3.0f - 3.0f, width, height);
 }
@@ -285,8 +288,10 @@ void GroupImage::loadCaptionFonts() {
     FontManager* fonts = mediaFonts();
     if (!fonts) return;
     if (ScalingFont* group = fonts->getFont("group")) {
+        // A long name on a small tile takes the smallest caption font rather
+        // than a second line, which has no room on the band.
         m_captionFont = group;
-        m_smallCaptionFont = nullptr;
+        m_smallCaptionFont = fonts->getFont("veryverysmall");
         return;
     }
     m_captionFont = fonts->getFont("medium");

@@ -85,10 +85,11 @@ protected:
     // The group's name wrapped into the caption box, in the second font
     // when the first overflows it.
     void layoutCaption();
-    // Under the tile's lower third, 4 narrower than the frame.
+    // Under the tile's lower third, on the picture's band: 13/16 of the frame wide.
     ofRectangle captionRect() const;
     std::string captionText() const;
-    // "group" alone when the font set has it, else "medium" and "small".
+    // "group" and "veryverysmall" when the font set has the first, else
+    // "medium" and "small".
     void loadCaptionFonts();
     void releaseBadge();
     // The size of one cell of the group sheets; 0 x 0 before they are read.

@@ -1,6 +1,7 @@
 // Every shipped screen keeps to the design area the screen scaler letterboxes
-// into the window: drawn on the recording backend in a 1366x768 and a
-// 1920x1080 window, in every shipped language, once its entrance has played,
+// into the window: drawn on the recording backend in each window size the
+// game opens (the smallest, 1024x768, 1366x768 and 1920x1080), in every
+// shipped language, once its entrance has played,
 // nothing lands outside that area (after the scissor of the moment) but a
 // backdrop (a BkgImage, which covers the window by design, or a widget its
 // layout marks with the property "backdrop" = "1"), and every line
@@ -254,8 +255,10 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsAndLanguages, ShippedFrame,
-                         testing::Values(Setting{"EN", 1366, 768}, Setting{"RU", 1366, 768}, Setting{"EN", 1920, 1080},
-                                         Setting{"RU", 1920, 1080}),
+                         // The smallest window is the one the game opens on a 1024x600 screen.
+                         testing::Values(Setting{"EN", 922, 518}, Setting{"RU", 922, 518}, Setting{"EN", 1024, 768},
+                                         Setting{"RU", 1024, 768}, Setting{"EN", 1366, 768}, Setting{"RU", 1366, 768},
+                                         Setting{"EN", 1920, 1080}, Setting{"RU", 1920, 1080}),
                          [](const testing::TestParamInfo<Setting>& info) {
                              return std::string(info.param.language) + "_" + std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -126,15 +126,20 @@ public:
     ShippedTexts(const ShippedTexts&) = delete;
     ShippedTexts& operator=(const ShippedTexts&) = delete;
 
-    // Every language, with its glyphs drawn at each scale a window gives
-    // them (1 up to 1366x768, 2 at 1920x1080): a glyph's width differs a
-    // little from one scale to the other.
+    // Every language, with its glyphs drawn at each scale the shipped window
+    // sizes give them (the smallest window, on a 1024x600 screen, 1024x768,
+    // 1366x768 and 1920x1080): a glyph's width differs a little from one
+    // scale to the other.
     std::vector<std::pair<std::string, float>> settings() {
+        std::set<float> scales;
+        for (const auto& [width, height] : kWindowSizes)
+            scales.insert(FontManager::fontScaleForViewScale(std::min(width / 1024.0f, height / 768.0f)));
         std::vector<std::pair<std::string, float>> out;
         for (const std::string& code : texts.getLanguages())
-            for (const float scale : {1.0f, 2.0f}) out.emplace_back(code, scale);
+            for (const float scale : scales) out.emplace_back(code, scale);
         return out;
     }
+    static constexpr std::pair<float, float> kWindowSizes[] = {{922, 518}, {1024, 768}, {1366, 768}, {1920, 1080}};
 
     // The language's texts, and its fonts over a glyph set of every
     // character its texts and quotes use (as the game collects them).
@@ -554,17 +559,42 @@ const GroupTilePlace kGroupTilePlaces[] = {
     {"reaction_result.xml", "groups"},
 };
 
+// The heights of the group tiles of the play screen's grid: the cells
+// shrink, all alike, until every arrangement of its template fits the grid.
+std::vector<std::pair<std::string, float>> gridTileHeights(const ofPoint& cell) {
+    std::vector<std::pair<std::string, float>> heights;
+    std::unique_ptr<Widget> page = loadTree(kAspect + "landscape/game_page.xml");
+    Widget* grid = page ? page->findChild("groups", true) : nullptr;
+    std::unique_ptr<Widget> arrangements = loadTree(kAspect + "interface/closed_groups_widget.xml");
+    if (!grid || !arrangements) return heights;
+    for (Widget* arrangement : arrangements->getChildren()) {
+        float columns = 0.0f, rows = 0.0f;
+        for (Widget* place : arrangement->getChildren()) {
+            columns = std::max(columns, place->getFrame().x + 1.0f);
+            rows = std::max(rows, place->getFrame().y + 1.0f);
+        }
+        const float scale = std::min({1.0f, grid->getFrame().width / columns / cell.x,
+                                      grid->getFrame().height / rows / cell.y});
+        heights.emplace_back("the grid of " + arrangement->getName(), cell.y * scale);
+    }
+    return heights;
+}
+
 TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
     const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
     ASSERT_GT(cell.y, 0.0f);
+    std::vector<std::pair<std::string, float>> heights = gridTileHeights(cell);
+    ASSERT_GT(heights.size(), 10u) << "the grid's arrangements were not read";
+    for (const GroupTilePlace& place : kGroupTilePlaces) {
+        std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
+        ASSERT_TRUE(tree) << place.file;
+        Widget* holder = tree->getName() == place.holder ? tree.get() : tree->findChild(place.holder, true);
+        ASSERT_TRUE(holder) << place.file << " has no " << place.holder;
+        heights.emplace_back(place.file, holder->getFrame().height);
+    }
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
-        for (const GroupTilePlace& place : kGroupTilePlaces) {
-            std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
-            ASSERT_TRUE(tree) << place.file;
-            Widget* holder = tree->getName() == place.holder ? tree.get() : tree->findChild(place.holder, true);
-            ASSERT_TRUE(holder) << place.file << " has no " << place.holder;
-            const float height = holder->getFrame().height;
+        for (const auto& [where, height] : heights) {
             for (const std::string& group : world.groups) {
                 GroupImage tile(group, "group");
                 tile.setShowText(true);
@@ -576,10 +606,73 @@ TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
                 const std::string name = shipped.text(group);
                 const Fit fit = layOut(*font, name, band.width, 0, true);
                 EXPECT_EQ(faults(fit, band.width, band.height, true), "")
-                    << place.file << " group tile " << tile.getFrame().width << "x" << height << " [" << shipped.language
+                    << where << " group tile " << tile.getFrame().width << "x" << height << " [" << shipped.language
                     << "] " << group << " " << shown(name) << " lays out as " << shown(fit.wrapped) << " in a band of "
                     << band.width << "x" << band.height;
             }
+        }
+    }
+}
+
+// Labels the screens fill with a number that grows, and the largest value a
+// player can plausibly reach there: each keeps it on one line inside its
+// label ("10" must not stand as "1" over "0"). `key` is the template the
+// number goes into, or "" for the number alone.
+struct Counter {
+    const char* file;
+    const char* label;
+    const char* key;
+    std::vector<std::string> values;
+};
+
+const Counter kCounters[] = {
+    // Arrests made over every shipped game: fewer than a hundred reactions name one.
+    {"status_bar/status_bar.xml", "/police_points/value", "", {"99"}},
+    // Elements and groups found of the main games, under a thousand each.
+    {"status_bar/status_bar.xml", "/status_bar_elements/value", "STATUSBAR_MAIN_ELEMENTS", {"999", "999"}},
+    {"status_bar/status_bar.xml", "/groups/value", "", {"99/99"}},
+    {"status_bar/status_bar.xml", "/progress/value", "STATUSBAR_PROGRESS", {"100"}},
+    {"status_bar/status_bar.xml", "/quest_end/progress/value", "", {"99/99"}},
+    {"main_game_menu.xml", "/statsElements", "TITLE_EPISODE_ELEMENTS", {"999", "999"}},
+    // Mana as a player who has bought the largest packs many times holds it.
+    {"status_bar_mana.xml", "/value", "", {"999999"}},
+    {"slot_machine.xml", "/money/value", "", {"999999"}},
+    // The slot machine's bets stop at 100; the jackpot pays a thousand times one.
+    {"slot_machine.xml", "/rate_0/value", "", {"100"}},
+    {"slot_machine/log_item.xml", "/mul", "", {"x1000"}},
+    {"slot_machine/score_up.xml", "/value", "", {"+100000"}},
+    // Hints and undos kept, counted on their buttons.
+    {"puzzle_landscape.xml", "/count", "", {"99"}},
+    {"puzzle_landscape.xml", "/remain", "", {"99"}},
+    {"groups_landscape.xml", "/remain", "", {"99"}},
+    {"hint/hint.xml", "/remain", "", {"99"}},
+};
+
+TEST_F(ShippedTextFit, EveryCounterHoldsItsLargestValueOnOneLine) {
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        for (const Counter& counter : kCounters) {
+            std::unique_ptr<Widget> tree = loadTree(kAspect + counter.file);
+            ASSERT_TRUE(tree) << counter.file;
+            const std::string text = *counter.key
+                                         ? formatPrintfPlaceholders(shipped.text(counter.key), counter.values)
+                                         : counter.values.front();
+            size_t found = 0;
+            forEachLabel(tree.get(), [&](Label& label) {
+                if (!endsWith(pathIn(label), counter.label)) return;
+                ++found;
+                ScalingFont* font = shipped.font(label.getFontName());
+                ASSERT_NE(font, nullptr) << counter.file << " " << pathIn(label);
+                const ofRectangle frame = label.getFrame();
+                const Fit fit = layOut(*font, text, frame.width, label.getLineHeight(), !label.isNoFormat());
+                std::string wrong = faults(fit, frame.width, frame.height, !label.isNoFormat());
+                if (fit.wrapped.find('\n') != std::string::npos) wrong += " it breaks onto more lines;";
+                if (static_cast<float>(fit.widest) > frame.width) wrong += " it is wider than its label;";
+                EXPECT_EQ(wrong, "") << counter.file << " " << pathIn(label) << " [" << shipped.language << "] "
+                                     << shown(text) << " lays out as " << shown(fit.wrapped) << " at "
+                                     << frame.width << "x" << frame.height << " in \"" << label.getFontName() << "\"";
+            });
+            EXPECT_GT(found, 0u) << counter.file << " has no label " << counter.label;
         }
     }
 }

@@ -404,6 +404,35 @@ TEST_F(WidgetTest, AnchoredChildrenArePlacedInTwoPasses) {
     }
 }
 
+TEST_F(WidgetTest, ARowOfCentredChildrenKeepsItsGapAndClosesUpWhenOneHides) {
+    // Three buttons of 30 in a row of 200 with a gap of 10: 110 wide in all.
+    Widget row;
+    row.setFrame(ofRectangle(0, 0, 200, 40));
+    row.set("gap", "10");
+    std::vector<Widget*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        Widget* button = add<Widget>(row, 0);
+        button->setFrame(ofRectangle(0, 0, 30, 40));
+        button->setAnchor(Widget::kAnchorWholeUnits | Widget::kAnchorCenterX | Widget::kAnchorCenterY);
+        buttons.push_back(button);
+    }
+    double elapsed = 0;
+    row.update(elapsed);
+    EXPECT_EQ(buttons[0]->getPosition(), ofPoint(45, 0));
+    EXPECT_EQ(buttons[1]->getPosition(), ofPoint(85, 0));
+    EXPECT_EQ(buttons[2]->getPosition(), ofPoint(125, 0));
+
+    // Hidden after the row was placed, by code or by a condition: the next
+    // update centres the two left.
+    buttons[0]->setVisible(false);
+    row.update(elapsed);
+    EXPECT_EQ(buttons[1]->getPosition(), ofPoint(65, 0));
+    EXPECT_EQ(buttons[2]->getPosition(), ofPoint(105, 0));
+    buttons[2]->setVisibleByCondition(false);
+    row.update(elapsed);
+    EXPECT_EQ(buttons[1]->getPosition(), ofPoint(85, 0));
+}
+
 TEST_F(WidgetTest, FramesSizesAndFittingToChildren) {
     Probe parent("parent", ofRectangle(0, 0, 100, 100));
     Widget* child = add<Widget>(parent, 0);

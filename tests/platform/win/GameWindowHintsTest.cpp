@@ -94,7 +94,7 @@ void backToGroups(const PrivateDisplay& display, GameProcess& game) {
         if (game.log().find("screen change to \"Planet\" finished") != std::string::npos)
             click(display, "247 738");
         else
-            click(display, "953 692");
+            click(display, "818 692");
     }
     ASSERT_TRUE(waitForCount(game, "screen change to \"Groups\" finished", shown + 1, 1000)) << game.log();
 }

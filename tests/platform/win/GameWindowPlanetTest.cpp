@@ -276,7 +276,7 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     // The result screen's continue (652, 660, 260 x 64), once its buttons
     // take clicks.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    click(display, "953 692");
+    click(display, "818 692");
     ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
     // The new element's picture (planet.xml: 96 x 96 on the map) stands
     // where the map puts it, in its own colours, once its show is over.
@@ -439,7 +439,7 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
             << first << " + " << second << "\n" << game.log();
         known.insert(made);
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        click(display, "953 692");
+        click(display, "818 692");
         // Either the planet or the groups come next.
         // A box over the result (an unlock) is closed by its "OK" (the
         // box's button at 412, 500, 196 x 60), then the result's continue
@@ -453,7 +453,7 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
             screenshot(display, "planet_rarity_box.png", 300, 300);
             click(display, "683 531");
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            click(display, "953 692");
+            click(display, "818 692");
             pressed = std::chrono::steady_clock::now();
         }
         const bool planet = count(game.log(), kPlanetShown) > planets;

@@ -94,7 +94,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     dragCentreToCentre(display, left.elements["clean_hands"], right.elements["safe"]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    click(display, "953 692");  // the result screen's continue (652, 660, 260 x 64)
+    click(display, "818 692");  // the result screen's continue (517, 660, 260 x 64: centred beside "wiki")
 
     bool won = false;
     for (int attempt = 0; attempt < 60 && !won; ++attempt) {

@@ -106,7 +106,7 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
     screenshot(display, "game_window_quest_last_result.png", 100, 200);
     EXPECT_EQ(game.log().find("screen change to \"MainMenu\"", mark), std::string::npos) << game.log().substr(mark);
     mark = game.log().size();
-    click(display, "953 692");  // the result screen's continue (652, 660, 260 x 64)
+    click(display, "818 692");  // the result screen's continue (517, 660, 260 x 64: centred beside "wiki")
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log().substr(mark);
     // groups_landscape.xml's toolbar at 0, 708: "next_episode" at 152, 4
     // (140 x 52), shown once the quest is done.

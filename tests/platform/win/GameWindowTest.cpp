@@ -138,7 +138,7 @@ void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& 
     clickPlay(display, game);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
 }
-void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
+void clickResultBack(const PrivateDisplay& display) { click(display, "818 692"); }    // 517, 660, 260 x 64: centred beside "wiki"
 
 void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
     const std::string window = gameWindow(display);
