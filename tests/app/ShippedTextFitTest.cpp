@@ -614,10 +614,38 @@ TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
     }
 }
 
+// An element tile is drawn in its frame picture's shape, scaled until it
+// covers the frame the layout gives it: a frame of another shape lets the
+// tile stand out of it, over its neighbours (the slot machine's log rows).
+TEST_F(ShippedTextFit, EveryElementTileOfALayoutDrawsInsideItsFrame) {
+    shipped.setLanguage("EN");
+    size_t tiles = 0;
+    std::function<void(const std::string&, Widget*)> visit = [&](const std::string& file, Widget* widget) {
+        auto* tile = dynamic_cast<ElementImage*>(widget);
+        const ofRectangle state = tile ? tile->getStateLayer().rect : ofRectangle();
+        const ofRectangle frame = widget->getFrame();
+        if (tile && state.width > 0 && state.height > 0 && frame.width > 0 && frame.height > 0) {
+            ++tiles;
+            const float k = std::max(frame.width / state.width, frame.height / state.height);
+            EXPECT_TRUE(state.width * k <= frame.width + 0.5f && state.height * k <= frame.height + 0.5f)
+                << shortName(file) << " " << pathIn(*widget) << ": a tile of " << state.width << "x" << state.height
+                << " in a frame of " << frame.width << "x" << frame.height << " is drawn " << state.width * k << "x"
+                << state.height * k;
+        }
+        for (Widget* child : widget->getChildren()) visit(file, child);
+    };
+    for (const std::string& file : layoutFiles("EN")) {
+        std::unique_ptr<Widget> tree = loadTree(file);
+        if (tree) visit(file, tree.get());
+    }
+    EXPECT_GT(tiles, 3u) << "no element tile was found in the layouts";
+}
+
 // Labels the screens fill with a number that grows, and the largest value a
 // player can plausibly reach there: each keeps it on one line inside its
 // label ("10" must not stand as "1" over "0"). `key` is the template the
-// number goes into, or "" for the number alone.
+// number goes into, or "" for the number alone. Each "9" stands for any
+// digit: glyphs differ in width, so "10" may be wider than "99".
 struct Counter {
     const char* file;
     const char* label;
@@ -648,31 +676,74 @@ const Counter kCounters[] = {
     {"hint/hint.xml", "/remain", "", {"99"}},
 };
 
+// The labels of a layout file whose path of names ends in `end`, each read
+// from its own element: the widgets around them may be of classes that only
+// the running game knows.
+std::vector<std::unique_ptr<Label>> labelsAt(const std::string& file, const std::string& end) {
+    std::vector<std::unique_ptr<Label>> labels;
+    std::function<void(const TiXmlElement*, const std::string&)> walk = [&](const TiXmlElement* element,
+                                                                           const std::string& path) {
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            const std::string here = path + "/" + xmlGetString(child, "name", std::string());
+            if (endsWith(here, end)) {
+                std::unique_ptr<Widget> widget(createWidgetByName(child->ValueStr()));
+                if (auto* label = dynamic_cast<Label*>(widget.get())) {
+                    label->loadFromXml(file.substr(kAspect.size()), child);
+                    widget.release();
+                    labels.emplace_back(label);
+                }
+            }
+            walk(child, here);
+        }
+    };
+    if (const TiXmlElement* root = getXmlDocument(file)->RootElement()) walk(root, "");
+    return labels;
+}
+
+// The counter's texts with its digits filled in every way that matters for
+// width: a first digit, then one digit repeated ("10", "100000", "99").
+std::vector<std::string> counterTexts(const ShippedTexts& shipped, const Counter& counter) {
+    std::vector<std::string> texts;
+    for (char first = '0'; first <= '9'; ++first)
+        for (char rest = '0'; rest <= '9'; ++rest) {
+            std::vector<std::string> values = counter.values;
+            for (std::string& value : values) {
+                bool leading = true;
+                for (char& c : value)
+                    if (c == '9') {
+                        c = leading ? first : rest;
+                        leading = false;
+                    }
+            }
+            texts.push_back(*counter.key ? formatPrintfPlaceholders(shipped.text(counter.key), values) : values.front());
+        }
+    return texts;
+}
+
 TEST_F(ShippedTextFit, EveryCounterHoldsItsLargestValueOnOneLine) {
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
         for (const Counter& counter : kCounters) {
-            std::unique_ptr<Widget> tree = loadTree(kAspect + counter.file);
-            ASSERT_TRUE(tree) << counter.file;
-            const std::string text = *counter.key
-                                         ? formatPrintfPlaceholders(shipped.text(counter.key), counter.values)
-                                         : counter.values.front();
-            size_t found = 0;
-            forEachLabel(tree.get(), [&](Label& label) {
-                if (!endsWith(pathIn(label), counter.label)) return;
-                ++found;
-                ScalingFont* font = shipped.font(label.getFontName());
-                ASSERT_NE(font, nullptr) << counter.file << " " << pathIn(label);
-                const ofRectangle frame = label.getFrame();
-                const Fit fit = layOut(*font, text, frame.width, label.getLineHeight(), !label.isNoFormat());
-                std::string wrong = faults(fit, frame.width, frame.height, !label.isNoFormat());
-                if (fit.wrapped.find('\n') != std::string::npos) wrong += " it breaks onto more lines;";
-                if (static_cast<float>(fit.widest) > frame.width) wrong += " it is wider than its label;";
-                EXPECT_EQ(wrong, "") << counter.file << " " << pathIn(label) << " [" << shipped.language << "] "
-                                     << shown(text) << " lays out as " << shown(fit.wrapped) << " at "
-                                     << frame.width << "x" << frame.height << " in \"" << label.getFontName() << "\"";
-            });
-            EXPECT_GT(found, 0u) << counter.file << " has no label " << counter.label;
+            const std::vector<std::unique_ptr<Label>> labels = labelsAt(kAspect + counter.file, counter.label);
+            EXPECT_FALSE(labels.empty()) << counter.file << " has no label " << counter.label;
+            // The first value that does not fit is enough to name.
+            bool reported = false;
+            for (const std::string& text : counterTexts(shipped, counter)) {
+                for (const auto& label : labels) {
+                    if (reported) break;
+                    ScalingFont* font = shipped.font(label->getFontName());
+                    ASSERT_NE(font, nullptr) << counter.file << " " << counter.label;
+                    const ofRectangle frame = label->getFrame();
+                    const Fit fit = layOut(*font, text, frame.width, label->getLineHeight(), !label->isNoFormat());
+                    std::string wrong = faults(fit, frame.width, frame.height, !label->isNoFormat());
+                    if (fit.wrapped.find('\n') != std::string::npos) wrong += " it breaks onto more lines;";
+                    if (static_cast<float>(fit.widest) > frame.width) wrong += " it is wider than its label;";
+                    EXPECT_EQ(wrong, "") << counter.file << " " << counter.label << " [" << shipped.language << "] "
+                                         << shown(text) << " lays out as " << shown(fit.wrapped) << " at " << frame.width
+                                         << "x" << frame.height << " in \"" << label->getFontName() << "\"";
+                    reported = !wrong.empty();
+                }
+            }
         }
     }
 }
