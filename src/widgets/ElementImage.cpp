@@ -90,8 +90,10 @@ ofRectangle ElementImage::captionRect() const {
     const float width = pictureWidth == 0.0f ? stateWidth - 12.0f : pictureWidth;
     float height = stateHeight - pictureHeight - 2.0f * margin;
     if (height == 0.0f) height = stateHeight - 4.0f;
-    return ofRectangle((stateWidth - (width + 12.0f)) * 0.5f + 1.0f, pictureHeight + margin - 3.0f, width + 12.0f,
-                       height + 4.0f);
+    // The picture stands higher while the caption shows; a caption that
+    // started above the picture's lower edge would run under it.
+    const float top = std::max(pictureHeight + margin - 3.0f, m_pictureOffset.y + pictureHeight);
+    return ofRectangle((stateWidth - (width + 12.0f)) * 0.5f + 1.0f, top, width + 12.0f, height + 4.0f);
 }
 
 void ElementImage::updateImages() {

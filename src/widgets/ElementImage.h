@@ -89,7 +89,7 @@ public:
 protected:
     void drawLayer(const ElementImageLayer& layer, float x, float y);
     // The caption box, in the frame picture's units: as wide as the picture
-    // plus 12, from 3 units above the picture's lower edge.
+    // plus 12, from the lower edge of the picture as it is drawn.
     ofRectangle captionRect() const;
     // The new icon takes its frame picture's natural size.
     void fitFrameToBorder();

@@ -537,6 +537,10 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
             ScalingFont* font = tile.captionLevelFont();
             ASSERT_NE(font, nullptr);
             const ofRectangle box = tile.getCaptionRect();
+            const float pictureBottom = tile.getPictureOffset().y + tile.getPictureLayer().rect.height;
+            if (name == *names.begin())
+                EXPECT_GE(box.y, pictureBottom) << "element tile " << name << ": the caption starts at " << box.y
+                                                << ", under the picture, which ends at " << pictureBottom;
             const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true);
             EXPECT_EQ(faults(fit, box.width, box.height, true), "")
                 << "element tile [" << shipped.language << "] " << name << " " << shown(tile.getCaptionText())

@@ -146,8 +146,9 @@ TEST_F(ElementImageTest, RefreshPlacesThePictureAndLaysTheCaptionOutUnderIt) {
     // Centred across; three quarters of the centred offset down, for the caption.
     EXPECT_FLOAT_EQ(image.getPictureOffset().x, 16.0f);
     EXPECT_FLOAT_EQ(image.getPictureOffset().y, 21.0f);
-    // m = 16: x = (96 - 76) / 2 + 1, y = 64 + 16 - 3, 76 wide, 120 - 64 - 32 + 4 high.
-    EXPECT_EQ(image.getCaptionRect(), ofRectangle(11, 77, 76, 28));
+    // m = 16: x = (96 - 76) / 2 + 1, 76 wide, 120 - 64 - 32 + 4 high; from the
+    // picture's lower edge (21 + 64), which a two-line caption must not run under.
+    EXPECT_EQ(image.getCaptionRect(), ofRectangle(11, 85, 76, 28));
     EXPECT_EQ(image.getCaptionText(), "Fire");
     EXPECT_EQ(image.getCaptionColor(), elements.manager().colorFor(kStateSolid));
     ASSERT_EQ(image.getCaptionRuns().size(), 1u);

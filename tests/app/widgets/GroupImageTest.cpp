@@ -324,16 +324,17 @@ TEST_F(GroupImageTest, TheHaloFadesInFromFourFifthsOfTheCellToTheColoursAlpha) {
 TEST_F(GroupImageTest, TheCaptionIsTheGroupsNameUnderTheTileInTheGroupFont) {
     auto image = fromLayout(R"(<GroupImage group="Crime" show_text="1"/>)");
     image->enter();
-    // W = 128: 124 wide from x 3; 20 high from 2/3 of the height less 3.
+    // W = 128: on the picture's light band, 104 wide from x 13; 20 high from
+    // 2/3 of the height less 3.
     const ofRectangle rect = image->getCaptionRect();
-    EXPECT_FLOAT_EQ(rect.x, 3.0f);
-    EXPECT_FLOAT_EQ(rect.width, 124.0f);
+    EXPECT_FLOAT_EQ(rect.x, 13.0f);
+    EXPECT_FLOAT_EQ(rect.width, 104.0f);
     EXPECT_FLOAT_EQ(rect.height, 20.0f);
     EXPECT_FLOAT_EQ(rect.y, 128.0f * 2.0f / 3.0f - 3.0f);
     EXPECT_EQ(image->getCaptionText(), "Crime");
     EXPECT_EQ(image->getCaptionColor(), elements.manager().colorFor(kStateSolid));
     EXPECT_EQ(image->getCaptionFont(), elements.font("group"));
-    EXPECT_EQ(image->getSmallCaptionFont(), nullptr);
+    EXPECT_EQ(image->getSmallCaptionFont(), elements.font("veryverysmall"));
     EXPECT_FALSE(image->isSmallCaption());
     bool glyphs = false;
     for (const GraphicsCommand& command : drawCommands(*image))
@@ -393,8 +394,28 @@ TEST_F(GroupImageTest, ACaptionIsWrappedAgainForTheFrameTheButtonIsDrawnAt) {
     image.setFrame(ofRectangle(0, 0, 128, 128));
     drawCommands(image);
     EXPECT_TRUE(image.isSmallCaption());
-    EXPECT_FLOAT_EQ(image.getCaptionRect().width, 124.0f);
+    EXPECT_FLOAT_EQ(image.getCaptionRect().width, 104.0f);
     image.leave();
+}
+
+TEST_F(GroupImageTest, ANameTooWideForTheBandInTheGroupFontTakesTheSmallestFont) {
+    // "Communication" in the bold "group" font is wider than the band of a
+    // 128 tile, so it would touch the band's ends or break onto a second line.
+    struct Case {
+        const char* group;
+        bool small;
+    };
+    for (const Case& c : {Case{"Crime", false}, Case{"Communication", true}}) {
+        GroupImage image(c.group, "");
+        image.setShowText(true);
+        image.setFrame(ofRectangle(0, 0, 128, 128));
+        image.enter();
+        EXPECT_EQ(image.isSmallCaption(), c.small) << c.group;
+        ScalingFont* font = image.isSmallCaption() ? image.getSmallCaptionFont() : image.getCaptionFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_LE(font->stringWidth(image.getCaptionText(), true), image.getCaptionRect().width) << c.group;
+        image.leave();
+    }
 }
 
 TEST_F(GroupImageTest, RenamingToTheSameGroupDoesNotLeaveAndCopyingTakesTheOthersLook) {
