@@ -25,13 +25,6 @@
 #include <string>
 #include <vector>
 
-// The web engine meets a false report of UBSan's dynamic type check in
-// these programs (scripts/ubsan.supp); weak, as every file of a program
-// that includes this header defines it.
-extern "C" __attribute__((weak)) const char* __ubsan_default_options() {
-    return "suppressions=" PK_SOURCE_DIR "/scripts/ubsan.supp";
-}
-
 namespace browsertest {
 
 inline bool haveDisplay() {

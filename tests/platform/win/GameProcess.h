@@ -62,15 +62,6 @@ public:
             setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
             setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
-#ifdef PK_SOURCE_DIR
-            // A login's web engine meets a false report of UBSan's dynamic
-            // type check in the sanitizer-built game (scripts/ubsan.supp).
-            const char* ubsan = std::getenv("UBSAN_OPTIONS");
-            setenv("UBSAN_OPTIONS",
-                   ((ubsan ? std::string(ubsan) + " " : std::string()) +
-                    "suppressions=" PK_SOURCE_DIR "/scripts/ubsan.supp").c_str(),
-                   1);
-#endif
             // The game follows the desktop's language: the sandbox names
             // none, so its texts are English on any machine.
             for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
