@@ -74,8 +74,9 @@ fi
 SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_SHARED_LIBRARIES=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
 
-# The ThreadSanitizer tree builds meanwhile, below the tests' priority; its
-# output is shown once the AddressSanitizer runs are done.
+# The ThreadSanitizer tree builds meanwhile (on four cores or more), below
+# the tests' priority; its output is shown once the AddressSanitizer runs are
+# done.
 mkdir -p build-tsan
 build_tsan() {
   (

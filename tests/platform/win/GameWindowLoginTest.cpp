@@ -58,16 +58,23 @@ std::string loginWindow(const PrivateDisplay& display) {
     return on(display, std::string("xdotool search --onlyvisible --name '^") + kLoginTitle + "$' | head -n 1");
 }
 
-// Shares the result screen's reaction through the share box's yes; true
-// when the login window then opened, its X window in `window`.
-bool shareAndWaitForTheLogin(const PrivateDisplay& display, GameProcess& game, const std::string& name,
-                             std::string& window) {
-    const size_t before = count(game.log(), kLoginOpened);
+// Shares the result screen's reaction through the share box's yes; false
+// when the box did not show the Facebook toggle on.
+bool shareThroughTheBox(const PrivateDisplay& display, const std::string& name) {
     const std::string box = openShareBox(display, name);
     if (!showsTick(box, kFacebookMarkX, kFacebookMarkY)) return false;
     // The box has faded in once its yes button shows the button picture.
     screenshotShowing(display, name, 212 + 80 + 20, 160 + 356 + 10, pictureTexel(kButtonPicture, 20, 10));
     click(display, kShareYes);
+    return true;
+}
+
+// shareThroughTheBox, then true when the login window opened, its X window
+// in `window`.
+bool shareAndWaitForTheLogin(const PrivateDisplay& display, GameProcess& game, const std::string& name,
+                             std::string& window) {
+    const size_t before = count(game.log(), kLoginOpened);
+    if (!shareThroughTheBox(display, name)) return false;
     if (!waitForCount(game, kLoginOpened, before + 1, 30000)) return false;
     return waiting::waitUntil([&] { return !(window = loginWindow(display)).empty(); }, std::chrono::seconds(30),
                               std::chrono::milliseconds(100));
@@ -137,10 +144,7 @@ TEST(GameWindowLogin, WhereTheBrowsersSandboxCannotStartAShareShowsABoxAndTheGam
     const std::vector<int> button = pictureTexel(kButtonPicture, 20, 10);
     for (size_t share = 1; share <= 2; ++share) {
         SCOPED_TRACE(share);
-        const std::string box = openShareBox(display, "sandbox_share_box.png");
-        ASSERT_TRUE(showsTick(box, kFacebookMarkX, kFacebookMarkY));
-        screenshotShowing(display, "sandbox_share_box.png", 212 + 80 + 20, 160 + 356 + 10, button);
-        click(display, kShareYes);
+        ASSERT_TRUE(shareThroughTheBox(display, "sandbox_share_box.png"));
         ASSERT_TRUE(waitForCount(game, kNoBrowser, share, 30000)) << game.log();
         // The box says so where the login window would have come.
         const std::string shown = screenshotShowing(display, "sandbox_no_browser_box.png", 212 + 200 + 20,
