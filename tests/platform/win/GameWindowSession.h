@@ -43,7 +43,8 @@ inline std::string gameWindow(const PrivateDisplay& display) {
 inline bool captureScreen(const PrivateDisplay& display, const std::string& path) {
     const std::string part = path + ".part.png";
     on(display, "import -window root '" + part + "'");
-    if (pictureTexel(part, 0, 0)[0] < 0) {
+    struct stat written {};
+    if (stat(part.c_str(), &written) != 0 || written.st_size == 0 || pictureTexel(part, 0, 0)[0] < 0) {
         std::remove(part.c_str());
         return false;
     }
