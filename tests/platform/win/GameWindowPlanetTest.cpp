@@ -332,14 +332,19 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     // With a find on the map the city button replays the finds in a panel
     // (312, 576, 400 x 124) whose yellow title line says what it is; its
     // "Done" (296, 48 in it, 90 x 56) closes it.
-    click(display, windowPoint(888 + 60, 708 + 26));
-    EXPECT_TRUE(waiting::waitUntil(
-        [&] {
-            const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
-            return regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40);
-        },
-        std::chrono::seconds(20), std::chrono::milliseconds(100)))
-        << "the replay panel has no title";
+    // The button is pressed again while the map does not take it yet.
+    bool titled = false;
+    const auto replayed = waiting::deadline(std::chrono::seconds(40));
+    do {
+        click(display, windowPoint(888 + 60, 708 + 26));
+        titled = waiting::waitUntil(
+            [&] {
+                const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
+                return regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40);
+            },
+            std::chrono::seconds(5), std::chrono::milliseconds(100));
+    } while (!titled && std::chrono::steady_clock::now() < replayed);
+    EXPECT_TRUE(titled) << "the replay panel has no title";
     click(display, windowPoint(312 + 296 + 45, 576 + 48 + 28));
 
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
