@@ -15,7 +15,9 @@
 # outgrew a CI machine's disk); the ThreadSanitizer tree links statically and
 # without PIE, which halves a sanitizer program's start; the fuzz targets (one core each) run
 # beside the AddressSanitizer build, and the ThreadSanitizer tree is built at
-# low priority while the AddressSanitizer suite runs.
+# low priority while the AddressSanitizer suite runs. A machine of fewer than
+# four cores runs these stages one after another instead: beside each other
+# they would only share the same cores and stretch every test's waits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -50,12 +52,21 @@ run_ctest() {
 }
 
 status=0
+BESIDE=1
+if [ "$JOBS" -lt 4 ]; then
+  BESIDE=0
+fi
 
 FUZZ_PID=
-if [ -x fuzz/run.sh ]; then
-  mkdir -p build-fuzz
-  bash fuzz/run.sh >build-fuzz/run.log 2>&1 &
-  FUZZ_PID=$!
+start_fuzz() {
+  if [ -x fuzz/run.sh ]; then
+    mkdir -p build-fuzz
+    bash fuzz/run.sh >build-fuzz/run.log 2>&1 &
+    FUZZ_PID=$!
+  fi
+}
+if [ "$BESIDE" = 1 ]; then
+  start_fuzz
 fi
 
 # No debug information anywhere and no optimisation under AddressSanitizer:
@@ -63,17 +74,33 @@ fi
 SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_SHARED_LIBRARIES=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
 
-# The ThreadSanitizer tree builds meanwhile, below the tests' priority; its
-# output is shown once the AddressSanitizer runs are done.
+# The ThreadSanitizer tree builds meanwhile (on four cores or more), below
+# the tests' priority; its output is shown once the AddressSanitizer runs are
+# done.
 mkdir -p build-tsan
-(
-  renice -n 19 -p "$BASHPID" >/dev/null || true
-  configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF "${SANITIZER_TREE[@]}"
-) >build-tsan/build.log 2>&1 &
-TSAN_BUILD_PID=$!
+build_tsan() {
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null || true
+    configure_and_build build-tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" -DPK_SANITIZE_THREAD=ON -DPK_BUILD_BENCH=OFF -DPK_BUILD_GAME=OFF "${SANITIZER_TREE[@]}"
+  ) >build-tsan/build.log 2>&1 &
+  TSAN_BUILD_PID=$!
+}
+if [ "$BESIDE" = 1 ]; then
+  build_tsan
+fi
 
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' || status=1
+
+if [ "$BESIDE" = 0 ]; then
+  start_fuzz
+  if [ -n "$FUZZ_PID" ]; then
+    wait "$FUZZ_PID" || status=1
+    cat build-fuzz/run.log
+    FUZZ_PID=
+  fi
+  build_tsan
+fi
 
 if [ -n "$FUZZ_PID" ]; then
   wait "$FUZZ_PID" || status=1

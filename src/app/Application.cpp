@@ -439,6 +439,7 @@ bool Application::purgeAllLayoutsExcept(const Layout* keep) {
 void Application::layoutChangeStarted(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
     Layout* screen = m_layoutManager ? m_layoutManager->getLayout(name) : nullptr;
+    logMessage(OF_VERBOSE, "screen change to \"%s\" started", name.c_str());
     if (screen)
         getCommandHandlers()["cur_layout"] = screen;
     else

@@ -3,10 +3,15 @@
 // network: the test polls for the event itself, up to a limit. Limits are
 // written for a plain build; a sanitizer build runs the same work several
 // times slower (and a whole-suite run on a busy machine slower again), so
-// every limit is scaled by this build's factor. A generous limit costs
-// nothing when the event comes early.
+// every limit is scaled by this build's factor, and a wait that starts while
+// the machine is busier than its cores is given as much longer again. A
+// generous limit costs nothing when the event comes early.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace waiting {
@@ -42,11 +47,24 @@ constexpr std::chrono::duration<Rep, Period> scaled(std::chrono::duration<Rep, P
 }
 constexpr int scaledMs(int plainMs) { return plainMs * kScale; }
 
+// How many times busier than its cores the machine was over the last
+// minute, between 1 and 4 (beyond that a stuck wait would outlast the test
+// command's time for one test).
+inline double busyFactor() {
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
+    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return cores > 0 ? std::min(4.0, std::max(1.0, load / static_cast<double>(cores))) : 1.0;
+}
+
 // The moment a wait written for a plain build gives up, from now.
 template <class Rep, class Period>
 std::chrono::steady_clock::time_point deadline(std::chrono::duration<Rep, Period> plain) {
-    return std::chrono::steady_clock::now() +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(scaled(plain));
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  scaled(plain) * busyFactor());
 }
 
 // Polls the condition until it holds, for at most the scaled limit; true

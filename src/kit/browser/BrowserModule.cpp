@@ -23,10 +23,11 @@ void logFromModule(int isError, const char* text) {
     logMessage(isError ? OF_ERROR : OF_WARNING, "HTMLWindow: %s", text ? text : "");
 }
 
-// The module's functions once loaded and started; null after a log line.
-const PkBrowserApi* startedApi() {
-    if (s_api) return s_api;
+// The module's functions once loaded; null after a log line.
+const PkBrowserApi* loadedApi() {
+    static const PkBrowserApi* s_loaded = nullptr;
     static void* s_library = nullptr;
+    if (s_loaded) return s_loaded;
     if (!s_library) {
         std::error_code error;
         const fs::path executable = fs::read_symlink("/proc/self/exe", error);
@@ -45,7 +46,15 @@ const PkBrowserApi* startedApi() {
         logMessage(OF_ERROR, "HTMLWindow: the browser module is not of this build");
         return nullptr;
     }
-    if (!api->start(logFromModule)) return nullptr;
+    s_loaded = api;
+    return s_loaded;
+}
+
+// The module's functions once loaded and started; null after a log line.
+const PkBrowserApi* startedApi() {
+    if (s_api) return s_api;
+    const PkBrowserApi* api = loadedApi();
+    if (!api || !api->start(logFromModule)) return nullptr;
     s_api = api;
     ofAppGlutWindow::setEventPump(BrowserModule::pump);
     return s_api;
@@ -108,6 +117,12 @@ std::unique_ptr<EmbeddedBrowser> makeBrowser() {
     const PkBrowserApi* api = startedApi();
     if (!api) return nullptr;
     return std::unique_ptr<EmbeddedBrowser>(new ModuleBrowser(api));
+}
+
+std::string sandboxProblem() {
+    const PkBrowserApi* api = loadedApi();
+    if (!api) return "the browser module cannot be loaded";
+    return api->sandboxProblem();
 }
 
 void pump(int waitMillis) {

@@ -21,6 +21,11 @@ std::unique_ptr<EmbeddedBrowser> makeBrowser();
 // first waiting up to waitMillis for one; nothing before the module started.
 void pump(int waitMillis);
 
+// Why the web engine's sandbox for its pages cannot start in this process
+// (then no browser can be made unless the engine runs its pages
+// unsandboxed), or "" when it can.
+std::string sandboxProblem();
+
 // The module file: the one beside the executable when it is there, else the
 // one the build made.
 std::string modulePath(const std::string& executablePath, const std::string& builtPath);

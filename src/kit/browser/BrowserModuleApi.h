@@ -12,7 +12,7 @@
 extern "C" {
 #endif
 
-#define PK_BROWSER_API_VERSION 1
+#define PK_BROWSER_API_VERSION 2
 #define PK_BROWSER_API_ENTRY "pk_browser_api"
 
 typedef struct PkBrowserWindow PkBrowserWindow;
@@ -41,8 +41,8 @@ typedef struct PkBrowserEvents {
 typedef struct PkBrowserApi {
     int version;
     // Starts the toolkit once per process; later calls answer the first
-    // one's result. 0 when it cannot start (no display), with the reason
-    // told to log.
+    // one's result. 0 when it cannot start (no display, or no sandbox for
+    // the engine's pages), with the reason told to log.
     int (*start)(void (*log)(int isError, const char* text));
     // A new top-level window with the title and an empty page, shown; null
     // when it cannot be made. events is copied.
@@ -62,6 +62,11 @@ typedef struct PkBrowserApi {
     // Dispatches the toolkit's pending events for at most budgetMillis,
     // first waiting up to waitMillis for one to arrive.
     void (*pump)(int waitMillis, int budgetMillis);
+    // Why the engine's sandbox for its pages cannot start here, or "" when
+    // it can; start refuses to start without it, unless the engine was told
+    // to run its pages unsandboxed (WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS).
+    // Tried once per process; may be called before start.
+    const char* (*sandboxProblem)(void);
 } PkBrowserApi;
 
 typedef const PkBrowserApi* (*PkBrowserApiEntry)(void);

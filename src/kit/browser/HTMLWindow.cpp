@@ -43,6 +43,8 @@ bool HTMLWindow::create(const std::string& title) {
     if (!m_browser || !m_browser->open(title, this)) {
         logMessage(OF_ERROR, "HTMLWindow: Could not create browser object for \"%s\"", title.c_str());
         m_browser.reset();
+        // The player asked for the window: the game says it will not come.
+        if (messageBox()) messageBox()("Could not create browser object");
         return false;
     }
     m_open = true;

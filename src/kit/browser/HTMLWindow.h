@@ -33,8 +33,9 @@ public:
     virtual void documentComplete(const std::string& bodyHtml);
 
     // Opens the window with its browser; false (and a log line) when the
-    // browser cannot be made (no display, no web engine) or a window is
-    // already open.
+    // browser cannot be made (no display, no web engine, no sandbox for its
+    // pages), then also "Could not create browser object" in the box, or
+    // when a window is already open.
     bool create(const std::string& title);
     // 0 when the navigation started; -5 without an open browser; -6 when the
     // browser refused the address (anything but http and https).
@@ -46,8 +47,8 @@ public:
 
     bool isOpen() const { return m_open; }
 
-    // Where "Navigate Error, code is: <code>" is shown; logged only while
-    // none is installed. The shell installs its message box.
+    // Where "Navigate Error, code is: <code>" and "Could not create browser
+    // object" are shown; logged only while none is installed. The shell installs its message box.
     static void setMessageBox(MessageBox show);
 
     HTMLWindow(const HTMLWindow&) = delete;

@@ -110,10 +110,15 @@ TEST_F(HTMLWindowTest, FailuresOfCreationAndAddressAreReturned) {
     EXPECT_EQ(window.navigate("file:///etc/passwd"), -6);
     EXPECT_FALSE(window.create("Again"));
 
+    // The player asked for a window that cannot come: the box says so.
     state.openFails = true;
+    std::vector<std::string> shown;
+    HTMLWindow::setMessageBox([&](const std::string& text) { shown.push_back(text); });
     HTMLWindow broken("Broken", "https://login.example.com/");
+    HTMLWindow::setMessageBox(nullptr);
     EXPECT_FALSE(broken.isOpen());
     EXPECT_EQ(broken.navigate("https://login.example.com/"), -5);
+    EXPECT_EQ(shown, std::vector<std::string>{"Could not create browser object"});
 }
 
 } // namespace

@@ -22,6 +22,7 @@ class HTMLWindowWebKit : public testing::Test {
 protected:
     void SetUp() override {
         if (!browsertest::haveDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        browsertest::runOwnPagesUnsandboxedWhereNeeded();
         ASSERT_TRUE(pages.ok());
     }
 

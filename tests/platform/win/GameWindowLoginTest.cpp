@@ -6,9 +6,16 @@
 // the code exchanged for a token, the window closes, the game window comes
 // back and the share goes on with the token. The token lands in the
 // settings sealed: read back through the settings store, never found in the
-// file's text or the console.
+// file's text or the console. Where the web engine's sandbox cannot start,
+// the game shows a box instead of the window, the share's login ends as a
+// refused one and the game plays on.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "GameWindowSession.h"
 #include "ShareBox.h"
@@ -38,26 +45,127 @@ std::string requests(const LoopbackServer& network, const std::string& parameter
                        "    print(r[\"method\"], r[\"path\"], r[\"params\"].get(\"" + parameter + "\", \"\"))'");
 }
 
+// The player's settings that point the login at our network.
+std::string loginSettings(const LoopbackServer& network) {
+    return "social_graph_url " + network.url("") + "\n" +
+           "social_net_facebook_dialog_url " + network.url("/dialog/signin") + "\n" +
+           "social_net_facebook_token_url " + network.url("/oauth/access_token") + "\n" +
+           "social_net_login_redirect_url " + network.url("/redirect") + "\n" +
+           "social_net_facebook_client_secret " + kSecret + "\n";
+}
+
 std::string loginWindow(const PrivateDisplay& display) {
     return on(display, std::string("xdotool search --onlyvisible --name '^") + kLoginTitle + "$' | head -n 1");
 }
 
-// Shares the result screen's reaction through the share box's yes; true
-// when the login window then opened, its X window in `window`.
-bool shareAndWaitForTheLogin(const PrivateDisplay& display, GameProcess& game, const std::string& name,
-                             std::string& window) {
-    const size_t before = count(game.log(), kLoginOpened);
+// Shares the result screen's reaction through the share box's yes; false
+// when the box did not show the Facebook toggle on.
+bool shareThroughTheBox(const PrivateDisplay& display, const std::string& name) {
     const std::string box = openShareBox(display, name);
     if (!showsTick(box, kFacebookMarkX, kFacebookMarkY)) return false;
     // The box has faded in once its yes button shows the button picture.
     screenshotShowing(display, name, 212 + 80 + 20, 160 + 356 + 10, pictureTexel(kButtonPicture, 20, 10));
     click(display, kShareYes);
+    return true;
+}
+
+// shareThroughTheBox, then true when the login window opened, its X window
+// in `window`.
+bool shareAndWaitForTheLogin(const PrivateDisplay& display, GameProcess& game, const std::string& name,
+                             std::string& window) {
+    const size_t before = count(game.log(), kLoginOpened);
+    if (!shareThroughTheBox(display, name)) return false;
     if (!waitForCount(game, kLoginOpened, before + 1, 30000)) return false;
     return waiting::waitUntil([&] { return !(window = loginWindow(display)).empty(); }, std::chrono::seconds(30),
                               std::chrono::milliseconds(100));
 }
 
+// The game run through a wrapper that gives it a mount namespace of its own
+// in which the web engine's sandbox program is a stand-in that fails at once,
+// as bubblewrap does in a chroot or a container without user namespaces.
+class BrokenSandbox {
+public:
+    BrokenSandbox() {
+        char pattern[] = "/tmp/pk-sandbox-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        m_folder = pattern;
+        std::ofstream(m_folder + "/bwrap") << "#!/bin/sh\n"
+                                              "echo 'bwrap: Failed to make / slave: Invalid argument' >&2\n"
+                                              "exit 1\n";
+        // Root needs no user namespace to mount; anyone else maps to root in one.
+        const std::string unshare = geteuid() == 0 ? "unshare --mount --propagation private"
+                                                   : "unshare --user --map-root-user --mount --propagation private";
+        const std::string mount = "mount --bind '" + m_folder + "/bwrap' /usr/bin/bwrap";
+        m_why = shellOutput("chmod 755 '" + m_folder + "/bwrap' && test -x /usr/bin/bwrap && " + unshare + " sh -c \"" +
+                            mount + " && /usr/bin/bwrap\" 2>&1");
+        if (m_why.find("Failed to make / slave") == std::string::npos) {
+            if (m_why.empty()) m_why = "the sandbox program is not installed";
+            return;
+        }
+        m_why.clear();
+        std::ofstream(m_folder + "/game") << "#!/bin/sh\nexec " << unshare << " sh -c \"" << mount << " && exec '"
+                                          << kGame << "'\"\n";
+        chmod((m_folder + "/game").c_str(), 0755);
+    }
+    ~BrokenSandbox() {
+        if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
+    }
+    BrokenSandbox(const BrokenSandbox&) = delete;
+    BrokenSandbox& operator=(const BrokenSandbox&) = delete;
+
+    // Why the stand-in cannot be put in place here; empty when it can.
+    const std::string& why() const { return m_why; }
+    std::string game() const { return m_folder + "/game"; }
+
+private:
+    std::string m_folder;
+    std::string m_why = "no folder for the stand-in";
+};
+
+// message_box.xml: the box at 212, 199, its middle button at 200, 276
+// (200 x 64).
+const char kBoxButton[] = "683 507";
+
 }  // namespace
+
+TEST(GameWindowLogin, WhereTheBrowsersSandboxCannotStartAShareShowsABoxAndTheGameGoesOn) {
+    REQUIRE_GAME();
+    BrokenSandbox sandbox;
+    if (!sandbox.why().empty()) GTEST_SKIP() << "the sandbox program cannot be replaced here: " << sandbox.why();
+    LoopbackServer network(networkScript(), {"--app-id", kAppId, "--client-secret", kSecret});
+    ASSERT_TRUE(network.ok());
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(sandbox.game(), display.name(), "", "", true, loginSettings(network));
+    playAReactionToItsResult(display, game);
+    if (HasFatalFailure()) return;
+
+    const char kNoBrowser[] = "Could not create browser object";
+    const std::vector<int> button = pictureTexel(kButtonPicture, 20, 10);
+    for (size_t share = 1; share <= 2; ++share) {
+        SCOPED_TRACE(share);
+        ASSERT_TRUE(shareThroughTheBox(display, "sandbox_share_box.png"));
+        ASSERT_TRUE(waitForCount(game, kNoBrowser, share, 30000)) << game.log();
+        // The box says so where the login window would have come.
+        const std::string shown = screenshotShowing(display, "sandbox_no_browser_box.png", 212 + 200 + 20,
+                                                    199 + 276 + 10, button);
+        expectNear(pictureTexel(shown, 171 + 212 + 200 + 20, 199 + 276 + 10), button, "the box's button");
+        EXPECT_TRUE(loginWindow(display).empty());
+        click(display, kBoxButton);
+    }
+    const std::string log = game.log();
+    EXPECT_NE(log.find("the web engine's sandbox cannot start, so there is no browser: /usr/bin/bwrap failed: "
+                       "bwrap: Failed to make / slave"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(count(log, kLoginOpened), 0u) << log;
+    EXPECT_EQ(requests(network, "client_id"), "");
+    EXPECT_FALSE(game.finished(0)) << log;
+
+    ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
+    EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
 
 TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheShareGoesOn) {
     REQUIRE_GAME();
@@ -65,12 +173,7 @@ TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheSh
     ASSERT_TRUE(network.ok());
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    const std::string settings = "social_graph_url " + network.url("") + "\n" +
-                                 "social_net_facebook_dialog_url " + network.url("/dialog/signin") + "\n" +
-                                 "social_net_facebook_token_url " + network.url("/oauth/access_token") + "\n" +
-                                 "social_net_login_redirect_url " + network.url("/redirect") + "\n" +
-                                 "social_net_facebook_client_secret " + kSecret + "\n";
-    GameProcess game(kGame, display.name(), "", "", true, settings);
+    GameProcess game(kGame, display.name(), "", "", true, loginSettings(network));
     playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
 

@@ -273,10 +273,13 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
 
     const size_t groupsShown = count(game.log(), kGroupsShown);
-    // The result screen's continue (652, 660, 260 x 64), once its buttons
-    // take clicks.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    click(display, "818 692");
+    // The result screen's continue (517, 660, 260 x 64), pressed again while
+    // its buttons do not take clicks yet.
+    const size_t planetChanges = count(game.log(), "screen change to \"Planet\" started");
+    const auto leaves = waiting::deadline(std::chrono::seconds(30));
+    do click(display, "818 692");
+    while (!waitForCount(game, "screen change to \"Planet\" started", planetChanges + 1, 2000) &&
+           std::chrono::steady_clock::now() < leaves);
     ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
     // The new element's picture (planet.xml: 96 x 96 on the map) stands
     // where the map puts it, in its own colours, once its show is over.
@@ -329,11 +332,19 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     // With a find on the map the city button replays the finds in a panel
     // (312, 576, 400 x 124) whose yellow title line says what it is; its
     // "Done" (296, 48 in it, 90 x 56) closes it.
-    click(display, windowPoint(888 + 60, 708 + 26));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
-    EXPECT_TRUE(regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40))
-        << "the replay panel has no title";
+    // The button is pressed again while the map does not take it yet.
+    bool titled = false;
+    const auto replayed = waiting::deadline(std::chrono::seconds(40));
+    do {
+        click(display, windowPoint(888 + 60, 708 + 26));
+        titled = waiting::waitUntil(
+            [&] {
+                const std::string cinema = screenshot(display, "planet_cinema.png", 300, 300);
+                return regionShows(cinema, 171 + 312 + 12, 576 + 4, 376, 28, {255, 224, 102, -1}, 40);
+            },
+            std::chrono::seconds(5), std::chrono::milliseconds(100));
+    } while (!titled && std::chrono::steady_clock::now() < replayed);
+    EXPECT_TRUE(titled) << "the replay panel has no title";
     click(display, windowPoint(312 + 296 + 45, 576 + 48 + 28));
 
     ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
@@ -466,14 +477,26 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
                 // Once the planet has settled the mission cards show (a
                 // mission is open from the third reaction on); the first
                 // card opens its mission's box, whose "Continue" closes it.
-                std::this_thread::sleep_for(std::chrono::seconds(4));
-                screenshot(display, "planet_cards.png", 300, 300);
-                click(display, windowPoint(792 + 30, 80 + 36));
-                const std::string box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel);
+                // The card is clicked until the box shows, however long the
+                // planet takes to settle.
+                std::string box;
+                const auto end = waiting::deadline(std::chrono::seconds(40));
+                do {
+                    click(display, windowPoint(792 + 30, 80 + 36));
+                    box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel, 2);
+                } while (!nearTexel(pictureTexel(box, 171 + 242, 369), kBoxPanel, 8) &&
+                         std::chrono::steady_clock::now() < end);
                 expectNear(pictureTexel(box, 171 + 242, 369), kBoxPanel, "the mission box");
                 click(display, windowPoint(512, 547));
                 cardOpened = true;
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                // The map takes taps again once the box has gone.
+                EXPECT_TRUE(waiting::waitUntil(
+                    [&] {
+                        return captureScreen(display, box) &&
+                               !nearTexel(pictureTexel(box, 171 + 242, 369), kBoxPanel, 8);
+                    },
+                    std::chrono::seconds(30), std::chrono::milliseconds(100)))
+                    << "the mission box stayed";
             }
             ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
         }

@@ -37,34 +37,53 @@ inline std::string gameWindow(const PrivateDisplay& display) {
     return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
 }
 
+// One capture of the screen into the file; false, with the file as it was,
+// when the capture could not be read back as a picture (the X server too
+// busy to answer, an empty or cut file).
+inline bool captureScreen(const PrivateDisplay& display, const std::string& path) {
+    const std::string part = path + ".part.png";
+    on(display, "import -window root '" + part + "'");
+    struct stat written {};
+    if (stat(part.c_str(), &written) != 0 || written.st_size == 0 || pictureTexel(part, 0, 0)[0] < 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return std::rename(part.c_str(), path.c_str()) == 0;
+}
+
 // The log line of a frame comes before its buffers are swapped, and a loaded
-// machine may take a while to show it: captures are repeated until the point
-// of the design shows something other than black.
+// machine may take a while to show it: captures are repeated until one reads
+// back as a picture whose point of the design shows something other than
+// black.
 inline std::string screenshot(const PrivateDisplay& display, const std::string& name, int designX, int designY) {
     const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
-    for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
-        on(display, "import -window root '" + path + "'");
-        const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
-        if (texel[0] + texel[1] + texel[2] > 0) break;
+    const auto end = waiting::deadline(std::chrono::seconds(30));
+    do {
+        if (captureScreen(display, path)) {
+            const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
+            if (texel[0] + texel[1] + texel[2] > 0) break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return path;
 }
 
 // Like screenshot, but captures again until the design point shows the
 // expected texel (each channel within 8): for a screen that crossfades or
-// slides in after the line the test waited for.
+// slides in after the line the test waited for. plainSeconds: how long it
+// may take in a plain build.
 inline std::string screenshotShowing(const PrivateDisplay& display, const std::string& name, int designX, int designY,
-                              const std::vector<int>& expected) {
+                                     const std::vector<int>& expected, int plainSeconds = 30) {
     std::string path;
-    for (int attempt = 0; attempt < 50 * waiting::kScale; ++attempt) {
+    const auto end = waiting::deadline(std::chrono::seconds(plainSeconds));
+    do {
         path = screenshot(display, name, designX, designY);
         const std::vector<int> texel = pictureTexel(path, 171 + designX, designY);
         bool near = texel.size() == 4u && expected.size() == 4u;
         for (int c = 0; near && c < 3; ++c) near = std::abs(texel[c] - expected[c]) <= 8;
         if (near) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return path;
 }
 

@@ -29,6 +29,7 @@ class BrowserLogin : public LoginWorld {
 protected:
     void SetUp() override {
         if (!browsertest::haveDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        browsertest::runOwnPagesUnsandboxedWhereNeeded();
         ASSERT_TRUE(network.ok());
         LoginAddresses addresses;
         addresses.dialog = network.url("/dialog/oauth");

@@ -9,8 +9,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 struct PkBrowserWindow {
     PkBrowserEvents events{};
@@ -167,6 +172,68 @@ void windowDestroyed(GtkWidget*, gpointer data) {
     if (w->events.destroyed) w->events.destroyed(w->events.context);
 }
 
+// WebKit starts its web process inside bubblewrap and, when that sandbox
+// cannot start (a chroot, most containers without user namespaces, some
+// hardened kernels), ends the whole process with a fatal GLib error; no
+// signal of the web view hears of it first. So before the first web view
+// the same sandbox program is asked to start a sandbox of the same kinds
+// around a program that exits at once: when it cannot, there is no browser
+// in this process and the game goes on without one.
+const char kSandboxProgram[] = "/usr/bin/bwrap";  // where WebKitGTK runs it from
+// A healthy sandbox answers in a fraction of a second; a program that hangs
+// is not waited on for ever.
+constexpr gint64 kSandboxAnswerMicros = 20 * G_USEC_PER_SEC;
+
+// Set to anything but "0", WebKit starts no sandbox at all.
+bool sandboxTurnedOff() {
+    const char* off = g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+    return off && std::strcmp(off, "0") != 0;
+}
+
+// Empty when the sandbox starts; else why it does not.
+std::string trySandbox() {
+    if (access(kSandboxProgram, X_OK) != 0) return std::string(kSandboxProgram) + " is not installed";
+    const char* argv[] = {kSandboxProgram, "--die-with-parent", "--unshare-uts", "--unshare-ipc",
+                          "--unshare-cgroup-try", "--unshare-pid", "--unshare-net", "--ro-bind", "/", "/",
+                          "--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--", "true", nullptr};
+    GPid pid = 0;
+    int errors = -1;
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
+                                  static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+                                  nullptr, nullptr, &pid, nullptr, nullptr, &errors, &error)) {
+        std::string problem = std::string(kSandboxProgram) + " cannot be run: " + error->message;
+        g_error_free(error);
+        return problem;
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const gint64 end = g_get_monotonic_time() + kSandboxAnswerMicros;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && g_get_monotonic_time() < end) g_usleep(2000);
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    g_spawn_close_pid(pid);
+    std::string said;
+    char buffer[512];
+    ssize_t got = 0;
+    while (said.size() < 2048 && (got = read(errors, buffer, sizeof buffer)) > 0) said.append(buffer, got);
+    ::close(errors);
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    if (ended == 0) return std::string(kSandboxProgram) + " did not answer";
+    if (ended < 0) return std::string(kSandboxProgram) + " could not be waited for";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+    std::string problem = std::string(kSandboxProgram) + (WIFEXITED(status) ? " failed" : " was killed");
+    if (!said.empty()) problem += ": " + said;
+    return problem;
+}
+
+const char* sandboxProblem() {
+    static const std::string s_problem = trySandbox();
+    return s_problem.c_str();
+}
+
 int start(void (*log)(int, const char*)) {
     s_log = log;
     if (s_started >= 0) return s_started;
@@ -174,7 +241,15 @@ int start(void (*log)(int, const char*)) {
     // the whole process to the desktop's.
     gtk_disable_setlocale();
     s_started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    if (!s_started) say(1, "GTK cannot start: no display can be opened");
+    if (!s_started) {
+        say(1, "GTK cannot start: no display can be opened");
+        return s_started;
+    }
+    if (!sandboxTurnedOff() && *sandboxProblem()) {
+        s_started = 0;
+        say(1, (std::string("the web engine's sandbox cannot start, so there is no browser: ") + sandboxProblem())
+                   .c_str());
+    }
     return s_started;
 }
 
@@ -277,7 +352,8 @@ void pump(int waitMillis, int budgetMillis) {
     }
 }
 
-const PkBrowserApi kApi = {PK_BROWSER_API_VERSION, start, open, navigate, setSize, endSession, close, release, pump};
+const PkBrowserApi kApi = {PK_BROWSER_API_VERSION, start, open, navigate, setSize, endSession, close, release, pump,
+                           sandboxProblem};
 
 }  // namespace
 
