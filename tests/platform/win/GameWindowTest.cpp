@@ -324,6 +324,61 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
     closeWithAltF4(display, restarted);
 }
 
+// A reaction between the two open panes whose result lies in a group the
+// grids already show and is no picture of the planet: the way back from its
+// result leads straight to the group screen, with both groups still open.
+TEST(GameWindow, TheGroupsThePlayerOpenedStayOpenThroughAReactionAndItsResult) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n");
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 30000);
+    if (HasFatalFailure()) return;
+    Arranged left, right;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (HasFatalFailure()) return;
+
+    const std::map<std::string, std::string> groups = elementGroups();
+    const std::set<std::string> planet = planetLayerNames();
+    std::string first, second;
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (first.empty() && std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        const auto group = groups.find(result);
+        if (group == groups.end() || !left.groups.count(group->second) || planet.count(result)) continue;
+        if (!left.elements.count(a) || !right.elements.count(b)) std::swap(a, b);
+        if (!left.elements.count(a) || !right.elements.count(b)) continue;
+        first = a;
+        second = b;
+    }
+    ASSERT_FALSE(first.empty()) << "no reaction between the panes stays in the shown groups and off the planet";
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
+    mark = game.log().size();
+    const auto back = waiting::deadline(std::chrono::seconds(60));
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+    Arranged leftAfter, rightAfter;
+    EXPECT_TRUE(waitForPanes(game, mark,
+                             [](const Arranged& l, const Arranged& r) {
+                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
+                             },
+                             leftAfter, rightAfter))
+        << "the panes went back to their grids\n" << game.log().substr(mark);
+    EXPECT_TRUE(leftAfter.groups.empty() && rightAfter.groups.empty()) << game.log().substr(mark);
+    screenshot(display, "landscape_panes_after_reaction.png", 100, 200);
+    closeWithAltF4(display, game);
+}
+
 // With no pictures to show the loader starts on the first frame; closing the
 // window then must stop it before the application goes.
 TEST(GameWindow, ClosingTheWindowWhileLoadingEndsCleanly) {
