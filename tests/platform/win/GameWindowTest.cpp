@@ -139,6 +139,18 @@ void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& 
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
 }
 void clickResultBack(const PrivateDisplay& display) { click(display, "953 692"); }    // 652, 660, 260 x 64
+// The result screen's button answers once the screen has come in: pressed
+// until the group screen is back; the log offset from before the first press.
+size_t backFromResult(const PrivateDisplay& display, GameProcess& game) {
+    const size_t mark = game.log().size();
+    const auto back = waiting::deadline(std::chrono::seconds(60));
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    return mark;
+}
 
 void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
     const std::string window = gameWindow(display);
@@ -326,12 +338,14 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
 
 // A reaction between the two open panes whose result lies in a group the
 // grids already show and is no picture of the planet: the way back from its
-// result leads straight to the group screen, with both groups still open.
+// result leads straight to the group screen, with the right group still open
+// (the first game's tutorial takes the left side back to its grid, to point
+// at the group of the new element).
 TEST(GameWindow, TheGroupsThePlayerOpenedStayOpenThroughAReactionAndItsResult) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n");
+    GameProcess game(kGame, display.name(), "", "", true);
     size_t mark = 0;
     openFirstEpisode(display, game, mark, 30000);
     if (HasFatalFailure()) return;
@@ -359,22 +373,13 @@ TEST(GameWindow, TheGroupsThePlayerOpenedStayOpenThroughAReactionAndItsResult) {
     ASSERT_FALSE(first.empty()) << "no reaction between the panes stays in the shown groups and off the planet";
     dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    mark = game.log().size();
-    const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    mark = backFromResult(display, game);
     ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
     Arranged leftAfter, rightAfter;
-    EXPECT_TRUE(waitForPanes(game, mark,
-                             [](const Arranged& l, const Arranged& r) {
-                                 return l.elements.size() >= 2 && r.elements.size() >= 2;
-                             },
+    EXPECT_TRUE(waitForPanes(game, mark, [](const Arranged&, const Arranged& r) { return r.elements.size() >= 2; },
                              leftAfter, rightAfter))
-        << "the panes went back to their grids\n" << game.log().substr(mark);
-    EXPECT_TRUE(leftAfter.groups.empty() && rightAfter.groups.empty()) << game.log().substr(mark);
+        << "the right pane went back to its grid\n" << game.log().substr(mark);
+    EXPECT_TRUE(rightAfter.groups.empty()) << game.log().substr(mark);
     screenshot(display, "landscape_panes_after_reaction.png", 100, 200);
     closeWithAltF4(display, game);
 }
@@ -725,15 +730,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     dragCentreToCentre(display, leftHouse, rightHouse);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 60000)) << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    // The result screen's button answers once the screen has come in:
-    // pressed until the group screen is back.
-    mark = game.log().size();
-    const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    mark = backFromResult(display, game);
     ASSERT_TRUE(waitForPanes(game, mark,
                              [&](const Arranged& l, const Arranged&) { return l.groups.count(basics) != 0; },
                              leftGrid, rightGrid))
@@ -771,7 +768,7 @@ namespace {
 
 // Opens the first episode's basic group on both panes and drops the first
 // element onto the second; returns when the group screen is back from the
-// reaction's result.
+// reaction's result with both grids shown again.
 void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::string& first,
                    const std::string& second) {
     const std::string basics = "Basics";
@@ -796,14 +793,20 @@ void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::
         << game.log().substr(mark);
     dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    mark = game.log().size();
-    const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    mark = backFromResult(display, game);
     ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+    // The groups stay open through the reaction: back closes them, so that
+    // the next reaction starts from the grids.
+    mark = game.log().size();
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Escape");
+    ASSERT_TRUE(waitForPanes(game, mark,
+                             [&](const Arranged& l, const Arranged& r) {
+                                 return l.groups.count(basics) && r.groups.count(basics);
+                             },
+                             leftGrid, rightGrid))
+        << game.log().substr(mark);
 }
 
 }  // namespace
