@@ -768,23 +768,30 @@ namespace {
 
 // Opens the first episode's basic group on both panes and drops the first
 // element onto the second; returns when the group screen is back from the
-// reaction's result with both grids shown again.
+// reaction's result. A side still open from an earlier reaction (the first
+// game's tutorial takes only the left side back to its grid) is used as it
+// is; `from` is the log offset from which the panes' frames count.
 void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::string& first,
-                   const std::string& second) {
+                   const std::string& second, size_t& from) {
     const std::string basics = "Basics";
     size_t mark = game.log().size();
     Arranged leftGrid, rightGrid, left, right;
-    ASSERT_TRUE(waitForPanes(game, 0,
+    ASSERT_TRUE(waitForPanes(game, from,
                              [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
+                                 return l.groups.count(basics) && (r.groups.count(basics) || r.elements.count(second));
                              },
                              leftGrid, rightGrid))
-        << game.log();
+        << game.log().substr(from);
+    const std::string log = game.log();
+    const size_t rightElement = log.rfind("Landscape arrangement: right element ");
+    const size_t rightGroup = log.rfind("Landscape arrangement: right group ");
+    const bool rightOpen =
+        rightElement != std::string::npos && (rightGroup == std::string::npos || rightElement > rightGroup);
     click(display, centre(leftGrid.groups[basics]));
     ASSERT_TRUE(waitForPanes(game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; },
                              left, right))
         << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
+    if (!rightOpen) click(display, centre(rightGrid.groups[basics]));
     ASSERT_TRUE(waitForPanes(game, mark,
                              [&](const Arranged& l, const Arranged& r) {
                                  return l.elements.count(first) && r.elements.count(second);
@@ -793,20 +800,8 @@ void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::
         << game.log().substr(mark);
     dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    mark = backFromResult(display, game);
-    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
-    // The groups stay open through the reaction: back closes them, so that
-    // the next reaction starts from the grids.
-    mark = game.log().size();
-    const std::string window = gameWindow(display);
-    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
-    on(display, "xdotool key Escape");
-    ASSERT_TRUE(waitForPanes(game, mark,
-                             [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
-                             },
-                             leftGrid, rightGrid))
-        << game.log().substr(mark);
+    from = backFromResult(display, game);
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", from), std::string::npos) << game.log();
 }
 
 }  // namespace
@@ -822,10 +817,11 @@ TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
     size_t mark = 0;
     openFirstEpisode(display, game, mark, 60000);
     if (HasFatalFailure()) return;
-    reactInBasics(display, game, "fire", "water");  // darkness
+    size_t panes = 0;
+    reactInBasics(display, game, "fire", "water", panes);  // darkness
     if (HasFatalFailure()) return;
     mark = game.log().size();
-    reactInBasics(display, game, "person", "darkness");  // a criminal
+    reactInBasics(display, game, "person", "darkness", panes);  // a criminal
     if (HasFatalFailure()) return;
     Arrow arrow;
     ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log();
