@@ -1,6 +1,7 @@
 #include "menus/TutorialCreateLava.h"
 
 #include "core/AppServices.h"
+#include "core/Command.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/EventManager.h"
@@ -101,6 +102,7 @@ void TutorialCreateLava::load(const TiXmlElement* element) {
 void TutorialCreateLava::reset() {
     TutorialCondition::reset();
     settle = true;
+    m_askedLeftGrid = false;
 }
 
 void TutorialCreateLava::skipToEnd() { step = kFinished; }
@@ -268,6 +270,14 @@ void TutorialCreateLava::runLandscapeSteps() {
         }
         Widget* grid = view->tutorialGroupsGrid(kLeftSide);
         if (view->tutorialPaneBusy(kLeftSide) || !visible(grid) || view->tutorialGridSettling(kLeftSide)) {
+            // The group the player left open stays open across the
+            // reaction; the note points into the grid, so that side goes
+            // back to it, once.
+            if (!m_askedLeftGrid && !view->tutorialPaneBusy(kLeftSide) && !view->tutorialGridSettling(kLeftSide) &&
+                visible(view->tutorialElementsPane(kLeftSide))) {
+                m_askedLeftGrid = true;
+                dispatchCommand(getCommandHandlers(), Command("close_group", {"left"}, "layout_groups"));
+            }
             shown = false;
             return;
         }

@@ -49,6 +49,9 @@ private:
     bool finishIfDue(Game* game);
     void finish(Game* game);
     void runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts);
+
+    // Step 1 has asked the left side back to its grid.
+    bool m_askedLeftGrid = false;
 };
 
 // The language has the side texts ("..._L", "..._R"); true without one.

@@ -50,6 +50,11 @@ Game* currentGame() {
     return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
 }
 
+std::string currentGameName() {
+    GameFlow* flow = currentGameFlow();
+    return flow ? flow->getCurrentGameName() : std::string();
+}
+
 bool inside(Widget* widget, Widget* container) {
     return widget && container && Widget::commonAncestor(widget, container) == container;
 }
@@ -99,9 +104,18 @@ void BaseGroupLandscapeGameWidget::bindSide(int side) {
     bool paneVisible = true;
     if (GroupLandscapeWidgetGroups* grid = panes.first) {
         grid->setSide(side);
-        grid->setVisible(true);
         grid->setGameWidget(this);
-        paneVisible = false;
+        // A group the player had open when the screen was left (for a
+        // reaction, its result or a menu) is open again on the way back, as
+        // long as it is the same game and the grid holds the same groups: a
+        // group found meanwhile is shown on the grid first.
+        auto kept = m_openAtLeave.find(side);
+        const std::string group = kept == m_openAtLeave.end() ? std::string() : kept->second.group;
+        paneVisible = panes.second && !group.empty() && currentGame() && currentGameName() == m_gameAtLeave &&
+                      panes.second->groupName() == group && grid->getGroupNames() == kept->second.grid &&
+                      grid->imageOf(group);
+        grid->setVisible(!paneVisible);
+        if (paneVisible) grid->add("current_group", group);
     }
     if (BaseGroupLandscapeWidgetElements* pane = panes.second) {
         pane->setVisible(paneVisible);
@@ -171,6 +185,7 @@ void BaseGroupLandscapeGameWidget::enter() {
 }
 
 void BaseGroupLandscapeGameWidget::leave() {
+    rememberOpenGroups();
     if (m_blocker.getParent()) m_blocker.detachFromParent();
     unbindPanes();
     EventManager::instance()->removeListener(this);
@@ -179,6 +194,19 @@ void BaseGroupLandscapeGameWidget::leave() {
     m_effects.clear();
     if (m_dragLayer.getParent()) m_dragLayer.detachFromParent();
     Widget::leave();
+}
+
+void BaseGroupLandscapeGameWidget::rememberOpenGroups() {
+    m_openAtLeave.clear();
+    m_gameAtLeave = currentGameName();
+    for (const auto& entry : m_sidePanes) {
+        GroupLandscapeWidgetGroups* grid = entry.second.first;
+        BaseGroupLandscapeWidgetElements* pane = entry.second.second;
+        // Open means settled open: the pane shows and its grid has gone;
+        // a pane still closing or opening counts as closed.
+        if (grid && pane && pane->isVisible() && !grid->isVisible() && !pane->groupName().empty())
+            m_openAtLeave[entry.first] = OpenGroup{pane->groupName(), grid->getGroupNames()};
+    }
 }
 
 void BaseGroupLandscapeGameWidget::reset() {

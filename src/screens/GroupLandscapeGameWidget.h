@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "animation/EffectorGroup.h"
@@ -191,6 +192,8 @@ protected:
     // window-pixel frames of the pictures shown on each side, so that a test
     // driving the window can find what it taps and drags.
     void logArrangement();
+    // Notes the group each side shows open, for the next enter.
+    void rememberOpenGroups();
 
     std::map<int, PaneControllerWidget*> m_paneControllers;
     std::string m_lastPage = "game";
@@ -216,6 +219,14 @@ protected:
     std::map<int32_t, PendingPurchase> m_pendingPurchases;
     int32_t m_nextPurchaseTag = 1;
     std::string m_loggedArrangement;
+    // The group open on each side when the widget last left, with the
+    // groups its grid held then, and the game.
+    struct OpenGroup {
+        std::string group;
+        std::vector<std::string> grid;
+    };
+    std::map<int, OpenGroup> m_openAtLeave;
+    std::string m_gameAtLeave;
 };
 
 class GroupLandscapeGameWidget : public BaseGroupLandscapeGameWidget {

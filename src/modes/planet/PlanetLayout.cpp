@@ -245,6 +245,10 @@ void PlanetLayout::rotatePlanet(float delta, double durationMs, bool spin) {
 
 bool PlanetLayout::touchDown(const ofPoint& point) {
     m_ownTouch = false;
+    // A press given while the screen is still coming in was meant for the
+    // screen before it (an automatic visit opens unasked): the planet and
+    // its controls take none, and its release is nobody's tap.
+    if (!m_appearFinished) return true;
     if (Layout::touchDown(point)) return true;
     // A press on the toolbar that no button took (a dimmed one) is no tap
     // on the map: it must not leave the screen.

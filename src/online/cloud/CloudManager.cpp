@@ -540,6 +540,9 @@ void CloudManager::onDialogResult(int result, bool noCloudCopy) {
         if (!isFacebookConnected()) connectFacebook();
         break;
     default:
+        // Closed without a choice: the request is over, so the next press
+        // of the cloud button may show its answer again.
+        m_handler.setAnswered(false);
         break;
     }
 }

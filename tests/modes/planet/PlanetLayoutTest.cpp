@@ -237,7 +237,7 @@ TEST_F(PlanetScreen, CityModePicksAcrossTheWidthAndNeverTurns) {
     EXPECT_FLOAT_EQ(rotation(), 0.0f);
 }
 
-TEST_F(PlanetScreen, ATapLeavesOneTransitionMessageAndGoesBack) {
+TEST_F(PlanetScreen, ATapOnceInViewLeavesOneTransitionMessageAndGoesBack) {
     introSeen(true);
     AppCommands commands;
     messages().addMessage(PlanetLayout::kTransitionFromPlanet, "old");
@@ -245,6 +245,14 @@ TEST_F(PlanetScreen, ATapLeavesOneTransitionMessageAndGoesBack) {
     screen.enter();
     frames(1);
     const ofPoint centre = planetCentre();
+    // Pressed while the screen was still coming in: the press was meant for
+    // the screen before, so neither it nor its release is a tap.
+    ASSERT_TRUE(screen.touchDown(centre));
+    screen.didAppear();
+    screen.touchUp(ofPoint(centre.x + 2.0f, centre.y));
+    EXPECT_EQ(events.count(e_planet_back), 0u);
+    EXPECT_TRUE(commands.run.empty());
+
     ASSERT_TRUE(screen.touchDown(centre));
     screen.touchUp(ofPoint(centre.x + 2.0f, centre.y));
     EXPECT_EQ(events.count(e_planet_back), 1u);
@@ -258,6 +266,7 @@ TEST_F(PlanetScreen, ADragMovesThePlanetAndAReleaseOnAButtonIsNoTap) {
     AppCommands commands;
     screen.set("touch_zone_x", "0.1");
     screen.enter();
+    screen.didAppear();
     frames(1);
     const ofPoint centre = planetCentre();
     EXPECT_FALSE(screen.touchDown(ofPoint(centre.x + 100.0f, centre.y))) << "outside the touch zone";

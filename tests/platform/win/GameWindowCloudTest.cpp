@@ -3,6 +3,7 @@
 // which writes "savedata.dat" into the stand-in's remote folder; a second
 // press finds that copy, and its download, once confirmed, replaces the
 // player's saves and says so. Screenshots of the two dialog states are kept.
+// A dialog closed with its red X leaves the button working.
 
 #include "GameWindowSession.h"
 
@@ -23,6 +24,8 @@ const char kDialogUpload[] = "563 522";
 const char kDialogDownload[] = "803 522";
 const char kBoxLeft[] = "563 507";
 const char kBoxMiddle[] = "683 507";
+// The dialog's red X (its "close_button" at 560, -12, 52 x 52).
+const char kDialogClose[] = "969 178";
 
 // Clicks until the console shows the line once more than before: a dialog
 // swallows clicks while it comes into view.
@@ -102,4 +105,25 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     on(display, "xdotool key Alt_L+F4");
     ASSERT_TRUE(game.endsWithin(15000)) << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
+}
+
+TEST(GameWindowCloud, TheButtonOpensTheDialogAgainAfterItsRedX) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string shown = "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\"";
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(clickUntil(display, game, kCloudButton, shown)) << "round " << round << "\n" << game.log();
+        ASSERT_TRUE(clickUntil(display, game, kDialogClose, "cloud: dialog answered 1"))
+            << "round " << round << "\n" << game.log();
+    }
+    EXPECT_EQ(count(game.log(), shown), 2u) << game.log();
+
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
 }

@@ -501,6 +501,12 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
             ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
         }
         ASSERT_GT(count(game.log(), kGroupsShown), groupsShown) << made << "\n" << game.log();
+        // The two groups stay open through the reaction unless it found a
+        // group the grids did not show: then the toolbar's back closes them.
+        if (groups.count(made) && leftGrid.groups.count(groups.at(made))) {
+            gridsFrom = game.log().size();
+            clickToolbarBack(display);
+        }
 
         screenshot(display, "planet_rarity_groups.png", 100, 200);
     }

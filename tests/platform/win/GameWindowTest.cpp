@@ -139,6 +139,18 @@ void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& 
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
 }
 void clickResultBack(const PrivateDisplay& display) { click(display, "818 692"); }    // 517, 660, 260 x 64: centred beside "wiki"
+// The result screen's button answers once the screen has come in: pressed
+// until the group screen is back; the log offset from before the first press.
+size_t backFromResult(const PrivateDisplay& display, GameProcess& game) {
+    const size_t mark = game.log().size();
+    const auto back = waiting::deadline(std::chrono::seconds(60));
+    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
+           std::chrono::steady_clock::now() < back) {
+        clickResultBack(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    return mark;
+}
 
 void closeWithAltF4(const PrivateDisplay& display, GameProcess& game) {
     const std::string window = gameWindow(display);
@@ -322,6 +334,54 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
                              left, right))
         << restarted.log();
     closeWithAltF4(display, restarted);
+}
+
+// A reaction between the two open panes whose result lies in a group the
+// grids already show and is no picture of the planet: the way back from its
+// result leads straight to the group screen, with the right group still open
+// (the first game's tutorial takes the left side back to its grid, to point
+// at the group of the new element).
+TEST(GameWindow, TheGroupsThePlayerOpenedStayOpenThroughAReactionAndItsResult) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    size_t mark = 0;
+    openFirstEpisode(display, game, mark, 30000);
+    if (HasFatalFailure()) return;
+    Arranged left, right;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (HasFatalFailure()) return;
+
+    const std::map<std::string, std::string> groups = elementGroups();
+    const std::set<std::string> planet = planetLayerNames();
+    std::string first, second;
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (first.empty() && std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        const auto group = groups.find(result);
+        if (group == groups.end() || !left.groups.count(group->second) || planet.count(result)) continue;
+        if (!left.elements.count(a) || !right.elements.count(b)) std::swap(a, b);
+        if (!left.elements.count(a) || !right.elements.count(b)) continue;
+        first = a;
+        second = b;
+    }
+    ASSERT_FALSE(first.empty()) << "no reaction between the panes stays in the shown groups and off the planet";
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
+    mark = backFromResult(display, game);
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+    Arranged leftAfter, rightAfter;
+    EXPECT_TRUE(waitForPanes(game, mark, [](const Arranged&, const Arranged& r) { return r.elements.size() >= 2; },
+                             leftAfter, rightAfter))
+        << "the right pane went back to its grid\n" << game.log().substr(mark);
+    EXPECT_TRUE(rightAfter.groups.empty()) << game.log().substr(mark);
+    screenshot(display, "landscape_panes_after_reaction.png", 100, 200);
+    closeWithAltF4(display, game);
 }
 
 // With no pictures to show the loader starts on the first frame; closing the
@@ -670,15 +730,7 @@ TEST(GameWindow, TheFirstGameTutorialLeadsANewPlayerThroughTheFirstReaction) {
     dragCentreToCentre(display, leftHouse, rightHouse);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 60000)) << game.log();
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    // The result screen's button answers once the screen has come in:
-    // pressed until the group screen is back.
-    mark = game.log().size();
-    const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    mark = backFromResult(display, game);
     ASSERT_TRUE(waitForPanes(game, mark,
                              [&](const Arranged& l, const Arranged&) { return l.groups.count(basics) != 0; },
                              leftGrid, rightGrid))
@@ -716,23 +768,30 @@ namespace {
 
 // Opens the first episode's basic group on both panes and drops the first
 // element onto the second; returns when the group screen is back from the
-// reaction's result.
+// reaction's result. A side still open from an earlier reaction (the first
+// game's tutorial takes only the left side back to its grid) is used as it
+// is; `from` is the log offset from which the panes' frames count.
 void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::string& first,
-                   const std::string& second) {
+                   const std::string& second, size_t& from) {
     const std::string basics = "Basics";
     size_t mark = game.log().size();
     Arranged leftGrid, rightGrid, left, right;
-    ASSERT_TRUE(waitForPanes(game, 0,
+    ASSERT_TRUE(waitForPanes(game, from,
                              [&](const Arranged& l, const Arranged& r) {
-                                 return l.groups.count(basics) && r.groups.count(basics);
+                                 return l.groups.count(basics) && (r.groups.count(basics) || r.elements.count(second));
                              },
                              leftGrid, rightGrid))
-        << game.log();
+        << game.log().substr(from);
+    const std::string log = game.log();
+    const size_t rightElement = log.rfind("Landscape arrangement: right element ");
+    const size_t rightGroup = log.rfind("Landscape arrangement: right group ");
+    const bool rightOpen =
+        rightElement != std::string::npos && (rightGroup == std::string::npos || rightElement > rightGroup);
     click(display, centre(leftGrid.groups[basics]));
     ASSERT_TRUE(waitForPanes(game, mark, [&](const Arranged& l, const Arranged&) { return l.elements.count(first) != 0; },
                              left, right))
         << game.log().substr(mark);
-    click(display, centre(rightGrid.groups[basics]));
+    if (!rightOpen) click(display, centre(rightGrid.groups[basics]));
     ASSERT_TRUE(waitForPanes(game, mark,
                              [&](const Arranged& l, const Arranged& r) {
                                  return l.elements.count(first) && r.elements.count(second);
@@ -741,14 +800,8 @@ void reactInBasics(const PrivateDisplay& display, GameProcess& game, const std::
         << game.log().substr(mark);
     dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 60000)) << game.log();
-    mark = game.log().size();
-    const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
-    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", mark), std::string::npos) << game.log();
+    from = backFromResult(display, game);
+    ASSERT_NE(game.log().find("screen change to \"Groups\" finished", from), std::string::npos) << game.log();
 }
 
 }  // namespace
@@ -764,10 +817,11 @@ TEST(GameWindow, AfterTheFirstCriminalTheArrowPointsAtThePolicePoints) {
     size_t mark = 0;
     openFirstEpisode(display, game, mark, 60000);
     if (HasFatalFailure()) return;
-    reactInBasics(display, game, "fire", "water");  // darkness
+    size_t panes = 0;
+    reactInBasics(display, game, "fire", "water", panes);  // darkness
     if (HasFatalFailure()) return;
     mark = game.log().size();
-    reactInBasics(display, game, "person", "darkness");  // a criminal
+    reactInBasics(display, game, "person", "darkness", panes);  // a criminal
     if (HasFatalFailure()) return;
     Arrow arrow;
     ASSERT_TRUE(waitForArrow(game, mark, "TUT_POLICE_KAVRIN_POINTS_1", arrow)) << game.log();
