@@ -437,11 +437,12 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
         send(event_element_selected);
         tutorial.check();
         const bool first = std::string(picked) == "spark";
-        if (first)
+        if (first) {
             EXPECT_EQ(arrows(),
                       std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
-        else
+        } else {
             EXPECT_EQ(arrows(), both);
+        }
         // On the right pane's element once the first is picked, else on the left's.
         const float x = tutorial.popup.findArrow("arrow_element")->getPosition().x;
         if (first)

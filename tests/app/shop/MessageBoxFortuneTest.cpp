@@ -32,7 +32,7 @@ constexpr double kFortunePi = 3.14159265358979323846;
 // each with its "txt"; a win animation in every sector; the pointer, the
 // stars, the three prices, the buttons and the countdown.
 std::string fortuneLayout() {
-    const char* prizes[] = {"mana", "gray", "dotted", "disable_repetitions", "hint1", "_JACKPOT_", "_CHEST_", "_SPIN_"};
+    const char* prizes[] = {"mana", "gray", "dotted", "disable_repetitions", "hint1", "hint2", "_JACKPOT_", "_CHEST_", "_SPIN_"};
     std::string xml = R"(<Layout name="Fortune" width="1024" height="768">
   <Widget name="wheel_table" x="512" y="384" width="10" height="10">)";
     for (int s = 0; s < 8; ++s) {

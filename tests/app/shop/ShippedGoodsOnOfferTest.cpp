@@ -19,6 +19,8 @@
 
 #include "RewardWorld.h"
 #include "core/ConfigKeys.h"
+#include "shop/CommodityFrame.h"
+#include "shop/CommoditySpecial.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 
@@ -121,22 +123,34 @@ TEST(ShippedGoodsOnOffer, EveryGoodSoldOrWonChangesACountThePlayerSees) {
         addItems(pack.root().child("items"), key, offered);
     }
 
+    // The no-ads perk's pack is kept for its store product, which this
+    // build offers nowhere (nor does it show advertisements).
+    offered.erase("noads_com");
     for (const auto& entry : offered) {
         SCOPED_TRACE(entry.first + " from " + entry.second);
         Commodity* good = world.goods().findCommodity(entry.first);
         ASSERT_NE(good, nullptr) << "no such good";
+        // The surprise pack opens one of the catalogue's surprise packs,
+        // whose goods are checked with the rest.
+        if (dynamic_cast<CommodityBonuspack*>(good)) continue;
         float progress = 1.0f;
         int32_t value = 0;
         const uint32_t countBefore = good->count();
         const int32_t statusBefore = good->status(progress, value);
         const int32_t valueBefore = value;
+        // A timed good shows the time it has left.
+        auto* timed = dynamic_cast<CommodityFrame*>(good);
+        const uint32_t expiryBefore = timed ? timed->expiryTime() : 0;
         good->add(1, false);
         progress = 1.0f;
         value = 0;
         const int32_t statusAfter = good->status(progress, value);
-        EXPECT_TRUE(good->count() != countBefore || statusAfter != statusBefore || value != valueBefore)
+        EXPECT_TRUE(good->count() != countBefore || statusAfter != statusBefore || value != valueBefore ||
+                    (timed && timed->expiryTime() != expiryBefore))
             << "adding it changes nothing";
         const auto hint = hintShowsCount.find(entry.first);
-        if (hint != hintShowsCount.end()) EXPECT_TRUE(hint->second) << "the play screens show no count of it";
+        if (hint != hintShowsCount.end()) {
+            EXPECT_TRUE(hint->second) << "the play screens show no count of it";
+        }
     }
 }
