@@ -34,16 +34,17 @@ im=(convert -define png:exclude-chunks=date,time)
     -alpha set PNG32:"$out/main_game.png"
 
 # The main menu's gallery: three 200x150 pictures, one per way to play (the
-# main game's green hill, the quests' winding road, the puzzles' lock), on
-# plum cards with a pale rim.
+# main game's green hill, the quests' winding road, the puzzles' jigsaw
+# piece), on plum cards with a pale rim. The puzzles' picture is no padlock:
+# a padlock on the tile would read as "locked" whatever the puzzles' state.
 card=(-size 200x150 xc:none -fill '#3b2350' -stroke '#e8dcf2' -strokewidth 3 -draw 'roundrectangle 2,2 197,147 16,16')
 "${im[@]}" "${card[@]}" -stroke none -fill '#2f7d4a' -draw 'ellipse 100,150 90,60 180,360' \
     -fill '#f2c14e' -draw 'circle 140,60 140,44' PNG32:"$out/gallery_main.png"
 "${im[@]}" "${card[@]}" -stroke '#f2c14e' -strokewidth 8 -fill none \
     -draw 'bezier 30,130 90,20 110,140 170,30' PNG32:"$out/gallery_quests.png"
-"${im[@]}" "${card[@]}" -stroke '#c9d3e6' -strokewidth 8 -fill none -draw 'arc 70,30 130,90 180,360' \
-    -stroke none -fill '#c9d3e6' -draw 'roundrectangle 55,60 145,130 8,8' \
-    -fill '#3b2350' -draw 'circle 100,92 100,82' PNG32:"$out/gallery_puzzles.png"
+"${im[@]}" "${card[@]}" -stroke none -fill '#c9d3e6' -draw 'roundrectangle 62,42 132,112 6,6' \
+    -draw 'circle 97,38 97,24' -draw 'circle 136,77 150,77' \
+    -fill '#3b2350' -draw 'circle 62,77 74,77' -draw 'circle 97,116 97,104' PNG32:"$out/gallery_puzzles.png"
 
 # Six 16x16 stars behind the gallery: soft white dots and four- and
 # five-pointed sparks, tinted by the gallery as it draws them.

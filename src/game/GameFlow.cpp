@@ -431,7 +431,14 @@ ElementCount GameFlow::countTypeElements(const std::string& type)
         Game* game = entry.second.get();
         if (game->gameType() != type)
             continue;
-        if (isUnlocked(game)) {
+        // A quest or puzzle counts once the player has found something in
+        // it: its start elements alone are no progress of theirs, and an
+        // open episode never played would count as played.
+        const LogicEpisode* episode = game->episode();
+        bool played = false;
+        for (const auto& element : game->openedElements())
+            played = played || !episode || !episode->startElements.count(element.first);
+        if (isUnlocked(game) && played) {
             for (const auto& element : game->openedElements())
                 opened.insert(element.first);
         }

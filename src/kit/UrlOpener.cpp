@@ -20,6 +20,13 @@ std::mutex g_lock;
 UrlOpener::Launcher g_launcher;
 std::vector<pid_t> g_children; // started and not yet reaped
 
+// Openers whose exit status someone waits for; collected by poll.
+struct Watched {
+    pid_t pid;
+    UrlOpener::Failed failed;
+};
+std::vector<Watched> g_watched;
+
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = std::strlen(prefix);
     if (text.size() < n) return false;
@@ -66,7 +73,7 @@ bool UrlOpener::isAllowed(const std::string& url) {
     return true;
 }
 
-bool UrlOpener::openURL(const std::string& url) {
+bool UrlOpener::openURL(const std::string& url, Failed failed) {
     if (!isAllowed(url)) {
         logMessage(OF_WARNING, "UrlOpener: refusing to open an address that is not http, https or mailto");
         return false;
@@ -77,9 +84,50 @@ bool UrlOpener::openURL(const std::string& url) {
         launcher = g_launcher;
     }
     std::vector<std::string> argv = {"xdg-open", url};
-    bool started = launcher ? launcher(argv) : spawnDetached(argv);
+    bool started = false;
+    if (launcher) {
+        started = launcher(argv);
+    } else {
+        const pid_t pid = spawn(argv);
+        started = pid > 0;
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (started) g_watched.push_back(Watched{pid, std::move(failed)});
+    }
     if (!started) logMessage(OF_ERROR, "UrlOpener: could not start xdg-open");
     return started;
+}
+
+void UrlOpener::poll() {
+    std::vector<Failed> toTell;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        for (size_t i = 0; i < g_watched.size();) {
+            int status = 0;
+            const pid_t done = waitpid(g_watched[i].pid, &status, WNOHANG);
+            if (done == 0 || (done < 0 && errno == EINTR)) {
+                ++i;
+                continue;
+            }
+            // A status lost to another waiter counts as a success: nothing
+            // says the page did not open.
+            if (done == g_watched[i].pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                if (WIFEXITED(status)) {
+                    logMessage(OF_ERROR, "UrlOpener: xdg-open exited with status %d", WEXITSTATUS(status));
+                } else {
+                    logMessage(OF_ERROR, "UrlOpener: xdg-open ended by a signal");
+                }
+                if (g_watched[i].failed) toTell.push_back(std::move(g_watched[i].failed));
+            }
+            g_watched.erase(g_watched.begin() + static_cast<long>(i));
+        }
+    }
+    // Outside the lock: a caller may open another address from here.
+    for (Failed& tell : toTell) tell();
+}
+
+size_t UrlOpener::watchedCount() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_watched.size();
 }
 
 std::string UrlOpener::mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
@@ -92,7 +140,16 @@ void UrlOpener::setLauncher(Launcher launcher) {
 }
 
 bool UrlOpener::spawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
+    const pid_t pid = spawn(argv);
+    if (pid <= 0) return false;
+    std::lock_guard<std::mutex> guard(g_lock);
+    reapFinishedChildren();
+    g_children.push_back(pid);
+    return true;
+}
+
+pid_t UrlOpener::spawn(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -109,16 +166,13 @@ bool UrlOpener::spawnDetached(const std::vector<std::string>& argv) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
-    std::lock_guard<std::mutex> guard(g_lock);
-    reapFinishedChildren();
     pid_t pid = 0;
     int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         logMessage(OF_ERROR, "UrlOpener: cannot start %s: %s", args[0], std::strerror(error));
-        return false;
+        return -1;
     }
-    g_children.push_back(pid);
-    return true;
+    return pid;
 }

@@ -231,6 +231,13 @@ void TutorialCreateLava::runPortraitSteps() {
         if (view->tutorialElementFrame(side, element, rect))
             popup.showArrowWithOptions("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kUp,
                                        moved(rect, gamePos), ofPoint(), nullptr);
+        // Until the first is picked, the element to drop it on is marked too.
+        const int targetSide = left == secondGroup ? kLeftSide : kRightSide;
+        if (!firstPicked && view->tutorialElementFrame(targetSide, secondElement, rect))
+            popup.showArrowWithOptions("arrow_drop_target", "TUTORIAL_DROP_TARGET", TutorialPopup::kUp,
+                                       moved(rect, gamePos), ofPoint(), nullptr);
+        else
+            popup.showArrow("arrow_drop_target", "", TutorialPopup::kUp, nullptr, ofPoint());
         break;
     }
     default: {
@@ -343,12 +350,18 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
         // stands over the gap below the pane's header: beside it, the text
         // would lie over the element's neighbours, and in a longer language
         // over the other pane's elements.
-        if (picked.empty() || picked != firstElement)
+        // While the first element waits to be dragged, the one to drop it
+        // on is marked too: "the other one" of the text is never a guess.
+        if (picked.empty() || picked != firstElement) {
             popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kLeftSide, firstElement), ofPoint());
-        else
+            popup.showArrow("arrow_drop_target", "TUTORIAL_DROP_TARGET", TutorialPopup::kDown,
+                            view.tutorialElementImage(kRightSide, secondElement), ofPoint());
+        } else {
+            popup.showArrow("arrow_drop_target", "", TutorialPopup::kDown, nullptr, ofPoint());
             popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
                             view.tutorialElementImage(kRightSide, secondElement), ofPoint());
+        }
     }
     shown = true;
 }

@@ -18,7 +18,9 @@
 #include "shop/BoxServices.h"
 #include "shop/GlowTutorial.h"
 #include "shop/PriceTag.h"
+#include "shop/CommodityManager.h"
 #include "shop/ShopItem.h"
+#include "shop/ShopServices.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 #include "utils/json/JsonDocument.h"
@@ -96,6 +98,23 @@ void LayoutShop::enter() {
             config->setBool(ConfigKey::price_shop_discounts_announced, false);
     EventManager* events = EventManager::instance();
     for (const char* name : kLayoutShopListened) events->addListener(name, this);
+    if (Widget* bar = findChild("status_bar", true))
+        for (const char* good : {"dotted", "gray", "disable_repetitions"})
+            if (auto* picture = dynamic_cast<YButton*>(bar->findChild(good, true))) picture->setDelegate(this);
+}
+
+void LayoutShop::buttonClicked(YButton* button) {
+    if (!button) return;
+    const std::string good = button->getName();
+    if (Widget* row = findChild(std::string(kRowPrefix) + good, true))
+        if (auto* item = dynamic_cast<ShopItem*>(row->findChild(good, true))) {
+            item->showInfoBox();
+            return;
+        }
+    Commodity* commodity = shopGoods() ? shopGoods()->findCommodity(good) : nullptr;
+    BoxServices* boxes = boxServices();
+    if (!commodity || !boxes || commodity->info().long_desc.empty()) return;
+    boxes->showMessageBoxSimple(commodity->info().long_desc, nullptr, 0, "DISMISS", std::string());
 }
 
 void LayoutShop::leave() {

@@ -14,11 +14,12 @@
 #include "animation/EffectorGroup.h"
 #include "core/EventListener.h"
 #include "ui/Layout.h"
+#include "ui/YButton.h"
 
 class Label;
 class PriceTag;
 
-class LayoutShop : public Layout, public EventListener {
+class LayoutShop : public Layout, public EventListener, public YButtonDelegate {
 public:
     static const char* const kBuyParticles;
 
@@ -39,6 +40,10 @@ public:
     void update(double& elapsedMs) override;
     // Answers false for every event, so the others hear it too.
     bool onEvent(Event* event) override;
+    // A good's picture on the status bar answers a click with the good's
+    // box: its row's (with "Buy") where the screen sells it, else its
+    // description.
+    void buttonClicked(YButton* button) override;
     // The screen runs no command of its own.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 

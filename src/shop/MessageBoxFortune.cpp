@@ -443,7 +443,11 @@ void MessageBoxFortune::update(double& elapsedMs) {
     Layout::update(elapsedMs);
     updateButtons();
     if (!m_spinning) return;
-    for (int i = 0; i < kStepsPerFrame && m_spinning; ++i) spinStep(kStepMs);
+    if (elapsedMs > 0.0) m_unsteppedMs += elapsedMs;
+    while (m_spinning && m_unsteppedMs >= kStepMs) {
+        spinStep(kStepMs);
+        m_unsteppedMs -= kStepMs;
+    }
     // The spin buttons come back in the frame that paid the prize.
     if (!m_spinning) updateButtons();
 }
@@ -472,6 +476,7 @@ void MessageBoxFortune::startSpin() {
     m_targetAngle += sectorAngle;
     m_targetAngle += jitter;
     m_elapsedMs = 0.0;
+    m_unsteppedMs = 0.0;
     m_durationMs = std::sqrt(std::fabs(m_startAngle - m_targetAngle)) * 1000.0 + 100.0;
     // In the same step as the price (or the free spin's time), so every
     // save holds both or neither.

@@ -48,9 +48,10 @@ struct WheelSlot {
 class MessageBoxFortune : public Layout, public YButtonDelegate, public DialogDelegate {
 public:
     static constexpr int kSectors = 8;
-    // The fixed time one spin step advances, and the steps a frame runs.
+    // The fixed time one spin step advances: a frame runs as many steps as
+    // its elapsed time holds, so the spin lasts as long on the clock at any
+    // frame rate (a busy machine's slow frames take bigger bites).
     static constexpr float kStepMs = 0.5555556f;
-    static constexpr int kStepsPerFrame = 30;
     // The pointer's rest, in degrees: straight down over the top centre,
     // where the drawn sector stops.
     static constexpr float kArrowRestDegrees = 0.0f;
@@ -74,7 +75,7 @@ public:
     void enter() override;
     // A spin still under way is settled first, so a paid prize is never lost.
     void leave() override;
-    // The screen, the buttons, then 30 fixed spin steps while spinning.
+    // The screen, the buttons, then the spin steps of the frame's time.
     void update(double& elapsedMs) override;
     // "back": a running spin's prize, then the stars, then back.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
@@ -152,6 +153,8 @@ private:
     int m_drawnIndex = -1;
     double m_elapsedMs = 0.0;
     double m_durationMs = 0.0;
+    // Frame time not yet worked off by a whole step.
+    double m_unsteppedMs = 0.0;
     float m_arrowAngle = 0.0f;
     float m_arrowVelocity = 0.0f;
 

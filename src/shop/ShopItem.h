@@ -38,6 +38,9 @@ public:
 
     // Shows the button of the good's state and the (discounted) price.
     void refresh();
+    // The good's box, as its icon opens it: "Buy" (or "Sell") with the price
+    // while the row offers that, else only its text.
+    void showInfoBox();
 
     const std::string& goodName() const { return m_goodName; }
     uint32_t price() const { return m_price; }
@@ -48,7 +51,6 @@ protected:
     void showBox(const std::string& text, const std::string& left, int32_t tag, const std::string& right,
                  bool showPrice);
     std::string buyMessageText() const;
-    void showInfoBox();
     void playBuyEffect();
     YButton* button(const char* name) const;
 

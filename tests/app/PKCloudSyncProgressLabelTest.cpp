@@ -39,16 +39,16 @@ TEST(CloudSyncProgressLabel, CountsTakeTheFormsOfTheirLanguage) {
         int32_t count;
         const char* line;
     } cases[] = {
-        {"EN", 1, "1 element found in the main game"},
-        {"EN", 2, "2 elements found in the main game"},
-        {"EN", 5, "5 elements found in the main game"},
-        {"EN", 0, "0 elements found in the main game"},
-        {"EN", -1, "? elements found in the main game"},
-        {"RU", 1, "1 элемент найдено в основной игре"},
-        {"RU", 2, "2 элемента найдено в основной игре"},
-        {"RU", 5, "5 элементов найдено в основной игре"},
-        {"RU", 12, "12 элементов найдено в основной игре"},
-        {"RU", 22, "22 элемента найдено в основной игре"},
+        {"EN", 1, "1 element in the main game"},
+        {"EN", 2, "2 elements in the main game"},
+        {"EN", 5, "5 elements in the main game"},
+        {"EN", 0, "0 elements in the main game"},
+        {"EN", -1, "? elements in the main game"},
+        {"RU", 1, "1 элемент в основной игре"},
+        {"RU", 2, "2 элемента в основной игре"},
+        {"RU", 5, "5 элементов в основной игре"},
+        {"RU", 12, "12 элементов в основной игре"},
+        {"RU", 22, "22 элемента в основной игре"},
     };
     for (const auto& c : cases) {
         ShippedTexts texts(c.language);

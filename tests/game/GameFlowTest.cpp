@@ -179,11 +179,14 @@ TEST(GameFlow, CountsElementNamesOverTheMainChainOnce)
     EXPECT_EQ(flow.countElements("alpha", false).total, 5u);
     EXPECT_EQ(flow.countOpenedElements(), 3u);
 
+    // A quest or puzzle played in counts its elements; one only opened
+    // (its start elements and nothing found) counts none.
+    EXPECT_EQ(flow.getProgressSummary().questOpened, 0u);
     flow.getGame("quest")->performReaction(ReactionSource{"Q1", "Q2"});
     ProgressSummary summary = flow.getProgressSummary();
     EXPECT_EQ(summary.mainOpened, 7u); // Fire Water Steam Shared Rock Sand Dust
     EXPECT_EQ(summary.questOpened, 3u);
-    EXPECT_EQ(summary.puzzleOpened, 2u);
+    EXPECT_EQ(summary.puzzleOpened, 0u) << "the puzzle's two start elements, nothing found";
     EXPECT_EQ(flow.countQuestElements().total, 3u);
 }
 

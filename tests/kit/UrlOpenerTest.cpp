@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -101,6 +107,39 @@ TEST(UrlOpener, DefaultLauncherStartsProgramsWithoutAShell) {
     EXPECT_FALSE(UrlOpener::spawnDetached({"true; touch /tmp/should_not_exist"}));
     EXPECT_FALSE(UrlOpener::spawnDetached({"no-such-program-here"}));
     EXPECT_FALSE(UrlOpener::spawnDetached({}));
+}
+
+// The desktop's opener can start and still fail ("no method available"):
+// a stand-in first on PATH ends as each case says, and only an unsuccessful
+// end is told, once, on the next poll after it.
+TEST(UrlOpener, AnOpenerThatRanAndFailedIsToldOnPoll) {
+    char pattern[] = "/tmp/pk-opener-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const char* oldPath = std::getenv("PATH");
+    const std::string path = oldPath ? oldPath : "";
+    setenv("PATH", (folder + ":" + path).c_str(), 1);
+    struct Case {
+        const char* ending;
+        bool told;
+    } cases[] = {{"exit 0", false}, {"exit 3", true}, {"kill -TERM $$", true}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.ending);
+        std::ofstream(folder + "/xdg-open") << "#!/bin/sh\n" << one.ending << "\n";
+        ASSERT_EQ(chmod((folder + "/xdg-open").c_str(), 0755), 0);
+        int told = 0;
+        ASSERT_TRUE(UrlOpener::openURL("https://example.org/page", [&told] { ++told; }));
+        const auto end = waiting::deadline(std::chrono::seconds(30));
+        while (UrlOpener::watchedCount() != 0 && std::chrono::steady_clock::now() < end) {
+            UrlOpener::poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(UrlOpener::watchedCount(), 0u);
+        UrlOpener::poll();
+        EXPECT_EQ(told, one.told ? 1 : 0);
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 } // namespace

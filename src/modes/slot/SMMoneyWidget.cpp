@@ -8,6 +8,7 @@
 #include "media/MediaServices.h"
 #include "media/SoundLoader.h"
 #include "ui/Label.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -72,6 +73,7 @@ void SMMoneyWidget::update(double& elapsedMs) {
     if (t >= 1.0f) {
         m_elapsed = 0.0;
         m_from = m_shown = m_target;
+        logMessage(OF_VERBOSE, "slot machine: the counter rests at %d", static_cast<int32_t>(m_shown));
     }
     showValue();
 }

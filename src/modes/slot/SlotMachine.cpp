@@ -84,15 +84,16 @@ void SMMoney::reset() {
     announce(int32_t(manaCount()), "s");
 }
 
-void SMMoney::reserve(int32_t amount) { announce(amount, "-"); }
+void SMMoney::reserve(int32_t) {}
 
 void SMMoney::refund() {
-    if (pendingBets != 0) announce(pendingBets, "=");
+    if (pendingBets != 0) announce(0, "=");
     pendingBets = 0;
 }
 
 void SMMoney::commit() {
     if (pendingWin != 0) announce(pendingWin, "+");
+    if (pendingBets != 0) announce(pendingBets, "-");
     const int32_t net = pendingWin - pendingBets;
     pendingWin = 0;
     pendingBets = 0;

@@ -46,9 +46,11 @@ struct SMBet {
 
 // What the spin in progress has taken and won, before it is settled, and
 // the announcements that keep the money counter in step ("e_sm_changed_money"
-// with "money" and "operation", sent by this record).
-class SMMoney {
-public:
+// with "money" and "operation", sent by this record). The counter shows the
+// player's mana, the number the shop and the settings hold: a bet is only
+// staked on its line (shown there) until the spin settles it, so staking and
+// clearing bets leave the counter where it is.
+struct SMMoney {
     int32_t pendingWin = 0;
     int32_t pendingBets = 0;
 
@@ -58,14 +60,15 @@ public:
     uint32_t manaCount() const;
     // Mana + pending win - pending bets, never below 0.
     uint32_t available() const;
-
     // Nothing pending; announces "s" with the mana.
     void reset();
-    // Announces "-" with the amount; the caller has raised the pending bets.
+    // Stakes the amount; the caller has raised the pending bets. The counter
+    // does not move.
     void reserve(int32_t amount);
-    // Announces "=" with the pending bets when there are any; none pending.
+    // Announces "=" (the clearing sound) when bets were staked; none pending.
     void refund();
-    // Announces "+" with a pending win, then adds or spends win - bets.
+    // Announces "+" with a pending win and "-" with the staked bets, then
+    // adds or spends win - bets.
     void commit();
 
 private:

@@ -531,9 +531,17 @@ void CloudManager::onDialogResult(int result, bool noCloudCopy) {
         askDownloadWarning();
         break;
     case CloudSaveDialog::kUploadUnreachable:
-    case CloudSaveDialog::kDownloadNoCopy:
         m_handler.setAnswered(false);
         showConnectInfo();
+        break;
+    case CloudSaveDialog::kDownloadNoCopy:
+        m_handler.setAnswered(false);
+        // A cloud that was reached and holds no copy needs an upload, not a
+        // sign-in: telling the player to log in would be untrue there.
+        if (canUseCloud())
+            showBox(kTagConnectInfo, "MESSAGEBOX_CLOUD_NO_COPY", kDismiss);
+        else
+            showConnectInfo();
         break;
     case CloudSaveDialog::kSocialConnect:
         m_handler.setAnswered(false);

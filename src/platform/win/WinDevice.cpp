@@ -217,16 +217,24 @@ std::string WinDevice::getOSVersion() {
     return std::string(kPlatform) + " " + std::to_string(major) + "." + std::to_string(minor);
 }
 
-void WinDevice::openURL(const std::string& url) {
-    if (UrlOpener::openURL(url)) return;
-    // A click that opens nothing says so, with the address for the player
-    // to open by hand.
+namespace {
+
+// A click that opens nothing says so, with the address for the player to
+// open by hand: whether the opener could not start or ran and failed.
+void showLinkNotOpened(const std::string& url) {
     Application* application = getApplication();
     if (!application) return;
+    logMessage(OF_NOTICE, "link not opened; its address is shown in a box");
     const std::string text = formatPlaceholders(Localization::textFor("MESSAGEBOX_LINK_NOT_OPENED"), {url});
     application->getMainThreadQueue().post([text] {
         if (Application* shown = getApplication()) shown->showMessageBox(nullptr, 0, text, "MESSAGEBOX_CONTINUE", std::string());
     });
+}
+
+}  // namespace
+
+void WinDevice::openURL(const std::string& url) {
+    if (!UrlOpener::openURL(url, [url] { showLinkNotOpened(url); })) showLinkNotOpened(url);
 }
 
 void WinDevice::sendMail(const std::string& to, const std::string& subject, const std::string& body) {

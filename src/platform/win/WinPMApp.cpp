@@ -1,5 +1,7 @@
 #include "platform/win/WinPMApp.h"
 
+#include "kit/UrlOpener.h"
+
 #include <GL/freeglut.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "animation/ParticleSystem.h"
 #include "kit/OpenGLBackend.h"
 #include "kit/ResourceRoot.h"
+#include "kit/UrlOpener.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "platform/win/PlatformCreators.h"
@@ -147,6 +150,7 @@ void WinPMApp::update() {
     logCachesEveryMinute(now);
     m_lastFrameTime = now;
     ofSoundUpdate();
+    UrlOpener::poll();
 }
 
 void WinPMApp::logCachesEveryMinute(double nowMillis) {

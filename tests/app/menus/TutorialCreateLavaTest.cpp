@@ -239,6 +239,9 @@ TEST_F(TutorialCreateLavaTest, PortraitPaneStatesAndTheirArrows) {
         int state;
         std::string arrow;
         ofPoint at;
+        // The arrow on the element to drop the first one on, while the
+        // first is not picked.
+        std::string target = std::string();
     };
     const Case cases[] = {
         {"", "", "", 0, "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_L tutorial/tutorial_arrow_left.xml",
@@ -248,7 +251,7 @@ TEST_F(TutorialCreateLavaTest, PortraitPaneStatesAndTheirArrows) {
         {"", "heat", "", 1, "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_L tutorial/tutorial_arrow_left.xml",
          {255 + 100 / 2.2f, 150}},
         {"heat", "ground", "", 2, "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_up.xml",
-         {40, 435 + 50 / 2.2f}},
+         {40, 435 + 50 / 2.2f}, "arrow_drop_target TUTORIAL_DROP_TARGET tutorial/tutorial_arrow_up.xml"},
         {"ground", "heat", "spark", 2, "arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_up.xml",
          {100, 435 + 50 / 2.2f}},
         {"sea", "", "", 4, "arrow_group_collapse TUTORIAL_TAP_GROUP_TO_COLLAPSE_L tutorial/tutorial_arrow_left.xml",
@@ -266,7 +269,9 @@ TEST_F(TutorialCreateLavaTest, PortraitPaneStatesAndTheirArrows) {
         tutorial.shown = false;
         EXPECT_FALSE(tutorial.check());
         EXPECT_EQ(tutorial.paneState, c.state);
-        EXPECT_EQ(arrows(), std::vector<std::string>{c.arrow});
+        std::vector<std::string> expected{c.arrow};
+        if (!c.target.empty()) expected.push_back(c.target);
+        EXPECT_EQ(arrows(), expected);
         const std::string id = c.arrow.substr(0, c.arrow.find(' '));
         EXPECT_NEAR(arrowAt(id).x, c.at.x, 1e-3);
         EXPECT_NEAR(arrowAt(id).y, c.at.y, 1e-3);
@@ -418,8 +423,12 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
     view->open(1, "ground");
     send(event_group_layout_changed);
     tutorial.check();
-    // Down at the element from above, so the text covers no element.
-    EXPECT_EQ(arrows(), std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
+    // Down at the element from above, so the text covers no element; the
+    // element to drop it on is marked too.
+    const std::vector<std::string> both = {"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml",
+                                           "arrow_drop_target TUTORIAL_DROP_TARGET tutorial/tutorial_arrow_down.xml"};
+    EXPECT_EQ(arrows(), both);
+    EXPECT_GT(tutorial.popup.findArrow("arrow_drop_target")->getPosition().x, 512.0f) << "on the right pane";
     // The second element is next once the first is picked; any other pick
     // (the second element too) points at the first again.
     for (const char* picked : {"spark", "soil", "rain"}) {
@@ -428,8 +437,12 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
         send(event_element_selected);
         tutorial.check();
         const bool first = std::string(picked) == "spark";
-        EXPECT_EQ(arrows(),
-                  std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
+        if (first) {
+            EXPECT_EQ(arrows(),
+                      std::vector<std::string>{"arrow_element TUTORIAL_TAP_ELEMENT tutorial/tutorial_arrow_down.xml"});
+        } else {
+            EXPECT_EQ(arrows(), both);
+        }
         // On the right pane's element once the first is picked, else on the left's.
         const float x = tutorial.popup.findArrow("arrow_element")->getPosition().x;
         if (first)

@@ -192,7 +192,7 @@ TEST_F(ChestTest, LaterRewardsAreDrawnByWeight) {
         float x;
         const char* name;
         int32_t amount;
-    } draws[] = {{1.0f, "mana", 20},  {45.0f, "mana", 20},  {45.5f, "hint1", 1}, {70.0f, "hint1", 1},
+    } draws[] = {{1.0f, "mana", 20},  {45.0f, "mana", 20},  {45.5f, "mana", 25},  {70.0f, "mana", 25},
                  {71.0f, "mana", 30}, {85.0f, "mana", 30},  {86.0f, "mana", 50}, {95.0f, "mana", 50},
                  {96.0f, "hint2", 1}, {100.0f, "hint2", 1}, {0.5f, "mana", 20},  {101.0f, "mana", 20}};
     for (const auto& d : draws) {

@@ -26,6 +26,7 @@
 #include "shop/ShopItem.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
+#include "ui/YButton.h"
 #include "ui/YImage.h"
 #include "utils/json/JsonDocument.h"
 
@@ -362,8 +363,25 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
                   std::to_string(world.app().getCommodityManager()->countGood("mana")));
         Widget* bar = shop->findChild("status_bar", true);
         ASSERT_NE(bar, nullptr);
-        for (const char* button : {"pentagram_btn", "dotted", "gray", "disable_repetitions", "wah"})
+        for (const char* button : {"dotted", "gray", "disable_repetitions", "wah"})
             EXPECT_NE(bar->findChild(button, true), nullptr) << button;
+        // A good's picture on the bar answers a click with the good's box:
+        // its row's with the price where the screen sells it, else its
+        // description.
+        for (const char* good : {"dotted", "gray", "disable_repetitions"}) {
+            SCOPED_TRACE(good);
+            auto* picture = dynamic_cast<YButton*>(bar->findChild(good, true));
+            ASSERT_NE(picture, nullptr);
+            picture->performClick();
+            const std::vector<QueuedBox> boxes = queuedBoxes(world.app());
+            ASSERT_EQ(boxes.size(), 1u) << "no box";
+            const Commodity* commodity = world.app().getCommodityManager()->findCommodity(good);
+            EXPECT_EQ(boxes[0].box->textKey(), commodity->info().long_desc);
+            if (manaShop) {
+                EXPECT_NE(dynamic_cast<ShopItem*>(boxes[0].delegate), nullptr) << "the row's box";
+            }
+            while (world.app().getDialogManager().dequeue()) {}
+        }
         if (!manaShop) {
             const std::pair<const char*, const char*> cells[] = {{"inapp_steam_mana200", "inapp1"},
                                                                  {"inapp_steam_mana30000", "inapp6"}};
@@ -379,8 +397,8 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
             world.app().releaseLayout(name);
             continue;
         }
-        for (const char* good : {"dotted", "gray", "disable_repetitions", "hint1", "hint2", "hint3", "undo1", "key",
-                                 "luck"}) {
+        EXPECT_EQ(shop->findChild("inapp_steam_hint1", true), nullptr) << "the element hint is free: not sold";
+        for (const char* good : {"dotted", "gray", "disable_repetitions", "hint2", "hint3", "undo1", "key", "luck"}) {
             Widget* found = shop->findChild(std::string("inapp_steam_") + good, true);
             ASSERT_NE(found, nullptr) << good;
             EXPECT_NE(dynamic_cast<ShopItem*>(found->findChild(good, false)), nullptr) << good;

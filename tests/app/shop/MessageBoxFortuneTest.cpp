@@ -32,7 +32,7 @@ constexpr double kFortunePi = 3.14159265358979323846;
 // each with its "txt"; a win animation in every sector; the pointer, the
 // stars, the three prices, the buttons and the countdown.
 std::string fortuneLayout() {
-    const char* prizes[] = {"mana", "gray", "dotted", "disable_repetitions", "hint1", "_JACKPOT_", "_CHEST_", "_SPIN_"};
+    const char* prizes[] = {"mana", "gray", "dotted", "disable_repetitions", "hint1", "hint2", "_JACKPOT_", "_CHEST_", "_SPIN_"};
     std::string xml = R"(<Layout name="Fortune" width="1024" height="768">
   <Widget name="wheel_table" x="512" y="384" width="10" height="10">)";
     for (int s = 0; s < 8; ++s) {
@@ -284,8 +284,8 @@ TEST_F(FortuneTest, ASpinStopsInsideItsSectorAndPaysASecondLater) {
             float expected = shown;
             EXPECT_FLOAT_EQ(find("wheel_table")->getTransform().getRotation(), normalizeAngle(expected));
 
-            // 30 steps of 0.5555556 ms a frame, whatever the frame's time.
-            const int stopFrame = static_cast<int>(std::ceil(wheel.durationMs() / (30 * 0.5555556)));
+            // The frame's 16 ms in steps of 0.5555556 ms.
+            const int stopFrame = static_cast<int>(std::ceil(wheel.durationMs() / 16.0));
             int frames = 1;
             while (!wheel.isStopped() && frames < 100000) {
                 frame();
@@ -305,7 +305,7 @@ TEST_F(FortuneTest, ASpinStopsInsideItsSectorAndPaysASecondLater) {
             EXPECT_GE(offset, -20.0 * kFortunePi / 180.0 - 1e-4);
             EXPECT_LE(offset, 20.0 * kFortunePi / 180.0 + 1e-4);
 
-            // The prize waits one second (60 frames of 16.67 ms) after the stop.
+            // The prize waits one second (63 frames of 16 ms) after the stop.
             const double stoppedAt = wheel.elapsedMs();
             int waited = 0;
             while (wheel.isSpinning() && waited < 1000) {
@@ -313,11 +313,34 @@ TEST_F(FortuneTest, ASpinStopsInsideItsSectorAndPaysASecondLater) {
                 frame();
                 ++waited;
             }
-            EXPECT_NEAR(waited, std::ceil((wheel.durationMs() + 1000.0 - stoppedAt) / (30 * 0.5555556)), 1);
+            EXPECT_NEAR(waited, std::ceil((wheel.durationMs() + 1000.0 - stoppedAt) / 16.0), 1);
             EXPECT_EQ(wheel.drawnIndex(), -1);
             float pointer = static_cast<float>(wheel.arrowAngle() * 180.0 / kFortunePi);
             EXPECT_FLOAT_EQ(find("wheel_arrow")->getTransform().getRotation(), normalizeAngle(pointer));
         }
+        wheel.leave();
+    }
+}
+
+// The spin is timed in milliseconds of the frames' clock: a busy machine's
+// slow frames end it at the same time as quick ones, never later.
+TEST_F(FortuneTest, ASpinLastsItsTimeOnTheClockAtAnyFrameRate) {
+    config().setBool(ConfigKey::mana_unlimited_purchased, true);
+    for (double frameMs : {16.666667, 33.0, 100.0, 250.0}) {
+        SCOPED_TRACE(frameMs);
+        enterWith(onlyDraws("_SPIN_"));
+        clickNamed("spin");
+        ASSERT_TRUE(wheel.isSpinning());
+        const double planned = wheel.durationMs() + 1000.0;
+        double clock = 0.0;
+        while (wheel.isSpinning() && clock < 60000.0) {
+            double ms = frameMs;
+            wheel.update(ms);
+            clock += frameMs;
+        }
+        EXPECT_FALSE(wheel.isSpinning());
+        EXPECT_GE(clock, planned);
+        EXPECT_LT(clock, planned + frameMs + 1.0);
         wheel.leave();
     }
 }

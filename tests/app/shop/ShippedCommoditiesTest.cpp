@@ -105,10 +105,16 @@ std::set<std::string> textKeys(const std::string& language) {
     return keys;
 }
 
-// The "what" of every product among the built-in settings.
+// The "what" of every product among the settings as shipped: the built-in
+// ones under the shipped settings file.
 std::set<std::string> soldProducts() {
     Config config;
     config.setDefaults();
+    std::istringstream shipped(fileText(std::string(PK_DATA_DIR) + "/data/config.txt"));
+    for (std::string line; std::getline(shipped, line);) {
+        const size_t blank = line.find(' ');
+        if (blank != std::string::npos) config.setString(line.substr(0, blank), line.substr(blank + 1));
+    }
     std::vector<std::string> keys;
     config.keysWithPrefix(keys, "inapp");
     std::set<std::string> what;

@@ -179,15 +179,18 @@ inline void dragCentreToCentre(const PrivateDisplay& display, const std::vector<
 
 // A stand-in for xdg-open, first on PATH for the games started while it
 // lives (they inherit PATH when they start): it writes each address it is
-// given as a line of a file, which `firstAddress` waits for.
+// given as a line of a file, which `firstAddress` waits for, and then exits
+// with the status given (non-zero: as the desktop's opener does when it
+// finds no way to open the address).
 class RecordingOpener {
 public:
-    RecordingOpener() {
+    explicit RecordingOpener(int exitStatus = 0) {
         char pattern[] = "/tmp/pk-opener-XXXXXX";
         if (!mkdtemp(pattern)) return;
         m_folder = pattern;
         m_opened = m_folder + "/opened.txt";
-        std::ofstream(m_folder + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << m_opened << "'\n";
+        std::ofstream(m_folder + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << m_opened << "'\nexit "
+                                              << exitStatus << "\n";
         if (chmod((m_folder + "/xdg-open").c_str(), 0755) != 0) return;
         const char* path = std::getenv("PATH");
         m_oldPath = path ? path : "";

@@ -26,7 +26,7 @@ const std::string kFreeManaSign = std::string(PK_DATA_DIR) + "/resolution/1024x7
 // shop.xml puts the goods (shop/mana_rows.xml) at (112, 232), cells of
 // 288 x 96 every 296 across and 104 down; a cell's icon is 80 x 80 at
 // (16, 8), its button 96 x 48 at (104, 40). "dotted" is the first cell,
-// "hint1" the first of the second line.
+// "hint2" the first of the second line.
 const int kDottedIconX = 112 + 16 + 40;
 const int kDottedIconY = 232 + 8 + 40;
 const int kHintButtonX = 112 + 104;
@@ -79,10 +79,10 @@ TEST(GameWindowShopRows, AHintBoughtForManaAndTheMoneyShopsProductsAndFreeManaLi
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    // 160 mana: one hint at 150, after which the hint is too dear.
+    // 510 mana: one hint at 500, after which the hint is too dear.
     GameProcess game(kGame, display.name(), "", "", true,
-                     "initgame_params_mana 160\ninitgame_params_mana_buy 0\n"
-                     "initgame_params_hint1 2\ninitgame_params_hint1_buy 0\n"
+                     "initgame_params_mana 510\ninitgame_params_mana_buy 0\nprice_shop_hint2 500\n"
+                     "initgame_params_hint2 2\ninitgame_params_hint2_buy 0\n"
                      "steam_inapp_enable 0\n"
                      "steam_payment_start_url http://127.0.0.1:9/start\n"
                      "steam_payment_end_url http://127.0.0.1:9/end\n");
@@ -101,12 +101,12 @@ TEST(GameWindowShopRows, AHintBoughtForManaAndTheMoneyShopsProductsAndFreeManaLi
     const std::vector<int> buyLook = pictureTexel(shop, 171 + kHintButtonX + 8, kHintButtonY + 6);
 
     click(display, screenPoint(kHintButtonX + 48, kHintButtonY + 24));
-    ASSERT_TRUE(game.waitForLine("shop item \"hint1\": box", 20000)) << game.log();
+    ASSERT_TRUE(game.waitForLine("shop item \"hint2\": box", 20000)) << game.log();
     const std::vector<int> yes = pictureTexel(kButtonPicture, 100, 10);
     const std::string box = screenshotShowing(display, "game_window_shop_buy_box.png", kBoxYesX, kBoxYesY, yes);
     expectNear(pictureTexel(box, 171 + kBoxYesX, kBoxYesY), yes, "the buy box's yes");
     click(display, screenPoint(kBoxYesX, kBoxYesY + 22));
-    ASSERT_TRUE(game.waitForLine("shop item \"hint1\": bought 1 for 150 mana", 20000)) << game.log();
+    ASSERT_TRUE(game.waitForLine("shop item \"hint2\": bought 1 for 500 mana", 20000)) << game.log();
 
     // 10 mana left: the hint's row now shows its disabled (darker) button.
     bool darker = false;
@@ -137,8 +137,8 @@ TEST(GameWindowShopRows, AHintBoughtForManaAndTheMoneyShopsProductsAndFreeManaLi
     closeShopGame(display, game);
     const std::string settings = shopRowsSettings(game.home());
     EXPECT_NE(settings.find("\ninitgame_params_mana 10\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("\ninitgame_params_hint1_buy 1\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("\ninitgame_params_hint1 2\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\ninitgame_params_hint2_buy 1\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\ninitgame_params_hint2 2\n"), std::string::npos) << settings;
 }
 
 TEST(GameWindowShopRows, ALockedQuestsPadlockSellsItForManaAndItPlays) {

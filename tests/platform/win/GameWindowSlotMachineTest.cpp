@@ -1,7 +1,9 @@
 // The slot machine in the built game, as a player reaches it: main menu,
 // play menu, "Slots". A bet on the top line, the lever dragged down, the
-// reels seen rolling and then stopped with the mana counter showing the
-// settled mana, and "back" to the play menu.
+// reels seen rolling and then stopped on the tutorial's winning line, which
+// earns the first slot achievement; the mana counter comes to rest at the
+// settled mana, the number the shop shows (the bet staked again for the
+// next spin stays on its line), and "back" to the play menu.
 
 #include "GameWindowSession.h"
 
@@ -26,7 +28,7 @@ void dragLever(const PrivateDisplay& display) {
 
 }  // namespace
 
-TEST(GameWindowSlotMachine, ABetAndAPullRollTheReelsAndTheCounterShowsTheSettledMana) {
+TEST(GameWindowSlotMachine, AWinThatEarnsAnAchievementLeavesTheCounterAtTheSettledMana) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
@@ -58,7 +60,10 @@ TEST(GameWindowSlotMachine, ABetAndAPullRollTheReelsAndTheCounterShowsTheSettled
     std::smatch settled;
     const std::string log = game.log();
     ASSERT_TRUE(std::regex_search(log, settled, std::regex("spin settled, won (\\d+), mana (\\d+)"))) << log;
-    EXPECT_GE(std::stoi(settled[2]), 0);
+    EXPECT_GT(std::stoi(settled[1]), 0) << "the tutorial's spin wins";
+    EXPECT_NE(log.find("achievement \"701342\" earned"), std::string::npos) << log;
+    EXPECT_TRUE(game.waitForLine("slot machine: the counter rests at " + std::string(settled[2]), 30000))
+        << game.log();
 
     clickSlotBack(display);
     ASSERT_TRUE(waitForCount(game, "screen change to \"PlayMenu\" finished", 2, 30000)) << game.log();

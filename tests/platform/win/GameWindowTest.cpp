@@ -457,22 +457,35 @@ TEST(GameWindow, ExitAsksInABoxAndItsYesEndsTheGame) {
 // With an address under "social_net_update_url" in the player's settings the
 // update button (412, 510, 200 x 64) shows, and a click hands the address to
 // the system's opener: here a stand-in for xdg-open first on PATH that writes
-// what it was given.
-TEST(GameWindow, TheUpdateButtonShowsWithAnAddressAndHandsItToTheOpener) {
+// what it was given. When the opener ran and failed (no browser on the
+// desktop), the address shows in a box (message_box.xml at 212, 199, its
+// middle button at 200, 276) for the player to open by hand.
+TEST(GameWindow, TheUpdateButtonHandsItsAddressToTheOpenerAndABoxShowsItWhenTheOpenerFails) {
     REQUIRE_GAME();
-    PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     const std::string address = "https://example.com/pellix/update?from=menu";
-    RecordingOpener opener;
-    ASSERT_TRUE(opener.ready());
-    GameProcess game(kGame, display.name(), "", "", false, "social_net_update_url " + address + "\n");
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    EXPECT_TRUE(showsButtonAt(display, "game_window_menu_with_update.png", 412, 510)) << "no update button";
+    for (const int ending : {0, 3}) {
+        SCOPED_TRACE(ending);
+        PrivateDisplay display;
+        ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+        RecordingOpener opener(ending);
+        ASSERT_TRUE(opener.ready());
+        GameProcess game(kGame, display.name(), "", "", false, "social_net_update_url " + address + "\n");
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+        EXPECT_TRUE(showsButtonAt(display, "game_window_menu_with_update.png", 412, 510)) << "no update button";
 
-    click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(510 + 32));
-    EXPECT_EQ(opener.firstAddress(), address) << game.log();
-    closeWithAltF4(display, game);
+        click(display, std::to_string(171 + 412 + 100) + " " + std::to_string(510 + 32));
+        EXPECT_EQ(opener.firstAddress(), address) << game.log();
+        if (ending != 0) {
+            ASSERT_TRUE(game.waitForLine("link not opened; its address is shown in a box", 30000)) << game.log();
+            const std::vector<int> button = pictureTexel(kButtonPicture, 100, 10);
+            const std::string box =
+                screenshotShowing(display, "game_window_link_not_opened.png", 212 + 200 + 100, 199 + 276 + 10, button);
+            expectNear(pictureTexel(box, 171 + 212 + 200 + 100, 199 + 276 + 10), button, "the box's button");
+        }
+        closeWithAltF4(display, game);
+        if (ending == 0) EXPECT_EQ(game.log().find("link not opened"), std::string::npos) << game.log();
+    }
 }
 
 // The game server (our stub on 127.0.0.1, signing with the sandbox's salt)

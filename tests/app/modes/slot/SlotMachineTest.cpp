@@ -152,12 +152,12 @@ TEST_F(SlotMachineScreen, BetsGrowByFiveUpToAHundredWithinTheManaAndClearingRefu
     bet(0, 21);
     EXPECT_EQ(screen.bets()[0], 100);
     EXPECT_EQ(betShown(0), "100");
-    EXPECT_EQ(money.changes.size(), 20u);
-    EXPECT_EQ(money.changes.front(), "-5");
+    EXPECT_TRUE(money.changes.empty()) << "a staked bet leaves the counter at the mana";
     EXPECT_EQ(mana(), 1000u) << "bets are only reserved";
+    EXPECT_EQ(screen.money().available(), 900u);
 
     command("bet_clear");
-    EXPECT_EQ(money.changes.back(), "=100");
+    EXPECT_EQ(money.changes, (std::vector<std::string>{"=0"})) << "the clearing sound, the counter stays";
     EXPECT_EQ(betShown(0), "0");
     EXPECT_EQ(screen.money().available(), 1000u);
 
@@ -204,7 +204,9 @@ TEST_F(SlotMachineScreen, AWinCommitsItsTotalSettlesWinMinusBetsAndBetsTheSameAg
     money.changes.clear();
     srand15(7);
     spinTo(slotLine("w0", "w1", "r0"), slotLine("w2", "w3", "w4"), slotLine("r1", "w5", "r2"));
-    EXPECT_EQ(money.changes, (std::vector<std::string>{"+40", "-10", "-5"})) << "3 x 10 + 2 x 5; line 1 had no bet";
+    // The counter ends at the new mana, as the shop shows it: the bets staked
+    // again for the next spin stay on their lines.
+    EXPECT_EQ(money.changes, (std::vector<std::string>{"+40", "-15"})) << "3 x 10 + 2 x 5; line 1 had no bet";
     EXPECT_EQ(mana(), 1000u + 40u - 15u);
     EXPECT_EQ(screen.bets(), (SMBets{10, 0, 5}));
     EXPECT_EQ(screen.money().pendingBets, 15);
@@ -267,7 +269,7 @@ TEST_F(SlotMachineScreen, ALossOfAllTheManaClearsTheBetsAndGrantsFive) {
     EXPECT_EQ(mana(), 5u);
     EXPECT_EQ(screen.bets(), (SMBets{0, 0, 0}));
     EXPECT_EQ(betShown(2), "0");
-    EXPECT_EQ(money.changes, (std::vector<std::string>{"s5"})) << "no win, nothing reserved, the new count";
+    EXPECT_EQ(money.changes, (std::vector<std::string>{"-300", "s5"})) << "the bets spent, then the new count";
     EXPECT_TRUE(popups().empty());
 }
 

@@ -448,6 +448,12 @@ TEST_F(CloudFlow, TheSteamCloudStartsEmptyAndIsWrittenWithoutAWarning) {
     cloud().onCloudButton(CloudManager::kModeSteam);
     EXPECT_EQ(entries(), (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_UPLOAD_AUTO initial_upload"}));
     ASSERT_EQ(shownNames(), std::vector<std::string>{kNoServerSteam});
+    // Its gray download says the cloud holds no copy yet; signed in as the
+    // player is, nothing asks to sign in. The box leads back to the dialog.
+    answer(CloudSaveDialog::kDownloadNoCopy);
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_NO_COPY"});
+    answer(YMessageBox::kMiddle);
+    ASSERT_EQ(shownNames(), std::vector<std::string>{kNoServerSteam});
     answer(CloudSaveDialog::kUpload);
     EXPECT_EQ(steam->writes, 1);
     EXPECT_NE(steam->file.find("<d:save>"), std::string::npos);
