@@ -1,21 +1,33 @@
 #include "online/cloud/CloudPayload.h"
 
 #include "utils/NumberScan.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>
+
+#include <cstdint>
 
 // The reader of downloaded entities stands apart from the requests and the
 // packing: it is fed whatever a peer or the Steam cloud hands back.
 
 namespace {
 
-// The leading decimal digits as strtoul reads them; -1 without text.
+constexpr int32_t kAbsurdCount = -2;
+
+// A count of the copy's progress: -1 without text, kAbsurdCount for text
+// that is no whole number from 0 to 2147483647 (a sign, letters, a number
+// past it), which no game of ours wrote.
 int32_t countText(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     if (!text) return -1;
     const char* end = nullptr;
-    return static_cast<int32_t>(scanULong32(text, &end, 10));
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    if (*text < '0' || *text > '9') return kAbsurdCount;
+    const uint32_t value = scanULong32(text, &end, 10);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
+    if (!end || *end != '\0' || value > static_cast<uint32_t>(INT32_MAX)) return kAbsurdCount;
+    return static_cast<int32_t>(value);
 }
 
 const TiXmlElement* firstChildElement(const TiXmlNode* node, const char* name) {
@@ -51,6 +63,13 @@ CloudEntity readCloudEntity(const std::string& text) {
     entity.progress.main = countText(progress);
     entity.progress.quests = countText(properties->FirstChildElement("d:quests"));
     entity.progress.puzzles = countText(properties->FirstChildElement("d:puzzles"));
+    for (const int32_t count : {entity.progress.main, entity.progress.quests, entity.progress.puzzles}) {
+        if (count == kAbsurdCount) {
+            logMessage(OF_ERROR, "cloud: the copy's progress holds a count that is no count; it cannot be read");
+            entity.progress = CloudProgress();
+            return entity;
+        }
+    }
     const TiXmlElement* save = properties->FirstChildElement("d:save");
     if (!save) {
         entity.outcome = CloudEntityOutcome::NoCopy;
