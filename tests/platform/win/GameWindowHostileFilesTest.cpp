@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,13 +151,16 @@ std::string absurdDiscovered(const std::string& before) {
     for (const char* value : {"-1", "2147483647", "many"}) {
         at = text.find("discovered=\"1\"", at);
         if (at == std::string::npos) break;
-        text.replace(at, 15, std::string("discovered=\"") + value + "\"");
+        text.replace(at, std::strlen("discovered=\"1\""), std::string("discovered=\"") + value + "\"");
     }
     return text;
 }
 
+// The decoder pads its text with zero bytes; the settings end before them.
+std::string settingsText(const std::string& encoded) { return base64Decode(encoded).c_str(); }
+
 std::string withSettingLines(const std::string& encoded, const std::string& lines) {
-    return asStored(base64Decode(encoded) + lines);
+    return asStored(settingsText(encoded) + lines);
 }
 
 std::string hugeSettingLine(const std::string& encoded) {
@@ -266,18 +270,20 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
         std::string log;
         startAndClose(display, setup.home(), start, &log);
         if (HasFatalFailure()) return;
-        if (*hostile.logged && start == std::string("the first start on the hostile file"))
+        if (*hostile.logged && start == std::string("the first start on the hostile file")) {
             EXPECT_NE(log.find(hostile.logged), std::string::npos) << "not told: " << hostile.logged << "\n" << log;
+        }
         EXPECT_EQ(savedElements(readFile(data / kEpisodeSave)), played) << start;
         EXPECT_NE(base64Decode(readFile(data / "config.txt")).find(kSettingMarker), std::string::npos) << start;
     }
     if (hostile.after != After::Any) {
         const std::string now = readFile(data / hostile.file);
         EXPECT_NE(now, hostileText) << "left in place to be found at every start";
-        if (hostile.after == After::SetAside)
+        if (hostile.after == After::SetAside) {
             EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
-        else
+        } else {
             EXPECT_LT(now.size(), size_t{1} << 20) << "the refused text is written back";
+        }
     }
 }
 

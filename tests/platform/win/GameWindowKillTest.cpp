@@ -73,7 +73,8 @@ void padSettings(const std::string& home, size_t bytes) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream encoded;
     encoded << in.rdbuf();
-    std::string text = base64Decode(encoded.str());
+    // The decoder pads its text with zero bytes; the settings end before them.
+    std::string text = base64Decode(encoded.str()).c_str();
     if (text.find("\nkill_harness_padding ") != std::string::npos) return;
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += "kill_harness_padding " + std::string(bytes, 'x') + "\n";
