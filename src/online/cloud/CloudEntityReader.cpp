@@ -15,19 +15,17 @@ namespace {
 
 constexpr int32_t kAbsurdCount = -2;
 
-// A count of the copy's progress: -1 without text, kAbsurdCount for text
-// that is no whole number from 0 to 2147483647 (a sign, letters, a number
-// past it), which no game of ours wrote.
+// The leading decimal digits as strtoul reads them; -1 without text, and
+// kAbsurdCount for text that starts with no digit (a sign, letters) or a
+// number past 2147483647, which no game of ours wrote.
 int32_t countText(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     if (!text) return -1;
-    const char* end = nullptr;
     while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
     if (*text < '0' || *text > '9') return kAbsurdCount;
+    const char* end = nullptr;
     const uint32_t value = scanULong32(text, &end, 10);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
-    if (!end || *end != '\0' || value > static_cast<uint32_t>(INT32_MAX)) return kAbsurdCount;
-    return static_cast<int32_t>(value);
+    return value > static_cast<uint32_t>(INT32_MAX) ? kAbsurdCount : static_cast<int32_t>(value);
 }
 
 const TiXmlElement* firstChildElement(const TiXmlNode* node, const char* name) {
@@ -67,6 +65,7 @@ CloudEntity readCloudEntity(const std::string& text) {
         if (count == kAbsurdCount) {
             logMessage(OF_ERROR, "cloud: the copy's progress holds a count that is no count; it cannot be read");
             entity.progress = CloudProgress();
+            entity.outcome = CloudEntityOutcome::Damaged;
             return entity;
         }
     }

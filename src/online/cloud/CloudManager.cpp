@@ -138,9 +138,9 @@ void GetCloudSaveHandler::newResponse(ofxHttpResponse& response) {
     if (entity.outcome != CloudEntityOutcome::Copy || !storeDownloadedSave(entity)) {
         hideWaitScreen();
         sendCloudStatistic(STAT_CLOUD_DOWNLOAD_FAIL, status + "_response_parsing_error");
-        // The cloud answered: what failed is its copy, which another try
-        // reads the same; only a copy that could not be kept here is worth one.
-        if (entity.outcome != CloudEntityOutcome::Copy)
+        // The cloud answered with counts no game wrote: another try reads
+        // the same copy, and the cloud itself is within reach.
+        if (entity.outcome == CloudEntityOutcome::Damaged)
             showUnreadableCopy();
         else
             showDownloadError();

@@ -505,8 +505,8 @@ TEST_F(CloudFlow, UnreadableCopiesFailOnceEach) {
     const std::vector<std::string> unreadable{"box MESSAGEBOX_CLOUD_COPY_UNREADABLE"};
     const std::vector<std::string> failed{"STAT_CLOUD_DOWNLOAD_FAIL 200_response_parsing_error"};
     const std::vector<Case> cases = {
-        {"<d:progress>0</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed, unreadable,
-         YMessageBox::kMiddle},
+        {"<d:progress>0</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed,
+         {"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"}, YMessageBox::kRight},
         {"<d:progress>-5</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed, unreadable,
          YMessageBox::kMiddle},
         {"<d:progress>2147483648</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed,
