@@ -80,6 +80,29 @@ int32_t toInt32(const WholeNumber& number) {
     return static_cast<int32_t>(static_cast<uint32_t>(number.magnitude));
 }
 
+// A count the game keeps ("reactions_count", "session_num", the other
+// "..._count" settings) is a whole number from 0 to 4294967295; any other
+// text in one is damage, not a count.
+bool isCountSetting(const std::string& key) {
+    static const std::string suffix = "_count";
+    return key == ConfigKey::session_num ||
+           (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
+bool isCountText(const std::string& value) {
+    if (value.empty() || value.size() > 10) return false;
+    if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return std::stoull(value) <= UINT32_MAX;
+}
+
+// The start of a refused line's key, for the log: the line may be huge.
+std::string keyForLog(const std::string& text, size_t start, size_t end) {
+    while (start < end && isWhiteSpace(text[start])) ++start;
+    size_t keyEnd = start;
+    while (keyEnd < end && keyEnd - start < 64 && !isWhiteSpace(text[keyEnd])) ++keyEnd;
+    return text.substr(start, keyEnd - start);
+}
+
 } // namespace
 
 void Config::setOldEditionCheck(OldEditionCheck check) { g_oldEditionCheck.store(check, std::memory_order_release); }
@@ -148,15 +171,18 @@ void Config::load() {
     // Settings of an older edition are kept aside for the save conversion
     // instead of being taken over as they are.
     Config parsed{Detached{}};
+    parsed.m_quiet = true;
     parsed.parse(user, false);
     const OldEditionCheck isOldEdition = g_oldEditionCheck.load(std::memory_order_acquire);
+    size_t refused = 0;
     if (isOldEdition && isOldEdition(parsed)) {
         m_rawUserText = user;
     } else {
-        parse(user, false);
+        refused = parse(user, false);
     }
 
-    m_dirty = cut;
+    // Refused lines leave the file at the next save, which is made soon.
+    m_dirty = cut || refused > 0;
     if (m_external) m_external->onConfigLoaded();
 }
 
@@ -185,19 +211,40 @@ bool Config::takeWholeSettingsText(Device& device, const std::string& path, std:
     return true;
 }
 
-void Config::parse(const std::string& text, bool takeLock) {
+size_t Config::parse(const std::string& text, bool takeLock) {
     ScopedLock lock(takeLock ? &m_lock : nullptr);
     std::string line;
+    size_t refused = 0;
+    size_t taken = 0;
+    size_t pastTheCap = 0;
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        line.clear();
-        for (size_t i = start; i < end; ++i)
-            if (text[i] != '\r') line += text[i];
-        parseLine(line);
+        // Measured before it is copied: a planted line may be tens of
+        // megabytes, and would be kept and written back with every save.
+        if (end - start > kMaxSettingLineBytes) {
+            if (!m_quiet)
+                logMessage(OF_ERROR, "Config: the line of \"%s\" is %zu bytes long, more than %zu; it is left out",
+                           keyForLog(text, start, end).c_str(), end - start, kMaxSettingLineBytes);
+            ++refused;
+        } else if (taken + (end - start) > kMaxSettingsBytes) {
+            ++pastTheCap;
+        } else {
+            line.clear();
+            for (size_t i = start; i < end; ++i)
+                if (text[i] != '\r') line += text[i];
+            if (parseLine(line))
+                taken += end - start + 1;
+            else
+                ++refused;
+        }
         start = end + 1;
     }
+    if (pastTheCap > 0 && !m_quiet)
+        logMessage(OF_ERROR, "Config: the settings text holds more than %zu bytes; its last %zu lines are left out",
+                   kMaxSettingsBytes, pastTheCap);
     unsealSecrets();
+    return refused + pastTheCap;
 }
 
 void Config::unsealSecrets() {
@@ -220,17 +267,27 @@ void Config::unsealSecrets() {
     }
 }
 
-void Config::parseLine(const std::string& line) {
+bool Config::parseLine(const std::string& line) {
     size_t first = 0;
     size_t last = line.size();
     while (first < last && isWhiteSpace(line[first])) ++first;
     while (last > first && isWhiteSpace(line[last - 1])) --last;
     size_t keyEnd = first;
     while (keyEnd < last && !isWhiteSpace(line[keyEnd])) ++keyEnd;
-    if (keyEnd == last) return; // empty, or a word without a value
+    if (keyEnd == last) return true; // empty, or a word without a value
     size_t valueStart = keyEnd;
     while (isWhiteSpace(line[valueStart])) ++valueStart;
-    m_values[line.substr(first, keyEnd - first)] = line.substr(valueStart, last - valueStart);
+    std::string key = line.substr(first, keyEnd - first);
+    std::string value = line.substr(valueStart, last - valueStart);
+    if (isCountSetting(key) && !isCountText(value)) {
+        // The value is not logged: it may be as long as a line may be.
+        if (!m_quiet)
+            logMessage(OF_ERROR, "Config: \"%s\" holds no count (%zu bytes); it is left out", key.c_str(),
+                       value.size());
+        return false;
+    }
+    m_values[std::move(key)] = std::move(value);
+    return true;
 }
 
 void Config::takeSnapshot(std::string& text, std::string& path) {

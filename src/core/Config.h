@@ -52,15 +52,22 @@ public:
     static void setOldEditionCheck(OldEditionCheck check);
 
     // Reads the shipped file, then the player's file, over what is stored;
-    // clears the changed flag (sets it when the player's file was cut short,
-    // so that it is written whole again). Missing files add nothing.
+    // clears the changed flag (sets it when the player's file was cut short
+    // or held refused lines, so that it is written whole and clean again). Missing files add nothing.
     void load();
     // Settings text: carriage returns dropped, one "key value" per line, a
     // line without white space ignored, a later line winning. No flag.
     // Secret settings written sealed (SecretSettings.h) are opened with the
     // cipher key; one that cannot be opened is dropped with a log line.
-    void parse(const std::string& text, bool takeLock);
-    void parseLine(const std::string& line);
+    // Refused with a log line, and counted in the result: a line longer than
+    // kMaxSettingLineBytes, the lines past kMaxSettingsBytes of taken text,
+    // and a count (a "..._count" setting, "session_num") that holds anything
+    // but a whole number from 0 to 4294967295.
+    size_t parse(const std::string& text, bool takeLock);
+    // One line; false when it is refused.
+    bool parseLine(const std::string& line);
+    static constexpr size_t kMaxSettingLineBytes = size_t{256} << 10;
+    static constexpr size_t kMaxSettingsBytes = size_t{8} << 20;
     // Hands the stored values to the background writer for the player's
     // file (written at once without one), secret settings sealed under the
     // cipher key: one that cannot be sealed is left out, with a log line.
@@ -148,6 +155,9 @@ private:
     mutable Mutex m_lock;
     std::string m_rawUserText;
     bool m_registered = false;
+    // A store parsed only to look at a text logs nothing it refuses: the
+    // store that takes the text over logs it.
+    bool m_quiet = false;
     // Failure reports of the writer reach the store only while it lives.
     LivenessFlag m_life;
 };

@@ -206,8 +206,14 @@ bool HttpTransport::fetch(int method, const std::string& url, const std::map<std
         response.reason = transportErrorText(exchanged.failure);
         std::string verb = httpMethodVerb(method);
         if (verb.empty()) verb = "method " + std::to_string(method);
-        logMessage(OF_WARNING, "HTTP %s %s: %s (%s)", verb.c_str(),
-                   httpUrlForLog(url).c_str(), response.reason.c_str(), exchanged.error.c_str());
+        // The reason keeps the step's name; the log says what happened, as
+        // a peer that took the request and never answered was connected to.
+        const char* happened = response.reason.c_str();
+        if (exchanged.failure == HttpExchange::SEND && exchanged.requestSent)
+            happened = exchanged.timedOut ? "the request was sent, but the answer timed out"
+                                          : "the request was sent, but no answer came";
+        logMessage(OF_WARNING, "HTTP %s %s: %s (%s)", verb.c_str(), httpUrlForLog(url).c_str(), happened,
+                   exchanged.error.c_str());
         return false;
     }
 
@@ -300,10 +306,12 @@ HttpExchange HttpTransport::exchange(int method, const std::string& url,
         out.write(body.data(), static_cast<std::streamsize>(body.size()));
         out.flush();
         if (!out) throw Poco::IOException("request body not written");
+        result.requestSent = true;
         replyStream = &session->receiveResponse(response);
     } catch (const Poco::Exception& e) {
         result.failure = HttpExchange::SEND;
         result.error = e.displayText();
+        result.timedOut = dynamic_cast<const Poco::TimeoutException*>(&e) != nullptr;
         return result;
     } catch (const std::exception& e) {
         result.failure = HttpExchange::SEND;

@@ -60,6 +60,10 @@ struct HttpExchange {
     enum Failure { NONE, BAD_METHOD, CREATE, OPEN, SEND, RECEIVE };
     Failure failure = NONE;
     std::string error;  // the library's text of a failure
+    // A SEND failure after the request went out: the connection was made and
+    // the answer did not come (timedOut: not within the wait).
+    bool requestSent = false;
+    bool timedOut = false;
     int status = 0;
     std::string reason;
     HttpHeaderList headers;  // as received: names keep their letter case

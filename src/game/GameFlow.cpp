@@ -619,15 +619,21 @@ bool GameFlow::performReaction(const ReactionSource& sources, const ReactionResu
         if (cost >= 1)
             setLightPower(cost > light ? 0 : static_cast<uint32_t>(light - cost));
     }
-    game->performReaction(sources);
-    // Everything the reaction changed goes to the writer in the step that
-    // saved the game: the discovery count and the light in the settings, the
-    // registry of opened elements. Left to a later frame or screen, a game
-    // ended in between kept the elements without their count.
+    // Everything the reaction changes goes to the writer in this one step:
+    // the discovery count and the light in the settings, the game's save, the
+    // registry of opened elements. The writer writes them one file after
+    // another in the order handed over, so the settings go first: a game
+    // killed between two of the files then keeps a count that is at most one
+    // reaction ahead, never behind the elements the save holds. The registry
+    // comes after the save, since the start rebuilds it from the saves.
     Config* config = appConfig();
     if (config && discovers)
         config->setUInt(ConfigKey::reactions_count, config->getUInt(ConfigKey::reactions_count) + 1);
+    if (config && config->isDirty())
+        config->save();
+    game->performReaction(sources);
     m_openedElements.save();
+    // Whatever the reaction's listeners changed in the settings.
     if (config && config->isDirty())
         config->save();
     return false;

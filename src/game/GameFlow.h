@@ -148,9 +148,9 @@ public:
     uint8_t reactionLightCost(const ReactionResult& result);
     // The play screens' only way to perform a reaction: ghost mode from the
     // light left, the light spent, then the game's reaction; a reaction with
-    // a result new to the game raises "reactions_count", and the settings and
-    // the registry of opened elements are handed to the writer with the
-    // game's save. Sources the current game does not hold change nothing (one
+    // a result new to the game raises "reactions_count", and the settings
+    // (before the game's save) and the registry of opened elements (after it)
+    // are handed to the writer with the game's save. Sources the current game does not hold change nothing (one
     // log line). Always false.
     bool performReaction(const ReactionSource& sources, const ReactionResult& result);
     // The animated light percentage the light widgets show.

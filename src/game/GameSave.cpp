@@ -91,8 +91,20 @@ std::string saveDamage(const std::string& text, TiXmlDocument& document)
         return "is larger than " + std::to_string(Game::kMaxSaveBytes) + " bytes";
     if (!xmlParseText(&document, text))
         return "does not parse";
-    if (!saveRoot(document))
+    const TiXmlElement* root = saveRoot(document);
+    if (!root)
         return "has no \"Save\" root";
+    // The game writes "0" or "1" there; anything else was not written by
+    // it, and read as a number it would hide elements the player found.
+    for (const TiXmlElement* list = root->FirstChildElement("ElementList"); list;
+         list = list->NextSiblingElement("ElementList")) {
+        for (const TiXmlElement* entry = list->FirstChildElement("Element"); entry;
+             entry = entry->NextSiblingElement("Element")) {
+            const char* discovered = entry->Attribute("discovered");
+            if (discovered && std::string(discovered) != "0" && std::string(discovered) != "1")
+                return "holds an element whose \"discovered\" is neither 0 nor 1";
+        }
+    }
     return std::string();
 }
 

@@ -9,6 +9,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "shop/BonusPack.h"
@@ -127,7 +128,12 @@ void AutoAction::load() {
     if (path.empty() || !readSavedDocument(path, text)) return;
     std::vector<ActionData> stored;
     if (!parseActions(text, stored)) {
-        logMessage(OF_ERROR, "AutoAction: %s is not readable; no timed sale runs", path.c_str());
+        // Kept for a person to look at; once it is safe aside, the sales as
+        // they now stand take its place, so it is not read at every start.
+        logMessage(OF_ERROR, "AutoAction: %s is not readable; kept as %s.broken and no timed sale runs",
+                   path.c_str(), path.c_str());
+        Device* device = getDevice();
+        if (device && device->writeDocument(path + ".broken", text)) save();
         return;
     }
     CommodityManager* catalogue = goods();

@@ -172,9 +172,11 @@ void AutoOffers::loadState() {
     if (!readSavedDocument(path, text)) return;
     if (!parseWindows(text, m_windows)) {
         m_windows.clear();
-        // Kept for a person to look at; the next started offer writes anew.
+        // Kept for a person to look at; once it is safe aside, the empty
+        // state takes its place, so it is not read again at every start.
         logMessage(OF_ERROR, "AutoOffers: %s is not readable; kept as %s.broken", path.c_str(), path.c_str());
-        if (Device* device = getDevice()) device->writeDocument(path + ".broken", text);
+        Device* device = getDevice();
+        if (device && device->writeDocument(path + ".broken", text)) saveState();
     }
 }
 

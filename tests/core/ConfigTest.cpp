@@ -431,6 +431,65 @@ TEST_F(ConfigStore, AFileCutShortFallsBackToItsLastGoodCopyAndIsKeptAside) {
     }
 }
 
+// A planted line or a count that no play wrote is refused as the file is
+// read, logged, and gone from the file at the next save; the rest stays.
+TEST_F(ConfigStore, ALongLineAndACountThatIsNoCountAreRefusedAndLeaveTheFile) {
+    const std::string longLine = "padding " + std::string(Config::kMaxSettingLineBytes, 'x') + "\n";
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* key;
+        const char* read;  // what the key reads afterwards
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a line past the cap", longLine, "padding", "", "the line of \"padding\" is"},
+        {"a negative count", "reactions_count -2147483648\n", "reactions_count", "", "holds no count"},
+        {"a count in exponent form", "reactions_count 1e308\n", "reactions_count", "", "holds no count"},
+        {"a count past 32 bits", "fortune_spin_count 4294967296\n", "fortune_spin_count", "", "holds no count"},
+        {"words for the run number", "session_num many\n", "session_num", "", "holds no count"},
+        {"the largest count", "reactions_count 4294967295\n", "reactions_count", "4294967295", nullptr},
+        {"a plain count", "voice_no_count 7\n", "voice_no_count", "7", nullptr},
+        {"a number that is no count", "mana -5\n", "mana", "-5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device->files.clear();
+        file(kUser) = "tutorial_done 1\n" + c.line + "options_music 0\n";
+        Config config;
+        config.setUserFile(kUser);
+        ::testing::internal::CaptureStdout();
+        config.load();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config.getString(c.key), c.read);
+        EXPECT_EQ(config.getString("tutorial_done"), "1");
+        EXPECT_EQ(config.getString("options_music"), "0");
+        EXPECT_EQ(config.isDirty(), c.logged != nullptr);
+        if (c.logged) {
+            const size_t at = log.find(c.logged);
+            EXPECT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(c.logged, at + 1), std::string::npos) << "logged twice: " << log;
+            ASSERT_TRUE(config.save());
+            EXPECT_EQ(file(kUser).find(std::string(c.key) + " "), std::string::npos);
+        }
+    }
+
+    // Past the whole file's cap the later lines are refused as one.
+    std::string many;
+    const std::string line = "k" + std::string(Config::kMaxSettingLineBytes - 8, 'v') + "\n";
+    for (size_t i = 0; many.size() <= Config::kMaxSettingsBytes; ++i) many += std::to_string(i) + " " + line;
+    m_device->files.clear();
+    file(kUser) = "tutorial_done 1\n" + many;
+    Config config;
+    config.setUserFile(kUser);
+    ::testing::internal::CaptureStdout();
+    config.load();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(config.getString("tutorial_done"), "1");
+    EXPECT_NE(log.find("lines are left out"), std::string::npos) << log;
+    EXPECT_TRUE(config.isDirty());
+}
+
 TEST_F(ConfigStore, WithoutKeptTextNoSeparateStore) {
     EXPECT_EQ(m_config.createFromText(), nullptr);
     EXPECT_EQ(m_config.getRawUserText(), "");

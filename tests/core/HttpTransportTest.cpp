@@ -185,3 +185,28 @@ TEST(HttpTransport, FailuresReachNewErrorWithMinusOneAndTheirText) {
     // Without a listener the result is simply dropped.
     HttpTransport(500ms, 500ms).send(OFX_HTTP_GET, cases[0].url, {}, "", nullptr);
 }
+
+// The reason keeps the step's name, but the log tells a peer that was never
+// reached from one that took the request and let the wait run out.
+TEST(HttpTransport, TheLogTellsAnAnswerThatTimedOutFromNoConnection) {
+    SilentSocket silent;
+    struct Case {
+        std::string url;
+        const char* logged;
+        const char* notLogged;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(refusingPort()) + "/", ": Can't connect (", "answer"},
+        {"http://" + silent.authority() + "/", ": the request was sent, but the answer timed out (",
+         "Can't connect"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        Sent sent = sendOnce(c.url, OFX_HTTP_GET, {}, "", 500ms);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(sent.calls.size(), 1u) << c.url;
+        EXPECT_EQ(sent.calls[0].response.reason, "Can't connect") << c.url;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.notLogged), std::string::npos) << log;
+    }
+}

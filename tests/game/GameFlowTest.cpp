@@ -1,5 +1,6 @@
 #include "game/GameFlow.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "FlowWorld.h"
@@ -230,8 +231,19 @@ TEST(GameFlow, AReactionsChangesAreWrittenWithItsGame)
     flow.init();
     flow.setCurrentGame("alpha");
     world.config().setUInt(ConfigKey::reactions_count, 5);
+    flushSavedDocuments();
+    world.device().written.clear();
     flow.performReaction(ReactionSource{"Fire", "Water"}, ReactionResult{"Steam"});
     flushSavedDocuments();
+    // The files land one after another: a kill between two of them must not
+    // leave the count behind the element the save holds.
+    const std::vector<std::string>& written = world.device().written;
+    const auto firstWrite = [&](const std::string& name) {
+        return std::find(written.begin(), written.end(), world.path(name)) - written.begin();
+    };
+    EXPECT_LT(firstWrite("config.txt"), firstWrite("alpha_save.xml"));
+    EXPECT_LT(firstWrite("alpha_save.xml"), firstWrite("opened_elements_save.xml"));
+    EXPECT_LT(firstWrite("opened_elements_save.xml"), static_cast<std::ptrdiff_t>(written.size()));
     EXPECT_NE(readFileText(world.path("alpha_save.xml")).find("\"Steam\""), std::string::npos);
     EXPECT_NE(readFileText(world.path("opened_elements_save.xml")).find("\"Steam\""), std::string::npos);
     EXPECT_NE(readFileText(world.path("config.txt")).find("reactions_count 6\n"), std::string::npos);

@@ -5,7 +5,10 @@
 # elements. Run by hand from a build configured with
 # -DPK_BUILD_GAME=ON; the test command runs the same test with 3 rounds.
 #
-#     tools/kill_harness/run.sh [build folder] [rounds] [seed]
+#     tools/kill_harness/run.sh [build folder] [rounds] [seed] [setting bytes]
+#
+# setting bytes: the length of a setting line put into the player's settings
+# file before every round (none unless given).
 #
 # The figures are the "kill harness:" lines at the end; the exit status is
 # the test's.
@@ -14,6 +17,7 @@ cd "$(dirname "$0")/../.."
 BUILD="${1:-build}"
 export PK_KILL_ROUNDS="${2:-200}"
 export PK_KILL_SEED="${3:-103}"
+export PK_KILL_SETTING_BYTES="${4:-0}"
 # The test's program: the folder's window-test program, or its own one when
 # the build links a program per test file.
 PROGRAM=test_platform_win_gl_game

@@ -1,21 +1,31 @@
 #include "online/cloud/CloudPayload.h"
 
 #include "utils/NumberScan.h"
+#include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
 
 #include <tinyxml.h>
+
+#include <cstdint>
 
 // The reader of downloaded entities stands apart from the requests and the
 // packing: it is fed whatever a peer or the Steam cloud hands back.
 
 namespace {
 
-// The leading decimal digits as strtoul reads them; -1 without text.
+constexpr int32_t kAbsurdCount = -2;
+
+// The leading decimal digits as strtoul reads them; -1 without text, and
+// kAbsurdCount for text that starts with no digit (a sign, letters) or a
+// number past 2147483647, which no game of ours wrote.
 int32_t countText(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     if (!text) return -1;
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    if (*text < '0' || *text > '9') return kAbsurdCount;
     const char* end = nullptr;
-    return static_cast<int32_t>(scanULong32(text, &end, 10));
+    const uint32_t value = scanULong32(text, &end, 10);
+    return value > static_cast<uint32_t>(INT32_MAX) ? kAbsurdCount : static_cast<int32_t>(value);
 }
 
 const TiXmlElement* firstChildElement(const TiXmlNode* node, const char* name) {
@@ -51,6 +61,14 @@ CloudEntity readCloudEntity(const std::string& text) {
     entity.progress.main = countText(progress);
     entity.progress.quests = countText(properties->FirstChildElement("d:quests"));
     entity.progress.puzzles = countText(properties->FirstChildElement("d:puzzles"));
+    for (const int32_t count : {entity.progress.main, entity.progress.quests, entity.progress.puzzles}) {
+        if (count == kAbsurdCount) {
+            logMessage(OF_ERROR, "cloud: the copy's progress holds a count that is no count; it cannot be read");
+            entity.progress = CloudProgress();
+            entity.outcome = CloudEntityOutcome::Damaged;
+            return entity;
+        }
+    }
     const TiXmlElement* save = properties->FirstChildElement("d:save");
     if (!save) {
         entity.outcome = CloudEntityOutcome::NoCopy;

@@ -138,7 +138,12 @@ void GetCloudSaveHandler::newResponse(ofxHttpResponse& response) {
     if (entity.outcome != CloudEntityOutcome::Copy || !storeDownloadedSave(entity)) {
         hideWaitScreen();
         sendCloudStatistic(STAT_CLOUD_DOWNLOAD_FAIL, status + "_response_parsing_error");
-        showDownloadError();
+        // The cloud answered with counts no game wrote: another try reads
+        // the same copy, and the cloud itself is within reach.
+        if (entity.outcome == CloudEntityOutcome::Damaged)
+            showUnreadableCopy();
+        else
+            showDownloadError();
         return;
     }
     hideWaitScreen();
@@ -194,6 +199,10 @@ void GetCloudSaveHandler::showUploadError() {
 
 void GetCloudSaveHandler::showDownloadError() {
     m_manager->showBox(CloudManager::kTagDownloadError, "MESSAGEBOX_CLOUD_DOWNLOAD_ERROR", kYes, kNo);
+}
+
+void GetCloudSaveHandler::showUnreadableCopy() {
+    m_manager->showBox(CloudManager::kTagUnreadableCopy, "MESSAGEBOX_CLOUD_COPY_UNREADABLE", kDismiss);
 }
 
 // --- CloudManager ---

@@ -55,6 +55,8 @@ public:
     void showUploadSuccess();
     void showUploadError();
     void showDownloadError();
+    // The cloud answered with a copy that cannot be read: told, no retry.
+    void showUnreadableCopy();
 
 private:
     void onNoCloudCopy();
@@ -77,6 +79,7 @@ public:
         kTagReplaceSuccess = 5,
         kTagUploadWarning = 6,
         kTagDownloadWarning = 7,
+        kTagUnreadableCopy = 8,
         kTagConnectInfo = 9,
     };
     static constexpr int kModeTable = 0;

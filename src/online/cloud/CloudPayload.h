@@ -119,7 +119,8 @@ int sendCloudUpload(ofxHttpUtils& http, const CloudTableTarget& target, const st
 enum class CloudEntityOutcome {
     Copy,       // the counts and the payload were read
     NoCopy,     // a readable entity without "d:save": as if the cloud had none
-    ParseError  // not an entity, no progress, progress 0 or an empty payload
+    ParseError, // not an entity, no progress, progress 0 or an empty payload
+    Damaged     // a count no game wrote (no leading digit, past 2147483647)
 };
 
 struct CloudEntity {

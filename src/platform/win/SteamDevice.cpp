@@ -16,6 +16,7 @@
 #include "utils/json/JsonDocument.h"
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -146,6 +147,17 @@ std::vector<std::pair<std::string, std::string>>& SteamDevice::orders() {
     const std::string path = orderRecordPath();
     if (path.empty()) return m_orders;
     m_ordersRead = true;
+    // Measured before it is read: a planted record of tens of megabytes
+    // would cost seconds of start and its size again in memory.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxOrderRecordBytes) {
+        const std::string aside = path + ".broken";
+        std::filesystem::rename(path, aside, error);
+        logMessage(OF_ERROR, "SteamDevice: %s holds %ju bytes, more than %zu; it is not read%s", kOrderRecord, size,
+                   kMaxOrderRecordBytes, error ? " (it could not be set aside)" : ", and is kept as .broken");
+        return m_orders;
+    }
     std::string text;
     if (!WinDevice::readDocument(path, text)) return m_orders;
     // One order a line: the product id, a tab, the ticket.

@@ -55,6 +55,9 @@ public:
     bool recordOrder(const std::string& productId, const std::string& ticket);
     // The record's file in the player's folder.
     static constexpr const char* kOrderRecord = "steam_orders.txt";
+    // A record larger than this (some twenty thousand orders) was not
+    // written by the game: it is set aside unread.
+    static constexpr size_t kMaxOrderRecordBytes = size_t{1} << 20;
     int getGameType() override;
     // The store's recommendation page of this application ("steam_store_url"
     // + "/recommended/recommendgame/" + the application id).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "game/GameFlow.h"
 #include "game/ReactionInfo.h"
 #include "kit/DeleteWindow.h"
+#include "platform/win/SteamDevice.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -48,7 +50,7 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The elements the episode's save holds.
+// The elements the episode's save holds as found.
 std::set<std::string> savedElements(const std::string& text) {
     std::set<std::string> names;
     TiXmlDocument document;
@@ -56,8 +58,11 @@ std::set<std::string> savedElements(const std::string& text) {
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* list = root ? root->FirstChildElement("ElementList") : nullptr;
     for (const TiXmlElement* element = list ? list->FirstChildElement("Element") : nullptr; element;
-         element = element->NextSiblingElement("Element"))
-        if (const char* name = element->Attribute("name")) names.insert(name);
+         element = element->NextSiblingElement("Element")) {
+        const char* name = element->Attribute("name");
+        const char* discovered = element->Attribute("discovered");
+        if (name && discovered && std::string(discovered) == "1") names.insert(name);
+    }
     return names;
 }
 
@@ -139,39 +144,93 @@ std::string absurdSettings(const std::string& encoded) {
     return asStored(plain);
 }
 
+// Found elements whose "discovered" no game wrote.
+std::string absurdDiscovered(const std::string& before) {
+    std::string text = before;
+    size_t at = 0;
+    for (const char* value : {"-1", "2147483647", "many"}) {
+        at = text.find("discovered=\"1\"", at);
+        if (at == std::string::npos) break;
+        text.replace(at, std::strlen("discovered=\"1\""), std::string("discovered=\"") + value + "\"");
+    }
+    return text;
+}
+
+// The decoder pads its text with zero bytes; the settings end before them.
+std::string settingsText(const std::string& encoded) { return base64Decode(encoded).c_str(); }
+
+std::string withSettingLines(const std::string& encoded, const std::string& lines) {
+    return asStored(settingsText(encoded) + lines);
+}
+
+std::string hugeSettingLine(const std::string& encoded) {
+    return withSettingLines(encoded, "hostile_huge_value " + std::string(50u << 20, 'x') + "\n");
+}
+
+std::string absurdCounts(const std::string& encoded) {
+    return withSettingLines(encoded, "reactions_count -2147483648\nsession_num many\nfortune_spin_count 1e9\n");
+}
+
+std::string hugeOrders() {
+    std::string text;
+    text.reserve(50u << 20);
+    while (text.size() < (50u << 20)) text += "mana200\tticket-0123456789\n";
+    return text;
+}
+
+// Where the hostile content is after the starts.
+enum class After {
+    Any,       // anything but a lost start or lost progress
+    SetAside,  // kept as "<file>.broken" and no longer in place
+    Cleaned,   // no longer in place, and the file is small again
+};
+
 struct HostileFile {
     const char* name;  // the case, as the test is named
     const char* file;  // in the player's data folder
     std::function<std::string(const std::string& before)> make;
-    // The hostile content is no longer in place after the starts (it was
-    // kept aside and replaced).
-    bool replaced;
+    After after;
+    // Settings the player's file holds from the start (features switched on).
+    const char* settings = "";
+    // What the first start on the hostile file logs about it.
+    const char* logged = "";
 };
 
 const HostileFile kCases[] = {
-    {"DeepPurchases", "purchases.xml", [](const std::string&) { return nested("Purchases", 100000); }, true},
-    {"DeepAutoOffers", "auto_offers.xml", [](const std::string&) { return nested("Offers", 100000); }, false},
+    {"DeepPurchases", "purchases.xml", [](const std::string&) { return nested("Purchases", 100000); },
+     After::SetAside},
+    {"DeepAutoOffers", "auto_offers.xml", [](const std::string&) { return nested("Offers", 100000); },
+     After::SetAside, "auto_offers_enabled 1\n", "auto_offers.xml is not readable"},
     {"DeepPromoPlaylist", "fullscreen_promo_playlist.xml",
-     [](const std::string&) { return nested("FullscreenPromoPlaylist", 100000); }, false},
-    {"DeepStatistics", "statistics.xml", [](const std::string&) { return asStored(nested("Queue", 100000)); }, true},
+     [](const std::string&) { return nested("FullscreenPromoPlaylist", 100000); }, After::Any},
+    {"DeepStatistics", "statistics.xml", [](const std::string&) { return asStored(nested("Queue", 100000)); },
+     After::SetAside},
     {"DeepAutoAction", "auto_action.xml", [](const std::string&) { return asStored(nested("Actions", 100000)); },
-     false},
-    {"DeepEpisodeSave", kEpisodeSave, [](const std::string&) { return nested("Save", 100000); }, true},
+     After::SetAside, "auto_action_enable 1\n", "auto_action.xml is not readable"},
+    {"DeepEpisodeSave", kEpisodeSave, [](const std::string&) { return nested("Save", 100000); }, After::SetAside},
     {"CutEpisodeSave", kEpisodeSave, [](const std::string& before) { return before.substr(0, before.size() / 2); },
-     true},
+     After::SetAside},
+    {"AbsurdDiscovered", kEpisodeSave, absurdDiscovered, After::SetAside, "",
+     "holds an element whose \"discovered\" is neither 0 nor 1"},
     {"CutPurchases", "purchases.xml", [](const std::string&) { return std::string("<Purchases><Purchase name=\"m"); },
-     true},
-    {"CutSettings", "config.txt", cutSettings, true},
-    {"AbsurdSettings", "config.txt", absurdSettings, false},
-    {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); }, false},
-    {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, false},
+     After::SetAside},
+    {"CutSettings", "config.txt", cutSettings, After::SetAside},
+    {"AbsurdSettings", "config.txt", absurdSettings, After::Any},
+    {"AbsurdCounts", "config.txt", absurdCounts, After::Cleaned, "", "\"reactions_count\" holds no count"},
+    {"HugeSettingLine", "config.txt", hugeSettingLine, After::Cleaned, "",
+     "the line of \"hostile_huge_value\" is 52428819 bytes long"},
+    {"HugeOrders", SteamDevice::kOrderRecord, [](const std::string&) { return hugeOrders(); }, After::SetAside,
+     "steam_inapp_enable 1\n", "SteamDevice: steam_orders.txt holds "},
+    {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); }, After::Any},
+    {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, After::Any},
 };
 
 void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.name << " (" << hostile.file << ")"; }
 
 // One start of the game on the folder: it reaches the main menu and ends
-// with status 0 when its window is closed.
-void startAndClose(const PrivateDisplay& display, const std::string& home, const char* what) {
+// with status 0 when its window is closed; its log, when asked for.
+void startAndClose(const PrivateDisplay& display, const std::string& home, const char* what,
+                   std::string* log = nullptr) {
     GameProcess game(kGame, display.name(), "", home, true);
     ASSERT_TRUE(game.started()) << what;
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 90000)) << what << "\n" << game.log();
@@ -180,6 +239,7 @@ void startAndClose(const PrivateDisplay& display, const std::string& home, const
     ASSERT_TRUE(sendDeleteWindow(display.name(), window)) << what;
     ASSERT_TRUE(game.endsWithin(30000)) << what << "\n" << game.log();
     EXPECT_EQ(game.exitStatus(), 0) << what << "\n" << game.log();
+    if (log) *log = game.log();
 }
 
 class GameWindowHostileFiles : public testing::TestWithParam<HostileFile> {};
@@ -192,7 +252,7 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
 
     // A player with 13 elements in the first episode, whose game has run
     // once on them and written its files.
-    GameProcess setup(kGame, display.name(), "", "", true, std::string(kSettingMarker) + "\n");
+    GameProcess setup(kGame, display.name(), "", "", true, std::string(kSettingMarker) + "\n" + hostile.settings);
     ASSERT_TRUE(setup.waitForLine("first frame of \"MainMenu\" drawn", 90000)) << setup.log();
     ASSERT_TRUE(sendDeleteWindow(display.name(), gameWindow(display)));
     ASSERT_TRUE(setup.endsWithin(30000)) << setup.log();
@@ -207,15 +267,22 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
     const std::string hostileText = hostile.make(readFile(data / hostile.file));
     writeFile(data / hostile.file, hostileText);
     for (const char* start : {"the first start on the hostile file", "the second start"}) {
-        startAndClose(display, setup.home(), start);
+        std::string log;
+        startAndClose(display, setup.home(), start, &log);
         if (HasFatalFailure()) return;
+        if (*hostile.logged && start == std::string("the first start on the hostile file")) {
+            EXPECT_NE(log.find(hostile.logged), std::string::npos) << "not told: " << hostile.logged << "\n" << log;
+        }
         EXPECT_EQ(savedElements(readFile(data / kEpisodeSave)), played) << start;
         EXPECT_NE(base64Decode(readFile(data / "config.txt")).find(kSettingMarker), std::string::npos) << start;
     }
-    if (hostile.replaced) {
-        EXPECT_NE(readFile(data / hostile.file), hostileText) << "left in place to be found at every start";
-        if (!hostileText.empty()) {
+    if (hostile.after != After::Any) {
+        const std::string now = readFile(data / hostile.file);
+        EXPECT_NE(now, hostileText) << "left in place to be found at every start";
+        if (hostile.after == After::SetAside) {
             EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
+        } else {
+            EXPECT_LT(now.size(), size_t{1} << 20) << "the refused text is written back";
         }
     }
 }

@@ -10,8 +10,10 @@
 // that the game comes back to its menu.
 //
 // PK_KILL_ROUNDS sets the rounds (3 in the test command; the harness
-// tools/kill_harness/run.sh asks for 200) and PK_KILL_SEED the random
-// moments; the figures end the output as one "kill harness:" line.
+// tools/kill_harness/run.sh asks for 200), PK_KILL_SEED the random moments
+// and PK_KILL_SETTING_BYTES, when given, the length of a setting line put
+// into the player's settings file before every round (a large file is slow
+// to write); the figures end the output as one "kill harness:" line.
 
 #include "GameWindowSession.h"
 
@@ -64,6 +66,21 @@ struct Figures {
     std::string firstProblem;
 };
 
+// Puts the padding line back into the player's settings file (kept in
+// Base64), for the game to meet at its next start.
+void padSettings(const std::string& home, size_t bytes) {
+    const std::string path = home + "/data/PellixKavrin/config.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream encoded;
+    encoded << in.rdbuf();
+    // The decoder pads its text with zero bytes; the settings end before them.
+    std::string text = base64Decode(encoded.str()).c_str();
+    if (text.find("\nkill_harness_padding ") != std::string::npos) return;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += "kill_harness_padding " + std::string(bytes, 'x') + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(text.data(), text.size());
+}
+
 int jsonNumber(const std::string& report, const std::string& key) {
     const size_t at = report.find("\"" + key + "\": ");
     return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 4);
@@ -74,6 +91,7 @@ int jsonNumber(const std::string& report, const std::string& key) {
 TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
     REQUIRE_GAME();
     const int rounds = environmentNumber("PK_KILL_ROUNDS", 3);
+    const int padding = environmentNumber("PK_KILL_SETTING_BYTES", 0);
     std::mt19937 random(static_cast<uint32_t>(environmentNumber("PK_KILL_SEED", 103)));
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
@@ -81,8 +99,12 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
     std::unique_ptr<GameProcess> first;
     Figures figures;
     for (int round = 0; round < rounds; ++round) {
+        if (first && padding > 0) padSettings(first->home(), static_cast<size_t>(padding));
         std::unique_ptr<GameProcess> made =
-            std::make_unique<GameProcess>(kGame, display.name(), "", first ? first->home() : "", true);
+            std::make_unique<GameProcess>(kGame, display.name(), "", first ? first->home() : "", true,
+                                          padding > 0 && !first
+                                              ? "kill_harness_padding " + std::string(padding, 'x') + "\n"
+                                              : std::string());
         GameProcess& game = *made;
         if (!first) first = std::move(made);
         ASSERT_TRUE(game.started());

@@ -506,11 +506,19 @@ TEST_F(CloudFlow, UnreadableCopiesFailOnceEach) {
         std::vector<std::string> shown;
         int close;
     };
+    // A copy whose counts no game wrote says so, not that the cloud is out
+    // of reach, and offers no retry that would read it the same.
+    const std::vector<std::string> unreadable{"box MESSAGEBOX_CLOUD_COPY_UNREADABLE"};
+    const std::vector<std::string> failed{"STAT_CLOUD_DOWNLOAD_FAIL 200_response_parsing_error"};
     const std::vector<Case> cases = {
-        {"<d:progress>0</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>",
-         {"STAT_CLOUD_DOWNLOAD_FAIL 200_response_parsing_error"},
-         {"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"},
-         YMessageBox::kRight},
+        {"<d:progress>0</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed,
+         {"box MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"}, YMessageBox::kRight},
+        {"<d:progress>-5</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed, unreadable,
+         YMessageBox::kMiddle},
+        {"<d:progress>2147483648</d:progress><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>", failed,
+         unreadable, YMessageBox::kMiddle},
+        {"<d:progress>7</d:progress><d:quests>lots</d:quests><d:save>UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==</d:save>",
+         failed, unreadable, YMessageBox::kMiddle},
         // Read as no copy first; the parse error that follows shows nothing.
         {"<d:progress>7</d:progress>",
          {"STAT_CLOUD_UPLOAD_AUTO initial_upload", "STAT_CLOUD_DOWNLOAD_FAIL 200_response_parsing_error"},
