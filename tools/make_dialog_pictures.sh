@@ -11,6 +11,8 @@
 #   hint/hint_1_recharged.png, hint/hint_2_recharged.png
 #                              the icons of "a hint has recharged" notifications
 #   notification/panel.png     the popup's panel
+#   notification/episode_unlocked.png
+#                              the icon of "an episode is open" notifications
 # Running it again gives the same files (no time stamps).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)/data/resolution/1024x768"
@@ -67,3 +69,11 @@ done
 # The popup's panel: a wide dark strip with rounded ends.
 "${im[@]}" -size 96x64 xc:none -fill '#202833' -stroke '#e8c76a' -strokewidth 3 \
     -draw 'roundrectangle 2,2 93,61 24,24' PNG32:"$root/notification/panel.png"
+
+# The icon of "an episode is open": a golden padlock whose shackle stands
+# open, over a green ring like the recharged hints'.
+"${im[@]}" -size 64x64 xc:none -fill none -stroke '#3fcf6a' -strokewidth 5 -draw 'circle 32,32 32,4' \
+    -stroke '#c9ccd2' -strokewidth 5 -fill none -draw 'roundrectangle 26,6 46,38 10,10' \
+    -stroke '#7a5200' -strokewidth 2 -fill '#f2c230' -draw 'roundrectangle 12,30 42,54 4,4' \
+    -fill '#5a3a00' -stroke none -draw 'circle 27,40 27,37' -draw 'rectangle 26,40 28,48' \
+    PNG32:"$root/notification/episode_unlocked.png"
