@@ -4,13 +4,15 @@
 #   message_box/semiblack.png  the half-transparent black that dims the screen
 #   message_box/panel.png      the box's rounded panel (nine-slice, corners 32)
 #   message_box/close.png      the round close button
-#   shop/lightning.png         the mana icon of price tags
+#   shop/lightning.png         the mana crystal of price tags
 #   hint/panel.png             the hint dialog's panel
 #   hint/hint_1.png .. _3.png  the icons of the three hint levels
 #   hint/hint_off.png          the icon of a level with no hint left
 #   hint/hint_1_recharged.png, hint/hint_2_recharged.png
 #                              the icons of "a hint has recharged" notifications
 #   notification/panel.png     the popup's panel
+#   notification/episode_unlocked.png
+#                              the icon of "an episode is open" notifications
 # Running it again gives the same files (no time stamps).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)/data/resolution/1024x768"
@@ -30,9 +32,14 @@ im=(convert -define png:exclude-chunks=date,time)
     -draw 'circle 26,26 26,3' -stroke white -strokewidth 6 \
     -draw 'line 17,17 35,35' -draw 'line 35,17 17,35' PNG32:"$root/message_box/close.png"
 
-# A yellow bolt on a transparent ground, 32x48.
-"${im[@]}" -size 32x48 xc:none -fill '#ffd23a' -stroke '#a86b00' -strokewidth 2 \
-    -draw 'polygon 19,2 4,27 15,27 10,46 28,18 17,18 24,2' PNG32:"$root/shop/lightning.png"
+# The mana crystal of shop/mana.png (make_shop_pictures.sh) at two thirds
+# of its size on a 32x48 ground, so that a price in mana shows the mana's
+# own picture; the file keeps the name the price tags ask for. Its darker
+# face starts right of the middle, so the middle column is one colour.
+"${im[@]}" -size 32x48 xc:none -stroke '#e8f4ff' -strokewidth 2 -fill '#3a7bff' \
+    -draw 'polygon 16,5.5 30.5,14.8 30.5,31.9 16,42.5 1.5,31.9 1.5,14.8' \
+    -stroke none -fill '#2456c8' -draw 'polygon 20,9.4 29.2,15.4 29.2,31.3 20,38.3' \
+    -fill '#bcd8ff' -draw 'polygon 8.1,14.8 16,8.8 16,20' PNG32:"$root/shop/lightning.png"
 
 # The hint dialog's panel, a dark teal nine-slice like the box's.
 "${im[@]}" -size 128x128 xc:none -fill '#173f3f' -stroke '#bfeee8' -strokewidth 4 \
@@ -62,3 +69,11 @@ done
 # The popup's panel: a wide dark strip with rounded ends.
 "${im[@]}" -size 96x64 xc:none -fill '#202833' -stroke '#e8c76a' -strokewidth 3 \
     -draw 'roundrectangle 2,2 93,61 24,24' PNG32:"$root/notification/panel.png"
+
+# The icon of "an episode is open": a golden padlock whose shackle stands
+# open, over a green ring like the recharged hints'.
+"${im[@]}" -size 64x64 xc:none -fill none -stroke '#3fcf6a' -strokewidth 5 -draw 'circle 32,32 32,4' \
+    -stroke '#c9ccd2' -strokewidth 5 -fill none -draw 'roundrectangle 26,6 46,38 10,10' \
+    -stroke '#7a5200' -strokewidth 2 -fill '#f2c230' -draw 'roundrectangle 12,30 42,54 4,4' \
+    -fill '#5a3a00' -stroke none -draw 'circle 27,40 27,37' -draw 'rectangle 26,40 28,48' \
+    PNG32:"$root/notification/episode_unlocked.png"

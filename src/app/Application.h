@@ -651,11 +651,19 @@ public:
     // between the screens and the overlay. It takes a pointer press only on
     // itself while it shows a notification.
     NotificationWidget* toastPopup();
+    // Moves the popup to the place the current screen names for it, then
+    // updates it.
     void updateToasts(double& elapsedMs);
+    // Moves the popup to the place the screen names for it, "x,y" in design
+    // units by its property "notification_place", else to where the popup's
+    // own layout puts it.
+    void placeToast(Layout* screen);
 
 private:
     bool toastTakes(const ofPoint& point) const;
     std::unique_ptr<NotificationWidget> m_toasts;
+    // Where the popup's own layout puts it, for screens that name no place.
+    ofPoint m_toastHome;
     bool m_toastPressed = false;
 
     std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;

@@ -1,10 +1,13 @@
 #include "app/Application.h"
 
+#include "ui/Layout.h"
+#include "utils/StringUtils.h"
 #include "widgets/NotificationWidget.h"
 
 namespace {
 
 const char kToastLayout[] = "notification/notification.xml";
+const char kToastPlace[] = "notification_place";
 
 }  // namespace
 
@@ -16,11 +19,25 @@ NotificationWidget* Application::toastPopup() {
         m_toasts->didAppear();
         // Shown over every screen, it waits for no screen to let it start.
         m_toasts->canShow = true;
+        m_toastHome = ofPoint(m_toasts->getFrame().x, m_toasts->getFrame().y, 0);
     }
     return m_toasts.get();
 }
 
-void Application::updateToasts(double& elapsedMs) { toastPopup()->update(elapsedMs); }
+void Application::placeToast(Layout* screen) {
+    NotificationWidget* toast = toastPopup();
+    const std::string place = screen ? screen->getValue(kToastPlace, "") : std::string();
+    const ofPoint point = place.empty() ? m_toastHome : parsePoint(place);
+    const ofRectangle frame = toast->getFrame();
+    if (frame.x != point.x || frame.y != point.y) toast->setPosition(point.x, point.y);
+}
+
+void Application::updateToasts(double& elapsedMs) {
+    // Each screen keeps its titles and buttons clear of the popup by naming
+    // its own place for it.
+    placeToast(currentLayout());
+    toastPopup()->update(elapsedMs);
+}
 
 bool Application::toastTakes(const ofPoint& point) const {
     // A box on the overlay takes every press, the popup's included.

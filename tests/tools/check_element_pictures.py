@@ -12,6 +12,10 @@ episode's element list, and the element and group atlas descriptions of the
 - every region the description names lies inside a sheet that loads, and
   holds the same pixels as the picture it stands for;
 - every group of a shipped element has a tile that loads and is not blank;
+- no element's cell and no group's tile is the letter placeholder that the
+  picture tool draws where it has no glyph (a shape in the group's colour
+  with the initial of the English name): the tool draws it again and the
+  shipped pixels are compared with it;
 - every achievement of data/achievements.xml, and the locked achievement,
   has an icon in the image set that loads and is not blank.
 
@@ -25,14 +29,20 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 IMAGE_SET = os.path.join("resolution", "1024x768")
+PICTURE_TOOL = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                            "tools", "element_pictures")
 HEX_COLOUR = re.compile(r"^[0-9a-fA-F]{8}$")
 STATES = ("Solid", "Dublicate", "Substrate", "NoPair", "Final", "Ghost",
           "Shadow", "SelectBorder", "Transparency", "Overflow")
 # A cell counts as blank when fewer pixels than this share are visible.
 MIN_INK = 0.05
+# Mean difference per channel (0-255) under which a cell is the tool's
+# letter placeholder: the palette reduction of the sheets moves a drawn
+# placeholder by about 1, a picture differs from it by far more than 20.
+PLACEHOLDER_DIFFERENCE = 6.0
 
 
 def parse_document(path):
@@ -175,6 +185,79 @@ def shipped_elements(data_root, problems):
     return elements
 
 
+def english_names(data_root):
+    """{key: English text} of the element and group names, marks removed."""
+    path = os.path.join(data_root, "localization", "EN", "elements.xml")
+    try:
+        root = ET.parse(path).getroot()
+    except (OSError, ET.ParseError):
+        return {}
+    return {node.get("name", ""): (node.text or "").replace("|", "") for node in root.iter("String")}
+
+
+def difference(a, b):
+    """Mean absolute difference per channel of two pictures of one size, as
+    they show over a grey ground (the colour of a clear pixel is no part of
+    what shows)."""
+    def shown(image):
+        ground = Image.new("RGBA", image.size, (128, 128, 128, 255))
+        ground.alpha_composite(image.convert("RGBA"))
+        return ground.convert("RGB")
+    histogram = ImageChops.difference(shown(a), shown(b)).histogram()
+    return sum((index % 256) * count for index, count in enumerate(histogram)) / (a.width * a.height * 3)
+
+
+class Placeholders:
+    """The letter placeholders of the picture tool, drawn by the tool itself,
+    to recognise one among the shipped pictures."""
+
+    def __init__(self):
+        if PICTURE_TOOL not in sys.path:
+            sys.path.insert(0, PICTURE_TOOL)
+        import make_element_pictures as tool  # noqa: E402  (the tool's own drawing)
+        self.tool = tool
+
+    def element(self, name, initial, colour):
+        return self.tool.fallback_cell(name, initial, colour)
+
+    def group(self, name, colour):
+        class NoGlyphs:
+            def get(self, _):
+                return None
+        return self.tool.group_tile(NoGlyphs(), name, colour, "")[0]
+
+
+def check_not_placeholder(images, problems, what, atlas_path, rect, placeholder):
+    image = images.get(atlas_path)
+    if isinstance(image, Exception):
+        return
+    x, y, w, h = rect
+    cell = image.crop((x, y, x + w, y + h))
+    if cell.size == placeholder.size and difference(cell, placeholder) < PLACEHOLDER_DIFFERENCE:
+        problems.append(f"{what}: the cell {rect} of {atlas_path} is a letter placeholder, not a picture")
+
+
+def check_placeholders(images, problems, data_root, elements, layers, folder, group_layers):
+    """Every element cell and group tile against the tool's letter
+    placeholder for it."""
+    names = english_names(data_root)
+    placeholders = Placeholders()
+    groups_folder = os.path.join(data_root, IMAGE_SET, "groups")
+    for group in sorted(set(group for group, _ in elements.values())):
+        if group in group_layers and HEX_COLOUR.match(group_layers[group][6]):
+            sheet, x, y, w, h, _, colour = group_layers[group]
+            check_not_placeholder(images, problems, f"group {group}", os.path.join(groups_folder, sheet),
+                                  (x, y, w, h), placeholders.group(group, "#" + colour[2:]))
+    for name in sorted(elements):
+        group = elements[name][0]
+        if name not in layers or group not in group_layers or not HEX_COLOUR.match(group_layers[group][6]):
+            continue
+        atlas, x, y, w, h, _, _ = layers[name]
+        initial = (names.get(name) or name)[:1].upper()
+        check_not_placeholder(images, problems, f"element {name}", os.path.join(folder, atlas), (x, y, w, h),
+                              placeholders.element(name, initial, "#" + group_layers[group][6][2:]))
+
+
 def check(data_root):
     problems = []
     images = Images()
@@ -248,6 +331,7 @@ def check(data_root):
         check_cell(images, problems, f"group {group}", os.path.join(image_folder, "groups", sheet), (x, y, w, h))
         if not HEX_COLOUR.match(colour):
             problems.append(f"group {group}: colour '{colour}' is not eight hexadecimal digits")
+    check_placeholders(images, problems, data_root, elements, layers, folder, group_layers)
     if not problems and not elements:
         problems.append("no shipped element found")
     return problems

@@ -215,6 +215,8 @@ def episode_xml(world, episode):
     values = [("gameName", episode_title_key(episode.name)), ("openGraphId", episode.name)]
     if episode is not world.episodes[0]:
         values.append(("unlockNotificationMsg", "NOTIFICATION_EPISODE_UNLOCKED"))
+        # Without an icon the popup's text would stand beside an empty place.
+        values.append(("unlockNotificationIcon", "/notification/episode_unlocked.png"))
     if episode.type == "quest":
         values.append(("allowWasteLightLeft", "1"))
     if episode.type == "puzzle":
