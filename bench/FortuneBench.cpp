@@ -52,6 +52,9 @@ public:
     MessageBoxFortune wheel;
 };
 
+// A 60 Hz frame's time holds thirty spin steps.
+constexpr int kStepsPerFrame = 30;
+
 void BM_FortuneSpinFrame(benchmark::State& state) {
     FortuneBench bench;
     auto* spin = dynamic_cast<YButton*>(bench.wheel.findChild("spin", true));
@@ -61,10 +64,10 @@ void BM_FortuneSpinFrame(benchmark::State& state) {
             bench.wheel.buttonClicked(spin);
             state.ResumeTiming();
         }
-        for (int i = 0; i < MessageBoxFortune::kStepsPerFrame; ++i) bench.wheel.spinStep(MessageBoxFortune::kStepMs);
+        for (int i = 0; i < kStepsPerFrame; ++i) bench.wheel.spinStep(MessageBoxFortune::kStepMs);
         benchmark::DoNotOptimize(bench.wheel.angle());
     }
-    state.SetItemsProcessed(state.iterations() * MessageBoxFortune::kStepsPerFrame);
+    state.SetItemsProcessed(state.iterations() * kStepsPerFrame);
 }
 BENCHMARK(BM_FortuneSpinFrame);
 
