@@ -15,13 +15,15 @@ namespace {
 
 constexpr int32_t kAbsurdCount = -2;
 
-// The leading decimal digits as strtoul reads them; -1 without text, and
-// kAbsurdCount for text that starts with no digit (a sign, letters) or a
-// number past 2147483647, which no game of ours wrote.
+// The leading decimal digits as strtoul reads them; -1 without text or for
+// "-1" (the writer's mark of a count it was not given), and kAbsurdCount for
+// text that starts with no digit (another sign, letters) or a number past
+// 2147483647, which no game of ours wrote.
 int32_t countText(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     if (!text) return -1;
     while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    if (text[0] == '-' && text[1] == '1' && (text[2] == '\0' || text[2] == ' ' || text[2] == '\n')) return -1;
     if (*text < '0' || *text > '9') return kAbsurdCount;
     const char* end = nullptr;
     const uint32_t value = scanULong32(text, &end, 10);
