@@ -43,6 +43,15 @@ FIRST_SPACING, FIRST_OFFSET = 8, 2
 # Each cloud: its top left corner on the map; every cloud is CLOUD_W x CLOUD_H.
 CLOUDS = [(80, 120), (1060, 300), (420, 820)]
 CLOUD_W, CLOUD_H = 360, 180
+# The design area is 1024 x 768; in a window as wide as 16:9 the map (wider
+# than the design area) can be moved only until its edge meets the window's,
+# so the design area never shows the outer REACH_X of the map on either side,
+# and the toolbar covers the map's bottom TOOLBAR_H when it is moved to its
+# end. Element pictures stand in what is left, MARGIN clear of its edges,
+# so that none is cut by the screen's edge or hidden under the toolbar.
+REACH_X = (1366 - 1024 + 1) // 2
+TOOLBAR_H = 60
+MARGIN = 16
 
 
 def main_line(games_list):
@@ -151,14 +160,19 @@ def build(data):
     # The rest on a grid of cells outside the centre, each picture shifted a
     # little within its cell so the map does not look ruled.
     cell = 128
-    cols, rows = MAP_W // cell, MAP_H // cell
-    cells = [(c, r) for r in range(rows) for c in range(cols)
-             if abs((c + 0.5) * cell - cx) > 288 or abs((r + 0.5) * cell - cy) > 288]
+    left, top = REACH_X + MARGIN, MARGIN
+    width, height = MAP_W - 2 * left, MAP_H - TOOLBAR_H - 2 * MARGIN
+    cols, rows = width // cell, height // cell
+    x0, y0 = left + (width - cols * cell) // 2, top + (height - rows * cell) // 2
+    cells = [(x0 + c * cell, y0 + r * cell) for r in range(rows) for c in range(cols)
+             if abs(x0 + (c + 0.5) * cell - cx) > 240 or abs(y0 + (r + 0.5) * cell - cy) > 240]
+    if len(chosen) > len(cells):
+        raise SystemExit("%d elements for %d places on the map" % (len(chosen), len(cells)))
     chosen.sort()
     for i, name in enumerate(chosen):
-        c, r = cells[i * len(cells) // len(chosen)]
+        x, y = cells[i * len(cells) // len(chosen)]
         dx, dy = jitter(name, cell - PICTURE)
-        lines.append(layer(name, "elements/" + name, c * cell + dx, r * cell + dy, PICTURE, PICTURE))
+        lines.append(layer(name, "elements/" + name, x + dx, y + dy, PICTURE, PICTURE))
     for i, (x, y) in enumerate(CLOUDS, 1):
         name = "cloud_%02d" % i
         lines.append(layer(name, "clouds/" + name, x, y, CLOUD_W, CLOUD_H))

@@ -92,6 +92,52 @@ TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
     EXPECT_GT(pictures, 50u);
 }
 
+const TiXmlElement* namedElement(const TiXmlElement* parent, const std::string& name) {
+    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->Attribute("name") && name == child->Attribute("name")) return child;
+        if (const TiXmlElement* found = namedElement(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The map is wider than the design area; in a 16:9 window (1366 x 768 or
+// 1920 x 1080) it moves only until its edge meets the window's, so the
+// design area never shows its outer strips, and the toolbar covers its
+// bottom when it is moved to its end. A picture there is cut by the screen's
+// edge or hidden, when the planet shows it as a new find too.
+TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenCanShowIt) {
+    TiXmlDocument screen;
+    ASSERT_TRUE(xmlParseText(&screen, readFileText(kData + "/aspect/1024x768/planet.xml")));
+    const TiXmlElement* root = screen.RootElement();
+    ASSERT_NE(root, nullptr);
+    const TiXmlElement* map = namedElement(root, "Planet");
+    const TiXmlElement* toolbar = namedElement(root, "toolbar");
+    ASSERT_TRUE(map && toolbar);
+    const float designWidth = xmlGetFloat(root, "width", 0.0f), designHeight = xmlGetFloat(root, "height", 0.0f);
+    const float windowWidth = designHeight * 16.0f / 9.0f;
+    const float hiddenX = (windowWidth - designWidth) * 0.5f;
+    const float mapWidth = xmlGetFloat(map, "width", 0.0f), mapHeight = xmlGetFloat(map, "height", 0.0f);
+    const float hiddenBottom = designHeight - xmlGetFloat(toolbar, "y", 0.0f);
+    ASSERT_GT(hiddenX, 0.0f);
+
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    size_t elements = 0;
+    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer")) {
+        const char* path = layer->Attribute("path");
+        if (!path || std::string(path).rfind("elements/", 0) != 0) continue;
+        ++elements;
+        const float x = xmlGetFloat(layer, "x", 0.0f), y = xmlGetFloat(layer, "y", 0.0f);
+        const float right = x + xmlGetFloat(layer, "width", 0.0f), bottom = y + xmlGetFloat(layer, "height", 0.0f);
+        EXPECT_TRUE(x >= hiddenX && right <= mapWidth - hiddenX && y >= 0.0f && bottom <= mapHeight - hiddenBottom)
+            << layer->Attribute("name") << " at " << x << "," << y << " to " << right << "," << bottom
+            << " leaves the part of the map the screen shows: " << hiddenX << ",0 to " << mapWidth - hiddenX << ","
+            << mapHeight - hiddenBottom;
+    }
+    EXPECT_GT(elements, 50u);
+}
+
 TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
     ShippedPlanet world;
     PlanetLogic planet(&world);
