@@ -52,6 +52,9 @@ CLOUD_W, CLOUD_H = 360, 180
 REACH_X = (1366 - 1024 + 1) // 2
 TOOLBAR_H = 60
 MARGIN = 16
+# The start ring stands on a round plaza of this radius about the map's
+# centre (make_planet_pictures.py draws it); no other picture touches it.
+PLAZA_R = 230
 
 
 def main_line(games_list):
@@ -157,15 +160,20 @@ def build(data):
         x = int(round(cx + 160 * math.sin(a))) - PICTURE // 2
         y = int(round(cy - 160 * math.cos(a))) - PICTURE // 2
         lines.append(layer(name, "elements/" + name, x, y, PICTURE, PICTURE))
-    # The rest on a grid of cells outside the centre, each picture shifted a
+    # The rest on a grid of cells off the plaza, each picture shifted a
     # little within its cell so the map does not look ruled.
-    cell = 128
+    cell = 116
     left, top = REACH_X + MARGIN, MARGIN
     width, height = MAP_W - 2 * left, MAP_H - TOOLBAR_H - 2 * MARGIN
     cols, rows = width // cell, height // cell
     x0, y0 = left + (width - cols * cell) // 2, top + (height - rows * cell) // 2
+
+    def off_plaza(x, y):
+        nearest_x, nearest_y = min(max(cx, x), x + cell), min(max(cy, y), y + cell)
+        return (nearest_x - cx) ** 2 + (nearest_y - cy) ** 2 > PLAZA_R ** 2
+
     cells = [(x0 + c * cell, y0 + r * cell) for r in range(rows) for c in range(cols)
-             if abs(x0 + (c + 0.5) * cell - cx) > 240 or abs(y0 + (r + 0.5) * cell - cy) > 240]
+             if off_plaza(x0 + c * cell, y0 + r * cell)]
     if len(chosen) > len(cells):
         raise SystemExit("%d elements for %d places on the map" % (len(chosen), len(cells)))
     chosen.sort()
