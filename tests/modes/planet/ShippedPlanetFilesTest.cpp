@@ -36,12 +36,21 @@ public:
     }
 };
 
-std::vector<std::string> layerNames() {
+// The shipped planet file's layers, in their order.
+struct PlanetFile {
     TiXmlDocument document;
-    EXPECT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    std::vector<const TiXmlElement*> layers;
+    PlanetFile() {
+        EXPECT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+        for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
+             layer = layer->NextSiblingElement("Layer"))
+            layers.push_back(layer);
+    }
+};
+
+std::vector<std::string> layerNames() {
     std::vector<std::string> names;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer"))
+    for (const TiXmlElement* layer : PlanetFile().layers)
         names.push_back(layer->Attribute("name") ? layer->Attribute("name") : "");
     return names;
 }
@@ -77,11 +86,9 @@ TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackageOrACloud) {
 
 // A layer without its picture would leave a hole in the map.
 TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
-    TiXmlDocument document;
-    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    const PlanetFile planet;
     size_t pictures = 0;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer")) {
+    for (const TiXmlElement* layer : planet.layers) {
         const char* path = layer->Attribute("path");
         if (!path || !*path) continue;
         const std::string file = kData + "/resolution/1024x768" + planetLayerPicture(path);
@@ -120,11 +127,9 @@ TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenCanShowIt) {
     const float hiddenBottom = designHeight - xmlGetFloat(toolbar, "y", 0.0f);
     ASSERT_GT(hiddenX, 0.0f);
 
-    TiXmlDocument document;
-    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    const PlanetFile planet;
     size_t elements = 0;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer")) {
+    for (const TiXmlElement* layer : planet.layers) {
         const char* path = layer->Attribute("path");
         if (!path || std::string(path).rfind("elements/", 0) != 0) continue;
         ++elements;
