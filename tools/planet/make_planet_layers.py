@@ -43,15 +43,16 @@ FIRST_SPACING, FIRST_OFFSET = 8, 2
 # Each cloud: its top left corner on the map; every cloud is CLOUD_W x CLOUD_H.
 CLOUDS = [(80, 120), (1060, 300), (420, 820)]
 CLOUD_W, CLOUD_H = 360, 180
-# The design area is 1024 x 768; in a window as wide as 16:9 the map (wider
-# than the design area) can be moved only until its edge meets the window's,
-# so the design area never shows the outer REACH_X of the map on either side,
-# and the toolbar covers the map's bottom TOOLBAR_H when it is moved to its
-# end. Element pictures stand in what is left, MARGIN clear of its edges,
-# so that none is cut by the screen's edge or hidden under the toolbar.
-REACH_X = (1366 - 1024 + 1) // 2
+# The screen first shows the map centred in the design area (1024 x 768),
+# the toolbar covering its bottom TOOLBAR_H. A drag moves the map only until
+# its edge meets the window's: in a window as wide as 16:9 the strips beside
+# that first view are narrower than a picture, so element pictures keep to
+# its columns; above and below it a row of pictures fits. No picture
+# straddles the first view's edges (a circle cut there looks like half a
+# button), and each keeps MARGIN clear of them.
+DESIGN_W, DESIGN_H = 1024, 768
 TOOLBAR_H = 60
-MARGIN = 16
+MARGIN = 4
 # The start ring stands on a round plaza of this radius about the map's
 # centre (make_planet_pictures.py draws it); no other picture touches it.
 PLAZA_R = 230
@@ -160,20 +161,27 @@ def build(data):
         x = int(round(cx + 160 * math.sin(a))) - PICTURE // 2
         y = int(round(cy - 160 * math.cos(a))) - PICTURE // 2
         lines.append(layer(name, "elements/" + name, x, y, PICTURE, PICTURE))
-    # The rest on a grid of cells off the plaza, each picture shifted a
-    # little within its cell so the map does not look ruled.
-    cell = 116
-    left, top = REACH_X + MARGIN, MARGIN
-    width, height = MAP_W - 2 * left, MAP_H - TOOLBAR_H - 2 * MARGIN
-    cols, rows = width // cell, height // cell
-    x0, y0 = left + (width - cols * cell) // 2, top + (height - rows * cell) // 2
+    # The rest on a grid of cells off the plaza and inside the bands above,
+    # each picture shifted a little within its cell so the map does not look
+    # ruled.
+    cell = 100
+    view_x = ((MAP_W - DESIGN_W) // 2, (MAP_W + DESIGN_W) // 2)
+    view_y = ((MAP_H - DESIGN_H) // 2, (MAP_H + DESIGN_H) // 2 - TOOLBAR_H)
+
+    def starts(low, high):
+        count = (high - low) // cell
+        first = low + (high - low - count * cell) // 2
+        return [first + i * cell for i in range(count)]
+
+    xs = starts(view_x[0] + MARGIN, view_x[1] - MARGIN)
+    ys = (starts(MARGIN, view_y[0] - MARGIN) + starts(view_y[0] + MARGIN, view_y[1] - MARGIN) +
+          starts(view_y[1] + MARGIN, MAP_H - TOOLBAR_H - MARGIN))
 
     def off_plaza(x, y):
         nearest_x, nearest_y = min(max(cx, x), x + cell), min(max(cy, y), y + cell)
         return (nearest_x - cx) ** 2 + (nearest_y - cy) ** 2 > PLAZA_R ** 2
 
-    cells = [(x0 + c * cell, y0 + r * cell) for r in range(rows) for c in range(cols)
-             if off_plaza(x0 + c * cell, y0 + r * cell)]
+    cells = [(x, y) for y in ys for x in xs if off_plaza(x, y)]
     if len(chosen) > len(cells):
         raise SystemExit("%d elements for %d places on the map" % (len(chosen), len(cells)))
     chosen.sort()

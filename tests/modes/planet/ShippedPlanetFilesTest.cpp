@@ -107,12 +107,15 @@ const TiXmlElement* namedElement(const TiXmlElement* parent, const std::string& 
     return nullptr;
 }
 
-// The map is wider than the design area; in a 16:9 window (1366 x 768 or
-// 1920 x 1080) it moves only until its edge meets the window's, so the
-// design area never shows its outer strips, and the toolbar covers its
-// bottom when it is moved to its end. A picture there is cut by the screen's
-// edge or hidden, when the planet shows it as a new find too.
-TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenCanShowIt) {
+// The screen first shows the map centred in the design area, the toolbar
+// covering its bottom. In a 16:9 window (1366 x 768 or 1920 x 1080) a drag
+// moves the map only until its edge meets the window's, so the strips beside
+// that first view, narrower than a picture, never show one whole, and the
+// toolbar covers the map's bottom when it is moved to its end. A picture
+// there, or across the first view's edges, is cut by the screen's edge (a
+// circle cut there looks like half a button) or hidden, when the planet
+// shows it as a new find too.
+TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenShowsItWhole) {
     TiXmlDocument screen;
     ASSERT_TRUE(xmlParseText(&screen, readFileText(kData + "/aspect/1024x768/planet.xml")));
     const TiXmlElement* root = screen.RootElement();
@@ -121,24 +124,24 @@ TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenCanShowIt) {
     const TiXmlElement* toolbar = namedElement(root, "toolbar");
     ASSERT_TRUE(map && toolbar);
     const float designWidth = xmlGetFloat(root, "width", 0.0f), designHeight = xmlGetFloat(root, "height", 0.0f);
-    const float windowWidth = designHeight * 16.0f / 9.0f;
-    const float hiddenX = (windowWidth - designWidth) * 0.5f;
-    const float mapWidth = xmlGetFloat(map, "width", 0.0f), mapHeight = xmlGetFloat(map, "height", 0.0f);
+    const float mapHeight = xmlGetFloat(map, "height", 0.0f);
     const float hiddenBottom = designHeight - xmlGetFloat(toolbar, "y", 0.0f);
-    ASSERT_GT(hiddenX, 0.0f);
+    // The first view, in map units.
+    const float left = -xmlGetFloat(map, "x", 0.0f), top = -xmlGetFloat(map, "y", 0.0f);
+    const float right = left + designWidth, bottom = top + designHeight - hiddenBottom;
 
-    const PlanetFile planet;
     size_t elements = 0;
-    for (const TiXmlElement* layer : planet.layers) {
+    for (const TiXmlElement* layer : PlanetFile().layers) {
         const char* path = layer->Attribute("path");
         if (!path || std::string(path).rfind("elements/", 0) != 0) continue;
         ++elements;
-        const float x = xmlGetFloat(layer, "x", 0.0f), y = xmlGetFloat(layer, "y", 0.0f);
-        const float right = x + xmlGetFloat(layer, "width", 0.0f), bottom = y + xmlGetFloat(layer, "height", 0.0f);
-        EXPECT_TRUE(x >= hiddenX && right <= mapWidth - hiddenX && y >= 0.0f && bottom <= mapHeight - hiddenBottom)
-            << layer->Attribute("name") << " at " << x << "," << y << " to " << right << "," << bottom
-            << " leaves the part of the map the screen shows: " << hiddenX << ",0 to " << mapWidth - hiddenX << ","
-            << mapHeight - hiddenBottom;
+        const float x0 = xmlGetFloat(layer, "x", 0.0f), y0 = xmlGetFloat(layer, "y", 0.0f);
+        const float x1 = x0 + xmlGetFloat(layer, "width", 0.0f), y1 = y0 + xmlGetFloat(layer, "height", 0.0f);
+        const std::string where = std::string(layer->Attribute("name")) + " at " + std::to_string(x0) + "," +
+                                  std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1);
+        EXPECT_TRUE(x0 >= left && x1 <= right) << where << ": outside the first view's columns";
+        EXPECT_TRUE(y0 >= 0.0f && y1 <= mapHeight - hiddenBottom) << where << ": beyond the map or under the toolbar";
+        EXPECT_FALSE((y0 < top && y1 > top) || (y0 < bottom && y1 > bottom)) << where << ": across the first view's edge";
     }
     EXPECT_GT(elements, 50u);
 }
