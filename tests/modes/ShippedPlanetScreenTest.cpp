@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -161,6 +162,84 @@ TEST(ShippedPlanetScreen, EveryTextExistsInEveryLanguage) {
     for (const char* language : {"EN", "RU"}) {
         const std::set<std::string> keys = languageKeys(language);
         for (const std::string& key : needed) EXPECT_EQ(keys.count(key), 1u) << language << " " << key;
+    }
+}
+
+struct Box {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+Box boxOf(const TiXmlElement* element) {
+    Box box;
+    element->QueryFloatAttribute("x", &box.x);
+    element->QueryFloatAttribute("y", &box.y);
+    element->QueryFloatAttribute("width", &box.width);
+    element->QueryFloatAttribute("height", &box.height);
+    return box;
+}
+
+std::string nameOf(const TiXmlElement* element) {
+    const char* name = element->Attribute("name");
+    return name ? name : element->ValueStr();
+}
+
+// The element card's own size: the solid frame's region of the element sheet.
+Box cardSize() {
+    TiXmlDocument sheet;
+    Box card;
+    if (!sheet.LoadFile(std::string(PK_DATA_DIR) + "/resolution/1024x768/elements/elements.xml")) return card;
+    std::string frame;
+    std::vector<const TiXmlElement*> open;
+    for (const TiXmlElement* top = sheet.FirstChildElement(); top; top = top->NextSiblingElement()) open.push_back(top);
+    std::vector<const TiXmlElement*> regions;
+    while (!open.empty()) {
+        const TiXmlElement* element = open.back();
+        open.pop_back();
+        if (!element) continue;
+        if (element->ValueStr() == "Solid" && element->Attribute("image")) frame = element->Attribute("image");
+        if (element->ValueStr() == "Region") regions.push_back(element);
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            open.push_back(child);
+    }
+    for (const TiXmlElement* region : regions)
+        if (region->Attribute("name") && frame == region->Attribute("name")) card = boxOf(region);
+    return card;
+}
+
+// An element card is drawn at its own shape, scaled to cover its box: on the
+// planet screen and its boxes it stays inside its parent and clear of the
+// siblings below it (the mission slot, the replay panel, the box's text).
+void expectCardsInside(const TiXmlElement* parent, const Box& card, const std::string& file) {
+    const Box outer = boxOf(parent);
+    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "ElementWidget") {
+            const Box box = boxOf(child);
+            const float k = std::max(box.width / card.width, box.height / card.height);
+            const Box drawn{box.x, box.y, card.width * k, card.height * k};
+            const std::string where = file + " " + nameOf(parent) + "/" + nameOf(child);
+            EXPECT_LE(drawn.x + drawn.width, outer.width) << where;
+            EXPECT_LE(drawn.y + drawn.height, outer.height) << where;
+            for (const TiXmlElement* other = parent->FirstChildElement(); other; other = other->NextSiblingElement()) {
+                const Box below = boxOf(other);
+                if (other == child || below.y <= box.y || below.width <= 0) continue;
+                const bool overlaps = drawn.x < below.x + below.width && below.x < drawn.x + drawn.width &&
+                                      drawn.y + drawn.height > below.y;
+                EXPECT_FALSE(overlaps) << where << " covers " << nameOf(other);
+            }
+        }
+        expectCardsInside(child, card, file);
+    }
+}
+
+TEST(ShippedPlanetScreen, ElementCardsStayInsideWhatHoldsThem) {
+    const Box card = cardSize();
+    ASSERT_GT(card.width, 0.0f);
+    ASSERT_GT(card.height, 0.0f);
+    for (const char* file : {"planet.xml", "message_box/message_box_mission.xml",
+                             "message_box/message_box_mission_congratulation.xml"}) {
+        ShippedTree tree(file);
+        ASSERT_TRUE(tree.loaded) << file;
+        expectCardsInside(tree.document.RootElement(), card, file);
     }
 }
 

@@ -43,6 +43,19 @@ FIRST_SPACING, FIRST_OFFSET = 8, 2
 # Each cloud: its top left corner on the map; every cloud is CLOUD_W x CLOUD_H.
 CLOUDS = [(80, 120), (1060, 300), (420, 820)]
 CLOUD_W, CLOUD_H = 360, 180
+# The screen first shows the map centred in the design area (1024 x 768),
+# the toolbar covering its bottom TOOLBAR_H. A drag moves the map only until
+# its edge meets the window's: in a window as wide as 16:9 the strips beside
+# that first view are narrower than a picture, so element pictures keep to
+# its columns; above and below it a row of pictures fits. No picture
+# straddles the first view's edges (a circle cut there looks like half a
+# button), and each keeps MARGIN clear of them.
+DESIGN_W, DESIGN_H = 1024, 768
+TOOLBAR_H = 60
+MARGIN = 4
+# The start ring stands on a round plaza of this radius about the map's
+# centre (make_planet_pictures.py draws it); no other picture touches it.
+PLAZA_R = 230
 
 
 def main_line(games_list):
@@ -148,17 +161,34 @@ def build(data):
         x = int(round(cx + 160 * math.sin(a))) - PICTURE // 2
         y = int(round(cy - 160 * math.cos(a))) - PICTURE // 2
         lines.append(layer(name, "elements/" + name, x, y, PICTURE, PICTURE))
-    # The rest on a grid of cells outside the centre, each picture shifted a
-    # little within its cell so the map does not look ruled.
-    cell = 128
-    cols, rows = MAP_W // cell, MAP_H // cell
-    cells = [(c, r) for r in range(rows) for c in range(cols)
-             if abs((c + 0.5) * cell - cx) > 288 or abs((r + 0.5) * cell - cy) > 288]
+    # The rest on a grid of cells off the plaza and inside the bands above,
+    # each picture shifted a little within its cell so the map does not look
+    # ruled.
+    cell = 100
+    view_x = ((MAP_W - DESIGN_W) // 2, (MAP_W + DESIGN_W) // 2)
+    view_y = ((MAP_H - DESIGN_H) // 2, (MAP_H + DESIGN_H) // 2 - TOOLBAR_H)
+
+    def starts(low, high):
+        count = (high - low) // cell
+        first = low + (high - low - count * cell) // 2
+        return [first + i * cell for i in range(count)]
+
+    xs = starts(view_x[0] + MARGIN, view_x[1] - MARGIN)
+    ys = (starts(MARGIN, view_y[0] - MARGIN) + starts(view_y[0] + MARGIN, view_y[1] - MARGIN) +
+          starts(view_y[1] + MARGIN, MAP_H - TOOLBAR_H - MARGIN))
+
+    def off_plaza(x, y):
+        nearest_x, nearest_y = min(max(cx, x), x + cell), min(max(cy, y), y + cell)
+        return (nearest_x - cx) ** 2 + (nearest_y - cy) ** 2 > PLAZA_R ** 2
+
+    cells = [(x, y) for y in ys for x in xs if off_plaza(x, y)]
+    if len(chosen) > len(cells):
+        raise SystemExit("%d elements for %d places on the map" % (len(chosen), len(cells)))
     chosen.sort()
     for i, name in enumerate(chosen):
-        c, r = cells[i * len(cells) // len(chosen)]
+        x, y = cells[i * len(cells) // len(chosen)]
         dx, dy = jitter(name, cell - PICTURE)
-        lines.append(layer(name, "elements/" + name, c * cell + dx, r * cell + dy, PICTURE, PICTURE))
+        lines.append(layer(name, "elements/" + name, x + dx, y + dy, PICTURE, PICTURE))
     for i, (x, y) in enumerate(CLOUDS, 1):
         name = "cloud_%02d" % i
         lines.append(layer(name, "clouds/" + name, x, y, CLOUD_W, CLOUD_H))

@@ -36,12 +36,21 @@ public:
     }
 };
 
-std::vector<std::string> layerNames() {
+// The shipped planet file's layers, in their order.
+struct PlanetFile {
     TiXmlDocument document;
-    EXPECT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    std::vector<const TiXmlElement*> layers;
+    PlanetFile() {
+        EXPECT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+        for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
+             layer = layer->NextSiblingElement("Layer"))
+            layers.push_back(layer);
+    }
+};
+
+std::vector<std::string> layerNames() {
     std::vector<std::string> names;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer"))
+    for (const TiXmlElement* layer : PlanetFile().layers)
         names.push_back(layer->Attribute("name") ? layer->Attribute("name") : "");
     return names;
 }
@@ -77,11 +86,9 @@ TEST(ShippedPlanetFiles, EveryNamedLayerIsAnElementOfTheMainPackageOrACloud) {
 
 // A layer without its picture would leave a hole in the map.
 TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
-    TiXmlDocument document;
-    ASSERT_TRUE(xmlParseText(&document, readFileText(kPlanetFolder + "/planet.xml")));
+    const PlanetFile planet;
     size_t pictures = 0;
-    for (const TiXmlElement* layer = document.FirstChildElement("Layer"); layer;
-         layer = layer->NextSiblingElement("Layer")) {
+    for (const TiXmlElement* layer : planet.layers) {
         const char* path = layer->Attribute("path");
         if (!path || !*path) continue;
         const std::string file = kData + "/resolution/1024x768" + planetLayerPicture(path);
@@ -90,6 +97,53 @@ TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
         ++pictures;
     }
     EXPECT_GT(pictures, 50u);
+}
+
+const TiXmlElement* namedElement(const TiXmlElement* parent, const std::string& name) {
+    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->Attribute("name") && name == child->Attribute("name")) return child;
+        if (const TiXmlElement* found = namedElement(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The screen first shows the map centred in the design area, the toolbar
+// covering its bottom. In a 16:9 window (1366 x 768 or 1920 x 1080) a drag
+// moves the map only until its edge meets the window's, so the strips beside
+// that first view, narrower than a picture, never show one whole, and the
+// toolbar covers the map's bottom when it is moved to its end. A picture
+// there, or across the first view's edges, is cut by the screen's edge (a
+// circle cut there looks like half a button) or hidden, when the planet
+// shows it as a new find too.
+TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenShowsItWhole) {
+    TiXmlDocument screen;
+    ASSERT_TRUE(xmlParseText(&screen, readFileText(kData + "/aspect/1024x768/planet.xml")));
+    const TiXmlElement* root = screen.RootElement();
+    ASSERT_NE(root, nullptr);
+    const TiXmlElement* map = namedElement(root, "Planet");
+    const TiXmlElement* toolbar = namedElement(root, "toolbar");
+    ASSERT_TRUE(map && toolbar);
+    const float designWidth = xmlGetFloat(root, "width", 0.0f), designHeight = xmlGetFloat(root, "height", 0.0f);
+    const float mapHeight = xmlGetFloat(map, "height", 0.0f);
+    const float hiddenBottom = designHeight - xmlGetFloat(toolbar, "y", 0.0f);
+    // The first view, in map units.
+    const float left = -xmlGetFloat(map, "x", 0.0f), top = -xmlGetFloat(map, "y", 0.0f);
+    const float right = left + designWidth, bottom = top + designHeight - hiddenBottom;
+
+    size_t elements = 0;
+    for (const TiXmlElement* layer : PlanetFile().layers) {
+        const char* path = layer->Attribute("path");
+        if (!path || std::string(path).rfind("elements/", 0) != 0) continue;
+        ++elements;
+        const float x0 = xmlGetFloat(layer, "x", 0.0f), y0 = xmlGetFloat(layer, "y", 0.0f);
+        const float x1 = x0 + xmlGetFloat(layer, "width", 0.0f), y1 = y0 + xmlGetFloat(layer, "height", 0.0f);
+        const std::string where = std::string(layer->Attribute("name")) + " at " + std::to_string(x0) + "," +
+                                  std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1);
+        EXPECT_TRUE(x0 >= left && x1 <= right) << where << ": outside the first view's columns";
+        EXPECT_TRUE(y0 >= 0.0f && y1 <= mapHeight - hiddenBottom) << where << ": beyond the map or under the toolbar";
+        EXPECT_FALSE((y0 < top && y1 > top) || (y0 < bottom && y1 > bottom)) << where << ": across the first view's edge";
+    }
+    EXPECT_GT(elements, 50u);
 }
 
 TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
