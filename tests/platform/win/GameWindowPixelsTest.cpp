@@ -159,9 +159,9 @@ TEST(GameWindowPixels, TheMainMenuBothPanesAndTheResultScreenLookAsTheirReferenc
     Arranged leftGrid, rightGrid, left, right;
     openGroupOnBothPanes(display, game, mark, "Basics", leftGrid, rightGrid, left, right);
     if (HasFatalFailure()) return;
-    // The hint of the first drop bobs above the first element, its text over
-    // the pane's header.
-    expectMatches(display, "both_panes", {{90, 120, 215, 130}});
+    // The hints of the first drop bob above the element to pick and the one
+    // to drop it onto, their texts over the panes' headers.
+    expectMatches(display, "both_panes", {{90, 120, 215, 130}, {600, 140, 215, 110}});
 
     // Fire onto water makes darkness, a new group: its picture drops into
     // the result screen's row.
