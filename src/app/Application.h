@@ -664,6 +664,9 @@ private:
     std::unique_ptr<NotificationWidget> m_toasts;
     // Where the popup's own layout puts it, for screens that name no place.
     ofPoint m_toastHome;
+    // The screen the popup was last placed for: it moves again only when the
+    // screen changes, not every frame.
+    WidgetHandle<Layout> m_toastScreen;
     bool m_toastPressed = false;
 
     std::unique_ptr<RemoteNotificationManager> m_remoteNotifications;

@@ -35,7 +35,11 @@ void Application::placeToast(Layout* screen) {
 void Application::updateToasts(double& elapsedMs) {
     // Each screen keeps its titles and buttons clear of the popup by naming
     // its own place for it.
-    placeToast(currentLayout());
+    Layout* screen = currentLayout();
+    if (!m_toastScreen || m_toastScreen.get() != screen) {
+        placeToast(screen);
+        m_toastScreen = screen;
+    }
     toastPopup()->update(elapsedMs);
 }
 
