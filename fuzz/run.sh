@@ -60,6 +60,10 @@ write_deep_seed() {
 
 # A fixed seed and number of runs make a run repeatable, so the test command
 # passes or fails the same way each time; the time is only an upper bound.
+# The deep seeds take a few seconds an input under the sanitizers, several
+# times that on a loaded two-core machine, and libFuzzer times an input on
+# the wall clock: only an input that takes half a target's minute counts as
+# a hang.
 # Set FUZZ_SEED and FUZZ_RUNS (the same count for every target) to explore
 # further by hand, FUZZ_JOBS for how many targets run at once.
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
@@ -136,7 +140,7 @@ run_target() {
     seeds+=("$OUT/$target.deep")
   fi
   if "$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -max_total_time="$SECONDS_PER_TARGET" \
-      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
+      -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
       "$OUT/$target.corpus" "${seeds[@]}" >"$log" 2>&1; then
     echo 0 >"$OUT/$target.verdict"
   fi

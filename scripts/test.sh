@@ -52,6 +52,18 @@ run_ctest() {
 }
 
 status=0
+# What failed, repeated at the very end: CI shows only the tail of a run, and
+# the failures of the first stages would otherwise scroll out of it.
+FAILURES=()
+stage_failed() {
+  local stage="$1" dir="${2:-}"
+  status=1
+  FAILURES+=("$stage")
+  local list="$dir/Testing/Temporary/LastTestsFailed.log"
+  if [ -n "$dir" ] && [ -f "$list" ]; then
+    while IFS= read -r line; do FAILURES+=("    ${line#*:}"); done <"$list"
+  fi
+}
 BESIDE=1
 if [ "$JOBS" -lt 4 ]; then
   BESIDE=0
@@ -89,13 +101,15 @@ if [ "$BESIDE" = 1 ]; then
   build_tsan
 fi
 
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' || status=1
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' || status=1
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE '-gl$' \
+  || stage_failed "AddressSanitizer, tests without a GL context:" build-asan
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L '-gl$' \
+  || stage_failed "AddressSanitizer, tests with a GL context:" build-asan
 
 if [ "$BESIDE" = 0 ]; then
   start_fuzz
   if [ -n "$FUZZ_PID" ]; then
-    wait "$FUZZ_PID" || status=1
+    wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
     cat build-fuzz/run.log
     FUZZ_PID=
   fi
@@ -103,19 +117,24 @@ if [ "$BESIDE" = 0 ]; then
 fi
 
 if [ -n "$FUZZ_PID" ]; then
-  wait "$FUZZ_PID" || status=1
+  wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
   cat build-fuzz/run.log
 fi
 
-# Only races inside the GL driver and OpenAL's mixer are suppressed. This run
-# comes last so that its summary line closes the output.
+# Only races inside the GL driver and OpenAL's mixer are suppressed.
 tsan_built=0
 wait "$TSAN_BUILD_PID" && tsan_built=1
 cat build-tsan/build.log
 if [ "$tsan_built" = 1 ]; then
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" run_ctest build-tsan || status=1
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" run_ctest build-tsan \
+    || stage_failed "ThreadSanitizer:" build-tsan
 else
   echo "the ThreadSanitizer tree did not build"
-  status=1
+  stage_failed "ThreadSanitizer: the tree did not build (build-tsan/build.log)"
+fi
+if [ "$status" != 0 ]; then
+  echo
+  echo "The test command failed in:"
+  printf '  %s\n' "${FAILURES[@]}"
 fi
 exit $status
