@@ -168,9 +168,12 @@ LayerFrame planetLayer(const std::string& name) {
     return frame;
 }
 
-// From the landscape groups: a pair of "Basics" whose result has a picture
-// on the map, dropped; its result screen shown. `made` is the result.
+// From the main menu to the landscape groups, where a pair of "Basics"
+// whose result has a picture on the map is dropped; its result screen
+// shown. `made` is the result.
 void dropAPairWithAPictureOnTheMap(const PrivateDisplay& display, GameProcess& game, std::string& made) {
+    openLandscapeGroups(display, game);
+    if (::testing::Test::HasFatalFailure()) return;
     Arranged left, right;
     openBasicsOnBothLandscapePanes(display, game, left, right);
     if (::testing::Test::HasFatalFailure()) return;
@@ -250,9 +253,6 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openLandscapeGroups(display, game);
-    if (HasFatalFailure()) return;
-
     std::string made;
     dropAPairWithAPictureOnTheMap(display, game, made);
     if (HasFatalFailure()) return;
@@ -516,8 +516,6 @@ TEST(GameWindowPlanet, AVisitTakesNoPressGivenBeforeItAppearedAndTheTourPanelKee
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openLandscapeGroups(display, game);
-    if (HasFatalFailure()) return;
     std::string made;
     dropAPairWithAPictureOnTheMap(display, game, made);
     if (HasFatalFailure()) return;

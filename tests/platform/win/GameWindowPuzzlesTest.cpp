@@ -37,6 +37,14 @@ void openThePuzzle(const PrivateDisplay& display, GameProcess& game) {
     click(display, std::to_string(171 + 320 + 20 + 400 + 80) + " " + std::to_string(96 + 80 + 24));
 }
 
+// A first run makes the player's sandbox; the puzzle's save, one reaction
+// short or won, goes in while no game runs.
+void makeSandboxWithTheSave(const PrivateDisplay& display, GameProcess& setup, bool solved) {
+    endAtTheMainMenu(display, setup);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin", solved));
+}
+
 // msg_box_puzzle_win.xml: the box at 212, 134 with its "icon" at 236, 74
 // (128 x 128), the picture drawn to fill it.
 const int kIconX = 212 + 236 + 64, kIconY = 134 + 74 + 64;
@@ -55,11 +63,9 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    // A first run makes the player's sandbox; the save goes in while no game runs.
     GameProcess setup(kGame, display.name(), "", "", true);
-    endAtTheMainMenu(display, setup);
+    makeSandboxWithTheSave(display, setup, false);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
     ASSERT_TRUE(game.started());
@@ -207,9 +213,8 @@ TEST(GameWindowPuzzles, TheMainMenusPuzzlesPictureShowsNoPadlockOnceOneIsWon) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess setup(kGame, display.name(), "", "", true);
-    endAtTheMainMenu(display, setup);
+    makeSandboxWithTheSave(display, setup, true);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin", true));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
     ASSERT_TRUE(game.started());
