@@ -23,6 +23,7 @@
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 
 namespace {
@@ -348,6 +349,7 @@ bool PlanetLayout::onEvent(Event* event) {
 
 void PlanetLayout::onCinemaCommand(const std::string& command) {
     PlanetLogic& logic = planetLogic();
+    logMessage(OF_NOTICE, "planet: tour \"%s\"", command.c_str());
     if (command == "start") {
         set(kCinemaStarted, "1");
         setCinemaPaused(false);

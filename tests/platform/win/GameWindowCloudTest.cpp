@@ -127,3 +127,30 @@ TEST(GameWindowCloud, TheButtonOpensTheDialogAgainAfterItsRedX) {
     on(display, "xdotool key Alt_L+F4");
     ASSERT_TRUE(game.endsWithin(15000)) << game.log();
 }
+
+// The cloud button pressed from the moment the game starts, before the
+// Steam stand-in has logged on: the first press the menu takes finds it
+// logged on, so the dialog offers the first upload and does not send the
+// player to log in.
+TEST(GameWindowCloud, ThePressTheMenuTakesFirstFindsSteamLoggedOn) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    ASSERT_TRUE(game.started());
+    const auto end = waiting::deadline(std::chrono::seconds(90));
+    do click(display, kCloudButton);
+    while (!waitForCount(game, "cloud: dialog \"", 1, 100) && std::chrono::steady_clock::now() < end);
+    ASSERT_EQ(count(game.log(), "cloud: dialog \""), 1u) << game.log();
+    EXPECT_EQ(count(game.log(), "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\" (0, 0, 0)"),
+              1u)
+        << game.log();
+    ASSERT_TRUE(clickUntil(display, game, kDialogUpload, "cloud: dialog answered")) << game.log();
+    ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS\"", 1, 30000)) << game.log();
+    EXPECT_EQ(count(game.log(), "MESSAGEBOX_CLOUD_STEAM"), 0u) << game.log();
+
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    on(display, "xdotool key Alt_L+F4");
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
+}

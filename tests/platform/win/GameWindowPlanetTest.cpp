@@ -23,29 +23,6 @@ namespace {
 
 const std::string kPlanetImages = std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/images/";
 
-// A picture's pixels, read once through ImageMagick (a texel at a time would
-// take a process each).
-struct PlanetPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    explicit PlanetPicture(const std::string& path) {
-        const std::string ppm = std::string(PK_BINARY_DIR) + "/planet_probe_" + std::to_string(getpid()) + ".ppm";
-        if (shellOutput("convert '" + path + "' -depth 8 'ppm:" + ppm + "' && echo ok") != "ok") return;
-        std::ifstream in(ppm, std::ios::binary);
-        std::string magic;
-        int depth = 0;
-        in >> magic >> width >> height >> depth;
-        in.get();
-        rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::remove(ppm.c_str());
-        if (magic != "P6" || rgb.size() < static_cast<size_t>(width) * height * 3) width = height = 0;
-    }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
 // Where the city map (1536 x 1152, planet.xml) stands: its centre in design
 // units at the scale it was fitted for, and the share of probe points that
 // show it there.
@@ -59,7 +36,7 @@ struct MapFit {
 // points of the screenshot. The points leave out the toolbar (y 708 on) and
 // the mission panel (792, 80 on); clouds drift over the map and element
 // pictures stand on it, so some points never match.
-MapFit fitMap(const PlanetPicture& shot, const PlanetPicture& map, double scale) {
+MapFit fitMap(const PixelPicture& shot, const PixelPicture& map, double scale) {
     struct Probe {
         int x, y;
         const unsigned char* seen;
@@ -94,14 +71,14 @@ MapFit fitMap(const PlanetPicture& shot, const PlanetPicture& map, double scale)
 // somewhere else for a while (the same fit on screenshots a second apart);
 // the wait is bounded only by a generous deadline, so a slow machine takes
 // longer without failing.
-MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, const PlanetPicture& map, double scale,
+MapFit waitForMapAt(const PrivateDisplay& display, const std::string& name, const PixelPicture& map, double scale,
                     int x, int y) {
     MapFit fit;
     MapFit still;
     auto stillSince = std::chrono::steady_clock::now();
     const auto end = waiting::deadline(std::chrono::seconds(90));
     while (std::chrono::steady_clock::now() < end) {
-        fit = fitMap(PlanetPicture(screenshot(display, name, 300, 300)), map, scale);
+        fit = fitMap(PixelPicture(screenshot(display, name, 300, 300)), map, scale);
         if (fit.share >= 0.6 && std::abs(fit.x - x) <= 4 && std::abs(fit.y - y) <= 4) break;
         const auto now = std::chrono::steady_clock::now();
         if (std::abs(fit.x - still.x) > 1 || std::abs(fit.y - still.y) > 1 || std::abs(fit.share - still.share) > 0.05) {
@@ -191,6 +168,27 @@ LayerFrame planetLayer(const std::string& name) {
     return frame;
 }
 
+// From the main menu to the landscape groups, where a pair of "Basics"
+// whose result has a picture on the map is dropped; its result screen
+// shown. `made` is the result.
+void dropAPairWithAPictureOnTheMap(const PrivateDisplay& display, GameProcess& game, std::string& made) {
+    openLandscapeGroups(display, game);
+    if (::testing::Test::HasFatalFailure()) return;
+    Arranged left, right;
+    openBasicsOnBothLandscapePanes(display, game, left, right);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string first, second, found;
+    const std::set<std::string> planet = planetLayerNames();
+    ASSERT_TRUE(shownPair(left, right, first, second, &found, &planet));
+    made = reactionResult(first, second);
+    ASSERT_FALSE(made.empty()) << first << " + " << second;
+    const std::vector<int>& from = left.elements[first];
+    const std::vector<int>& onto = right.elements[second];
+    slowDrag(display, from[0] + from[2] / 2 - 171, from[1] + from[3] / 2, onto[0] + onto[2] / 2 - 171,
+             onto[1] + onto[3] / 2);
+    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
+}
+
 }  // namespace
 
 TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAndATapAnswer) {
@@ -200,7 +198,7 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     GameProcess game(kGame, display.name(), "", "", true);
     openLandscapeGroups(display, game);
     if (HasFatalFailure()) return;
-    const PlanetPicture map(kPlanetImages + "map.png");
+    const PixelPicture map(kPlanetImages + "map.png");
     ASSERT_EQ(map.width, 1536);
 
     clickToolbarPlanet(display);
@@ -255,22 +253,9 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     GameProcess game(kGame, display.name(), "", "", true);
-    openLandscapeGroups(display, game);
+    std::string made;
+    dropAPairWithAPictureOnTheMap(display, game, made);
     if (HasFatalFailure()) return;
-
-    Arranged left, right;
-    openBasicsOnBothLandscapePanes(display, game, left, right);
-    if (HasFatalFailure()) return;
-    std::string first, second, found;
-    const std::set<std::string> planet = planetLayerNames();
-    ASSERT_TRUE(shownPair(left, right, first, second, &found, &planet));
-    const std::string made = reactionResult(first, second);
-    ASSERT_FALSE(made.empty()) << first << " + " << second;
-    const std::vector<int>& from = left.elements[first];
-    const std::vector<int>& onto = right.elements[second];
-    slowDrag(display, from[0] + from[2] / 2 - 171, from[1] + from[3] / 2, onto[0] + onto[2] / 2 - 171,
-             onto[1] + onto[3] / 2);
-    ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
 
     const size_t groupsShown = count(game.log(), kGroupsShown);
     // The result screen's continue (517, 660, 260 x 64), pressed again while
@@ -283,8 +268,8 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
     // The new element's picture (planet.xml: 96 x 96 on the map) stands
     // where the map puts it, in its own colours, once its show is over.
-    const PlanetPicture map(kPlanetImages + "map.png");
-    const PlanetPicture picture(kPlanetImages + made + ".png");
+    const PixelPicture map(kPlanetImages + "map.png");
+    const PixelPicture picture(kPlanetImages + made + ".png");
     ASSERT_GT(picture.width, 0) << made;
     const LayerFrame layer = planetLayer(made);
     ASSERT_EQ(layer.width, 96) << made;
@@ -296,7 +281,7 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     const auto shown = waiting::deadline(std::chrono::seconds(90));
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const PlanetPicture shot(screenshot(display, "planet_new_element.png", 300, 300));
+        const PixelPicture shot(screenshot(display, "planet_new_element.png", 300, 300));
         fit = MapFit();
         for (double candidate : {0.75, 1.0}) {
             const MapFit tried = fitMap(shot, map, candidate);
@@ -519,4 +504,79 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
     }
     EXPECT_GE(std::count(visits.begin(), visits.end(), true), 1) << "the planet never showed: " << seen;
     EXPECT_TRUE(cardOpened);
+}
+
+// The planet that follows a reaction comes unasked: a press given on the
+// result screen and held while the planet comes in is no tap on the map
+// when it is released there. The tour panel's buttons answer as buttons:
+// "Pause" holds the tour and "Next" goes on with it, and the planet stays;
+// a tap on the map then goes back.
+TEST(GameWindowPlanet, AVisitTakesNoPressGivenBeforeItAppearedAndTheTourPanelKeepsThePlanet) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess game(kGame, display.name(), "", "", true);
+    std::string made;
+    dropAPairWithAPictureOnTheMap(display, game, made);
+    if (HasFatalFailure()) return;
+
+    // Design 60, 400: beside the result's rows, and on the map. The key
+    // Escape is the result's continue; it is pressed again while the
+    // result's buttons do not take it yet.
+    const char kGroupsStarted[] = "screen change to \"Groups\" started";
+    const size_t groupsStarted = count(game.log(), kGroupsStarted);
+    on(display, "xdotool mousemove --sync " + windowPoint(60, 400) + " mousedown 1");
+    const std::string window = gameWindow(display);
+    if (!window.empty()) on(display, "xdotool windowfocus --sync " + window);
+    const size_t planetChanges = count(game.log(), "screen change to \"Planet\" started");
+    const auto leaves = waiting::deadline(std::chrono::seconds(30));
+    do on(display, "xdotool key Escape");
+    while (!waitForCount(game, "screen change to \"Planet\" started", planetChanges + 1, 2000) &&
+           std::chrono::steady_clock::now() < leaves);
+    ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
+    on(display, "xdotool mouseup 1");
+
+    // The city button starts the tour (its panel at 312, 576: "Pause" at
+    // 104, 48 and "Next" at 200, 48, 90 x 56 each). Its line is logged after
+    // the release above was handled.
+    const std::string city = windowPoint(888 + 60, 708 + 26);
+    ASSERT_TRUE(clickUntilLogged(display, game, city, "planet: tour \"start\"")) << game.log();
+    EXPECT_EQ(count(game.log(), kGroupsStarted), groupsStarted)
+        << "the press given before the planet appeared was taken as a tap\n" << game.log();
+
+    // Unpaused, the tour ends by itself and its panel goes; a press that
+    // comes after that is a tap on the map and goes back (a loaded machine
+    // can be that slow). The planet is then opened again from the groups'
+    // toolbar and the tour started anew.
+    const std::string pause = windowPoint(312 + 104 + 45, 576 + 48 + 28);
+    bool paused = false;
+    for (int attempt = 0; attempt < 5 && !paused; ++attempt) {
+        const size_t back = count(game.log(), kGroupsStarted);
+        const size_t shown = count(game.log(), kGroupsShown);
+        if (attempt > 0) ASSERT_TRUE(clickUntilLogged(display, game, city, "planet: tour \"start\"")) << game.log();
+        const size_t pauses = count(game.log(), "planet: tour \"pause\"");
+        click(display, pause);
+        waiting::waitUntil(
+            [&] {
+                const std::string log = game.log();
+                return count(log, "planet: tour \"pause\"") > pauses || count(log, kGroupsStarted) > back;
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(20));
+        paused = count(game.log(), "planet: tour \"pause\"") > pauses;
+        if (!paused && count(game.log(), kGroupsStarted) > back) {
+            ASSERT_TRUE(waitForCount(game, kGroupsShown, shown + 1, 30000)) << game.log();
+            // The groups' toolbar "planet" button (296, 4, 60 x 52); on the
+            // planet that place is bare toolbar, which takes no tap.
+            ASSERT_TRUE(clickUntilLogged(display, game, windowPoint(296 + 30, 708 + 26), kPlanetShown)) << game.log();
+        }
+    }
+    ASSERT_TRUE(paused) << game.log();
+    const size_t back = count(game.log(), kGroupsStarted);
+    ASSERT_TRUE(clickUntilLogged(display, game, windowPoint(312 + 200 + 45, 576 + 48 + 28), "planet: tour \"next\""))
+        << game.log();
+    screenshot(display, "planet_tour_next.png", 300, 300);
+    EXPECT_EQ(count(game.log(), kGroupsStarted), back) << "the tour's buttons left the planet\n" << game.log();
+
+    const size_t groupsShown = count(game.log(), kGroupsShown);
+    ASSERT_TRUE(tapBackToGroups(display, game, groupsShown)) << game.log();
 }

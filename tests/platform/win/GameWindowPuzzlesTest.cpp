@@ -37,6 +37,14 @@ void openThePuzzle(const PrivateDisplay& display, GameProcess& game) {
     click(display, std::to_string(171 + 320 + 20 + 400 + 80) + " " + std::to_string(96 + 80 + 24));
 }
 
+// A first run makes the player's sandbox; the puzzle's save, one reaction
+// short or won, goes in while no game runs.
+void makeSandboxWithTheSave(const PrivateDisplay& display, GameProcess& setup, bool solved) {
+    endAtTheMainMenu(display, setup);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin", solved));
+}
+
 // msg_box_puzzle_win.xml: the box at 212, 134 with its "icon" at 236, 74
 // (128 x 128), the picture drawn to fill it.
 const int kIconX = 212 + 236 + 64, kIconY = 134 + 74 + 64;
@@ -55,11 +63,9 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    // A first run makes the player's sandbox; the save goes in while no game runs.
     GameProcess setup(kGame, display.name(), "", "", true);
-    endAtTheMainMenu(display, setup);
+    makeSandboxWithTheSave(display, setup, false);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(safecracker::writeSaveOneReactionShort(setup.home() + "/data/PellixKavrin"));
 
     GameProcess game(kGame, display.name(), "", setup.home(), true);
     ASSERT_TRUE(game.started());
@@ -145,4 +151,91 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     EXPECT_EQ(again.exitStatus(), 0) << again.log();
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
     EXPECT_EQ(again.log().find("ERROR"), std::string::npos) << again.log();
+}
+
+namespace {
+
+// main_menu.xml: the gallery's centred picture (200 x 150) at 412, 586, its
+// caption from 112 down; the row's "next" arrow at 559, 752 (the gallery
+// test's frames). The card's pale rim runs round its edge, 8 units in at
+// most.
+const int kTileX = 412, kTileY = 586;
+const char kGalleryNext[] = "730 752";
+
+// The dark hollows that a pale shape closes round, inside the card's rim and
+// above its caption, of at least 20 pixels each: a padlock has two (the
+// shackle's arch and the keyhole).
+int closedHollows(const PixelPicture& shot) {
+    const int left = 171 + kTileX + 10, top = kTileY + 10, width = 180, height = 100;
+    std::vector<int> seen(static_cast<size_t>(width) * height, 0);  // 0 unvisited, 1 pale, 2 dark
+    auto dark = [&](int x, int y) {
+        const unsigned char* texel = shot.at(left + x, top + y);
+        return texel[0] + texel[1] + texel[2] < 390;
+    };
+    int hollows = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                // The first pass fills what is open to the edge; the second
+                // counts what is left.
+                if ((pass == 0) != edge || seen[y * width + x] || !dark(x, y)) continue;
+                int size = 0;
+                std::vector<std::pair<int, int>> stack{{x, y}};
+                seen[y * width + x] = 2;
+                while (!stack.empty()) {
+                    const auto [cx, cy] = stack.back();
+                    stack.pop_back();
+                    ++size;
+                    for (const auto& [dx, dy] : {std::make_pair(1, 0), std::make_pair(-1, 0), std::make_pair(0, 1),
+                                                 std::make_pair(0, -1)}) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[ny * width + nx] || !dark(nx, ny))
+                            continue;
+                        seen[ny * width + nx] = 2;
+                        stack.push_back({nx, ny});
+                    }
+                }
+                if (pass == 1 && size >= 20) ++hollows;
+            }
+        }
+    }
+    return hollows;
+}
+
+}  // namespace
+
+// The main menu's puzzles picture once the puzzles are unlocked and one is
+// won: centred by the row's arrow, it shows its own picture, no padlock, and
+// a tap on it opens the play menu on the puzzles.
+TEST(GameWindowPuzzles, TheMainMenusPuzzlesPictureShowsNoPadlockOnceOneIsWon) {
+    REQUIRE_GAME();
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    GameProcess setup(kGame, display.name(), "", "", true);
+    makeSandboxWithTheSave(display, setup, true);
+    if (HasFatalFailure()) return;
+
+    GameProcess game(kGame, display.name(), "", setup.home(), true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
+    const std::string stands = "gallery \"MainMenu.gallery.\" stands at item ";
+    ASSERT_TRUE(game.waitForLine(stands + "0", 30000)) << game.log();
+    // The arrow steps one item a press; at the last it stays.
+    ASSERT_TRUE(clickUntilLogged(display, game, kGalleryNext, stands + "2")) << game.log();
+
+    const std::string picture = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/gallery_puzzles.png";
+    const std::string shot = screenshotShowing(display, "game_window_puzzles_tile.png", kTileX + 97, kTileY + 77,
+                                               pictureTexel(picture, 97, 77));
+    expectNear(pictureTexel(shot, 171 + kTileX + 97, kTileY + 77), pictureTexel(picture, 97, 77), "the puzzles picture");
+    const PixelPicture seen(shot);
+    ASSERT_GT(seen.width, 0) << shot;
+    EXPECT_EQ(closedHollows(seen), 0) << "a padlock on the puzzles picture: " << shot;
+
+    click(display, std::to_string(171 + kTileX + 100) + " " + std::to_string(kTileY + 75));
+    ASSERT_TRUE(game.waitForLine("play menu: \"PuzzlesMenu\" shown on the right", 30000)) << game.log();
+    const std::string window = gameWindow(display);
+    on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");
+    ASSERT_TRUE(game.endsWithin(15000)) << game.log();
+    EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -121,6 +123,29 @@ inline bool regionShows(const std::string& shot, int x, int y, int width, int he
     return false;
 }
 
+// A picture's pixels, read once through ImageMagick (a texel at a time would
+// take a process each); 0 x 0 when it could not be read.
+struct PixelPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    explicit PixelPicture(const std::string& path) {
+        const std::string ppm = std::string(PK_BINARY_DIR) + "/pixels_probe_" + std::to_string(getpid()) + ".ppm";
+        if (shellOutput("convert '" + path + "' -depth 8 'ppm:" + ppm + "' && echo ok") != "ok") return;
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int depth = 0;
+        in >> magic >> width >> height >> depth;
+        in.get();
+        rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(ppm.c_str());
+        if (magic != "P6" || rgb.size() < static_cast<size_t>(width) * height * 3) width = height = 0;
+    }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
 // A 1024x768 design on the 1366x768 screen: 171 black pixels on each side
 // (two pixels of slack where the window meets the screen's edge), the
 // design between; the picture is drawn at `scale` design units a pixel.
@@ -163,6 +188,18 @@ inline bool waitForCount(GameProcess& game, const std::string& text, size_t time
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return count(game.log(), text) >= times;
+}
+
+// Clicks until the console shows the line once more than before, for a
+// control that takes nothing while it or its screen still comes in; false
+// when it never did.
+inline bool clickUntilLogged(const PrivateDisplay& display, GameProcess& game, const std::string& where,
+                             const std::string& line) {
+    const size_t before = count(game.log(), line);
+    const auto end = waiting::deadline(std::chrono::seconds(40));
+    do click(display, where);
+    while (!waitForCount(game, line, before + 1, 1000) && std::chrono::steady_clock::now() < end);
+    return count(game.log(), line) > before;
 }
 
 // From the middle of one window frame (x, y, w, h) to the middle of
