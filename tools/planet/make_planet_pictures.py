@@ -48,9 +48,14 @@ def read_atlas(folder):
     root = ET.fromstring("<Atlas>" + text + "</Atlas>").find("Background")
     size = root.find("Size")
     cell = (int(size.get("width")), int(size.get("height")))
+    # Cells stand "margin" in from the sheet's edge and "spacing" apart: a
+    # crop that ignored them took a strip of the neighbour's picture.
+    margin, spacing = int(size.get("margin", "0")), int(size.get("spacing", "0"))
     cells = {}
     for layer in root.findall("Layer"):
-        cells[layer.get("name")] = (layer.get("path"), int(layer.get("x")), int(layer.get("y")))
+        x, y = int(layer.get("x")), int(layer.get("y"))
+        cells[layer.get("name")] = (layer.get("path"), margin + x * (cell[0] + spacing),
+                                    margin + y * (cell[1] + spacing))
     return cell, cells
 
 
@@ -112,7 +117,7 @@ def element_picture(atlas_folder, atlas, name, width, height):
     if name in cells:
         sheet, x, y = cells[name]
         with Image.open(os.path.join(atlas_folder, sheet)) as atlas_image:
-            cell = atlas_image.convert("RGBA").crop((x * cw, y * ch, (x + 1) * cw, (y + 1) * ch))
+            cell = atlas_image.convert("RGBA").crop((x, y, x + cw, y + ch))
         side = int(min(width, height) * 0.72)
         cell = cell.resize((side, side), Image.LANCZOS)
         image.alpha_composite(cell, ((width - side) // 2, (height - side) // 2))
