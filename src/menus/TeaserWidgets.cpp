@@ -175,11 +175,15 @@ void FloatingElements::loadFromXml(const std::string& basePath, const TiXmlEleme
 
     const std::vector<std::string> names = teaserElementNames(element);
     const float size = iconSize();
+    // The card's own shape: a tile covers its frame, so a square frame was
+    // a frame the tile stood out of.
+    const ofPoint icon = iconSizeOfManager();
+    const float height = icon.x > 0.0f ? size * icon.y / icon.x : size;
     float x = rowStart(names.size());
     for (const std::string& name : names) {
         auto* image = new ElementImage(name);
         image->setOwned(true);
-        image->setFrame(ofRectangle(x, 0.0f, size, size));
+        image->setFrame(ofRectangle(x, 0.0f, size, height));
         addChild(image, 0);
         m_row.push_back(image);
         x += size;
@@ -267,7 +271,7 @@ void FlyingElements::loadFromXml(const std::string& basePath, const TiXmlElement
             flight.path.addPoint(static_cast<float>(x), y);
         }
         const ofPoint start = flight.path.sampleAt(0.0f);
-        image->setFrame(ofRectangle(start.x, start.y, icon.x, icon.x));
+        image->setFrame(ofRectangle(start.x, start.y, icon.x, icon.y));
         m_flights.push_back(std::move(flight));
     }
     m_duration = teaserMilliseconds(element, "time", 5000.0);

@@ -144,22 +144,24 @@ void PriceTag::layoutChildren() {
     }
     const float w = h * region.source.width / region.source.height;
 
+    // The text starts where the icon ends: the mana crystal fills its
+    // picture's width, and a text over its last fifth covered the first digit.
     const ofRectangle& bounds = getLocalBounds();
     switch (horizontalRule(m_label->getAlign())) {
     case 1:
         m_iconPosition.x = 0.0f;
-        m_textPosition.x = 0.8f * w;
+        m_textPosition.x = w;
         break;
     case 2: {
         const float f = (bounds.width - (text.width + w)) * 0.5f;
         m_iconPosition.x = f;
-        m_textPosition.x = f + 0.8f * w;
+        m_textPosition.x = f + w;
         break;
     }
     default: {
         const float d = labelFrame.width - text.width;
         m_textPosition.x = d;
-        m_iconPosition.x = d - 0.8f * w;
+        m_iconPosition.x = d - w;
         break;
     }
     }

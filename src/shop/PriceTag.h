@@ -36,7 +36,7 @@ public:
     // shows the layout's icon ("price_icon", else the lightning) again.
     void unloadResources() override;
     // Places the icon and the text by the label's alignment; the icon is one
-    // line high and the text starts at 0.8 of its width.
+    // line high and the text starts where it ends ("space" further on).
     void layoutChildren() override;
     // Lays the pair out and takes its extent as the size (the icon alone
     // would leave the text outside).

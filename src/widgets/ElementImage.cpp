@@ -49,6 +49,17 @@ void ElementImage::fitFrameToBorder() {
     setFrame(ofRectangle(0.0f, 0.0f, m_stateLayer.rect.width, m_stateLayer.rect.height));
 }
 
+void ElementImage::fitFrameInside(const ofRectangle& box) {
+    const float width = m_stateLayer.rect.width, height = m_stateLayer.rect.height;
+    if (width <= 0.0f || height <= 0.0f) {
+        setFrame(box);
+        return;
+    }
+    const float k = std::min(box.width / width, box.height / height);
+    setFrame(ofRectangle(box.x + (box.width - width * k) * 0.5f, box.y + (box.height - height * k) * 0.5f,
+                         width * k, height * k));
+}
+
 void ElementImage::refresh() {
     BaseElementImage::refresh();
     ++s_refreshes;

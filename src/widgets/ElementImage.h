@@ -81,6 +81,12 @@ public:
     // exists; null without fonts.
     ScalingFont* captionLevelFont() const;
 
+    // The frame of the card's own shape, as large as fits inside the box,
+    // centred in it: the card is drawn to cover its frame, so a frame of
+    // another shape lets it stand out of the box. Without a frame picture
+    // the frame is the box.
+    void fitFrameInside(const ofRectangle& box);
+
     // How often any element image refreshed or laid its caption out in this
     // process, for checks that a steady frame does neither.
     static uint64_t refreshCount();

@@ -37,6 +37,7 @@
 #include "media/TextLayout.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
+#include "modes/slot/SlotMachine.h"
 #include "ui/Label.h"
 #include "ui/WidgetXml.h"
 #include "utils/CSVParser.h"
@@ -643,6 +644,69 @@ TEST_F(ShippedTextFit, EveryElementTileOfALayoutDrawsInsideItsFrame) {
         if (tree) visit(file, tree.get());
     }
     EXPECT_GT(tiles, 3u) << "no element tile was found in the layouts";
+}
+
+// An alignment the game does not know draws the text at the lower left of
+// its place, wherever the layout meant it to stand.
+TEST_F(ShippedTextFit, EveryAlignmentIsOneTheGameKnows) {
+    std::set<std::string> files;
+    for (const std::string& language : shipped.texts.getLanguages())
+        for (const std::string& file : layoutFiles(language)) files.insert(file);
+    size_t aligned = 0;
+    std::function<void(const std::string&, const TiXmlElement*)> visit = [&](const std::string& file,
+                                                                            const TiXmlElement* element) {
+        if (const char* align = element->Attribute("align")) {
+            ++aligned;
+            EXPECT_NE(alignmentFromName(align), uint32_t{Widget::kAnchorWholeUnits})
+                << shortName(file) << " line " << element->Row() << ": align=\"" << align << "\"";
+        }
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            visit(file, child);
+    };
+    for (const std::string& file : files)
+        if (const TiXmlElement* root = getXmlDocument(file)->RootElement()) visit(file, root);
+    EXPECT_GT(aligned, 100u);
+}
+
+// The slot machine puts a tile into each cell of its field in code: the
+// tile, its caption with it, stays inside the cell.
+TEST_F(ShippedTextFit, TheSlotFieldsTilesDrawInsideTheirCells) {
+    shipped.setLanguage("EN");
+    // The field alone: the screen's own class is not made here.
+    std::function<const TiXmlElement*(const TiXmlElement*)> find = [&](const TiXmlElement* element) {
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (child->Attribute("name") && std::string(child->Attribute("name")) == "field") return child;
+            if (const TiXmlElement* found = find(child)) return found;
+        }
+        return static_cast<const TiXmlElement*>(nullptr);
+    };
+    const TiXmlElement* root = getXmlDocument(kAspect + "slot_machine.xml")->RootElement();
+    const TiXmlElement* place = root ? find(root) : nullptr;
+    ASSERT_NE(place, nullptr);
+    Widget field;
+    field.loadFromXml("slot_machine.xml", place);
+    size_t cells = 0;
+    for (Widget* widget : field.getChildren()) {
+        SMCell cell{"person", widget};
+        cell.refresh();
+        auto* tile = dynamic_cast<ElementImage*>(widget->findChild("element", false));
+        ASSERT_NE(tile, nullptr) << widget->getName();
+        ++cells;
+        const ofRectangle state = tile->getStateLayer().rect;
+        ASSERT_GT(state.width * state.height, 0.0f);
+        const ofRectangle frame = tile->getFrame();
+        const float k = std::max(frame.width / state.width, frame.height / state.height);
+        const ofRectangle caption = tile->getCaptionRect();
+        const ofRectangle box = widget->getLocalBounds();
+        const float left = frame.x + std::min(0.0f, caption.x) * k;
+        const float right = frame.x + std::max(state.width, caption.x + caption.width) * k;
+        const float bottom = frame.y + std::max(state.height, caption.y + caption.height) * k;
+        EXPECT_TRUE(left >= box.x && frame.y >= box.y && right <= box.x + box.width &&
+                    bottom <= box.y + box.height)
+            << widget->getName() << ": the tile and its caption span " << left << "," << frame.y << " to " << right
+            << "," << bottom << " in a cell of " << box.width << "x" << box.height;
+    }
+    EXPECT_EQ(cells, 9u);
 }
 
 // Labels the screens fill with a number that grows, and the largest value a

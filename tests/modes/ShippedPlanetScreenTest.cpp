@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/TutorialPopup.h"
 #include "modes/PlanetMissionWidget.h"
 
 namespace {
@@ -241,6 +242,82 @@ TEST(ShippedPlanetScreen, ElementCardsStayInsideWhatHoldsThem) {
         ASSERT_TRUE(tree.loaded) << file;
         expectCardsInside(tree.document.RootElement(), card, file);
     }
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+const TiXmlElement* namedChild(const TiXmlElement* parent, const std::string& name) {
+    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->Attribute("name") && name == child->Attribute("name")) return child;
+        if (const TiXmlElement* found = namedChild(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// A new mission's slot gets a tutorial arrow whose text says so: the slots,
+// the arrows and their texts stand over the map as the screen first shows
+// it, and no element picture of the map may lie under them, hidden by the
+// panel or written over by the text, in any window (every window shows the
+// design area's map the same way at first).
+TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
+    ShippedTree screen("planet.xml");
+    ASSERT_TRUE(screen.loaded);
+    const TiXmlElement* root = screen.document.RootElement();
+    const TiXmlElement* map = namedChild(root, "Planet");
+    const TiXmlElement* missions = namedChild(root, "missions");
+    ASSERT_TRUE(map && missions);
+    const Box panel = boxOf(missions);
+    const char* letter = missions->Attribute("direction");
+    const int direction = PlanetMissionWidget::directionCode(letter && *letter ? letter[0] : 'L');
+
+    std::vector<std::pair<std::string, Box>> covers;
+    for (int n = 0;; ++n) {
+        const TiXmlElement* slot = namedChild(missions, "slot_" + std::to_string(n));
+        if (!slot) break;
+        Box button = boxOf(slot);
+        button.x += panel.x;
+        button.y += panel.y;
+        covers.push_back({"slot_" + std::to_string(n), button});
+
+        TutorialPopup popup;
+        popup.loadTemplates({});
+        ShippedTree arrow(popup.templateForDirection(direction));
+        ASSERT_TRUE(arrow.loaded) << popup.templateForDirection(direction);
+        float sway = 3.0f;
+        arrow.document.RootElement()->QueryFloatAttribute("amp", &sway);
+        const ofPoint tip = ofPoint(button.x + button.width / 2, button.y + button.height / 2) +
+                            TutorialPopup::displacement(direction, button.width, button.height);
+        for (const TiXmlElement* part = arrow.document.RootElement()->FirstChildElement(); part;
+             part = part->NextSiblingElement()) {
+            Box box = boxOf(part);
+            box.x += tip.x - sway;
+            box.y += tip.y - sway;
+            box.width += 2 * sway;
+            box.height += 2 * sway;
+            covers.push_back({"slot_" + std::to_string(n) + "'s arrow " + nameOf(part), box});
+        }
+    }
+    ASSERT_EQ(covers.size(), 9u) << "three slots, each with an arrow and its text";
+
+    TiXmlDocument layers;
+    ASSERT_TRUE(layers.LoadFile(std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/planet.xml"));
+    size_t pictures = 0;
+    for (const TiXmlElement* layer = layers.FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer")) {
+        const char* path = layer->Attribute("path");
+        if (!path || std::string(path).rfind("elements/", 0) != 0) continue;
+        ++pictures;
+        Box picture = boxOf(layer);
+        picture.x += boxOf(map).x;
+        picture.y += boxOf(map).y;
+        for (const auto& cover : covers)
+            EXPECT_FALSE(overlap(picture, cover.second))
+                << layer->Attribute("name") << " at " << picture.x << "," << picture.y << " lies under "
+                << cover.first;
+    }
+    EXPECT_GT(pictures, 50u);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ DATA/resolution/1024x768/planet/planet.xml and planet_meta.xml:
   its finds, taken in the order a player meets them (fewest steps from the
   start first, then the table's order): a new player is shown the planet as
   a reward now and then, not after every other find;
-- for the later episodes, a layer for each of some fifty elements that lie
+- for the later episodes, a layer for each of some forty elements that lie
   one to three reactions from their episode's start set (the fewest steps
   over the episodes), spread over the rest of the map, so that the planet's
   missions keep finding targets;
@@ -36,7 +36,7 @@ import xml.etree.ElementTree as ET
 MAP_W, MAP_H = 1536, 1152
 PICTURE = 96
 # How many elements of each depth the map shows.
-QUOTAS = {1: 16, 2: 14, 3: 10}
+QUOTAS = {1: 16, 2: 13, 3: 8}
 # The first episode shows one find in this many on the map; the first of
 # them is the find at FIRST_OFFSET in the order a player meets them.
 FIRST_SPACING, FIRST_OFFSET = 8, 2
@@ -56,6 +56,14 @@ MARGIN = 4
 # The start ring stands on a round plaza of this radius about the map's
 # centre (make_planet_pictures.py draws it); no other picture touches it.
 PLAZA_R = 230
+# The screen's mission panel and the "new mission" arrows that point at its
+# slots, each text above its arrow, in the first view's design pixels
+# (planet.xml's "missions" and the right-pointing tutorial arrow, swaying
+# MISSION_SWAY to either side): no picture stands under them, where the
+# panel would hide it or the text would be written over it.
+MISSIONS_X, MISSIONS_Y, SLOT_W, SLOT_H, SLOT_STEP, SLOTS = 792, 80, 216, 72, 80, 3
+ARROW_BOXES = [(-212, -146, 196, 110), (-64, -32, 64, 64)]
+MISSION_SWAY = 6
 
 
 def main_line(games_list):
@@ -181,7 +189,24 @@ def build(data):
         nearest_x, nearest_y = min(max(cx, x), x + cell), min(max(cy, y), y + cell)
         return (nearest_x - cx) ** 2 + (nearest_y - cy) ** 2 > PLAZA_R ** 2
 
-    cells = [(x, y) for y in ys for x in xs if off_plaza(x, y)]
+    def mission_boxes():
+        # The arrow's tip stands left of the slot's centre by the slot's
+        # width over 2.2, as the tutorials place a right-pointing arrow.
+        boxes = [(MISSIONS_X, MISSIONS_Y, SLOT_W, SLOT_STEP * (SLOTS - 1) + SLOT_H)]
+        for slot in range(SLOTS):
+            tip_x = MISSIONS_X + SLOT_W / 2 - SLOT_W / 2.2
+            tip_y = MISSIONS_Y + slot * SLOT_STEP + SLOT_H / 2
+            for x, y, w, h in ARROW_BOXES:
+                boxes.append((tip_x + x - MISSION_SWAY, tip_y + y, w + 2 * MISSION_SWAY, h))
+        return boxes
+
+    def clear_of_missions(x, y):
+        # The cell in the first view's coordinates.
+        left, top = x - view_x[0], y - view_y[0]
+        return all(left + cell <= bx or bx + bw <= left or top + cell <= by or by + bh <= top
+                   for bx, by, bw, bh in mission_boxes())
+
+    cells = [(x, y) for y in ys for x in xs if off_plaza(x, y) and clear_of_missions(x, y)]
     if len(chosen) > len(cells):
         raise SystemExit("%d elements for %d places on the map" % (len(chosen), len(cells)))
     chosen.sort()

@@ -9,7 +9,10 @@ DATA/resolution/1024x768/planet/images/:
 - one picture per element layer, at its layer's size: the element's own
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
-- cloud_NN.png: soft white clouds, one per "cloud_NN" layer.
+- cloud_NN.png: soft white clouds, one per "cloud_NN" layer;
+- mission_slot.png (216x72): the plate of a mission slot of the screen's
+  mission panel, dark enough for its element card and light count-down to
+  stand out over any part of the map.
 
 Every picture named by a "path" of planet.xml is written; run
 make_planet_layers.py first. The same inputs give the same bytes. Run it with
@@ -45,9 +48,14 @@ def read_atlas(folder):
     root = ET.fromstring("<Atlas>" + text + "</Atlas>").find("Background")
     size = root.find("Size")
     cell = (int(size.get("width")), int(size.get("height")))
+    # Cells stand "margin" in from the sheet's edge and "spacing" apart: a
+    # crop that ignored them took a strip of the neighbour's picture.
+    margin, spacing = int(size.get("margin", "0")), int(size.get("spacing", "0"))
     cells = {}
     for layer in root.findall("Layer"):
-        cells[layer.get("name")] = (layer.get("path"), int(layer.get("x")), int(layer.get("y")))
+        x, y = int(layer.get("x")), int(layer.get("y"))
+        cells[layer.get("name")] = (layer.get("path"), margin + x * (cell[0] + spacing),
+                                    margin + y * (cell[1] + spacing))
     return cell, cells
 
 
@@ -109,13 +117,24 @@ def element_picture(atlas_folder, atlas, name, width, height):
     if name in cells:
         sheet, x, y = cells[name]
         with Image.open(os.path.join(atlas_folder, sheet)) as atlas_image:
-            cell = atlas_image.convert("RGBA").crop((x * cw, y * ch, (x + 1) * cw, (y + 1) * ch))
+            cell = atlas_image.convert("RGBA").crop((x, y, x + cw, y + ch))
         side = int(min(width, height) * 0.72)
         cell = cell.resize((side, side), Image.LANCZOS)
         image.alpha_composite(cell, ((width - side) // 2, (height - side) // 2))
     else:
         print(f"warning: no element picture for '{name}'", file=sys.stderr)
     return image
+
+
+def mission_slot(width, height):
+    image = Image.new("RGBA", (width * SS, height * SS), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([2 * SS, 2 * SS, (width - 2) * SS, (height - 2) * SS], radius=14 * SS,
+                           fill=(34, 40, 72, 235), outline=(255, 224, 102, 255), width=3 * SS)
+    # A lighter band along the top, as on the game's buttons.
+    draw.rounded_rectangle([7 * SS, 7 * SS, (width - 7) * SS, (height // 2) * SS], radius=10 * SS,
+                           fill=(70, 80, 126, 235))
+    return image.resize((width, height), Image.LANCZOS)
 
 
 def cloud(name, width, height):
@@ -143,6 +162,7 @@ def main(argv):
     atlas = read_atlas(atlas_folder)
 
     save(background(1024, 768), os.path.join(images, "background.png"))
+    save(mission_slot(216, 72), os.path.join(images, "mission_slot.png"))
     for layer in read_layers(os.path.join(folder, "planet.xml")):
         name, path = layer.get("name", ""), layer.get("path", "")
         width, height = int(layer.get("width", "0")), int(layer.get("height", "0"))

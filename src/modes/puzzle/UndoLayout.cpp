@@ -8,7 +8,6 @@
 #include "animation/ActionScale.h"
 #include "animation/ActionSendCmd.h"
 #include "animation/EffectorWidgetAlpha.h"
-#include "animation/EffectorWidgetMove.h"
 #include "animation/EffectorWidgetSetVisible.h"
 #include "animation/EffectorWidgetSplineMove.h"
 #include "core/AppServices.h"
@@ -139,18 +138,22 @@ void UndoLayout::animateIn(Widget* widget, const ofPoint& target, int32_t i, int
     show->setTarget(widget);
     m_effects.add(show, true);
 
-    auto* colour = new ActionColor();
-    colour->from = 0x00FFFFFFu;
-    colour->to = 0xFFFFFFFFu;
-    colour->duration = 500.0;
-    colour->setTarget(widget);
-    m_effects.add(colour, true);
+    fadeIn(widget, 500.0);
 
     auto* spiral = new EffectorWidgetSplineMove();
     spiral->points = spiralPoints(target, i, n, startDegrees);
     spiral->duration = kSpiralMs;
     spiral->setTarget(widget);
     m_effects.add(spiral, true);
+}
+
+void UndoLayout::fadeIn(Widget* widget, double durationMs) {
+    auto* colour = new ActionColor();
+    colour->from = 0x00FFFFFFu;
+    colour->to = 0xFFFFFFFFu;
+    colour->duration = durationMs;
+    colour->setTarget(widget);
+    m_effects.add(colour, true);
 }
 
 void UndoLayout::pulseReaction() {
@@ -250,11 +253,12 @@ void UndoLayout::stageTwo() {
         Widget* element = createElementWidget(m_field, i, name.isValid() ? name.asString() : std::string());
         const ofRectangle own = element->getLocalBounds();
         const float w = own.width;
-        element->setPosition(m_centre.x - w / 2.0f, m_centre.y - own.height / 2.0f);
+        // Each tile fades in where it stands in the row: slid out of the
+        // middle, the tiles lay over each other's names for most of the
+        // time the row is shown.
         const float left = m_centre.x - (float(n) * w + float(n - 1) * kRowGap) / 2.0f + float(i) * (w + kRowGap);
-        m_effects.add(EffectorWidgetMove::createTo(&easeLinear, element, 0.0f, float(kRowMs / 1000.0),
-                                                   ofPoint(left - (m_centre.x - w / 2.0f), 0.0f, 0.0f)),
-                      true);
+        element->setPosition(left, m_centre.y - own.height / 2.0f);
+        fadeIn(element, kRowFadeMs);
     }
     queueCommand("end", kRowMs);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The short screen that plays a taken-back puzzle reaction backwards
 // ("UndoLayout"): the former results spiral into the middle of "field", then
-// the former sources stand in a row, and the result screen follows with the
-// reaction marked as an undo. It reads the reaction the puzzle posted under
-// "REACTION_ELEMENTS" and passes it on under "REACTION_RESULT". Made by the
-// screen registry; main thread only.
+// the former sources fade in, side by side in a row, and the result screen
+// follows with the reaction marked as an undo. It reads the reaction the
+// puzzle posted under "REACTION_ELEMENTS" and passes it on under
+// "REACTION_RESULT". Made by the screen registry; main thread only.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,7 @@ class UndoLayout : public Layout {
 public:
     static constexpr double kSpiralMs = 2500.0;
     static constexpr double kRowMs = 1000.0;
+    static constexpr double kRowFadeMs = 300.0;
     static constexpr int32_t kSpiralPoints = 32;
     static constexpr float kRowGap = 4.0f;
 
@@ -51,6 +52,8 @@ private:
     void stageTwo();
     void end();
     void animateIn(Widget* widget, const ofPoint& target, int32_t i, int32_t n, float startDegrees);
+    // From clear to its own colours.
+    void fadeIn(Widget* widget, double durationMs);
     void pulseReaction();
     void deleteCreated();
     void queueCommand(const char* name, double delayMs);

@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char* kSlotTutorialKey = "slotmachine_tut_state";
 constexpr int32_t kSlotCellDisplayState = 7;
+// The room left between a cell's edge and its card.
+constexpr float kCellInset = 4.0f;
 constexpr int32_t kSlotScoreUpZ = 1000;
 constexpr uint32_t kSlotConsolationMana = 5;
 const std::vector<std::string> kSlotGlowStop{"stop"};
@@ -54,6 +56,10 @@ void SMCell::refresh() {
     auto* icon = new ElementImage(symbol, "element");
     icon->setDisplayState(kSlotCellDisplayState);
     icon->setOwned(true);
+    // The card keeps inside its cell, its caption above the cell's edge.
+    const ofRectangle cellBox = widget->getLocalBounds();
+    icon->fitFrameInside(ofRectangle(cellBox.x + kCellInset, cellBox.y + kCellInset, cellBox.width - 2 * kCellInset,
+                                     cellBox.height - 2 * kCellInset));
     widget->addChild(icon, 0, true);
 }
 

@@ -248,8 +248,9 @@ TEST_F(TeaserWidgets, FlyingIconsFollowFivePointCurvesOnlyWhileShown)
         EXPECT_FLOAT_EQ(flight.image->getFrame().x, startX);
         EXPECT_GE(flight.image->getFrame().y, 192.0f);
         EXPECT_LE(flight.image->getFrame().y, 291.0f);
+        // The card's own shape, which the tile is drawn at.
         EXPECT_FLOAT_EQ(flight.image->getFrame().width, iw);
-        EXPECT_FLOAT_EQ(flight.image->getFrame().height, iw);
+        EXPECT_FLOAT_EQ(flight.image->getFrame().height, world.app->getElementImagesManager()->largestStateImage.y);
     }
 
     flying->setVisible(false);

@@ -98,19 +98,19 @@ TEST_F(PriceTagTest, PlacesIconAndTextByTheAlignment) {
         if (align == "C") {
             const float f = (200.0f - (tw + w)) * 0.5f;
             EXPECT_FLOAT_EQ(icon.x, f);
-            EXPECT_FLOAT_EQ(text.x, f + 0.8f * w + c.space);
+            EXPECT_FLOAT_EQ(text.x, f + w + c.space) << "the text clear of the icon";
             EXPECT_FLOAT_EQ(text.y, (40.0f - th) * 0.5f);
             EXPECT_FLOAT_EQ(icon.y, (40.0f - 0.8f * th) * 0.5f);
         } else if (align == "NW" || align == "SW") {
             EXPECT_FLOAT_EQ(icon.x, 0.0f);
-            EXPECT_FLOAT_EQ(text.x, 0.8f * w + c.space);
+            EXPECT_FLOAT_EQ(text.x, w + c.space);
             // The label is fitted to its text, so its height is the text's.
             EXPECT_FLOAT_EQ(text.y, 0.0f);
             EXPECT_FLOAT_EQ(icon.y, 0.0f);
         } else {
             // Right: the fitted label is as wide as its text.
             EXPECT_FLOAT_EQ(text.x, 0.0f);
-            EXPECT_FLOAT_EQ(icon.x, -0.8f * w);
+            EXPECT_FLOAT_EQ(icon.x, -w);
         }
         EXPECT_EQ(t->icon()->getFrame(), ofRectangle(icon.x, icon.y, w, 30.0f));
     }

@@ -230,6 +230,17 @@ const char kUndoScreen[] =
     "<Widget name=\"reaction\" width=\"200\" height=\"40\"><Widget name=\"sign\" width=\"40\" height=\"40\"/></Widget>"
     "</UndoLayout>";
 
+// The fixture has no element pictures: its tiles get the shipped card's
+// size, so that where they stand shows whether they cover each other.
+class CardSizedUndo : public UndoLayout {
+public:
+    Widget* createElementWidget(Widget* parent, int32_t index, const std::string& name) override {
+        Widget* tile = UndoLayout::createElementWidget(parent, index, name);
+        tile->setFrame(ofRectangle(0.0f, 0.0f, 96.0f, 120.0f));
+        return tile;
+    }
+};
+
 class UndoScreen : public testing::Test {
 protected:
     void SetUp() override {
@@ -259,7 +270,7 @@ protected:
 
     ScopedRecordingBackend backend;
     PuzzleWorld world;
-    UndoLayout screen;
+    CardSizedUndo screen;
     bool entered = false;
 };
 
@@ -300,10 +311,16 @@ TEST_F(UndoScreen, FormerResultsSpiralInThenFormerSourcesStandInARowAndTheResult
     frames(2400);
     ASSERT_EQ(screen.createdWidgets().size(), 2u) << "stage two: the spiral's widgets gone, two copies of pin";
     EXPECT_EQ(field()->findChild("par_0", false), nullptr);
-    frames(1000);
     Widget* left = screen.createdWidgets()[0];
     Widget* right = screen.createdWidgets()[1];
     const float w = left->getLocalBounds().width;
+    ASSERT_GT(w, 0.0f);
+    // Through the whole row, neither tile lies over the other (and over its
+    // name below the picture).
+    for (double done = 0.0; done < 1000.0; done += 50.0) {
+        EXPECT_GE(right->getPosition().x, left->getPosition().x + w) << "at " << done << " ms of the row";
+        frames(50);
+    }
     EXPECT_FLOAT_EQ(right->getPosition().x - left->getPosition().x, w + 4.0f);
     EXPECT_FLOAT_EQ((left->getPosition().x + right->getPosition().x + w) / 2.0f, 400.0f) << "centred on the field";
 
