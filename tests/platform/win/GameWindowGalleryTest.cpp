@@ -165,7 +165,9 @@ TEST(GameWindowGallery, TheEpisodeMenusShowAndTheMainGameAsksBeforeAReset) {
         << game.log().substr(asked);
     EXPECT_EQ(count(game.log(), "starts anew"), 0u) << game.log();
     EXPECT_EQ(count(game.log(), "screen change to \"Groups\""), 0u) << game.log();
-    EXPECT_TRUE(showsReset("game_window_reset_after_no.png"));
+    // The box's dimming fades out after the box is down.
+    EXPECT_TRUE(waiting::waitUntil([&] { return showsReset("game_window_reset_after_no.png"); },
+                                   std::chrono::seconds(10), std::chrono::milliseconds(100)));
 
     const std::string window = gameWindow(display);
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kWinBoxOpens[] = "msg_box_puzzle_win.xml\" opens";
+const char kWinBox[] = "msg_box_puzzle_win";
 const std::string kWinIcon = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/win_puzzle_safecracker.png";
 
 // play_menu.xml's puzzles entry (24, 280, 260 x 72); puzzles_menu.xml in the
@@ -100,7 +100,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     const bool won = waiting::waitUntil([&] { return showsWinIcon(display, "game_window_puzzle_won.png"); },
                                         std::chrono::seconds(15), std::chrono::milliseconds(250));
     ASSERT_TRUE(won) << "no win box with the puzzle's icon\n" << game.log();
-    EXPECT_NE(game.log().find(kWinBoxOpens, mark), std::string::npos) << game.log().substr(mark);
+    EXPECT_EQ(dialogLinesSince(game.log(), mark, kDialogOpens, kWinBox), 1u) << game.log().substr(mark);
 
     // The box's CONTINUE (its button at 200, 410, 200 x 64), then the
     // toolbar's "Next episode" (152, 708 + 4, 200 x 52): no puzzle follows
@@ -147,7 +147,7 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     // The screen decides on the box as it comes in and turns its left pane
     // to the log after that; the box would be open before the pane is.
     ASSERT_TRUE(again.waitForLine("pane \"left\": page \"log_panel\" shown", 30000)) << again.log();
-    EXPECT_EQ(again.log().find(kWinBoxOpens), std::string::npos) << again.log();
+    EXPECT_EQ(dialogLinesSince(again.log(), 0, kDialogOpens, kWinBox), 0u) << again.log();
     EXPECT_FALSE(showsWinIcon(display, "game_window_puzzle_visited_again.png")) << again.log();
     const std::string restarted = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + restarted + " key Alt_L+F4");

@@ -233,20 +233,25 @@ inline bool clickUntilLogged(GameProcess& game, const std::function<void()>& cli
 }
 
 // What the game logs of its dialogs (message boxes and the like) at debug
-// level: "dialog "<name>" takes input" once it has come in, and "dialog
-// "<name>" closed".
+// level: "dialog "<name>" opens", "dialog "<name>" takes input" once it has
+// come in, and "dialog "<name>" closed".
 const char kDialogTakesInput[] = "\" takes input";
 const char kDialogClosed[] = "\" closed";
 
-// How many dialog lines ending in the state follow the log offset.
-inline size_t dialogLinesSince(const std::string& log, size_t from, const std::string& state) {
+const char kDialogOpens[] = "\" opens";
+
+// How many dialog lines ending in the state follow the log offset (of
+// dialogs whose name, or layout file, holds `name`).
+inline size_t dialogLinesSince(const std::string& log, size_t from, const std::string& state,
+                               const std::string& name = "") {
     size_t n = 0;
     std::istringstream lines(log.substr(std::min(from, log.size())));
     std::string line;
     while (std::getline(lines, line)) {
         const size_t at = line.find("dialog \"");
         if (at != std::string::npos && line.size() >= state.size() &&
-            line.compare(line.size() - state.size(), state.size(), state) == 0)
+            line.compare(line.size() - state.size(), state.size(), state) == 0 &&
+            line.find(name, at) != std::string::npos)
             ++n;
     }
     return n;

@@ -82,7 +82,7 @@ TEST(GameWindowSocial, WithoutANetworkToShareToTheResultScreenShowsNoShare) {
     const size_t mark = game.log().size();
     click(display, kResultShare);
     ASSERT_TRUE(continueFromResult(display, game, "")) << game.log().substr(mark);
-    EXPECT_EQ(game.log().find("message_box_share_reaction.xml\" opens", mark), std::string::npos)
+    EXPECT_EQ(dialogLinesSince(game.log(), mark, kDialogOpens, "message_box_share_reaction"), 0u)
         << game.log().substr(mark);
     EXPECT_EQ(count(game.log(), kFailedLogin), 0u);
     EXPECT_EQ(on(display, "xdotool search --onlyvisible --name '.' | wc -l"), "1");
