@@ -144,9 +144,13 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
                                        std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32)))
         << again.log();
     ASSERT_TRUE(again.waitForLine("screen change to \"Puzzle\" finished", 30000)) << again.log();
-    // The screen decides on the box as it comes in and turns its left pane
-    // to the log after that; the box would be open before the pane is.
-    ASSERT_TRUE(again.waitForLine("pane \"left\": page \"log_panel\" shown", 30000)) << again.log();
+    // The screen decides on the box as it comes in, and a box it asks for
+    // opens a few frames later: the frames of a whole count of the game's
+    // (it logs one every five seconds) go by first.
+    const size_t shown = again.log().find("screen change to \"Puzzle\" finished");
+    ASSERT_TRUE(waiting::waitUntil([&] { return count(again.log().substr(shown), "frames: ") >= 2; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(100)))
+        << again.log().substr(shown);
     EXPECT_EQ(dialogLinesSince(again.log(), 0, kDialogOpens, kWinBox), 0u) << again.log();
     EXPECT_FALSE(showsWinIcon(display, "game_window_puzzle_visited_again.png")) << again.log();
     const std::string restarted = gameWindow(display);
