@@ -1,6 +1,7 @@
 #include "screens/PaneControllerWidget.h"
 
 #include "core/EventManager.h"
+#include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/json/JsonDocument.h"
@@ -174,9 +175,10 @@ void PaneControllerWidget::layoutChangeStarted(ChangeWidgetController* controlle
 
 void PaneControllerWidget::layoutChangeFinished(ChangeWidgetController* controller, const std::string& name) {
     (void)controller;
-    (void)name;
     if (m_previousPage && m_previousPage->getParent() == this) m_previousPage->detachFromParent();
     m_previousPage = nullptr;
+    // The page takes input from here on (the pane refuses it while busy).
+    logMessage(OF_VERBOSE, "pane \"%s\": page \"%s\" shown", getName().c_str(), name.c_str());
 }
 
 Widget* PaneControllerWidget::getLayout(ChangeWidgetController* controller, const std::string& name) {

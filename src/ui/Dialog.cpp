@@ -9,6 +9,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundLoader.h"
 #include "ui/DialogManager.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr double kAppearMs = 200.0;
 constexpr double kDismissMs = 150.0;
 
 }  // namespace
+
+std::string Dialog::logName() const { return getName().empty() ? getXmlFile() : getName(); }
 
 Dialog::Dialog() = default;
 
@@ -51,6 +54,9 @@ void Dialog::enter() {
     double zero = 0.0;
     chain.update(zero);
     dismissing = false;
+    logMessage(OF_VERBOSE, "dialog \"%s\" opens", logName().c_str());
+    // Clicks are refused while the dialog comes in.
+    if (chain.isFinished()) logMessage(OF_VERBOSE, "dialog \"%s\" takes input", logName().c_str());
     sendEventByName(e_dialog_show, this);
     playPropertySound("sfx_dlg_appear");
     if (!playListName.empty()) {
@@ -117,5 +123,7 @@ void Dialog::effectorFinished(Effector* effector) {
     (void)effector;
     // An animation that moved or resized the dialog leaves it where the
     // layout file put it.
-    if (!dismissing) setFrame(storedFrame);
+    if (dismissing) return;
+    setFrame(storedFrame);
+    logMessage(OF_VERBOSE, "dialog \"%s\" takes input", logName().c_str());
 }

@@ -52,6 +52,8 @@ public:
     virtual bool deletesItselfWhenClosed() const { return false; }
 
     bool isAnimating();
+    // The dialog's name in the log: its own, else its layout file's.
+    std::string logName() const;
     bool isDismissing() const { return dismissing; }
     // Plays the sound named by the property, when sounds are on.
     void playPropertySound(const std::string& property);

@@ -88,12 +88,15 @@ void DialogManager::closePrevious() {
     std::unique_ptr<DialogEntry> entry = std::move(m_previous);
     Dialog* dialog = entry->liveDialog();
     if (!dialog) return;
+    const std::string name = dialog->logName();
     dialog->leave();
     if (dialog->manager == this) dialog->manager = nullptr;
     if (DialogDelegate* delegate = entry->liveDialogDelegate()) delegate->dialogDidClose(dialog, entry->tag);
     // The delegate may have deleted the dialog.
-    if (!entry->liveDialog()) return;
-    if (DialogLayoutDelegate* opener = entry->liveLayoutDelegate()) opener->closeDialog(dialog, entry->tag);
+    if (entry->liveDialog())
+        if (DialogLayoutDelegate* opener = entry->liveLayoutDelegate()) opener->closeDialog(dialog, entry->tag);
+    // Once this is logged, whatever the answer sets off is under way.
+    logMessage(OF_VERBOSE, "dialog \"%s\" closed", name.c_str());
 }
 
 void DialogManager::dropDeadCurrent() {

@@ -27,17 +27,6 @@ const char kBoxMiddle[] = "683 507";
 // The dialog's red X (its "close_button" at 560, -12, 52 x 52).
 const char kDialogClose[] = "969 178";
 
-// Clicks until the console shows the line once more than before: a dialog
-// swallows clicks while it comes into view.
-bool clickUntil(const PrivateDisplay& display, GameProcess& game, const char* where, const std::string& line) {
-    const size_t before = count(game.log(), line);
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        click(display, where);
-        if (waitForCount(game, line, before + 1, 1000)) return true;
-    }
-    return false;
-}
-
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -61,7 +50,7 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     expectNear(pictureTexel(menu, 171 + 904, 340), pictureTexel(kButtonPicture, 100, 10), "the cloud button");
 
     // No cloud file yet: the dialog in its no-copy state.
-    ASSERT_TRUE(clickUntil(display, game, kCloudButton,
+    ASSERT_TRUE(clickUntilLogged(display, game, kCloudButton,
                            "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\" (0, 0, 0)"))
         << game.log();
     // The semi-black background darkens the menu outside the dialog; it fades
@@ -80,22 +69,22 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     ASSERT_EQ(outside.size(), 4u);
     EXPECT_LT(outside[0] + outside[1] + outside[2], bare[0] + bare[1] + bare[2]) << "the menu behind is darkened";
 
-    ASSERT_TRUE(clickUntil(display, game, kDialogUpload, "cloud: dialog answered 2")) << game.log();
+    ASSERT_TRUE(clickUntilLogged(display, game, kDialogUpload, "cloud: dialog answered 2")) << game.log();
     ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS\"", 1, 30000)) << game.log();
     EXPECT_EQ(count(game.log(), "MESSAGEBOX_CLOUD_UPLOAD_WARNING"), 0u) << "no warning before the first upload";
     const std::string uploaded = fileText(remote);
     EXPECT_NE(uploaded.find("<d:save>"), std::string::npos) << remote;
-    ASSERT_TRUE(clickUntil(display, game, kBoxMiddle, "cloud: box 1 answered 2")) << game.log();
+    ASSERT_TRUE(clickUntilLogged(display, game, kBoxMiddle, "cloud: box 1 answered 2")) << game.log();
 
     // The copy is there now: the dialog shows the cloud's counts, and the
     // download asks before it replaces anything.
-    ASSERT_TRUE(clickUntil(display, game, kCloudButton,
+    ASSERT_TRUE(clickUntilLogged(display, game, kCloudButton,
                            "cloud: dialog \"message_box/message_box_cloud_sync_server_steam.xml\""))
         << game.log();
     screenshot(display, "game_window_cloud_copy.png", 512, 300);
-    ASSERT_TRUE(clickUntil(display, game, kDialogDownload, "cloud: dialog answered 3")) << game.log();
+    ASSERT_TRUE(clickUntilLogged(display, game, kDialogDownload, "cloud: dialog answered 3")) << game.log();
     ASSERT_TRUE(waitForCount(game, "cloud: box 7 \"MESSAGEBOX_CLOUD_DOWNLOAD_WARNING\"", 1, 30000)) << game.log();
-    ASSERT_TRUE(clickUntil(display, game, kBoxLeft, "cloud: box 7 answered 1")) << game.log();
+    ASSERT_TRUE(clickUntilLogged(display, game, kBoxLeft, "cloud: box 7 answered 1")) << game.log();
     ASSERT_TRUE(waitForCount(game, "cloud: box 5 \"MESSAGEBOX_CLOUD_REPLACE_SUCCESS\"", 1, 30000)) << game.log();
     screenshot(display, "game_window_cloud_replaced.png", 512, 300);
     EXPECT_EQ(fileText(remote), uploaded) << "a download leaves the cloud file as it was";
@@ -116,8 +105,8 @@ TEST(GameWindowCloud, TheButtonOpensTheDialogAgainAfterItsRedX) {
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     const std::string shown = "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\"";
     for (int round = 1; round <= 2; ++round) {
-        ASSERT_TRUE(clickUntil(display, game, kCloudButton, shown)) << "round " << round << "\n" << game.log();
-        ASSERT_TRUE(clickUntil(display, game, kDialogClose, "cloud: dialog answered 1"))
+        ASSERT_TRUE(clickUntilLogged(display, game, kCloudButton, shown)) << "round " << round << "\n" << game.log();
+        ASSERT_TRUE(clickUntilLogged(display, game, kDialogClose, "cloud: dialog answered 1"))
             << "round " << round << "\n" << game.log();
     }
     EXPECT_EQ(count(game.log(), shown), 2u) << game.log();
@@ -145,7 +134,7 @@ TEST(GameWindowCloud, ThePressTheMenuTakesFirstFindsSteamLoggedOn) {
     EXPECT_EQ(count(game.log(), "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\" (0, 0, 0)"),
               1u)
         << game.log();
-    ASSERT_TRUE(clickUntil(display, game, kDialogUpload, "cloud: dialog answered")) << game.log();
+    ASSERT_TRUE(clickUntilLogged(display, game, kDialogUpload, "cloud: dialog answered")) << game.log();
     ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS\"", 1, 30000)) << game.log();
     EXPECT_EQ(count(game.log(), "MESSAGEBOX_CLOUD_STEAM"), 0u) << game.log();
 

@@ -30,18 +30,6 @@ void clickFirstIndexIcon(const PrivateDisplay& display) { click(display, "299 12
 void clickScreenBack(const PrivateDisplay& display) { click(display, "295 732"); }
 void clickLeftSearch(const PrivateDisplay& display) { click(display, "575 738"); }
 
-// Waits for a line holding the text after the log offset; false after the time.
-bool waitForLineSince(GameProcess& game, size_t from, const std::string& text, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        const std::string log = game.log();
-        if (log.size() > from && log.find(text, from) != std::string::npos) return true;
-        if (game.finished(0)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // The rest of the line after the first "text" that follows the offset.
 std::string lineAfter(const std::string& log, size_t from, const std::string& text) {
     const size_t at = log.find(text, from);
@@ -165,7 +153,9 @@ TEST(GameWindowEncyclopedia, AnElementDraggedOutOfTheIndexCombinesOnThePane) {
     mark = game.log().size();
     clickLeftSearch(display);
     ASSERT_TRUE(waitForLineSince(game, mark, "Alphabet index: ", 30000)) << game.log().substr(mark);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The page slides in over the pane, which takes no drag until it is in place.
+    ASSERT_TRUE(waitForLineSince(game, mark, "pane \"left\": page \"search_panel\" shown", 30000))
+        << game.log().substr(mark);
     screenshot(display, "landscape_index_drag_before.png", 100, 200);
     // The index lists "F" first: fire's tile stands at 250, 128 to 335, 236
     // of the window.

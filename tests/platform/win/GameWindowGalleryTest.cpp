@@ -50,11 +50,8 @@ int litDot(const PrivateDisplay& display, const std::string& name) {
 
 // Waits until the dot of the item is lit (the frame may lag the log line).
 bool waitForLitDot(const PrivateDisplay& display, const std::string& name, int item) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (litDot(display, name) == item) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return false;
+    return waiting::waitUntil([&] { return litDot(display, name) == item; }, std::chrono::seconds(10),
+                              std::chrono::milliseconds(250));
 }
 
 // A press at the centred picture, moves of `step` pixels `moves` times, a
@@ -101,7 +98,6 @@ TEST(GameWindowGallery, TheGallerySnapsItsDotsFollowAndItOpensThePlayMenuOnItsIt
     click(display, kCentreItem);
     ASSERT_TRUE(first.waitForLine("screen change to \"PlayMenu\" finished", 30000)) << first.log();
     ASSERT_TRUE(first.waitForLine(shown("QuestsMenu"), 30000)) << first.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string window = gameWindow(display);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));
@@ -130,7 +126,7 @@ TEST(GameWindowGallery, TheEpisodeMenusShowAndTheMainGameAsksBeforeAReset) {
     REQUIRE_GAME();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
-    GameProcess game(kGame, display.name());
+    GameProcess game(kGame, display.name(), "", "", true);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
     clickMainMenuPlay(display);
@@ -154,22 +150,24 @@ TEST(GameWindowGallery, TheEpisodeMenusShowAndTheMainGameAsksBeforeAReset) {
     };
     EXPECT_FALSE(showsReset("game_window_reset_hidden.png"));
     click(display, std::to_string(171 + 320 + 460 + 100) + " " + std::to_string(96 + 472 + 32));
-    bool slidIn = false;
-    for (int attempt = 0; attempt < 40 && !slidIn; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        slidIn = showsReset("game_window_reset_shown.png");
-    }
+    const bool slidIn = waiting::waitUntil([&] { return showsReset("game_window_reset_shown.png"); },
+                                           std::chrono::seconds(10), std::chrono::milliseconds(250));
     ASSERT_TRUE(slidIn) << game.log();
 
+    const size_t asked = game.log().size();
     click(display, std::to_string(171 + resetX) + " " + std::to_string(resetY));
     ASSERT_TRUE(game.waitForLine("episode menu asks \"MESSAGEBOX_RESET_CONFIRM\"", 30000)) << game.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(waitForDialogInput(game, asked)) << game.log().substr(asked);
     screenshot(display, "game_window_reset_box.png", 212 + 320 + 6, 199 + 276 + 32);
-    click(display, std::to_string(171 + 212 + 320 + 100) + " " + std::to_string(199 + 276 + 32));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The answer is given before the box is down.
+    ASSERT_TRUE(clickUntilDialogCloses(display, game, asked,
+                                       std::to_string(171 + 212 + 320 + 100) + " " + std::to_string(199 + 276 + 32)))
+        << game.log().substr(asked);
     EXPECT_EQ(count(game.log(), "starts anew"), 0u) << game.log();
     EXPECT_EQ(count(game.log(), "screen change to \"Groups\""), 0u) << game.log();
-    EXPECT_TRUE(showsReset("game_window_reset_after_no.png"));
+    // The box's dimming fades out after the box is down.
+    EXPECT_TRUE(waiting::waitUntil([&] { return showsReset("game_window_reset_after_no.png"); },
+                                   std::chrono::seconds(10), std::chrono::milliseconds(100)));
 
     const std::string window = gameWindow(display);
     ASSERT_TRUE(sendDeleteWindow(display.name(), window));

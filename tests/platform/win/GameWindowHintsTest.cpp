@@ -245,11 +245,16 @@ TEST(GameWindowHints, AUsedHintTakesOneOffItsShownCount) {
                              },
                              left, right))
         << "the pair hint opened no groups\n" << game.log().substr(mark);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::string after = screenshot(display, "game_window_hint_counts_used.png", 100, 200);
-    int changed = 0;
-    for (int y = countY; y < countY + 22; y += 2)
-        for (int x = countX; x < countX + 30; x += 2)
-            changed += nearTexel(pictureTexel(before, x, y), pictureTexel(after, x, y), 24) ? 0 : 1;
-    EXPECT_GT(changed, 3) << "the pair hint's count did not change after its use";
+    // The count is written anew on a later frame than the one that opened the groups.
+    auto changed = [&](const std::string& after) {
+        int differing = 0;
+        for (int y = countY; y < countY + 22; y += 2)
+            for (int x = countX; x < countX + 30; x += 2)
+                differing += nearTexel(pictureTexel(before, x, y), pictureTexel(after, x, y), 24) ? 0 : 1;
+        return differing > 3;
+    };
+    EXPECT_TRUE(waiting::waitUntil(
+        [&] { return changed(screenshot(display, "game_window_hint_counts_used.png", 100, 200)); },
+        std::chrono::seconds(10), std::chrono::milliseconds(100)))
+        << "the pair hint's count did not change after its use";
 }

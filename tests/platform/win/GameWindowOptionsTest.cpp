@@ -36,25 +36,10 @@ void closeOptionsGame(const PrivateDisplay& display, GameProcess& game) {
     EXPECT_EQ(game.exitStatus(), 0) << game.log();
 }
 
-// Clicked until the screen logs the click (a click during the crossfade
-// reaches nothing).
-bool clickUntilLogged(GameProcess& game, const std::function<void()>& clickIt, const std::string& line) {
-    const size_t before = count(game.log(), line);
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        clickIt();
-        if (waitForCount(game, line, before + 1, 500)) return true;
-    }
-    return false;
-}
-
 // How many pixels of the main menu's play button caption (main_menu.xml:
-// 412, 330, 200 x 64) differ between two screenshots, as ImageMagick counts
-// them; -1 when it cannot.
+// 412, 330, 200 x 64) differ between two screenshots; -1 when it cannot.
 long differingPixels(const std::string& first, const std::string& second) {
-    const std::string region = "[160x24+" + std::to_string(171 + 432) + "+350]";
-    const std::string counted =
-        shellOutput("compare -metric AE '" + first + region + "' '" + second + region + "' null: 2>&1");
-    return counted.empty() ? -1 : std::atol(counted.c_str());
+    return differingPixels(first, second, 171 + 432, 350, 160, 24);
 }
 
 // The PIN screen's digits (pin_code.xml: "element_0" to "element_4" from

@@ -113,14 +113,15 @@ std::string windowPoint(int designX, int designY) {
 // (60 x 52).
 void clickToolbarPlanet(const PrivateDisplay& display) { click(display, windowPoint(296 + 30, 708 + 26)); }
 
-// Pressed, moved in small steps and held still before the release, so that
-// the release flings nothing.
-void slowDrag(const PrivateDisplay& display, int fromX, int fromY, int toX, int toY) {
+// Pressed, moved in small steps and, while `held` runs, held still before
+// the release.
+void slowDrag(const PrivateDisplay& display, int fromX, int fromY, int toX, int toY,
+              const std::function<void()>& held = {}) {
     on(display, "xdotool mousemove --sync " + windowPoint(fromX, fromY) + " mousedown 1");
     for (int step = 1; step <= 10; ++step)
         on(display, "xdotool mousemove --sync " +
                         windowPoint(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    if (held) held();
     on(display, "xdotool mouseup 1");
 }
 
@@ -184,8 +185,7 @@ void dropAPairWithAPictureOnTheMap(const PrivateDisplay& display, GameProcess& g
     ASSERT_FALSE(made.empty()) << first << " + " << second;
     const std::vector<int>& from = left.elements[first];
     const std::vector<int>& onto = right.elements[second];
-    slowDrag(display, from[0] + from[2] / 2 - 171, from[1] + from[3] / 2, onto[0] + onto[2] / 2 - 171,
-             onto[1] + onto[3] / 2);
+    dragCentreToCentre(display, from, onto);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
 }
 
@@ -219,7 +219,10 @@ TEST(GameWindowPlanet, TheToolbarOpensThePlanetWhoseIntroSettlesAndADragAWheelAn
     int fromX = 512, fromY = 384;
     MapFit dragged;
     for (int drag = 0; drag < 3; ++drag) {
-        slowDrag(display, 400, 400, 460, 440);
+        // Released once the map has followed the hand: the game has taken
+        // the last move well before the release, which then flings nothing.
+        slowDrag(display, 400, 400, 460, 440,
+                 [&] { waitForMapAt(display, "planet_dragging.png", map, 1.0, fromX + 60, fromY + 40); });
         dragged = waitForMapAt(display, "planet_dragged.png", map, 1.0, fromX + 60, fromY + 40);
         if (std::abs(dragged.x - (fromX + 60)) <= 4 && std::abs(dragged.y - (fromY + 40)) <= 4) break;
         if (dragged.share < 0.6) break;
@@ -258,13 +261,7 @@ TEST(GameWindowPlanet, AReactionWithAPictureOnTheMapShowsItThenTheGameGoesOn) {
     if (HasFatalFailure()) return;
 
     const size_t groupsShown = count(game.log(), kGroupsShown);
-    // The result screen's continue (517, 660, 260 x 64), pressed again while
-    // its buttons do not take clicks yet.
-    const size_t planetChanges = count(game.log(), "screen change to \"Planet\" started");
-    const auto leaves = waiting::deadline(std::chrono::seconds(30));
-    do click(display, "818 692");
-    while (!waitForCount(game, "screen change to \"Planet\" started", planetChanges + 1, 2000) &&
-           std::chrono::steady_clock::now() < leaves);
+    ASSERT_TRUE(continueFromResult(display, game, "Planet")) << game.log();
     ASSERT_TRUE(game.waitForLine(kPlanetShown, 30000)) << game.log();
     // The new element's picture (planet.xml: 96 x 96 on the map) stands
     // where the map puts it, in its own colours, once its show is over.
@@ -434,24 +431,28 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
         ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000))
             << first << " + " << second << "\n" << game.log();
         known.insert(made);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        click(display, "818 692");
-        // Either the planet or the groups come next.
-        // A box over the result (an unlock) is closed by its "OK" (the
-        // box's button at 412, 500, 196 x 60), then the result's continue
-        // is pressed again.
+        const size_t atResult = game.log().size();
+        // Either the planet or the groups come next. A box over the result
+        // (an unlock) takes the clicks first: its "OK" (the box's button at
+        // 412, 500, 196 x 60) closes it, then the result's continue is
+        // pressed again.
+        auto boxOpen = [&] {
+            const std::string log = game.log();
+            return dialogLinesSince(log, gridsFrom, kDialogTakesInput) > dialogLinesSince(log, gridsFrom, kDialogClosed);
+        };
+        auto leaving = [&] { return game.log().find("screen change to \"", atResult) != std::string::npos; };
         const auto next = waiting::deadline(std::chrono::seconds(40));
-        auto pressed = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < next && count(game.log(), kPlanetShown) == planets &&
-               count(game.log(), kGroupsShown) == groupsShown) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (std::chrono::steady_clock::now() - pressed < waiting::scaled(std::chrono::seconds(5))) continue;
-            screenshot(display, "planet_rarity_box.png", 300, 300);
-            click(display, "683 531");
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            click(display, "818 692");
-            pressed = std::chrono::steady_clock::now();
+        while (!leaving() && std::chrono::steady_clock::now() < next) {
+            if (boxOpen()) {
+                screenshot(display, "planet_rarity_box.png", 300, 300);
+                clickUntilDialogCloses(display, game, gridsFrom, "683 531");
+            } else {
+                clickUntil(game, [&] { click(display, kResultContinue); }, [&] { return leaving() || boxOpen(); }, 5);
+            }
         }
+        waiting::waitUntil(
+            [&] { return count(game.log(), kPlanetShown) > planets || count(game.log(), kGroupsShown) > groupsShown; },
+            std::chrono::seconds(30), std::chrono::milliseconds(50));
         const bool planet = count(game.log(), kPlanetShown) > planets;
         if (!planet && count(game.log(), kGroupsShown) == groupsShown)
             screenshot(display, "planet_rarity_stuck.png", 300, 300);

@@ -70,7 +70,7 @@ void playOneReaction(const PrivateDisplay& display, GameProcess& game, bool back
     ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000)) << game.log();
     const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
     const size_t planets = count(game.log(), "screen change to \"Planet\" finished");
-    click(display, "818 692");
+    ASSERT_TRUE(continueFromResult(display, game, "")) << game.log();
     if (!backToTheGroups) return;
     if (waitForCount(game, "screen change to \"Planet\" finished", planets + 1, 20000)) {
         for (int tap = 0; tap < 6 && !waitForCount(game, "screen change to \"Groups\" finished", groupsShown + 1, 4000);

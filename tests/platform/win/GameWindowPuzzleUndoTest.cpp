@@ -46,8 +46,8 @@ TEST(GameWindowPuzzleUndo, UndoPlaysTheReactionBackwardsThenShowsTheResultScreen
     ASSERT_TRUE(game.waitForLine("screen change to \"UndoLayout\" finished", 30000)) << game.log();
     screenshot(display, "game_window_puzzle_undo_spiral.png", 512, 400);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::string result = screenshot(display, "game_window_puzzle_undo_result.png", 512, 400);
+    // Once the screen has faded in where the share button would be.
+    const std::string result = settledScreenshot(display, "game_window_puzzle_undo_result.png", 171 + 112, 660, 260, 64);
     // reaction_result_landscape.xml's "share_container" (112, 660, 260 x 64)
     // is hidden for an undo: the backdrop shows there, not a teal button.
     const std::vector<int> share = pictureTexel(result, 171 + 242, 692);

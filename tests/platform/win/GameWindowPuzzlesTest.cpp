@@ -23,6 +23,7 @@
 
 namespace {
 
+const char kWinBox[] = "msg_box_puzzle_win";
 const std::string kWinIcon = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/win_puzzle_safecracker.png";
 
 // play_menu.xml's puzzles entry (24, 280, 260 x 72); puzzles_menu.xml in the
@@ -99,24 +100,26 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     screenshot(display, "game_window_puzzle_last_pair.png", 100, 200);
     dragCentreToCentre(display, left.elements["clean_hands"], right.elements["safe"]);
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    click(display, "818 692");  // the result screen's continue (517, 660, 260 x 64: centred beside "wiki")
+    mark = game.log().size();
+    ASSERT_TRUE(continueFromResult(display, game, "Puzzle")) << game.log().substr(mark);
 
-    bool won = false;
-    for (int attempt = 0; attempt < 60 && !won; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        won = showsWinIcon(display, "game_window_puzzle_won.png");
-    }
+    const bool won = waiting::waitUntil([&] { return showsWinIcon(display, "game_window_puzzle_won.png"); },
+                                        std::chrono::seconds(15), std::chrono::milliseconds(250));
     ASSERT_TRUE(won) << "no win box with the puzzle's icon\n" << game.log();
+    EXPECT_EQ(dialogLinesSince(game.log(), mark, kDialogOpens, kWinBox), 1u) << game.log().substr(mark);
 
     // The box's CONTINUE (its button at 200, 410, 200 x 64), then the
     // toolbar's "Next episode" (152, 708 + 4, 200 x 52): no puzzle follows
     // this one, so the puzzles menu shows again with the puzzle marked done.
-    click(display, std::to_string(171 + 212 + 300) + " " + std::to_string(134 + 410 + 32));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(waitForDialogInput(game, mark)) << game.log().substr(mark);
+    ASSERT_TRUE(clickUntilDialogCloses(display, game, mark,
+                                       std::to_string(171 + 212 + 300) + " " + std::to_string(134 + 410 + 32)))
+        << game.log().substr(mark);
     screenshot(display, "game_window_puzzle_solved.png", 100, 200);
     mark = game.log().size();
-    click(display, std::to_string(171 + 152 + 100) + " " + std::to_string(712 + 26));
+    const std::string nextEpisode = std::to_string(171 + 152 + 100) + " " + std::to_string(712 + 26);
+    ASSERT_TRUE(clickUntilLogged(game, [&] { click(display, nextEpisode); }, "screen change to \"PlayMenu\" started"))
+        << game.log().substr(mark);
     ASSERT_TRUE(game.waitForLine("play menu: \"PuzzlesMenu\" shown on the right", 30000)) << game.log().substr(mark);
     const std::string doneMark = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/dot_on.png";
     // The first row's "ready" dot: pane 320, 96; row 20, 80; dot 370, 17 (14 x 14).
@@ -139,11 +142,22 @@ TEST(GameWindowPuzzles, TheLastPairWinsThePuzzleAndTheWinBoxShowsOnce) {
     ASSERT_TRUE(again.started());
     openThePuzzle(display, again);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(again.waitForLine("episode menu asks \"PUZZLE_GAME_CLICKED_COMPLETED_EPISODE\"", 30000)) << again.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    click(display, std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32));
+    const std::string asks = "episode menu asks \"PUZZLE_GAME_CLICKED_COMPLETED_EPISODE\"";
+    ASSERT_TRUE(again.waitForLine(asks, 30000)) << again.log();
+    const size_t asked = again.log().find(asks);
+    ASSERT_TRUE(waitForDialogInput(again, asked)) << again.log();
+    ASSERT_TRUE(clickUntilDialogCloses(display, again, asked,
+                                       std::to_string(171 + 212 + 80 + 100) + " " + std::to_string(199 + 276 + 32)))
+        << again.log();
     ASSERT_TRUE(again.waitForLine("screen change to \"Puzzle\" finished", 30000)) << again.log();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The screen decides on the box as it comes in, and a box it asks for
+    // opens a few frames later: the frames of a whole count of the game's
+    // (it logs one every five seconds) go by first.
+    const size_t shown = again.log().find("screen change to \"Puzzle\" finished");
+    ASSERT_TRUE(waiting::waitUntil([&] { return count(again.log().substr(shown), "frames: ") >= 2; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(100)))
+        << again.log().substr(shown);
+    EXPECT_EQ(dialogLinesSince(again.log(), 0, kDialogOpens, kWinBox), 0u) << again.log();
     EXPECT_FALSE(showsWinIcon(display, "game_window_puzzle_visited_again.png")) << again.log();
     const std::string restarted = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + restarted + " key Alt_L+F4");

@@ -22,7 +22,6 @@
 namespace {
 
 const std::string kDoneMark = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/dot_on.png";
-const std::string kButton = std::string(PK_DATA_DIR) + "/resolution/1024x768/interface/button.png";
 
 // From the main menu through the play menu's quests entry into "quest_1",
 // then the pair's groups opened on the two panes and the first element
@@ -102,18 +101,18 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
 
     // The completing reaction's result first, then the quest again.
     ASSERT_TRUE(game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) << game.log().substr(mark);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    screenshot(display, "game_window_quest_last_result.png", 100, 200);
+    // Kept once the screen has faded in (its button row at 112, 660, 800 x 64).
+    settledScreenshot(display, "game_window_quest_last_result.png", 171 + 112, 660, 800, 64);
     EXPECT_EQ(game.log().find("screen change to \"MainMenu\"", mark), std::string::npos) << game.log().substr(mark);
     mark = game.log().size();
-    click(display, "818 692");  // the result screen's continue (517, 660, 260 x 64: centred beside "wiki")
-    ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", 30000)) << game.log().substr(mark);
+    ASSERT_TRUE(continueFromResult(display, game, "Groups")) << game.log().substr(mark);
+    ASSERT_TRUE(waitForLineSince(game, mark, "screen change to \"Groups\" finished", 30000)) << game.log().substr(mark);
     // groups_landscape.xml's toolbar at 0, 708: "next_episode" at 152, 4
     // (140 x 52), shown once the quest is done.
     const int nextX = 152 + 70, nextY = 708 + 4 + 8;
     const std::string done = screenshotShowing(display, "game_window_quest_done.png", nextX, nextY,
-                                               pictureTexel(kButton, 100, 10));
-    expectNear(pictureTexel(done, 171 + nextX, nextY), pictureTexel(kButton, 100, 10), "the next-episode button");
+                                               pictureTexel(kButtonPicture, 100, 10));
+    expectNear(pictureTexel(done, 171 + nextX, nextY), pictureTexel(kButtonPicture, 100, 10), "the next-episode button");
     if (HasFailure()) FAIL() << game.log();
     EXPECT_EQ(game.log().find("screen change to \"MainMenu\"", mark), std::string::npos) << game.log().substr(mark);
 
@@ -172,8 +171,9 @@ TEST(GameWindowQuests, AnAchievementsPopupShowsOverTheScreenWhereItWasEarned) {
     const long long delay = lineTime(log, popup, earnedAt) - lineTime(log, earned, earnedAt);
     RecordProperty("popup_delay_ms", std::to_string(delay));
     std::printf("the achievement's popup came %lld ms after it was earned, over \"%s\"\n", delay, screen.c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    screenshot(display, "game_window_achievement_popup.png", 512, 50);
+    // Kept once the popup has faded in (notification.xml: 400 x 64 at 312, 4,
+    // or 52 lower where a screen names that place).
+    settledScreenshot(display, "game_window_achievement_popup.png", 171 + 312, 4, 400, 116);
 
     const std::string window = gameWindow(display);
     on(display, "xdotool windowfocus --sync " + window + " key Alt_L+F4");

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -87,6 +88,34 @@ inline std::string screenshotShowing(const PrivateDisplay& display, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < end);
     return path;
+}
+
+// How many pixels of the window rectangle differ between two screenshots,
+// as ImageMagick counts them; -1 when it cannot.
+inline long differingPixels(const std::string& first, const std::string& second, int x, int y, int width,
+                            int height) {
+    const std::string region = "[" + std::to_string(width) + "x" + std::to_string(height) + "+" +
+                               std::to_string(x) + "+" + std::to_string(y) + "]";
+    const std::string counted =
+        shellOutput("compare -metric AE '" + first + region + "' '" + second + region + "' null: 2>&1");
+    return counted.empty() ? -1 : std::atol(counted.c_str());
+}
+
+// Captures until two captures in a row agree in the window rectangle: what
+// moves or fades in there has come to rest. The last capture.
+inline std::string settledScreenshot(const PrivateDisplay& display, const std::string& name, int x, int y, int width,
+                                     int height) {
+    const std::string path = std::string(PK_BINARY_DIR) + "/" + name;
+    const std::string previous = path + ".previous.png";
+    std::string shot = screenshot(display, name, x - 171, y);
+    const auto end = waiting::deadline(std::chrono::seconds(30));
+    do {
+        std::rename(shot.c_str(), previous.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = screenshot(display, name, x - 171, y);
+    } while (differingPixels(previous, shot, x, y, width, height) != 0 && std::chrono::steady_clock::now() < end);
+    std::remove(previous.c_str());
+    return shot;
 }
 
 // Each channel within the tolerance of the reference texel.
@@ -190,16 +219,99 @@ inline bool waitForCount(GameProcess& game, const std::string& text, size_t time
     return count(game.log(), text) >= times;
 }
 
-// Clicks until the console shows the line once more than before, for a
-// control that takes nothing while it or its screen still comes in; false
-// when it never did.
+// Waits for a console line holding the text after the log offset; false
+// after the time (a plain build's, scaled to this build), or when the game
+// ended first.
+inline bool waitForLineSince(GameProcess& game, size_t from, const std::string& text, int milliseconds) {
+    auto seen = [&] {
+        const std::string log = game.log();
+        return log.size() > from && log.find(text, from) != std::string::npos;
+    };
+    const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
+    while (std::chrono::steady_clock::now() < end) {
+        if (seen()) return true;
+        if (game.finished(0)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return seen();
+}
+
+// Clicked until the game answers: a click while a screen still comes in,
+// or while a box covers it, reaches nothing. Each click is given a while to
+// be answered before the next, so that one taken late is not followed by a
+// second on whatever comes next. False when none was answered in the time.
+inline bool clickUntil(GameProcess& game, const std::function<void()>& clickIt,
+                       const std::function<bool()>& answered, int plainSeconds = 30) {
+    const auto end = waiting::deadline(std::chrono::seconds(plainSeconds));
+    do {
+        clickIt();
+        if (waiting::waitUntil(answered, std::chrono::seconds(1), std::chrono::milliseconds(20))) return true;
+    } while (std::chrono::steady_clock::now() < end && !game.finished(0));
+    return answered();
+}
+
+// Clicked until the console shows the line once more than before.
+inline bool clickUntilLogged(GameProcess& game, const std::function<void()>& clickIt, const std::string& line,
+                             int plainSeconds = 30) {
+    const size_t before = count(game.log(), line);
+    return clickUntil(game, clickIt, [&] { return count(game.log(), line) > before; }, plainSeconds);
+}
+
+// What the game logs of its dialogs (message boxes and the like) at debug
+// level: "dialog "<name>" opens", "dialog "<name>" takes input" once it has
+// come in, and "dialog "<name>" closed".
+const char kDialogTakesInput[] = "\" takes input";
+const char kDialogClosed[] = "\" closed";
+
+const char kDialogOpens[] = "\" opens";
+
+// How many dialog lines ending in the state follow the log offset (of
+// dialogs whose name, or layout file, holds `name`).
+inline size_t dialogLinesSince(const std::string& log, size_t from, const std::string& state,
+                               const std::string& name = "") {
+    size_t n = 0;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find("dialog \"");
+        if (at != std::string::npos && line.size() >= state.size() &&
+            line.compare(line.size() - state.size(), state.size(), state) == 0 &&
+            line.find(name, at) != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
+// Waits until a dialog opened after the log offset takes input.
+inline bool waitForDialogInput(GameProcess& game, size_t from, int milliseconds = 30000) {
+    return waiting::waitUntil([&] { return dialogLinesSince(game.log(), from, kDialogTakesInput) > 0; },
+                              std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(20));
+}
+
+// The dialog's button clicked until a dialog closes after the log offset.
+inline bool clickUntilDialogCloses(const PrivateDisplay& display, GameProcess& game, size_t from,
+                                   const std::string& button) {
+    const size_t closed = dialogLinesSince(game.log(), from, kDialogClosed);
+    return clickUntil(game, [&] { click(display, button); },
+                      [&] { return dialogLinesSince(game.log(), from, kDialogClosed) > closed; });
+}
+
+// The reaction result's "continue" (reaction_result_landscape.xml: 517,
+// 660, 260 x 64, centred beside "wiki") pressed until the game starts to
+// change to the screen (to any, when none is named); false when it never
+// did.
+const char kResultContinue[] = "818 692";
+inline bool continueFromResult(const PrivateDisplay& display, GameProcess& game, const std::string& screen,
+                               int plainSeconds = 30) {
+    return clickUntilLogged(game, [&] { click(display, kResultContinue); },
+                            screen.empty() ? "screen change to \"" : "screen change to \"" + screen + "\" started",
+                            plainSeconds);
+}
+
+// The spot clicked until the console shows the line once more than before.
 inline bool clickUntilLogged(const PrivateDisplay& display, GameProcess& game, const std::string& where,
                              const std::string& line) {
-    const size_t before = count(game.log(), line);
-    const auto end = waiting::deadline(std::chrono::seconds(40));
-    do click(display, where);
-    while (!waitForCount(game, line, before + 1, 1000) && std::chrono::steady_clock::now() < end);
-    return count(game.log(), line) > before;
+    return clickUntilLogged(game, [&] { click(display, where); }, line, 40);
 }
 
 // From the middle of one window frame (x, y, w, h) to the middle of

@@ -75,11 +75,15 @@ TEST(GameWindowSocial, WithoutANetworkToShareToTheResultScreenShowsNoShare) {
     expectNear(pictureTexel(shot, 171 + 652 + 20, 660 + 10), button, "the continue button");
     EXPECT_FALSE(nearTexel(pictureTexel(shot, 171 + 112 + 20, 660 + 10), button, 8)) << "a share button in " << shot;
 
-    // A click where the share button would stand opens nothing.
+    // A click where the share button would stand opens nothing: the game
+    // takes its clicks in turn, so the "continue" pressed after it leaves the
+    // screen only once that click has been dealt with, and a box would have
+    // kept the screen from taking it.
+    const size_t mark = game.log().size();
     click(display, kResultShare);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(showsTick(screenshot(display, "social_no_share_clicked.png", 300, 300), kFacebookMarkX,
-                           kFacebookMarkY));
+    ASSERT_TRUE(continueFromResult(display, game, "")) << game.log().substr(mark);
+    EXPECT_EQ(dialogLinesSince(game.log(), mark, kDialogOpens, "message_box_share_reaction"), 0u)
+        << game.log().substr(mark);
     EXPECT_EQ(count(game.log(), kFailedLogin), 0u);
     EXPECT_EQ(on(display, "xdotool search --onlyvisible --name '.' | wc -l"), "1");
     EXPECT_EQ(opener.addressesSoFar(), "") << "an address was handed to a browser";

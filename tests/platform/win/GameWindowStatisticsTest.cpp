@@ -31,7 +31,7 @@ LoggedStatistics loggedStatistics(const httptest::EchoServer& server) {
 }
 
 bool waitForStatistic(const httptest::EchoServer& server, const std::string& event, LoggedStatistics& seen) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = waiting::deadline(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < end) {
         seen = loggedStatistics(server);
         if (std::find(seen.events.begin(), seen.events.end(), event) != seen.events.end()) return true;

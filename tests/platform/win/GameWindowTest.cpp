@@ -138,17 +138,15 @@ void openFirstEpisode(const PrivateDisplay& display, GameProcess& game, size_t& 
     clickPlay(display, game);
     ASSERT_TRUE(game.waitForLine("screen change to \"Groups\" finished", groupsLimitMs)) << game.log();
 }
-void clickResultBack(const PrivateDisplay& display) { click(display, "818 692"); }    // 517, 660, 260 x 64: centred beside "wiki"
+void clickResultBack(const PrivateDisplay& display) { click(display, kResultContinue); }
 // The result screen's button answers once the screen has come in: pressed
 // until the group screen is back; the log offset from before the first press.
 size_t backFromResult(const PrivateDisplay& display, GameProcess& game) {
     const size_t mark = game.log().size();
     const auto back = waiting::deadline(std::chrono::seconds(60));
-    while (game.log().find("screen change to \"Groups\" finished", mark) == std::string::npos &&
-           std::chrono::steady_clock::now() < back) {
-        clickResultBack(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    do clickResultBack(display);
+    while (!waitForLineSince(game, mark, "screen change to \"Groups\" finished", 1500) &&
+           std::chrono::steady_clock::now() < back);
     return mark;
 }
 
@@ -208,7 +206,7 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
         << "no result card where the result screen shows it";
 
     mark = game.log().size();
-    clickResultBack(display);
+    ASSERT_TRUE(continueFromResult(display, game, "")) << game.log().substr(mark);
     ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() >= 2; }, arranged))
         << "the new element's group is not on the group screen\n" << game.log().substr(mark);
     screenshot(display, "game_loop_groups_again.png", 100, 200);
@@ -306,7 +304,7 @@ TEST(GameWindow, TheLandscapePlayerCombinesAcrossThePanesAndFindsTheNewGroupAfte
 
     mark = game.log().size();
     const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
-    clickResultBack(display);
+    ASSERT_TRUE(continueFromResult(display, game, "")) << game.log().substr(mark);
     // An element new to the planet shows the planet first; a tap on it leads
     // back to the game (taps during its intro only end the intro).
     if (game.waitForLine("screen change to \"Planet\" finished", 20000)) {

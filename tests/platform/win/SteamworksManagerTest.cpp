@@ -473,8 +473,8 @@ TEST_F(SteamPurchaseWorld, ATransportFailureOfTheStartGivesAnEmptyTextOnTheMainT
     std::string refused = "http://127.0.0.1:" + std::to_string(httptest::refusingPort());
     setEndpoints(refused + "/start", refused + "/end");
     buy();
-    // The worker's failure waits for the main thread's hand-over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The worker's failure, handed over, waits for the main thread.
+    ASSERT_TRUE(waiting::waitUntil([&] { return http->queueIsIdle(); }, std::chrono::seconds(30)));
     EXPECT_EQ(result.calls, 0);
     ASSERT_TRUE(runUntil([&] { return result.calls > 0; }));
     EXPECT_EQ(result.error, "");
