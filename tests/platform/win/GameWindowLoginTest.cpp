@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "GameWindowSession.h"
@@ -122,6 +124,16 @@ private:
     std::string m_why = "no folder for the stand-in";
 };
 
+// Why the web engine's sandbox cannot start here (a chroot, a container
+// without user namespaces); empty when it starts. The game tries it with
+// these same arguments before its first browser.
+std::string sandboxProblem() {
+    return shellOutput("test -x /usr/bin/bwrap || { echo 'the sandbox program is not installed'; exit; }; "
+                       "/usr/bin/bwrap --die-with-parent --unshare-uts --unshare-ipc --unshare-cgroup-try "
+                       "--unshare-pid --unshare-net --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp -- true 2>&1 "
+                       ">/dev/null || echo 'the sandbox program failed'");
+}
+
 // message_box.xml: the box at 212, 199, its middle button at 200, 276
 // (200 x 64).
 const char kBoxButton[] = "683 507";
@@ -173,7 +185,16 @@ TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheSh
     ASSERT_TRUE(network.ok());
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
+    // The pages are the test's own: where the sandbox cannot start, this
+    // game (and only it) runs them without, as WebKit allows.
+    const std::string problem = sandboxProblem();
+    if (!problem.empty()) {
+        std::printf("note: the web engine's sandbox cannot start here (%s); the game runs the test's own pages "
+                    "without it\n", problem.c_str());
+        setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    }
     GameProcess game(kGame, display.name(), "", "", true, loginSettings(network));
+    unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
     playAReactionToItsResult(display, game);
     if (HasFatalFailure()) return;
 
