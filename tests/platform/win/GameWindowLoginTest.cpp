@@ -214,7 +214,17 @@ TEST(GameWindowLogin, ASharesLoginGivenUpThenAllowedStoresTheTokenSealedAndTheSh
     ASSERT_TRUE(shareAndWaitForTheLogin(display, game, "login_share_box_again.png", window)) << game.log();
     ASSERT_TRUE(waiting::waitUntil([&] { return count(requests(network, "client_id"), "/dialog/signin") >= 2; },
                                    std::chrono::seconds(30)));
-    on(display, "xdotool mousemove --sync --window " + window + " 200 200 click 1");
+    // The page may not be drawn yet when its request is seen (a loaded
+    // machine, a web engine without its sandbox): "Allow" is clicked again
+    // until the game trades the code for a token.
+    const auto allowed = [&] {
+        return requests(network, "client_secret").find("GET /oauth/access_token") != std::string::npos;
+    };
+    const auto allowBy = waiting::deadline(std::chrono::seconds(60));
+    do on(display, "xdotool mousemove --sync --window " + window + " 200 200 click 1");
+    while (!waiting::waitUntil(allowed, std::chrono::seconds(5), std::chrono::milliseconds(250)) &&
+           std::chrono::steady_clock::now() < allowBy);
+    ASSERT_TRUE(allowed()) << requests(network, "client_id") << "\n" << game.log();
     ASSERT_TRUE(waiting::waitUntil([&] { return requests(network, "access_token").find(
                                                 std::string("POST /me/feed ") + kToken) != std::string::npos; },
                                    std::chrono::seconds(60)))

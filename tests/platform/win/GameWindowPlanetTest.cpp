@@ -132,6 +132,13 @@ const char kPlanetShown[] = "screen change to \"Planet\" finished";
 // are not taken); false when they never did.
 bool tapBackToGroups(const PrivateDisplay& display, GameProcess& game, size_t groupsShown) {
     for (int tap = 0; tap < 10; ++tap) {
+        // A box the planet opened meanwhile (a mission done) takes the taps
+        // first: its middle button (212 + 200, 169 + 346, 200 x 64) closes it.
+        const std::string log = game.log();
+        const size_t visit = log.rfind("screen change to \"Planet\" started");
+        const size_t from = visit == std::string::npos ? 0 : visit;
+        if (dialogLinesSince(log, from, kDialogOpens) > dialogLinesSince(log, from, kDialogClosed))
+            clickUntilDialogCloses(display, game, from, windowPoint(512, 547));
         click(display, windowPoint(300, 300));
         if (waitForCount(game, kGroupsShown, groupsShown + 1, 4000)) return true;
     }
