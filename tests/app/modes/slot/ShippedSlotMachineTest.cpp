@@ -18,6 +18,7 @@
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
 #include "app/modes/slot/SlotWorld.h"
+#include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 
 TEST(ShippedSlotMachine, TheRulesNameEightWinningAndThreeRubbishElementsOfTheEpisodesWithPictures) {
@@ -125,4 +126,10 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
     TiXmlDocument popup;
     ASSERT_TRUE(xmlLoadFile(&popup, aspect + "slot_machine/score_up.xml"));
     EXPECT_NE(shippedSlotNamed(popup.RootElement(), "value"), nullptr);
+    // Its picture is found where the game looks: a path without a leading
+    // "/" is read from the layout's own folder.
+    const TiXmlElement* picture = shippedSlotNamed(popup.RootElement(), "bkg");
+    ASSERT_NE(picture, nullptr);
+    const std::string image = resolveRelativePath("slot_machine/score_up.xml", xmlGetString(picture, "image", ""));
+    EXPECT_TRUE(std::filesystem::exists(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + image)) << image;
 }
