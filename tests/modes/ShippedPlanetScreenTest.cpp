@@ -17,6 +17,7 @@
 
 #include "menus/TutorialPopup.h"
 #include "modes/PlanetMissionWidget.h"
+#include "utils/XmlNamed.h"
 
 namespace {
 
@@ -248,14 +249,6 @@ bool overlap(const Box& a, const Box& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-const TiXmlElement* namedChild(const TiXmlElement* parent, const std::string& name) {
-    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (child->Attribute("name") && name == child->Attribute("name")) return child;
-        if (const TiXmlElement* found = namedChild(child, name)) return found;
-    }
-    return nullptr;
-}
-
 // A new mission's slot gets a tutorial arrow whose text says so: the slots,
 // the arrows and their texts stand over the map as the screen first shows
 // it, and no element picture of the map may lie under them, hidden by the
@@ -265,8 +258,8 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
     ShippedTree screen("planet.xml");
     ASSERT_TRUE(screen.loaded);
     const TiXmlElement* root = screen.document.RootElement();
-    const TiXmlElement* map = namedChild(root, "Planet");
-    const TiXmlElement* missions = namedChild(root, "missions");
+    const TiXmlElement* map = namedDescendant(root, "Planet");
+    const TiXmlElement* missions = namedDescendant(root, "missions");
     ASSERT_TRUE(map && missions);
     const Box panel = boxOf(missions);
     const char* letter = missions->Attribute("direction");
@@ -274,7 +267,7 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
 
     std::vector<std::pair<std::string, Box>> covers;
     for (int n = 0;; ++n) {
-        const TiXmlElement* slot = namedChild(missions, "slot_" + std::to_string(n));
+        const TiXmlElement* slot = namedDescendant(missions, "slot_" + std::to_string(n));
         if (!slot) break;
         Box button = boxOf(slot);
         button.x += panel.x;

@@ -21,6 +21,7 @@
 #include "modes/planet/PlanetWorld.h"
 #include "core/FileText.h"
 #include "utils/XmlHelpers.h"
+#include "utils/XmlNamed.h"
 
 namespace {
 
@@ -99,14 +100,6 @@ TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
     EXPECT_GT(pictures, 50u);
 }
 
-const TiXmlElement* namedElement(const TiXmlElement* parent, const std::string& name) {
-    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (child->Attribute("name") && name == child->Attribute("name")) return child;
-        if (const TiXmlElement* found = namedElement(child, name)) return found;
-    }
-    return nullptr;
-}
-
 // The screen first shows the map centred in the design area, the toolbar
 // covering its bottom. In a 16:9 window (1366 x 768 or 1920 x 1080) a drag
 // moves the map only until its edge meets the window's, so the strips beside
@@ -120,8 +113,8 @@ TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenShowsItWhole) {
     ASSERT_TRUE(xmlParseText(&screen, readFileText(kData + "/aspect/1024x768/planet.xml")));
     const TiXmlElement* root = screen.RootElement();
     ASSERT_NE(root, nullptr);
-    const TiXmlElement* map = namedElement(root, "Planet");
-    const TiXmlElement* toolbar = namedElement(root, "toolbar");
+    const TiXmlElement* map = namedDescendant(root, "Planet");
+    const TiXmlElement* toolbar = namedDescendant(root, "toolbar");
     ASSERT_TRUE(map && toolbar);
     const float designWidth = xmlGetFloat(root, "width", 0.0f), designHeight = xmlGetFloat(root, "height", 0.0f);
     const float mapHeight = xmlGetFloat(map, "height", 0.0f);

@@ -20,6 +20,7 @@
 #include "app/modes/slot/SlotWorld.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
+#include "utils/XmlNamed.h"
 
 TEST(ShippedSlotMachine, TheRulesNameEightWinningAndThreeRubbishElementsOfTheEpisodesWithPictures) {
     SlotWorld world(PK_DATA_DIR);
@@ -78,19 +79,6 @@ TEST(ShippedSlotMachine, EverySoundItPlaysByNameIsInTheTableAndDecodes) {
     EXPECT_TRUE(world.entries("unloadable ").empty()) << world.entries("unloadable ").front();
 }
 
-namespace {
-
-// The element of that name attribute anywhere below root, or null.
-const TiXmlElement* shippedSlotNamed(const TiXmlElement* root, const std::string& name) {
-    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (xmlGetString(child, "name", "") == name) return child;
-        if (const TiXmlElement* found = shippedSlotNamed(child, name)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
     SlotWorld world(PK_DATA_DIR);
     const std::string aspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
@@ -106,29 +94,29 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
     TiXmlDocument screen;
     ASSERT_TRUE(xmlLoadFile(&screen, aspect + file));
     const TiXmlElement* root = screen.RootElement();
-    const TiXmlElement* field = shippedSlotNamed(root, "field");
+    const TiXmlElement* field = namedDescendant(root, "field");
     ASSERT_NE(field, nullptr);
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
-            EXPECT_NE(shippedSlotNamed(field, std::to_string(column) + "_" + std::to_string(row)), nullptr)
+            EXPECT_NE(namedDescendant(field, std::to_string(column) + "_" + std::to_string(row)), nullptr)
                 << column << "_" << row;
-    const TiXmlElement* lock = shippedSlotNamed(root, "lock");
+    const TiXmlElement* lock = namedDescendant(root, "lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_STREQ(lock->Value(), "LockWidget");
-    const TiXmlElement* drum = shippedSlotNamed(root, "drum");
+    const TiXmlElement* drum = namedDescendant(root, "drum");
     ASSERT_NE(drum, nullptr);
     EXPECT_STREQ(drum->Value(), "DrumWidget");
-    for (const char* reel : {"left", "middle", "right"}) EXPECT_NE(shippedSlotNamed(drum, reel), nullptr) << reel;
+    for (const char* reel : {"left", "middle", "right"}) EXPECT_NE(namedDescendant(drum, reel), nullptr) << reel;
     for (const char* name : {"bets", "rate_0", "rate_1", "rate_2", "lever", "money", "log", "tutorial_arrow",
                              "tutorial_setbet", "tutorial_spin", "tutorial_wintable"})
-        EXPECT_NE(shippedSlotNamed(root, name), nullptr) << name;
+        EXPECT_NE(namedDescendant(root, name), nullptr) << name;
 
     TiXmlDocument popup;
     ASSERT_TRUE(xmlLoadFile(&popup, aspect + "slot_machine/score_up.xml"));
-    EXPECT_NE(shippedSlotNamed(popup.RootElement(), "value"), nullptr);
+    EXPECT_NE(namedDescendant(popup.RootElement(), "value"), nullptr);
     // Its picture is found where the game looks: a path without a leading
     // "/" is read from the layout's own folder.
-    const TiXmlElement* picture = shippedSlotNamed(popup.RootElement(), "bkg");
+    const TiXmlElement* picture = namedDescendant(popup.RootElement(), "bkg");
     ASSERT_NE(picture, nullptr);
     const std::string image = resolveRelativePath("slot_machine/score_up.xml", xmlGetString(picture, "image", ""));
     EXPECT_TRUE(std::filesystem::exists(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + image)) << image;
