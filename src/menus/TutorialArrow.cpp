@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,12 @@ void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement*
     }
     m_amp = xmlGetFloat(element, "amp", m_amp);
     if (const char* text = element->Attribute("text")) setText(true, text);
+    m_textHomeKnown = false;
+    if (const Label* label = dynamic_cast<Label*>(findChild("text", true))) {
+        m_textHomeX = label->getPosition().x;
+        m_textAlign = label->getAlign();
+        m_textHomeKnown = true;
+    }
     const ofRectangle frame = getFrame();
     setPosition(frame.x, frame.y);
 }
@@ -47,6 +54,25 @@ void TutorialArrow::placeAt(const ofPoint& point) {
 void TutorialArrow::setText(bool translate, const std::string& text) {
     m_text = text;
     if (Label* label = dynamic_cast<Label*>(findChild("text", true))) label->setText(translate, text);
+}
+
+void TutorialArrow::keepTextWithin(float left, float right) {
+    auto* label = dynamic_cast<Label*>(findChild("text", true));
+    if (!label || !m_textHomeKnown) return;
+    // Where the label's own parent stands, the arrow at rest being 0.
+    float base = m_anchor.x + offset.x;
+    for (Widget* w = label->getParent(); w && w != this; w = w->getParent()) base += w->getPosition().x;
+    const float home = base + m_textHomeX;
+    const float width = label->getFrame().width;
+    const float x = right - left < width ? home : std::clamp(home, left, right - width);
+    label->setPosition(x - base, label->getPosition().y);
+    // The low digit of an alignment is its horizontal part: 1 west, 3 east.
+    uint32_t align = m_textAlign;
+    if (x > home)
+        align = (align & ~0xFu) | 0x1u;
+    else if (x < home)
+        align = (align & ~0xFu) | 0x3u;
+    label->setAlign(align);
 }
 
 void TutorialArrow::update(double& elapsedMs) {

@@ -22,6 +22,11 @@ public:
     void setPosition(float x, float y) override;
     // The text of the "text" label below the arrow, when there is one.
     virtual void setText(bool translate, const std::string& text);
+    // Slides the "text" label sideways, as little as it can, to lie between
+    // left and right (in the parent's units), its words leaning towards the
+    // arrow; a band narrower than the label leaves it where its template
+    // puts it.
+    void keepTextWithin(float left, float right);
     void update(double& elapsedMs) override;
     // An arrow only points: touches go to what lies under it.
     bool touchDown(const ofPoint& point) override {
@@ -43,6 +48,10 @@ private:
     void placeAt(const ofPoint& point);
 
     ofPoint m_anchor;
+    // The label's place and alignment in the template, before any slide.
+    float m_textHomeX = 0.0f;
+    uint32_t m_textAlign = 0;
+    bool m_textHomeKnown = false;
     ofPoint m_speed{1.0f, 0.0f, 0.0f};
     float m_amp = 3.0f;
     double m_clock = 0.0;

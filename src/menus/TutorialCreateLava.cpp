@@ -346,22 +346,20 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
         const std::string picked = view.tutorialPickedElement();
         // Any other pick than the first element, the second included: the
         // arrow moves on to the second element.
-        // The arrow points down at the element from above, where its text
-        // stands over the gap below the pane's header: beside it, the text
-        // would lie over the element's neighbours, and in a longer language
-        // over the other pane's elements.
+        // The arrow points down at the element from above, and its text
+        // stands in the pane's header, slid over the group's sketch: beside
+        // the element the text would lie over its neighbours, below it over
+        // the "?" places, and straight above it over the group's tile.
         // While the first element waits to be dragged, the one to drop it
         // on is marked too: "the other one" of the text is never a guess.
-        if (picked.empty() || picked != firstElement) {
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
-                            view.tutorialElementImage(kLeftSide, firstElement), ofPoint());
-            popup.showArrow("arrow_drop_target", "TUTORIAL_DROP_TARGET", TutorialPopup::kDown,
-                            view.tutorialElementImage(kRightSide, secondElement), ofPoint());
-        } else {
-            popup.showArrow("arrow_drop_target", "", TutorialPopup::kDown, nullptr, ofPoint());
-            popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
-                            view.tutorialElementImage(kRightSide, secondElement), ofPoint());
-        }
+        const bool firstNext = picked.empty() || picked != firstElement;
+        const int elementSide = firstNext ? kLeftSide : kRightSide;
+        popup.showArrow("arrow_element", "TUTORIAL_TAP_ELEMENT", TutorialPopup::kDown,
+                        view.tutorialElementImage(elementSide, firstNext ? firstElement : secondElement), ofPoint());
+        popup.keepTextOver("arrow_element", childOf(view.tutorialElementsPane(elementSide), "group_sketch"));
+        popup.showArrow("arrow_drop_target", firstNext ? "TUTORIAL_DROP_TARGET" : "", TutorialPopup::kDown,
+                        firstNext ? view.tutorialElementImage(kRightSide, secondElement) : nullptr, ofPoint());
+        popup.keepTextOver("arrow_drop_target", childOf(rightPane, "group_sketch"));
     }
     shown = true;
 }

@@ -214,6 +214,13 @@ void TutorialPopup::showArrow(const std::string& id, const std::string& textKey,
     showArrowWithOptions(id, textKey, direction, screenRect(target), extra, target);
 }
 
+void TutorialPopup::keepTextOver(const std::string& id, Widget* band) {
+    if (!band || !band->isVisible()) return;
+    const ofRectangle span = screenRect(band);
+    if (span.width <= 0.0f) return;
+    findArrow(id)->keepTextWithin(span.x, span.x + span.width);
+}
+
 void TutorialPopup::showArrowAtTarget(const std::string& id, const std::string& textKey, Widget* target,
                                       const ofPoint& extra) {
     if (!target) return;

@@ -67,6 +67,11 @@ public:
     virtual void refreshArrow(const std::string& id, const std::string& textKey, int direction, Widget* target,
                               const ofPoint& extra);
 
+    // The text of the arrow of the id slides sideways to lie over band's
+    // span on screen (see TutorialArrow::keepTextWithin); no band, or one
+    // out of sight, leaves it.
+    void keepTextOver(const std::string& id, Widget* band);
+
     // The arrows alive, in the order they were made.
     std::vector<TutorialArrow*> arrows() const;
 

@@ -36,6 +36,7 @@
 #include "ui/YButton.h"
 #include "ui/YImage.h"
 #include "utils/AffineTransform.h"
+#include "widgets/BaseElementImage.h"
 #include "widgets/NotificationWidget.h"
 
 namespace {
@@ -89,14 +90,38 @@ bool overlaps(const ofRectangle& a, const ofRectangle& b) {
            std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > kTouch;
 }
 
-// The visible labels and buttons with an area that the popup's rectangle
-// covers; a widget marked "under_popup" is left out with everything it
-// holds.
-void labelsUnder(FontManager& fonts, Widget* widget, const ofRectangle& popup, std::vector<std::string>& found) {
+ofRectangle intersection(const ofRectangle& a, const ofRectangle& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return x1 > x0 && y1 > y0 ? ofRectangle(x0, y0, x1 - x0, y1 - y0) : ofRectangle();
+}
+
+// What of the screen a widget may draw on, after its own clip: a list that
+// clips its rows hides the part of a row that lies outside it.
+ofRectangle clipOf(Widget* widget, const ofRectangle& inherited) {
+    switch (widget->getClipMode()) {
+    case Widget::kClipBounds:
+        return intersection(inherited, designBounds(widget));
+    case Widget::kClipRect:
+        return intersection(inherited, toDesign(widget, widget->getClipRect()));
+    case Widget::kClipOff:
+    case Widget::kClipScreen:
+        return ofRectangle(-1e6f, -1e6f, 2e6f, 2e6f);
+    default:
+        return inherited;
+    }
+}
+
+// The visible labels, buttons and element tiles with an area that the
+// popup's rectangle covers, as far as their parents' clips let them show; a
+// widget marked "under_popup" is left out with everything it holds.
+void labelsUnder(FontManager& fonts, Widget* widget, const ofRectangle& popup, const ofRectangle& inherited,
+                 std::vector<std::string>& found) {
     if (!widget->isVisible() || widget->getValue("under_popup", "0") == "1") return;
+    const ofRectangle clip = clipOf(widget, inherited);
     auto* label = dynamic_cast<Label*>(widget);
-    if (label || dynamic_cast<YButton*>(widget)) {
-        const ofRectangle bounds = label ? labelInk(fonts, label) : designBounds(widget);
+    if (label || dynamic_cast<YButton*>(widget) || dynamic_cast<BaseElementImage*>(widget)) {
+        const ofRectangle bounds = intersection(label ? labelInk(fonts, label) : designBounds(widget), clip);
         if (bounds.width > 0 && bounds.height > 0 && overlaps(bounds, popup)) {
             std::ostringstream text;
             text << widget->getPath() << " at " << bounds.x << "," << bounds.y << " size " << bounds.width << "x"
@@ -104,7 +129,7 @@ void labelsUnder(FontManager& fonts, Widget* widget, const ofRectangle& popup, s
             found.push_back(text.str());
         }
     }
-    for (Widget* child : widget->getChildren()) labelsUnder(fonts, child, popup, found);
+    for (Widget* child : widget->getChildren()) labelsUnder(fonts, child, popup, clip, found);
 }
 
 class ShippedPopups : public testing::TestWithParam<const char*> {};
@@ -133,7 +158,7 @@ TEST_P(ShippedPopups, TheNotificationPopupCoversNoLabelOrButtonOfAnyScreen) {
                     popup.y + popup.height <= float(scaler.designHeight))
             << entry.name << ": the popup at " << popup.x << "," << popup.y << " leaves the design area";
         std::vector<std::string> covered;
-        labelsUnder(*world.app().getFontManager(), screen, popup, covered);
+        labelsUnder(*world.app().getFontManager(), screen, popup, ofRectangle(-1e6f, -1e6f, 2e6f, 2e6f), covered);
         std::ostringstream lines;
         for (const std::string& line : covered) lines << "\n  " << line;
         EXPECT_TRUE(covered.empty()) << entry.name << " (" << entry.file << ") " << GetParam()

@@ -9,6 +9,7 @@
 
 #include "../bench/AllocationCounter.h"
 #include "app/menus/TutorialWorld.h"
+#include "ui/Label.h"
 
 namespace {
 
@@ -57,6 +58,35 @@ TEST_F(TutorialArrowTest, ASpeedOfTwoSwaysSidewaysWithAPeriodOfOneSecond) {
     }
     EXPECT_NEAR(lowest, 110 - 5, 0.1);
     EXPECT_NEAR(highest, 110 + 5, 0.1);
+}
+
+// The fixture's text is 200 wide at the arrow's x (its "body" at 0); the
+// arrow rests at 100.
+TEST_F(TutorialArrowTest, TheTextSlidesAsLittleAsItCanIntoItsBand) {
+    struct Case {
+        const char* name;
+        float left, right;
+        float textX;
+        uint32_t horizontal;  // the alignment's low digit
+    };
+    const Case cases[] = {
+        {"already inside", 50, 400, 100, 0x0},
+        {"slid right, leaning left", 150, 500, 150, 0x1},
+        {"slid left, leaning right", 0, 250, 50, 0x3},
+        {"a band too narrow leaves it", 120, 250, 100, 0x0},
+    };
+    load("tutorial/tutorial_arrow_down.xml");
+    auto* label = dynamic_cast<Label*>(arrow.findChild("text", true));
+    ASSERT_NE(label, nullptr);
+    const uint32_t templateAlign = label->getAlign();
+    arrow.setPositionPoint(ofPoint(100, 300, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrow.keepTextWithin(c.left, c.right);
+        EXPECT_FLOAT_EQ(arrow.getPosition().x + label->getParent()->getPosition().x + label->getPosition().x, c.textX);
+        const uint32_t expected = c.horizontal ? (templateAlign & ~0xFu) | c.horizontal : templateAlign;
+        EXPECT_EQ(label->getAlign(), expected);
+    }
 }
 
 TEST_F(TutorialArrowTest, EnteringDrawsARandomPhase) {

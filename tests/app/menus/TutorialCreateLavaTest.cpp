@@ -85,6 +85,7 @@ public:
         for (int side = 0; side < 2; ++side) {
             pane[side] = addOwned(this, "pane", ofRectangle(side * 500.0f, 100, 500, 600));
             addOwned(pane[side], "group", ofRectangle(10, 10, 80, 40));
+            addOwned(pane[side], "group_sketch", ofRectangle(120, 10, 300, 60));
             grid[side] = addOwned(this, "grid", ofRectangle(side * 500.0f, 100, 500, 600));
             for (size_t i = 0; i < groups.size(); ++i)
                 addOwned(grid[side], groups[i], ofRectangle(20 + 120.0f * i, 20, 100, 100));
@@ -429,6 +430,19 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
                                            "arrow_drop_target TUTORIAL_DROP_TARGET tutorial/tutorial_arrow_down.xml"};
     EXPECT_EQ(arrows(), both);
     EXPECT_GT(tutorial.popup.findArrow("arrow_drop_target")->getPosition().x, 512.0f) << "on the right pane";
+    // The texts stand over their pane's group sketch, clear of its group
+    // tile: the left one slides there, the right one is there already.
+    for (const char* id : {"arrow_element", "arrow_drop_target"}) {
+        SCOPED_TRACE(id);
+        TutorialArrow* arrow = tutorial.popup.findArrow(id);
+        const int side = arrow->getPosition().x < 500.0f ? 0 : 1;
+        const ofRectangle text = TutorialPopup::screenRect(arrow->findChild("text", true));
+        const ofRectangle sketch = TutorialPopup::screenRect(view->pane[side]->findChild("group_sketch", false));
+        const ofRectangle tile = TutorialPopup::screenRect(view->pane[side]->findChild("group", false));
+        EXPECT_GE(text.x, sketch.x);
+        EXPECT_LE(text.x + text.width, sketch.x + sketch.width);
+        EXPECT_GE(text.x, tile.x + tile.width);
+    }
     // The second element is next once the first is picked; any other pick
     // (the second element too) points at the first again.
     for (const char* picked : {"spark", "soil", "rain"}) {
