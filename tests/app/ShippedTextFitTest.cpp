@@ -18,6 +18,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,11 +30,13 @@
 
 #include "app/ApplicationEnvironment.h"
 #include "kit/ScopedRecordingBackend.h"
+#include "kit/ofImage.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/ElementImagesManager2.h"
 #include "media/FontManager.h"
 #include "media/Localization.h"
 #include "media/ScalingFont.h"
+#include "media/ScalingImage.h"
 #include "media/TextLayout.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
@@ -585,18 +588,23 @@ std::vector<std::pair<std::string, float>> gridTileHeights(const ofPoint& cell) 
     return heights;
 }
 
+// Every height a group tile is shown at: the grid's, then each screen's.
+std::vector<std::pair<std::string, float>> groupTileHeights(const ofPoint& cell) {
+    std::vector<std::pair<std::string, float>> heights = gridTileHeights(cell);
+    EXPECT_GT(heights.size(), 10u) << "the grid's arrangements were not read";
+    for (const GroupTilePlace& place : kGroupTilePlaces) {
+        std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
+        Widget* holder = !tree ? nullptr : tree->getName() == place.holder ? tree.get() : tree->findChild(place.holder, true);
+        EXPECT_TRUE(holder) << place.file << " has no " << place.holder;
+        if (holder) heights.emplace_back(place.file, holder->getFrame().height);
+    }
+    return heights;
+}
+
 TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
     const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
     ASSERT_GT(cell.y, 0.0f);
-    std::vector<std::pair<std::string, float>> heights = gridTileHeights(cell);
-    ASSERT_GT(heights.size(), 10u) << "the grid's arrangements were not read";
-    for (const GroupTilePlace& place : kGroupTilePlaces) {
-        std::unique_ptr<Widget> tree = loadTree(kAspect + place.file);
-        ASSERT_TRUE(tree) << place.file;
-        Widget* holder = tree->getName() == place.holder ? tree.get() : tree->findChild(place.holder, true);
-        ASSERT_TRUE(holder) << place.file << " has no " << place.holder;
-        heights.emplace_back(place.file, holder->getFrame().height);
-    }
+    const std::vector<std::pair<std::string, float>> heights = groupTileHeights(cell);
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
         for (const auto& [where, height] : heights) {
@@ -617,6 +625,66 @@ TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
             }
         }
     }
+}
+
+// The name's box lies on the light band that the tile's picture draws for
+// it, at every size a tile is shown: off the band, the dark letters would
+// stand on the tile's own colour. The sheets are read by the image decoder
+// itself, one pixel of a sheet to one design unit of the largest tile.
+TEST_F(ShippedTextFit, EveryGroupNameBoxLiesOnItsPicturesLightBand) {
+    GroupImagesManager& manager = *shipped.environment.application.getGroupImagesManager();
+    const ofPoint cell = manager.largestSize;
+    ASSERT_GT(cell.y, 0.0f);
+    const std::string folder = kRoot + "/resolution/1024x768/";
+    std::map<ScalingImage*, std::unique_ptr<ofImage>> sheets;
+    for (const std::string& path : GroupImagesManager::picturePaths(folder + "groups/groups.xml")) {
+        auto sheet = std::make_unique<ofImage>();
+        ASSERT_EQ(sheet->decode(folder + path), ofImage::kLoaded) << path;
+        ASSERT_GE(sheet->getBitsPerPixel(), 24) << path;
+        sheets[manager.getImage(path)] = std::move(sheet);
+    }
+    ASSERT_FALSE(sheets.empty()) << "no group sheet was read";
+    // The band is pale, brighter than any tile colour of the sheets (the
+    // gold one, the brightest, is about 160): a luminance that holds for
+    // red and blue either way round, since the band is near grey.
+    const auto light = [](const ofImage& sheet, int x, int y) {
+        const uint8_t* p = sheet.getPixels() + (size_t(y) * sheet.getPixelWidth() + x) * (sheet.getBitsPerPixel() / 8);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2] >= 200.0f;
+    };
+    size_t checked = 0;
+    for (const auto& [where, height] : groupTileHeights(cell)) {
+        for (const std::string& group : world.groups) {
+            const GroupImageRecord record = manager.getRecord(group);
+            auto found = sheets.find(record.image);
+            ASSERT_TRUE(found != sheets.end() && found->second->getPixels()) << group << " has no sheet";
+            const ofImage& sheet = *found->second;
+            GroupImage tile(group, "group");
+            tile.setShowText(true);
+            tile.setFrame(ofRectangle(0.0f, 0.0f, cell.x * height / cell.y, height));
+            tile.enter();
+            const ofRectangle box = tile.getCaptionRect();
+            // The box in the sheet's pixels; its rim pixel may be a blend.
+            const float k = record.rect.width / tile.getFrame().width;
+            const int x0 = int(std::ceil(record.rect.x + box.x * k)) + 1;
+            const int x1 = int(std::floor(record.rect.x + (box.x + box.width) * k)) - 2;
+            const int y0 = int(std::ceil(record.rect.y + box.y * k)) + 1;
+            const int y1 = int(std::floor(record.rect.y + (box.y + box.height) * k)) - 2;
+            ASSERT_TRUE(x0 < x1 && y0 < y1 && x1 < sheet.getPixelWidth() && y1 < sheet.getPixelHeight()) << group;
+            std::string off;
+            for (int y = y0; y <= y1 && off.empty(); ++y)
+                for (int x : {x0, (x0 + x1) / 2, x1})
+                    if (!light(sheet, x, y)) {
+                        off = "pixel " + std::to_string(x - int(record.rect.x)) + "," +
+                              std::to_string(y - int(record.rect.y)) + " of the tile";
+                        break;
+                    }
+            ++checked;
+            EXPECT_EQ(off, "") << where << " group tile " << tile.getFrame().width << "x" << height << " " << group
+                               << ": its name box " << box.x << "," << box.y << " " << box.width << "x"
+                               << box.height << " leaves the picture's light band";
+        }
+    }
+    EXPECT_GT(checked, world.groups.size());
 }
 
 // An element tile is drawn in its frame picture's shape, scaled until it
