@@ -160,8 +160,9 @@ TEST(GameWindowPixels, TheMainMenuBothPanesAndTheResultScreenLookAsTheirReferenc
     openGroupOnBothPanes(display, game, mark, "Basics", leftGrid, rightGrid, left, right);
     if (HasFatalFailure()) return;
     // The hints of the first drop bob above the element to pick and the one
-    // to drop it onto, their texts over the panes' headers.
-    expectMatches(display, "both_panes", {{90, 120, 215, 130}, {600, 140, 215, 110}});
+    // to drop it onto, their texts over the group sketches of the panes'
+    // headers.
+    expectMatches(display, "both_panes", {{160, 76, 330, 174}, {670, 76, 330, 174}});
 
     // Fire onto water makes darkness, a new group: its picture drops into
     // the result screen's row.
