@@ -96,6 +96,9 @@ ofRectangle intersection(const ofRectangle& a, const ofRectangle& b) {
     return x1 > x0 && y1 > y0 ? ofRectangle(x0, y0, x1 - x0, y1 - y0) : ofRectangle();
 }
 
+// No clip at all: more than any screen.
+const ofRectangle kUnclipped(-1e6f, -1e6f, 2e6f, 2e6f);
+
 // What of the screen a widget may draw on, after its own clip: a list that
 // clips its rows hides the part of a row that lies outside it.
 ofRectangle clipOf(Widget* widget, const ofRectangle& inherited) {
@@ -106,7 +109,7 @@ ofRectangle clipOf(Widget* widget, const ofRectangle& inherited) {
         return intersection(inherited, toDesign(widget, widget->getClipRect()));
     case Widget::kClipOff:
     case Widget::kClipScreen:
-        return ofRectangle(-1e6f, -1e6f, 2e6f, 2e6f);
+        return kUnclipped;
     default:
         return inherited;
     }
@@ -158,7 +161,7 @@ TEST_P(ShippedPopups, TheNotificationPopupCoversNoLabelOrButtonOfAnyScreen) {
                     popup.y + popup.height <= float(scaler.designHeight))
             << entry.name << ": the popup at " << popup.x << "," << popup.y << " leaves the design area";
         std::vector<std::string> covered;
-        labelsUnder(*world.app().getFontManager(), screen, popup, ofRectangle(-1e6f, -1e6f, 2e6f, 2e6f), covered);
+        labelsUnder(*world.app().getFontManager(), screen, popup, kUnclipped, covered);
         std::ostringstream lines;
         for (const std::string& line : covered) lines << "\n  " << line;
         EXPECT_TRUE(covered.empty()) << entry.name << " (" << entry.file << ") " << GetParam()
