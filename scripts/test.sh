@@ -47,7 +47,9 @@ configure_and_build() {
 
 run_ctest() {
   local dir="$1"; shift
-  xvfb-run -a -s "-screen 0 1366x768x24" \
+  # -noreset: the shared display would otherwise start over each time its
+  # last window closes and drop a window that opens at that moment.
+  xvfb-run -a -s "-screen 0 1366x768x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 300 "$@"
 }
 

@@ -66,7 +66,11 @@ public:
         if (m_pid == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+            // Without -noreset the server starts over whenever its last
+            // client leaves, and drops a client that connects meanwhile:
+            // a test that clicks before the game has connected would lose
+            // the game to "failed to open display" on a busy machine.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -25,4 +25,4 @@ cmake --build "$BUILD" -j 3 --target pellix "$PROGRAM" >/dev/null 2>&1 || {
     PROGRAM=test_platform_win_GameWindowKillTest
     cmake --build "$BUILD" -j 3 --target pellix "$PROGRAM" >/dev/null
 }
-exec xvfb-run -a -s "-screen 0 1366x768x24" "$BUILD/tests/$PROGRAM" --gtest_filter='GameWindowKill.*'
+exec xvfb-run -a -s "-screen 0 1366x768x24 -noreset" "$BUILD/tests/$PROGRAM" --gtest_filter='GameWindowKill.*'

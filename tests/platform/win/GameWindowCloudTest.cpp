@@ -129,7 +129,8 @@ TEST(GameWindowCloud, ThePressTheMenuTakesFirstFindsSteamLoggedOn) {
     ASSERT_TRUE(game.started());
     const auto end = waiting::deadline(std::chrono::seconds(90));
     do click(display, kCloudButton);
-    while (!waitForCount(game, "cloud: dialog \"", 1, 100) && std::chrono::steady_clock::now() < end);
+    while (!waitForCount(game, "cloud: dialog \"", 1, 100) && std::chrono::steady_clock::now() < end &&
+           !game.finished(0));
     ASSERT_EQ(count(game.log(), "cloud: dialog \""), 1u) << game.log();
     EXPECT_EQ(count(game.log(), "cloud: dialog \"message_box/message_box_cloud_sync_no_server_steam.xml\" (0, 0, 0)"),
               1u)
