@@ -27,6 +27,10 @@ const std::string kFixtures = std::string(PK_TESTS_DIR) + "/ui/fixtures";
 class ScrollViewSoundTest : public testing::Test {
 protected:
     void SetUp() override {
+        // An earlier test in this process may have left the system running
+        // on the device output, where init would keep it and the mix read
+        // below would stay silent.
+        ofSoundShutdown();
         ASSERT_TRUE(ofSoundGetSystem().init(32, AudioOutput::Loopback, 44100));
         installSoundFactory(std::make_unique<PlayerSoundFactory>());
         environment.services.sounds.load(std::string(PK_DATA_DIR) + "/sounds/sounds.xml", PK_DATA_DIR);
