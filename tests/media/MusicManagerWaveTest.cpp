@@ -3,21 +3,30 @@
 // frame by frame, then sox band-passes each tone out of the file and measures
 // it on the file's own timeline. List A plays 440 Hz, list B 660 Hz; the
 // switch fades over 500 ms.
+// The frames keep the mixer's time, read from how much of the file it has
+// written, so a mixer that falls behind on a busy machine holds the frames
+// back with it. What a starved mixer cannot keep is the fade's exact shape
+// (it mixes late stretches in one go, at one gain), so the shape is left to
+// the loopback test, which mixes in step with the frames; here the file shows
+// each tone at its level where it plays alone, and the tones crossing once,
+// near the switch.
 // OpenAL reads its driver choice once per process, when the first device
 // opens; nothing in this program opens one before the test's set-up.
 
 #include "media/MusicManager.h"
 
 #include "TwoToneLists.h"
+#include "../utils/Waiting.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 using namespace soundtest;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -31,22 +40,31 @@ double bandLevel(const std::string& band, double from, double length) {
     return pos == std::string::npos ? 0.0 : std::pow(10.0, std::atof(out.c_str() + pos + 1) / 20.0);
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Seconds of mix the wave driver has written so far (its header included,
+// which only offsets the count).
+double mixedSeconds() {
+    struct stat info {};
+    if (stat(waveMixPath().c_str(), &info) != 0) return 0.0;
+    return static_cast<double>(info.st_size) / (44100.0 * 2 * 2);
 }
 
-// Frames of the game in real time until the clock passes `until` seconds
-// after `start`: the manager gets each frame's real elapsed milliseconds.
-void runFrames(MusicManager& music, Clock::time_point start, double until) {
-    Clock::time_point last = Clock::now();
-    while (secondsSince(start) < until) {
+// Frames of the game until the mixer has written `until` seconds of file:
+// each frame the manager gets the mix time that passed since the last one.
+// False when the mixer has not got that far within a minute (a plain
+// build's, scaled to this build).
+bool runFrames(MusicManager& music, double until) {
+    double last = mixedSeconds();
+    const auto end = waiting::deadline(std::chrono::seconds(60));
+    while (last < until) {
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Clock::time_point now = Clock::now();
-        double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
-        last = now;
+        const double now = mixedSeconds();
+        double elapsed = (now - last) * 1000.0;
         music.update(elapsed);
         ofSoundUpdate();
+        last = now;
     }
+    return true;
 }
 
 class MusicManagerWaveTest : public ::testing::Test {
@@ -71,67 +89,52 @@ protected:
 
 }  // namespace
 
-TEST_F(MusicManagerWaveTest, EachToneFollowsItsRampThroughARealCrossfade) {
+TEST_F(MusicManagerWaveTest, EachToneSoundsAloneAtItsLevelAndTheyCrossNearTheSwitch) {
 #if defined(__SANITIZE_THREAD__)
-    // The wave driver writes the mix in real time; under ThreadSanitizer its
-    // mixer falls behind the frames' clock, so the file's times are not the
-    // session's. The other builds hear the crossfade.
-    GTEST_SKIP() << "the real-time mix cannot keep up under ThreadSanitizer";
+    // The wave driver mixes in real time; under ThreadSanitizer on a busy
+    // machine the frames that feed the music's stream fall so far behind it
+    // that the tone drops out of the file. The other builds hear the
+    // crossfade.
+    GTEST_SKIP() << "the real-time mix cannot be fed under ThreadSanitizer";
 #endif
     double switchAt = 0.0;
     {
         MusicManager music;
         music.load(m_lists->file, m_sounds.dir());
-        Clock::time_point start = Clock::now();
         music.playList("A");
-        runFrames(music, start, 0.8);
-        switchAt = secondsSince(start);
+        // List A starts on the next mix; the file's own time is counted from
+        // there, as the measures below count it from the first sound.
+        const double start = mixedSeconds();
+        ASSERT_TRUE(runFrames(music, start + 0.8)) << "the mixer stopped writing";
+        switchAt = mixedSeconds() - start;
         music.playList("B");
-        runFrames(music, start, switchAt + 1.0);
+        ASSERT_TRUE(runFrames(music, start + switchAt + 1.5)) << "the mixer stopped writing";
     }
     ofSoundShutdown();  // the driver finishes the file
 
-    // The file keeps its own time: the driver starts writing after the
-    // frames' clock and, on a loaded machine, mixes late or in bursts, so a
-    // gain set at a frame lands wherever the mixer stood. Everything is
-    // measured on the file's timeline, from where the two tones cross
-    // (half-way through the fade), found afresh with levels taken well
-    // outside the fade until it settles.
-    const double window = 0.04;
-    double lowFull = bandLevel("400-480", switchAt - 0.6, 0.2);
-    double highFull = bandLevel("620-700", switchAt + 0.6, 0.2);
-    double crossing = switchAt + 0.25;
-    for (int pass = 0; pass < 3; ++pass) {
-        ASSERT_GT(lowFull, 0.05) << pass;
-        ASSERT_GT(highFull, 0.05) << pass;
-        auto lowOverHigh = [&](double from) {
-            return bandLevel("400-480", from, window) / lowFull - bandLevel("620-700", from, window) / highFull;
-        };
-        double before = crossing - 0.5, after = crossing + 0.5;
-        for (int i = 0; i < 10; ++i) {
-            const double middle = (before + after) / 2;
-            (lowOverHigh(middle) > 0 ? before : after) = middle;
-        }
-        crossing = (before + after) / 2 + window / 2;
-        lowFull = bandLevel("400-480", crossing - 0.55, 0.2);
-        highFull = bandLevel("620-700", crossing + 0.35, 0.2);
-    }
-    EXPECT_NEAR(crossing - 0.25, switchAt, 0.3) << "the file's switch lies far from the frames' one";
+    // Where each tone plays alone: A well before the switch, B well after
+    // the fade. The levels are those of the lists (0.8 and 0.5).
+    const double lowFull = bandLevel("400-480", switchAt - 0.6, 0.4);
+    const double highFull = bandLevel("620-700", switchAt + 0.9, 0.4);
+    ASSERT_GT(lowFull, 0.05);
+    ASSERT_GT(highFull, 0.05);
     EXPECT_NEAR(highFull / lowFull, 0.5 / 0.8, 0.05);
-    // Across the fade each tone takes what the other gives up (the two gains
-    // always add up to one), the old one falling and the new one rising.
-    double lastLow = 2.0, lastHigh = -1.0;
-    for (double t : {-0.15, -0.05, 0.0, 0.05, 0.15}) {
-        const double low = bandLevel("400-480", crossing + t - window / 2, window) / lowFull;
-        const double high = bandLevel("620-700", crossing + t - window / 2, window) / highFull;
-        EXPECT_NEAR(low + high, 1.0, 0.15) << t;
-        EXPECT_NEAR(high, 0.5 + t / 0.5, 0.15) << "the fade takes half a second, at " << t;
-        EXPECT_LT(low, lastLow + 0.05) << t;
-        EXPECT_GT(high, lastHigh - 0.05) << t;
-        lastLow = low;
-        lastHigh = high;
+    EXPECT_LT(bandLevel("620-700", switchAt - 0.6, 0.4) / highFull, 0.02) << "B sounds before the switch";
+    EXPECT_LT(bandLevel("400-480", switchAt + 0.9, 0.4) / lowFull, 0.02) << "A sounds after the fade";
+
+    // The tones cross once, where the fade is half-way; the frames keep the
+    // mix's time, so that lies about a quarter of a second after the switch.
+    const double window = 0.04;
+    auto lowOverHigh = [&](double from) {
+        return bandLevel("400-480", from, window) / lowFull - bandLevel("620-700", from, window) / highFull;
+    };
+    double before = switchAt - 0.3, after = switchAt + 0.8;
+    ASSERT_GT(lowOverHigh(before), 0.0);
+    ASSERT_LT(lowOverHigh(after), 0.0);
+    for (int i = 0; i < 10; ++i) {
+        const double middle = (before + after) / 2;
+        (lowOverHigh(middle) > 0 ? before : after) = middle;
     }
-    // Before the fade only the old tone sounds, after it only the new one.
-    EXPECT_LT(bandLevel("400-480", crossing + 0.35, 0.2) / lowFull, 0.02);
-    EXPECT_LT(bandLevel("620-700", crossing - 0.55, 0.2) / highFull, 0.02);
+    const double crossing = (before + after) / 2 + window / 2;
+    EXPECT_NEAR(crossing, switchAt + 0.25, 0.15) << "the tones cross far from the fade's middle";
 }
