@@ -118,7 +118,7 @@ inline std::string drawnWindowId(const std::atomic<int>& draws, std::atomic<bool
         quit = true;
         return std::string();
     }
-    const std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+    const std::string id = searchWindow("--name '^" + title + "$'");
     if (id.empty()) quit = true;
     return id;
 }

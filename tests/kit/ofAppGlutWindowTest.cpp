@@ -324,7 +324,7 @@ TEST(ofAppGlutWindow, InputSentWithXdotoolReachesTheApplication) {
                 rec->quit = true;
                 return;
             }
-            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+            std::string id = searchWindow("--name '^" + title + "$'");
             if (id.empty()) {
                 rec->quit = true;
                 return;
@@ -392,7 +392,7 @@ TEST(ofAppGlutWindow, UnmappedWindowLosesFocusAndIdlesInSleeps) {
                 rec->quit = true;
                 return;
             }
-            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+            std::string id = searchWindow("--name '^" + title + "$'");
             shellOutput("xdotool windowunmap " + id);
             waitFor([&] { return rec->has("focusLost"); });
             updatesWhenHidden = rec->updates.load();
@@ -444,7 +444,7 @@ TEST(ofAppGlutWindow, ClosingAnActiveWindowReportsFocusLostThenRunsTheExitSteps)
                 rec->quit = true;
                 return;
             }
-            std::string id = shellOutput("xdotool search --name '^" + title + "$' | head -n 1");
+            std::string id = searchWindow("--name '^" + title + "$'");
             if (!sendDeleteWindow("", id)) rec->quit = true;
         });
         runWindow(std::move(app), 320, 240);

@@ -32,3 +32,28 @@ inline std::vector<uint8_t> shellBytes(const std::string& command) {
     pclose(p);
     return out;
 }
+
+// The X id of the first window that xdotool's search finds with the options
+// (for example "--name '^Title$'") on the display ("" for this process's
+// own); "" when there is none. The search walks every window of the display
+// and ends with an X error when one of them vanishes under it, as the
+// windows of tests running beside it do all the time: it is then made again
+// rather than read as "no such window".
+inline std::string searchWindow(const std::string& options, const std::string& display = "") {
+    const std::string command =
+        (display.empty() ? std::string() : "DISPLAY=" + display + " ") + "xdotool search " + options + " 2>&1";
+    std::string out;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        out = shellOutput(command);
+        if (out.find("X Error") == std::string::npos) break;
+    }
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        at = end + 1;
+    }
+    return std::string();
+}

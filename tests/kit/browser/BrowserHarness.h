@@ -76,8 +76,7 @@ inline int refusingPort() {
 // The X window of a top-level window with this title, as xdotool writes it;
 // "" when there is none.
 inline std::string windowIdOf(const std::string& title) {
-    std::string id = shellOutput("xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1");
-    return id;
+    return searchWindow("--name '^" + title + "$'");
 }
 
 // Writes down what its hooks hear and refuses every address holding one of

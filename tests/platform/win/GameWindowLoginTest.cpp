@@ -57,7 +57,7 @@ std::string loginSettings(const LoopbackServer& network) {
 }
 
 std::string loginWindow(const PrivateDisplay& display) {
-    return on(display, std::string("xdotool search --onlyvisible --name '^") + kLoginTitle + "$' | head -n 1");
+    return searchWindow(std::string("--onlyvisible --name '^") + kLoginTitle + "$'", display.name());
 }
 
 // Shares the result screen's reaction through the share box's yes; false

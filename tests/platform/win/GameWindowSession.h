@@ -37,7 +37,7 @@ const std::string kGame = gameBinary();
     GTEST_SKIP() << "xdotool, ImageMagick's import or Xvfb is missing: run scripts/install-deps.sh"
 
 inline std::string gameWindow(const PrivateDisplay& display) {
-    return on(display, "xdotool search --name '^PellixKavrin$' | head -n 1");
+    return searchWindow("--name '^PellixKavrin$'", display.name());
 }
 
 // One capture of the screen into the file; false, with the file as it was,

@@ -285,7 +285,7 @@ TEST(WinDeviceWindow, TitleFullscreenLoginAndMinimiseActOnTheRealWindow) {
         };
         std::thread driver([&]() {
             if (!waitFor([&] { return focusLog.updates >= 3; })) return;
-            title = shellOutput("xdotool search --name '^PellixKavrin$' | head -n 1");
+            title = searchWindow("--name '^PellixKavrin$'");
             waitFor([&] {
                 manager.pump();
                 return quit.load();
