@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -79,6 +82,13 @@ inline Levels rms(const std::vector<float>& mix, size_t firstFrame = 0, size_t f
 // the first device opens, so a test program points it there before that.
 inline std::string waveMixPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".wav"; }
 inline std::string waveConfPath() { return "/tmp/pk-sound-mix-" + std::to_string(getpid()) + ".conf"; }
+// Seconds of 16-bit stereo mix at 44.1 kHz the wave driver has written so
+// far (its header included, which only offsets the count); 0 before the file.
+inline double writtenMixSeconds() {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(waveMixPath(), error);
+    return error ? 0.0 : static_cast<double>(size) / (44100.0 * 2 * 2);
+}
 inline bool useWaveDriver() {
     FILE* f = std::fopen(waveConfPath().c_str(), "w");
     if (!f) return false;

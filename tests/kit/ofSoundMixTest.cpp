@@ -38,13 +38,11 @@ double channelRmsDb(const std::string& path, int channel, double from, double le
 // thread, which a busy machine can starve, so the wait is for what it wrote,
 // not for a span of real time.
 void playUntilWritten(double seconds) {
-    const std::uintmax_t wanted = 44 + static_cast<std::uintmax_t>(seconds * 44100) * 4;
+    const double wanted = seconds + 44.0 / (44100 * 4);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::error_code error;
     while (std::chrono::steady_clock::now() < limit) {
         ofSoundUpdate();
-        const std::uintmax_t size = std::filesystem::file_size(waveMixPath(), error);
-        if (!error && size >= wanted) break;
+        if (writtenMixSeconds() >= wanted) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     ofSoundShutdown();

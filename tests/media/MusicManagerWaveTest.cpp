@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -40,25 +38,17 @@ double bandLevel(const std::string& band, double from, double length) {
     return pos == std::string::npos ? 0.0 : std::pow(10.0, std::atof(out.c_str() + pos + 1) / 20.0);
 }
 
-// Seconds of mix the wave driver has written so far (its header included,
-// which only offsets the count).
-double mixedSeconds() {
-    struct stat info {};
-    if (stat(waveMixPath().c_str(), &info) != 0) return 0.0;
-    return static_cast<double>(info.st_size) / (44100.0 * 2 * 2);
-}
-
 // Frames of the game until the mixer has written `until` seconds of file:
 // each frame the manager gets the mix time that passed since the last one.
 // False when the mixer has not got that far within a minute (a plain
 // build's, scaled to this build).
 bool runFrames(MusicManager& music, double until) {
-    double last = mixedSeconds();
+    double last = writtenMixSeconds();
     const auto end = waiting::deadline(std::chrono::seconds(60));
     while (last < until) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const double now = mixedSeconds();
+        const double now = writtenMixSeconds();
         double elapsed = (now - last) * 1000.0;
         music.update(elapsed);
         ofSoundUpdate();
@@ -104,9 +94,9 @@ TEST_F(MusicManagerWaveTest, EachToneSoundsAloneAtItsLevelAndTheyCrossNearTheSwi
         music.playList("A");
         // List A starts on the next mix; the file's own time is counted from
         // there, as the measures below count it from the first sound.
-        const double start = mixedSeconds();
+        const double start = writtenMixSeconds();
         ASSERT_TRUE(runFrames(music, start + 0.8)) << "the mixer stopped writing";
-        switchAt = mixedSeconds() - start;
+        switchAt = writtenMixSeconds() - start;
         music.playList("B");
         ASSERT_TRUE(runFrames(music, start + switchAt + 1.5)) << "the mixer stopped writing";
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,8 @@ inline std::string searchWindow(const std::string& options, const std::string& d
         out = shellOutput(command);
         if (out.find("X Error") == std::string::npos) break;
     }
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(at, end - at);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
-        at = end + 1;
-    }
     return std::string();
 }
