@@ -397,8 +397,12 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
             world.app().releaseLayout(name);
             continue;
         }
-        EXPECT_EQ(shop->findChild("inapp_steam_hint1", true), nullptr) << "the element hint is free: not sold";
-        for (const char* good : {"dotted", "gray", "disable_repetitions", "hint2", "hint3", "undo1", "key", "luck"}) {
+        // Goods that do nothing on this build are not sold: the element hint
+        // and undo are free, nothing opens with a key, the slot machine does
+        // not read the luck.
+        for (const char* good : {"hint1", "undo1", "key", "luck"})
+            EXPECT_EQ(shop->findChild(std::string("inapp_steam_") + good, true), nullptr) << good;
+        for (const char* good : {"dotted", "gray", "disable_repetitions", "hint2", "hint3"}) {
             Widget* found = shop->findChild(std::string("inapp_steam_") + good, true);
             ASSERT_NE(found, nullptr) << good;
             EXPECT_NE(dynamic_cast<ShopItem*>(found->findChild(good, false)), nullptr) << good;
