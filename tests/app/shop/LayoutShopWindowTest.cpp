@@ -7,14 +7,20 @@
 // the curve's middle point (640, 196), 64 units wide, where before and after
 // the flight the background shows; at 500 ms it is as small as the button it
 // covers. The frames are kept as shop_flight_<ms>.ppm in the build folder.
+// In the same frames, the amount a purchase adds ("+24") stands out from the
+// gray frame's light icon it is drawn over.
 
 #include "shop/LayoutShop.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +32,9 @@
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
 #include "shop/CommodityManager.h"
+#include "ui/Label.h"
 #include "ui/TreeWindowApp.h"
+#include "utils/AffineTransform.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -37,6 +45,10 @@ struct Frames {
     std::vector<std::vector<unsigned char>> shots;
     int width = 0;
     int height = 0;
+    // Where the gray frame's cell shows its amount, in design units, and
+    // the label's colour (0xAARRGGBB).
+    ofRectangle amount;
+    uint32_t amountColor = 0;
 };
 
 // Warm-up frames at 0 ms let the pictures arrive; then the purchase, and
@@ -81,6 +93,13 @@ public:
         ScreenScaler::instance().applyDrawTransform();
         m_shop->draw();
         ofPopMatrix();
+        if (m_frame == kWarmUp) {
+            Widget* cell = m_shop->findChild("inapp_steam_gray", true);
+            if (auto* qty = dynamic_cast<Label*>(cell ? cell->findChild("qty", true) : nullptr)) {
+                m_frames.amount = transformRect(qty->getLocalBounds(), qty->getWorldTransform());
+                m_frames.amountColor = qty->getTextColor();
+            }
+        }
         if (m_frame >= kWarmUp) {
             m_frames.width = ofGetWidth();
             m_frames.height = ofGetHeight();
@@ -102,8 +121,18 @@ private:
 
 int brightness(const Rgb& pixel) { return pixel.r + pixel.g + pixel.b; }
 
-TEST(LayoutShopWindow, ABoughtDottedFliesToTheStatusBarFrameByFrame) {
-    REQUIRE_DISPLAY();
+// The relative luminance of a colour, as the web's contrast rule defines it.
+double luminance(int r, int g, int b) {
+    auto linear = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// Runs the shipped shop in a window of a private Xvfb and hands its frames
+// to the check.
+void withShopFrames(const std::function<void(const Frames&)>& check) {
     inChildProcess([&]() {
         PrivateDisplay display;
         ASSERT_TRUE(display.use()) << "no private Xvfb";
@@ -120,30 +149,65 @@ TEST(LayoutShopWindow, ABoughtDottedFliesToTheStatusBarFrameByFrame) {
 
             Frames frames;
             runInWindow(std::make_unique<FlightApp>(app, uniqueTitle("shop_flight"), frames));
-            const std::vector<std::vector<unsigned char>>& shots = frames.shots;
-            const int width = frames.width, height = frames.height;
-
-            ASSERT_EQ(shots.size(), 3u) << "the session ended before the flight's frames";
-            ASSERT_EQ(width, 1366);
-            const char* names[] = {"0", "250", "500"};
-            for (size_t i = 0; i < shots.size(); ++i)
-                writePpm(std::string(PK_BINARY_DIR) + "/shop_flight_" + names[i] + ".ppm", shots[i], width, height);
-
-            // The middle of the icon at the curve's middle point.
-            const Rgb before = designPixel(shots[0], width, height, 672, 228);
-            const Rgb middle = designPixel(shots[1], width, height, 672, 228);
-            const Rgb after = designPixel(shots[2], width, height, 672, 228);
-            EXPECT_NEAR(brightness(before), brightness(after), 12) << "the background, before and after";
-            EXPECT_GT(brightness(middle), brightness(before) + 60) << "the card's light face half way";
-            // At 500 ms the icon is the button's size: 30 units right of
-            // the button's left edge, where an 80-wide icon would still be,
-            // the frame is as before the flight.
-            const Rgb wide0 = designPixel(shots[0], width, height, 640 + 60, 152 + 24);
-            const Rgb wide2 = designPixel(shots[2], width, height, 640 + 60, 152 + 24);
-            EXPECT_NEAR(brightness(wide0), brightness(wide2), 12) << "no icon wider than its target";
+            ASSERT_EQ(frames.shots.size(), 3u) << "the session ended before the flight's frames";
+            ASSERT_EQ(frames.width, 1366);
+            check(frames);
         }
         std::error_code ignored;
         std::filesystem::remove_all(saveFolder, ignored);
+    });
+}
+
+TEST(LayoutShopWindow, ABoughtDottedFliesToTheStatusBarFrameByFrame) {
+    REQUIRE_DISPLAY();
+    withShopFrames([](const Frames& frames) {
+        const std::vector<std::vector<unsigned char>>& shots = frames.shots;
+        const int width = frames.width, height = frames.height;
+        const char* names[] = {"0", "250", "500"};
+        for (size_t i = 0; i < shots.size(); ++i)
+            writePpm(std::string(PK_BINARY_DIR) + "/shop_flight_" + names[i] + ".ppm", shots[i], width, height);
+
+        // The middle of the icon at the curve's middle point.
+        const Rgb before = designPixel(shots[0], width, height, 672, 228);
+        const Rgb middle = designPixel(shots[1], width, height, 672, 228);
+        const Rgb after = designPixel(shots[2], width, height, 672, 228);
+        EXPECT_NEAR(brightness(before), brightness(after), 12) << "the background, before and after";
+        EXPECT_GT(brightness(middle), brightness(before) + 60) << "the card's light face half way";
+        // At 500 ms the icon is the button's size: 30 units right of
+        // the button's left edge, where an 80-wide icon would still be,
+        // the frame is as before the flight.
+        const Rgb wide0 = designPixel(shots[0], width, height, 640 + 60, 152 + 24);
+        const Rgb wide2 = designPixel(shots[2], width, height, 640 + 60, 152 + 24);
+        EXPECT_NEAR(brightness(wide0), brightness(wide2), 12) << "no icon wider than its target";
+    });
+}
+
+// The label's glyphs are the pixels near its colour; whatever else its box
+// shows is the ground they are read against. Their contrast must reach 3:1,
+// the least the web's rule accepts for text of this size and weight.
+TEST(LayoutShopWindow, TheAmountAPurchaseAddsStandsOutFromTheIconBelowIt) {
+    REQUIRE_DISPLAY();
+    withShopFrames([](const Frames& frames) {
+        ASSERT_GT(frames.amount.width, 0.0f) << "no amount label in the gray frame's cell";
+        const int r = (frames.amountColor >> 16) & 0xFF, g = (frames.amountColor >> 8) & 0xFF,
+                  b = frames.amountColor & 0xFF;
+        int glyphs = 0;
+        std::vector<double> ground;
+        const ofRectangle& box = frames.amount;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
+                const Rgb pixel = designPixel(frames.shots[0], frames.width, frames.height, x, y);
+                if (std::abs(pixel.r - r) + std::abs(pixel.g - g) + std::abs(pixel.b - b) < 60)
+                    ++glyphs;
+                else
+                    ground.push_back(luminance(pixel.r, pixel.g, pixel.b));
+            }
+        ASSERT_GT(glyphs, 20) << "the amount is not drawn";
+        ASSERT_FALSE(ground.empty());
+        std::nth_element(ground.begin(), ground.begin() + ground.size() / 2, ground.end());
+        const double text = luminance(r, g, b), back = ground[ground.size() / 2];
+        const double contrast = (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05);
+        EXPECT_GE(contrast, 3.0) << "text luminance " << text << " on " << back;
     });
 }
 
