@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -341,5 +342,31 @@ TEST(ShippedGoodsOnOffer, EveryGoodSoldOrWonDoesWhatThePlayerPaysFor) {
             continue;
         }
         EXPECT_EQ(consumer->second.play(entry.first), "") << "expected: " << consumer->second.expected;
+    }
+}
+
+// With purchases off, the money shop's note tells where mana comes from. A
+// discovery gives none unless it opens a new group of the main game, which
+// the shipped settings reward.
+TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
+    RewardWorld world;
+    EXPECT_GT(world.config().getUInt("initgame_params_new_group_reward"), 0u);
+    struct Case {
+        const char* language;
+        const char* claimed;
+        const char* untrue;
+    };
+    for (const Case& c : {Case{"EN", "each new group", "every new discovery"},
+                          Case{"RU", "каждая новая группа", "каждое новое открытие"}}) {
+        SCOPED_TRACE(c.language);
+        TiXmlDocument table;
+        ASSERT_TRUE(table.LoadFile((kData + "/localization/" + c.language + "/shop_screen.xml").c_str()));
+        std::string note;
+        for (const TiXmlElement* text = table.RootElement()->FirstChildElement("String"); text;
+             text = text->NextSiblingElement("String"))
+            if (xmlGetString(text, "name", "") == "SHOP_MONEY_OFF" && text->GetText()) note = text->GetText();
+        note.erase(std::remove(note.begin(), note.end(), '|'), note.end());
+        EXPECT_NE(note.find(c.claimed), std::string::npos) << note;
+        EXPECT_EQ(note.find(c.untrue), std::string::npos) << note;
     }
 }
