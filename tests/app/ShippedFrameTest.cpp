@@ -20,6 +20,8 @@
 #include "app/ShippedScreensWorld.h"
 #include "app/ShellCreators.h"
 #include "media/ScalingFont.h"
+#include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "utils/AffineTransform.h"
@@ -252,6 +254,44 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
     }
     EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
     app.getChangeWidgetController().switchNow("MainMenu");
+}
+
+// The mana counter centres its glow on the number, so a short count puts the
+// glow nearest the right edge; every count from one digit to the largest a
+// player holds keeps it, and the rest of the play screen's status bar,
+// inside the design area.
+TEST(ShippedFrameMana, TheManaGlowStaysInsideTheDesignAreaForEveryCount) {
+    for (const auto& window : {std::make_pair(1366u, 768u), std::make_pair(1920u, 1080u), std::make_pair(922u, 518u)}) {
+        ShippedScreensWorld world("EN", window.first, window.second);
+        Application& app = world.app();
+        const ScreenScaler& scaler = ScreenScaler::instance();
+        const ofRectangle design =
+            scaler.toWindowRect(ofRectangle(0, 0, float(scaler.designWidth), float(scaler.designHeight)));
+        Layout* screen = world.show("Groups", kEntranceFrames);
+        ASSERT_TRUE(screen && app.currentLayout() == screen) << "the play screen shows";
+        Widget* glow = screen->findChild("glow", true);
+        ASSERT_NE(glow, nullptr);
+        Commodity* mana = app.getCommodityManager()->findCommodity("mana");
+        ASSERT_NE(mana, nullptr);
+        for (uint32_t count : {0u, 7u, 99u, 250u, 999999u}) {
+            mana->spend(mana->count());
+            mana->add(count, false);
+            world.frame(16.0);
+            std::vector<Widget*> backdrops;
+            collectBackdrops(screen, backdrops);
+            for (Widget* backdrop : backdrops) backdrop->setVisible(false);
+            world.backend->clearCommands();
+            app.draw();
+            for (Widget* backdrop : backdrops) backdrop->setVisible(true);
+            for (const Rect& r : drawnRects(world.backend->commands(), float(scaler.windowHeight)))
+                EXPECT_FALSE(r.x0 < design.x - kSpill || r.y0 < design.y - kSpill ||
+                             r.x1 > design.x + design.width + kSpill || r.y1 > design.y + design.height + kSpill)
+                    << window.first << "x" << window.second << " with " << count << " mana: drawn at " << r.x0 << ","
+                    << r.y0 << " to " << r.x1 << "," << r.y1 << "; the glow ends at x "
+                    << glow->getFrame().x + glow->getFrame().width << " of its counter";
+        }
+        app.getChangeWidgetController().switchNow("MainMenu");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsAndLanguages, ShippedFrame,
