@@ -1,6 +1,7 @@
 // The slot machine's shipped content: its rules name elements of the
-// episodes that have pictures, its achievements have icons, and every sound
-// it asks for by name is in the sound table and decodes.
+// episodes that have pictures, its achievements have icons, every sound it
+// asks for by name is in the sound table and decodes, and its winnings panel
+// hides what it slides over and says when nothing has been won.
 
 #include "modes/slot/SMRules.h"
 
@@ -14,9 +15,13 @@
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 #include "kit/CapturedStdout.h"
+#include "kit/ofImage.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
+#include "modes/slot/SlotMachine.h"
+#include "shop/CommodityManager.h"
+#include "ui/Label.h"
 #include "app/modes/slot/SlotWorld.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -120,4 +125,52 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
     ASSERT_NE(picture, nullptr);
     const std::string image = resolveRelativePath("slot_machine/score_up.xml", xmlGetString(picture, "image", ""));
     EXPECT_TRUE(std::filesystem::exists(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + image)) << image;
+}
+
+// The winnings panel slides in over the bets, the mana counter and the lever:
+// its picture hides them everywhere but in the rounding of its corners, and
+// while no line has won, the panel says so instead of opening as an empty
+// frame.
+TEST(ShippedSlotMachine, TheWinningsPanelHidesWhatItCoversAndSaysWhenNothingWasWon) {
+    // Corners this far into the picture from both edges may be rounded off.
+    constexpr int kCorner = 20;
+    SlotWorld world(PK_DATA_DIR);
+    const std::string aspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
+    TiXmlDocument layout;
+    ASSERT_TRUE(xmlLoadFile(&layout, aspect + "slot_machine.xml"));
+    const TiXmlElement* panel = namedDescendant(layout.RootElement(), "log_panel");
+    ASSERT_NE(panel, nullptr);
+    const TiXmlElement* ground = panel->FirstChildElement("Image");
+    ASSERT_NE(ground, nullptr) << "the panel's picture lies first, under the rest";
+    EXPECT_EQ(xmlGetInt(ground, "width", 0), xmlGetInt(panel, "width", -1)) << "the picture covers the panel";
+    EXPECT_EQ(xmlGetInt(ground, "height", 0), xmlGetInt(panel, "height", -1)) << "the picture covers the panel";
+    const std::string file = std::string(PK_DATA_DIR) + "/resolution/1024x768/" +
+                             resolveRelativePath("slot_machine.xml", xmlGetString(ground, "image", ""));
+    ofImage picture;
+    ASSERT_EQ(picture.decode(file), ofImage::kLoaded) << file;
+    const int bytes = picture.getBitsPerPixel() / 8;
+    const int width = static_cast<int>(picture.getPixelWidth());
+    const int height = static_cast<int>(picture.getPixelHeight());
+    int seeThrough = 0;
+    for (int y = 0; y < height && bytes == 4; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool corner = (x < kCorner || x >= width - kCorner) && (y < kCorner || y >= height - kCorner);
+            if (!corner && picture.getPixels()[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255) ++seeThrough;
+        }
+    EXPECT_EQ(seeThrough, 0) << file << " lets what lies under the panel show through";
+
+    world.app->getCommodityManager()->load(std::string(PK_DATA_DIR) + "/shop/commodities.xml");
+    SlotMachine screen;
+    screen.loadFromFile("slot_machine.xml");
+    ASSERT_TRUE(screen.isXmlLoaded());
+    const TiXmlElement* list = namedDescendant(panel, "log");
+    ASSERT_NE(list, nullptr);
+    auto* note = dynamic_cast<Label*>(screen.findChild(xmlGetString(list, "empty", ""), true));
+    ASSERT_NE(note, nullptr) << "the list names a text beside it for an empty log";
+    EXPECT_NE(note->getText(), "");
+    screen.enter();
+    EXPECT_TRUE(note->isVisible()) << "nothing won yet";
+    SMLog::instance().add({"Greed", "Demon", "Greed", 15, 150});
+    EXPECT_FALSE(note->isVisible()) << "the first win is listed instead";
+    screen.leave();
 }
