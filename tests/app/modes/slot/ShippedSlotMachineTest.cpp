@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
@@ -22,6 +25,8 @@
 #include "modes/slot/SlotMachine.h"
 #include "shop/CommodityManager.h"
 #include "ui/Label.h"
+#include "ui/YImage.h"
+#include "utils/AffineTransform.h"
 #include "app/modes/slot/SlotWorld.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -172,5 +177,52 @@ TEST(ShippedSlotMachine, TheWinningsPanelHidesWhatItCoversAndSaysWhenNothingWasW
     EXPECT_TRUE(note->isVisible()) << "nothing won yet";
     SMLog::instance().add({"Greed", "Demon", "Greed", 15, 150});
     EXPECT_FALSE(note->isVisible()) << "the first win is listed instead";
+
+    // Moved in, the panel rests inside the screen, and whatever else lies
+    // where it rests (the tutorial texts too, which show in turn) is drawn
+    // before it, so under it.
+    Widget* moving = screen.findChild("log_panel", true);
+    ASSERT_NE(moving, nullptr);
+    auto place = [&] {
+        const ofRectangle bounds = moving->getLocalBounds();
+        const AffineTransform m = moving->getWorldTransform();
+        const ofPoint from = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+        const ofPoint to = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+        return ofRectangle(from.x, from.y, to.x - from.x, to.y - from.y);
+    };
+    ASSERT_TRUE(screen.handleCommand("layout_move", {"left"}));
+    for (int frame = 0; frame < 40; ++frame) {
+        double elapsed = 16.0;
+        screen.update(elapsed);
+    }
+    const ofRectangle rest = place();
+    EXPECT_GE(rest.x, 0.0f);
+    EXPECT_LE(rest.x + rest.width, 1024.0f) << "the panel comes in whole";
+    std::vector<Widget*> order;
+    std::function<void(Widget*)> walk = [&](Widget* widget) {
+        order.push_back(widget);
+        for (Widget* child : widget->getChildren()) walk(child);
+    };
+    walk(&screen);
+    const size_t panelAt = std::find(order.begin(), order.end(), moving) - order.begin();
+    for (size_t i = panelAt + 1; i < order.size(); ++i) {
+        Widget* widget = order[i];
+        bool inside = false;
+        for (Widget* up = widget; up && !inside; up = up->getParent()) inside = up == moving;
+        if (inside || !(dynamic_cast<Label*>(widget) || dynamic_cast<YImage*>(widget))) continue;
+        const ofRectangle bounds = widget->getLocalBounds();
+        const AffineTransform m = widget->getWorldTransform();
+        const ofPoint from = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+        const ofPoint to = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+        const bool overlaps = from.x < rest.x + rest.width && to.x > rest.x && from.y < rest.y + rest.height &&
+                              to.y > rest.y;
+        EXPECT_FALSE(overlaps) << widget->getPath() << " is drawn over the winnings panel";
+    }
+    ASSERT_TRUE(screen.handleCommand("layout_move", {"right"}));
+    for (int frame = 0; frame < 40; ++frame) {
+        double elapsed = 16.0;
+        screen.update(elapsed);
+    }
+    EXPECT_GE(place().x, 1024.0f) << "and goes out again";
     screen.leave();
 }
