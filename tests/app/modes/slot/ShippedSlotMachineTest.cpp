@@ -110,6 +110,18 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
         for (int row = 0; row < 3; ++row)
             EXPECT_NE(namedDescendant(field, std::to_string(column) + "_" + std::to_string(row)), nullptr)
                 << column << "_" << row;
+    // Each line's glow lies over its row of cells, the field's frame aside.
+    for (int row = 0; row < 3; ++row) {
+        const TiXmlElement* glow = namedDescendant(root, "glow_" + std::to_string(row));
+        const TiXmlElement* first = namedDescendant(field, "0_" + std::to_string(row));
+        const TiXmlElement* last = namedDescendant(field, "2_" + std::to_string(row));
+        ASSERT_TRUE(glow && first && last) << row;
+        const int left = xmlGetInt(field, "x", 0) + xmlGetInt(first, "x", 0);
+        const int right = xmlGetInt(field, "x", 0) + xmlGetInt(last, "x", 0) + xmlGetInt(last, "width", 0);
+        EXPECT_EQ(xmlGetInt(glow, "x", 0), left) << "glow_" << row;
+        EXPECT_EQ(xmlGetInt(glow, "x", 0) + xmlGetInt(glow, "width", 0), right) << "glow_" << row;
+        EXPECT_EQ(xmlGetInt(glow, "y", 0), xmlGetInt(field, "y", 0) + xmlGetInt(first, "y", 0)) << "glow_" << row;
+    }
     const TiXmlElement* lock = namedDescendant(root, "lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_STREQ(lock->Value(), "LockWidget");
