@@ -197,6 +197,26 @@ std::string joined(const std::vector<std::string>& lines) {
     return out.str();
 }
 
+// The screen drawn as the game draws it, its backdrops left out: where each
+// draw that landed outside the window area fell.
+std::vector<std::string> drawsOutside(ShippedScreensWorld& world, Widget* screen, const Rect& windowArea) {
+    std::vector<Widget*> backdrops;
+    collectBackdrops(screen, backdrops);
+    for (Widget* backdrop : backdrops) backdrop->setVisible(false);
+    world.backend->clearCommands();
+    world.app().draw();
+    for (Widget* backdrop : backdrops) backdrop->setVisible(true);
+    std::vector<std::string> strays;
+    for (const Rect& r : drawnRects(world.backend->commands(), float(ScreenScaler::instance().windowHeight)))
+        if (r.x0 < windowArea.x0 - kSpill || r.y0 < windowArea.y0 - kSpill || r.x1 > windowArea.x1 + kSpill ||
+            r.y1 > windowArea.y1 + kSpill) {
+            std::ostringstream text;
+            text << "drawn at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+            strays.push_back(text.str());
+        }
+    return strays;
+}
+
 struct Setting {
     const char* language;
     uint32_t width, height;
@@ -225,20 +245,7 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
             continue;
         }
         ++checked;
-        std::vector<Widget*> backdrops;
-        collectBackdrops(screen, backdrops);
-        for (Widget* backdrop : backdrops) backdrop->setVisible(false);
-        world.backend->clearCommands();
-        app.draw();
-        for (Widget* backdrop : backdrops) backdrop->setVisible(true);
-        std::vector<std::string> strays;
-        for (const Rect& r : drawnRects(world.backend->commands(), float(scaler.windowHeight)))
-            if (r.x0 < windowArea.x0 - kSpill || r.y0 < windowArea.y0 - kSpill || r.x1 > windowArea.x1 + kSpill ||
-                r.y1 > windowArea.y1 + kSpill) {
-                std::ostringstream text;
-                text << "drawn at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
-                strays.push_back(text.str());
-            }
+        const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
         if (!strays.empty()) {
             std::vector<std::string> widgets;
             widgetsOutside(screen, designArea, false, widgets);
@@ -267,6 +274,7 @@ TEST(ShippedFrameMana, TheManaGlowStaysInsideTheDesignAreaForEveryCount) {
         const ScreenScaler& scaler = ScreenScaler::instance();
         const ofRectangle design =
             scaler.toWindowRect(ofRectangle(0, 0, float(scaler.designWidth), float(scaler.designHeight)));
+        const Rect windowArea{design.x, design.y, design.x + design.width, design.y + design.height};
         Layout* screen = world.show("Groups", kEntranceFrames);
         ASSERT_TRUE(screen && app.currentLayout() == screen) << "the play screen shows";
         Widget* glow = screen->findChild("glow", true);
@@ -277,18 +285,11 @@ TEST(ShippedFrameMana, TheManaGlowStaysInsideTheDesignAreaForEveryCount) {
             mana->spend(mana->count());
             mana->add(count, false);
             world.frame(16.0);
-            std::vector<Widget*> backdrops;
-            collectBackdrops(screen, backdrops);
-            for (Widget* backdrop : backdrops) backdrop->setVisible(false);
-            world.backend->clearCommands();
-            app.draw();
-            for (Widget* backdrop : backdrops) backdrop->setVisible(true);
-            for (const Rect& r : drawnRects(world.backend->commands(), float(scaler.windowHeight)))
-                EXPECT_FALSE(r.x0 < design.x - kSpill || r.y0 < design.y - kSpill ||
-                             r.x1 > design.x + design.width + kSpill || r.y1 > design.y + design.height + kSpill)
-                    << window.first << "x" << window.second << " with " << count << " mana: drawn at " << r.x0 << ","
-                    << r.y0 << " to " << r.x1 << "," << r.y1 << "; the glow ends at x "
-                    << glow->getFrame().x + glow->getFrame().width << " of its counter";
+            const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
+            EXPECT_TRUE(strays.empty()) << window.first << "x" << window.second << " with " << count
+                                        << " mana, the glow ending at x "
+                                        << glow->getFrame().x + glow->getFrame().width << " of its counter:"
+                                        << joined(strays);
         }
         app.getChangeWidgetController().switchNow("MainMenu");
     }
