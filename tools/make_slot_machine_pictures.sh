@@ -11,7 +11,9 @@
 #                     60x300, the lever: a grey shaft and a red knob at the
 #                     top, the middle and the bottom
 #   score_up.png      120x48, the ground of a "+win" popup
-#   log_panel.png     400x560, the ground of the log panel
+#   log_panel.png     400x560, the ground of the log panel: opaque inside its
+#                     rounded frame, since it slides in over the bets and
+#                     the lever
 # Running it again gives the same files (no time stamps are written).
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/data/resolution/1024x768/slot_machine"
@@ -56,5 +58,5 @@ lever 250 down
 convert -size 120x48 xc:none -fill '#2a060acc' -stroke '#d9a630' -strokewidth 3 \
     -draw 'roundrectangle 2,2 117,45 14,14' "${png[@]}" "$out/score_up.png"
 
-convert -size 400x560 xc:none -fill '#2a060ae6' -stroke '#d9a630' -strokewidth 4 \
+convert -size 400x560 xc:none -fill '#2a060a' -stroke '#d9a630' -strokewidth 4 \
     -draw 'roundrectangle 2,2 397,557 16,16' "${png[@]}" "$out/log_panel.png"

@@ -20,6 +20,8 @@
 #include "app/ShippedScreensWorld.h"
 #include "app/ShellCreators.h"
 #include "media/ScalingFont.h"
+#include "shop/Commodity.h"
+#include "shop/CommodityManager.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "utils/AffineTransform.h"
@@ -195,6 +197,26 @@ std::string joined(const std::vector<std::string>& lines) {
     return out.str();
 }
 
+// The screen drawn as the game draws it, its backdrops left out: where each
+// draw that landed outside the window area fell.
+std::vector<std::string> drawsOutside(ShippedScreensWorld& world, Widget* screen, const Rect& windowArea) {
+    std::vector<Widget*> backdrops;
+    collectBackdrops(screen, backdrops);
+    for (Widget* backdrop : backdrops) backdrop->setVisible(false);
+    world.backend->clearCommands();
+    world.app().draw();
+    for (Widget* backdrop : backdrops) backdrop->setVisible(true);
+    std::vector<std::string> strays;
+    for (const Rect& r : drawnRects(world.backend->commands(), float(ScreenScaler::instance().windowHeight)))
+        if (r.x0 < windowArea.x0 - kSpill || r.y0 < windowArea.y0 - kSpill || r.x1 > windowArea.x1 + kSpill ||
+            r.y1 > windowArea.y1 + kSpill) {
+            std::ostringstream text;
+            text << "drawn at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+            strays.push_back(text.str());
+        }
+    return strays;
+}
+
 struct Setting {
     const char* language;
     uint32_t width, height;
@@ -223,20 +245,7 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
             continue;
         }
         ++checked;
-        std::vector<Widget*> backdrops;
-        collectBackdrops(screen, backdrops);
-        for (Widget* backdrop : backdrops) backdrop->setVisible(false);
-        world.backend->clearCommands();
-        app.draw();
-        for (Widget* backdrop : backdrops) backdrop->setVisible(true);
-        std::vector<std::string> strays;
-        for (const Rect& r : drawnRects(world.backend->commands(), float(scaler.windowHeight)))
-            if (r.x0 < windowArea.x0 - kSpill || r.y0 < windowArea.y0 - kSpill || r.x1 > windowArea.x1 + kSpill ||
-                r.y1 > windowArea.y1 + kSpill) {
-                std::ostringstream text;
-                text << "drawn at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
-                strays.push_back(text.str());
-            }
+        const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
         if (!strays.empty()) {
             std::vector<std::string> widgets;
             widgetsOutside(screen, designArea, false, widgets);
@@ -252,6 +261,38 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
     }
     EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
     app.getChangeWidgetController().switchNow("MainMenu");
+}
+
+// The mana counter centres its glow on the number, so a short count puts the
+// glow nearest the right edge; every count from one digit to the largest a
+// player holds keeps it, and the rest of the play screen's status bar,
+// inside the design area.
+TEST(ShippedFrameMana, TheManaGlowStaysInsideTheDesignAreaForEveryCount) {
+    for (const auto& window : {std::make_pair(1366u, 768u), std::make_pair(1920u, 1080u), std::make_pair(922u, 518u)}) {
+        ShippedScreensWorld world("EN", window.first, window.second);
+        Application& app = world.app();
+        const ScreenScaler& scaler = ScreenScaler::instance();
+        const ofRectangle design =
+            scaler.toWindowRect(ofRectangle(0, 0, float(scaler.designWidth), float(scaler.designHeight)));
+        const Rect windowArea{design.x, design.y, design.x + design.width, design.y + design.height};
+        Layout* screen = world.show("Groups", kEntranceFrames);
+        ASSERT_TRUE(screen && app.currentLayout() == screen) << "the play screen shows";
+        Widget* glow = screen->findChild("glow", true);
+        ASSERT_NE(glow, nullptr);
+        Commodity* mana = app.getCommodityManager()->findCommodity("mana");
+        ASSERT_NE(mana, nullptr);
+        for (uint32_t count : {0u, 7u, 99u, 250u, 999999u}) {
+            mana->spend(mana->count());
+            mana->add(count, false);
+            world.frame(16.0);
+            const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
+            EXPECT_TRUE(strays.empty()) << window.first << "x" << window.second << " with " << count
+                                        << " mana, the glow ending at x "
+                                        << glow->getFrame().x + glow->getFrame().width << " of its counter:"
+                                        << joined(strays);
+        }
+        app.getChangeWidgetController().switchNow("MainMenu");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsAndLanguages, ShippedFrame,

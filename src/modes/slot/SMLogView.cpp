@@ -18,6 +18,7 @@ void SMLogView::loadFromXml(const std::string& basePath, const TiXmlElement* ele
     ScrollView::loadFromXml(basePath, element);
     if (const std::string* item = element->Attribute(std::string("item")))
         m_itemTemplate = resolveRelativePath(basePath, *item);
+    if (const std::string* empty = element->Attribute(std::string("empty"))) m_emptyNote = *empty;
 }
 
 void SMLogView::enter() {
@@ -41,9 +42,12 @@ bool SMLogView::onEvent(Event* event) {
 
 void SMLogView::rebuild() {
     removeAllItems();
-    if (m_itemTemplate.empty()) return;
     // A row's entering could reach the log; the copy keeps the walk safe.
     const std::deque<SMLogRecord> records = SMLog::instance().records();
+    Widget* parent = getParent();
+    if (Widget* note = parent && !m_emptyNote.empty() ? parent->findChild(m_emptyNote, false) : nullptr)
+        note->setVisible(records.empty());
+    if (m_itemTemplate.empty()) return;
     for (const SMLogRecord& record : records) {
         auto* item = new SMLogItem(record);
         item->loadFromFile(m_itemTemplate);

@@ -1,5 +1,6 @@
 // The slot machine's log list: a row per record, oldest first, made again on
-// entering and on each new record while shown; nothing without a row layout.
+// entering and on each new record while shown; nothing without a row layout;
+// the note beside it shown only while the log is empty.
 
 #include "modes/slot/SMLogView.h"
 
@@ -79,4 +80,17 @@ TEST_F(SMLogViewTest, WithoutAnItemLayoutItShowsNothing) {
     EXPECT_TRUE(bare->getItemTemplate().empty());
     EXPECT_TRUE(bare->getChildren().empty());
     EXPECT_EQ(rows(view).size(), 1u);
+}
+
+TEST_F(SMLogViewTest, TheEmptyNoteShowsOnlyWhileNoLineHasWon) {
+    Widget* note = screen.findChild("log_empty", false);
+    ASSERT_NE(note, nullptr);
+    screen.enter();
+    EXPECT_TRUE(note->isVisible()) << "an empty log says so";
+    SMLog::instance().add({"Greed", "Demon", "Greed", 15, 150});
+    EXPECT_FALSE(note->isVisible()) << "hidden by the first win";
+    screen.leave();
+    screen.enter();
+    EXPECT_FALSE(note->isVisible()) << "and on the next entry";
+    EXPECT_TRUE(bare->getChildren().empty()) << "a note that is not there changes nothing";
 }

@@ -1,22 +1,32 @@
 // The slot machine's shipped content: its rules name elements of the
-// episodes that have pictures, its achievements have icons, and every sound
-// it asks for by name is in the sound table and decodes.
+// episodes that have pictures, its achievements have icons, every sound it
+// asks for by name is in the sound table and decodes, and its winnings panel
+// hides what it slides over and says when nothing has been won.
 
 #include "modes/slot/SMRules.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
 #include "kit/CapturedStdout.h"
+#include "kit/ofImage.h"
 #include "media/ElementImagesManager2.h"
 #include "media/ImageManager.h"
 #include "media/ScalingImage.h"
+#include "modes/slot/SlotMachine.h"
+#include "shop/CommodityManager.h"
+#include "ui/Label.h"
+#include "ui/YImage.h"
+#include "utils/AffineTransform.h"
 #include "app/modes/slot/SlotWorld.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
@@ -100,6 +110,18 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
         for (int row = 0; row < 3; ++row)
             EXPECT_NE(namedDescendant(field, std::to_string(column) + "_" + std::to_string(row)), nullptr)
                 << column << "_" << row;
+    // Each line's glow lies over its row of cells, the field's frame aside.
+    for (int row = 0; row < 3; ++row) {
+        const TiXmlElement* glow = namedDescendant(root, "glow_" + std::to_string(row));
+        const TiXmlElement* first = namedDescendant(field, "0_" + std::to_string(row));
+        const TiXmlElement* last = namedDescendant(field, "2_" + std::to_string(row));
+        ASSERT_TRUE(glow && first && last) << row;
+        const int left = xmlGetInt(field, "x", 0) + xmlGetInt(first, "x", 0);
+        const int right = xmlGetInt(field, "x", 0) + xmlGetInt(last, "x", 0) + xmlGetInt(last, "width", 0);
+        EXPECT_EQ(xmlGetInt(glow, "x", 0), left) << "glow_" << row;
+        EXPECT_EQ(xmlGetInt(glow, "x", 0) + xmlGetInt(glow, "width", 0), right) << "glow_" << row;
+        EXPECT_EQ(xmlGetInt(glow, "y", 0), xmlGetInt(field, "y", 0) + xmlGetInt(first, "y", 0)) << "glow_" << row;
+    }
     const TiXmlElement* lock = namedDescendant(root, "lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_STREQ(lock->Value(), "LockWidget");
@@ -120,4 +142,99 @@ TEST(ShippedSlotMachine, TheScreenHasItsNineCellsThreeReelsALockAndADrum) {
     ASSERT_NE(picture, nullptr);
     const std::string image = resolveRelativePath("slot_machine/score_up.xml", xmlGetString(picture, "image", ""));
     EXPECT_TRUE(std::filesystem::exists(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + image)) << image;
+}
+
+// The winnings panel slides in over the bets, the mana counter and the lever:
+// its picture hides them everywhere but in the rounding of its corners, and
+// while no line has won, the panel says so instead of opening as an empty
+// frame.
+TEST(ShippedSlotMachine, TheWinningsPanelHidesWhatItCoversAndSaysWhenNothingWasWon) {
+    // Corners this far into the picture from both edges may be rounded off.
+    constexpr int kCorner = 20;
+    SlotWorld world(PK_DATA_DIR);
+    const std::string aspect = std::string(PK_DATA_DIR) + "/aspect/1024x768/";
+    TiXmlDocument layout;
+    ASSERT_TRUE(xmlLoadFile(&layout, aspect + "slot_machine.xml"));
+    const TiXmlElement* panel = namedDescendant(layout.RootElement(), "log_panel");
+    ASSERT_NE(panel, nullptr);
+    const TiXmlElement* ground = panel->FirstChildElement("Image");
+    ASSERT_NE(ground, nullptr) << "the panel's picture lies first, under the rest";
+    EXPECT_EQ(xmlGetInt(ground, "width", 0), xmlGetInt(panel, "width", -1)) << "the picture covers the panel";
+    EXPECT_EQ(xmlGetInt(ground, "height", 0), xmlGetInt(panel, "height", -1)) << "the picture covers the panel";
+    const std::string file = std::string(PK_DATA_DIR) + "/resolution/1024x768/" +
+                             resolveRelativePath("slot_machine.xml", xmlGetString(ground, "image", ""));
+    ofImage picture;
+    ASSERT_EQ(picture.decode(file), ofImage::kLoaded) << file;
+    const int bytes = picture.getBitsPerPixel() / 8;
+    const int width = static_cast<int>(picture.getPixelWidth());
+    const int height = static_cast<int>(picture.getPixelHeight());
+    int seeThrough = 0;
+    for (int y = 0; y < height && bytes == 4; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool corner = (x < kCorner || x >= width - kCorner) && (y < kCorner || y >= height - kCorner);
+            if (!corner && picture.getPixels()[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255) ++seeThrough;
+        }
+    EXPECT_EQ(seeThrough, 0) << file << " lets what lies under the panel show through";
+
+    world.app->getCommodityManager()->load(std::string(PK_DATA_DIR) + "/shop/commodities.xml");
+    SlotMachine screen;
+    screen.loadFromFile("slot_machine.xml");
+    ASSERT_TRUE(screen.isXmlLoaded());
+    const TiXmlElement* list = namedDescendant(panel, "log");
+    ASSERT_NE(list, nullptr);
+    auto* note = dynamic_cast<Label*>(screen.findChild(xmlGetString(list, "empty", ""), true));
+    ASSERT_NE(note, nullptr) << "the list names a text beside it for an empty log";
+    EXPECT_NE(note->getText(), "");
+    screen.enter();
+    EXPECT_TRUE(note->isVisible()) << "nothing won yet";
+    SMLog::instance().add({"Greed", "Demon", "Greed", 15, 150});
+    EXPECT_FALSE(note->isVisible()) << "the first win is listed instead";
+
+    // Moved in, the panel rests inside the screen, and whatever else lies
+    // where it rests (the tutorial texts too, which show in turn) is drawn
+    // before it, so under it.
+    Widget* moving = screen.findChild("log_panel", true);
+    ASSERT_NE(moving, nullptr);
+    auto place = [&] {
+        const ofRectangle bounds = moving->getLocalBounds();
+        const AffineTransform m = moving->getWorldTransform();
+        const ofPoint from = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+        const ofPoint to = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+        return ofRectangle(from.x, from.y, to.x - from.x, to.y - from.y);
+    };
+    ASSERT_TRUE(screen.handleCommand("layout_move", {"left"}));
+    for (int frame = 0; frame < 40; ++frame) {
+        double elapsed = 16.0;
+        screen.update(elapsed);
+    }
+    const ofRectangle rest = place();
+    EXPECT_GE(rest.x, 0.0f);
+    EXPECT_LE(rest.x + rest.width, 1024.0f) << "the panel comes in whole";
+    std::vector<Widget*> order;
+    std::function<void(Widget*)> walk = [&](Widget* widget) {
+        order.push_back(widget);
+        for (Widget* child : widget->getChildren()) walk(child);
+    };
+    walk(&screen);
+    const size_t panelAt = std::find(order.begin(), order.end(), moving) - order.begin();
+    for (size_t i = panelAt + 1; i < order.size(); ++i) {
+        Widget* widget = order[i];
+        bool inside = false;
+        for (Widget* up = widget; up && !inside; up = up->getParent()) inside = up == moving;
+        if (inside || !(dynamic_cast<Label*>(widget) || dynamic_cast<YImage*>(widget))) continue;
+        const ofRectangle bounds = widget->getLocalBounds();
+        const AffineTransform m = widget->getWorldTransform();
+        const ofPoint from = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+        const ofPoint to = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+        const bool overlaps = from.x < rest.x + rest.width && to.x > rest.x && from.y < rest.y + rest.height &&
+                              to.y > rest.y;
+        EXPECT_FALSE(overlaps) << widget->getPath() << " is drawn over the winnings panel";
+    }
+    ASSERT_TRUE(screen.handleCommand("layout_move", {"right"}));
+    for (int frame = 0; frame < 40; ++frame) {
+        double elapsed = 16.0;
+        screen.update(elapsed);
+    }
+    EXPECT_GE(place().x, 1024.0f) << "and goes out again";
+    screen.leave();
 }

@@ -196,10 +196,7 @@ protected:
 
     // The table peer as this player's cloud.
     void useTable(const httptest::EchoServer& peer) {
-        config().setString(ConfigKey::social_net_cloud_table_endpoint, "http://127.0.0.1:" + std::to_string(peer.port()));
-        config().setString(ConfigKey::social_net_cloud_account, "");
-        config().setString(std::string(ConfigKey::social_net_cloud_sas_prefix) + kTable,
-                           enciphered(accessQuery(kTable, "raud", "1", "9"), config().getString(ConfigKey::config_secret_key)));
+        useTablePeer(config(), peer.port(), accessQuery(kTable, "raud", "1", "9"));
     }
     // This player's copy on the table as another program could have put it:
     // the archive as given, with the progress counts.

@@ -48,13 +48,7 @@ protected:
         world.config().setString(ConfigKey::social_net_FaceBookUser, "1234567");
     }
     void write(const std::string& name, const std::string& text) { writeFileText(world.path(name), text); }
-    void useTable(int port, const std::string& query) {
-        world.config().setString(ConfigKey::social_net_cloud_table_endpoint,
-                                 "http://127.0.0.1:" + std::to_string(port));
-        world.config().setString(ConfigKey::social_net_cloud_account, "");
-        world.config().setString(std::string(ConfigKey::social_net_cloud_sas_prefix) + kTable,
-                                 enciphered(query, world.config().getString(ConfigKey::config_secret_key)));
-    }
+    void useTable(int port, const std::string& query) { useTablePeer(world.config(), port, query); }
     CloudTableTarget target(const std::string& partitionKey = "7", const std::string& rowKey = "1234567") {
         CloudTableTarget out;
         EXPECT_TRUE(cloudTableTarget(world.config(), kTable, partitionKey, rowKey, out));

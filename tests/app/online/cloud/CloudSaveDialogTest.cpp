@@ -1,20 +1,32 @@
 // The cloud dialog over the shipped main menu and its six shipped state
 // layouts: which layout each record shows, what each button answers, the
 // semi-black background lent to the screen, "black" over the whole window,
-// and a tree with both an upload button and its gray twin.
+// a tree with both an upload button and its gray twin, and what its message
+// line says once the player has uploaded through the table peer.
 
 #include "online/cloud/CloudSaveDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/PKCloudSyncProgressLabel.h"
 #include "app/ShippedDialogWorld.h"
+#include "app/online/cloud/TablePeerAccess.h"
+#include "core/FactoryRegistry.h"
+#include "core/FileText.h"
+#include "core/HttpTestServer.h"
+#include "online/cloud/CloudManager.h"
+#include "online/social/FaceBookHandler.h"
 #include "ui/DialogManager.h"
 #include "ui/FactoryKeys.h"
+#include "ui/Label.h"
+#include "ui/YMessageBox.h"
+#include "utils/Waiting.h"
 
 namespace {
 
@@ -46,6 +58,37 @@ protected:
         for (int i = 0; i < 10; ++i) world.frame(50);
     }
     YButton* button(const char* name) { return dynamic_cast<YButton*>(dialog.findChild(name, true)); }
+    // The text of the dialog's "message" label as laid out in its place;
+    // empty when the label is missing or hidden.
+    static std::string messageLine(Dialog& shown) {
+        auto* label = dynamic_cast<Label*>(shown.findChild("message", true));
+        if (!label || !label->isVisible()) return std::string();
+        label->layoutChildren();
+        return label->getResolvedText();
+    }
+    // Frames, with the answers the table peer hands to the main thread, until
+    // the condition holds.
+    bool frameUntil(const std::function<bool()>& done) {
+        return waiting::waitUntil(
+            [&] {
+                world.app().runMainThreadTasks();
+                world.frame(50);
+                return done();
+            },
+            std::chrono::seconds(30));
+    }
+    // No dialog or box shown, going or waiting: the last one's delegate has
+    // heard it close.
+    bool closedAll() {
+        DialogManager& queue = world.app().getDialogManager();
+        return !queue.currentDialog() && !queue.previousDialog() && queue.queued() == 0;
+    }
+    // The dialog or box the application shows once its appearance is over.
+    template <class Shown>
+    Shown* shownNow() {
+        DialogManager& queue = world.app().getDialogManager();
+        return queue.getState() == DialogManager::kIdle ? dynamic_cast<Shown*>(queue.currentDialog()) : nullptr;
+    }
 
     ShippedDialogWorld world;
     HeardAnswers heard;
@@ -79,6 +122,7 @@ TEST_F(CloudSaveDialogOnMenu, EachRecordAndModeHasItsStateLayout) {
         EXPECT_NE(dialog.downloadButton(), nullptr) << c.layout;
         EXPECT_NE(dialog.findChild("black", true), nullptr) << c.layout;
         EXPECT_EQ(button("facebook_button") != nullptr, c.mode == 0 && c.first < 0) << c.layout;
+        EXPECT_NE(messageLine(dialog), "") << "the message line says what was found: " << c.layout;
         dialog.cancel();
         settle();
         EXPECT_TRUE(dialog.getChildren().empty()) << "a closing empties the dialog: " << c.layout;
@@ -181,6 +225,51 @@ TEST_F(CloudSaveDialogOnMenu, TheUploadButtonWinsOverItsGrayTwin) {
     dialog.buttonClicked(upload);
     settle();
     EXPECT_EQ(heard.results, std::vector<int>{CloudSaveDialog::kUpload});
+}
+
+// The player connected to the social network uploads the first copy to the
+// table, then opens the dialog again: it now shows the copy's counts, and its
+// message line says what was found there as it did before the upload.
+TEST_F(CloudSaveDialogOnMenu, ReopenedAfterAnUploadItsMessageSaysTheCloudHoldsACopy) {
+    using namespace cloudpeer;
+    httptest::EchoServer peer("", "", {"--account", kAccount, "--key", kAccountKey}, tablePeerScript());
+    ASSERT_TRUE(peer.ok());
+    FactoryRegistry::registerClass("facebook", &createFactoryObject<FaceBookHandler>);
+    Application& app = world.app();
+    app.loadingFinished = true;
+    Config& config = *app.getConfig();
+    config.setString(ConfigKey::social_net_FaceBookToken, "token");
+    config.setString(ConfigKey::social_net_FaceBookUser, "1234567");
+    useTablePeer(config, peer.port(), accessQuery(kTable, "raud", "1", "9"));
+    // The shipped games, so the copy carries the progress a new player has.
+    app.getGameFlow()->init();
+    app.runMainThreadTasks();
+    ASSERT_GT(CloudManager::localProgress().main, 0);
+    writeFileText(world.saveFolder + "/first.xml", "<Save/>");
+    app.createCloudManager();
+    CloudManager& cloud = *app.getCloudManager();
+
+    cloud.onCloudButton(CloudManager::kModeTable);
+    CloudSaveDialog* shown = nullptr;
+    ASSERT_TRUE(frameUntil([&] { return (shown = shownNow<CloudSaveDialog>()) != nullptr; }));
+    ASSERT_EQ(shown->getXmlFile(), "message_box/message_box_cloud_sync_no_server.xml");
+    const std::string before = messageLine(*shown);
+    EXPECT_NE(before, "");
+    shown->buttonClicked(shown->uploadButton());
+    YMessageBox* box = nullptr;
+    ASSERT_TRUE(frameUntil([&] { return (box = shownNow<YMessageBox>()) != nullptr; }));
+    ASSERT_EQ(box->textKey(), "MESSAGEBOX_CLOUD_UPLOAD_SUCCESS");
+    world.tap(box->getButton("middle"));
+    ASSERT_TRUE(frameUntil([&] { return closedAll(); }));
+
+    cloud.onCloudButton(CloudManager::kModeTable);
+    ASSERT_TRUE(frameUntil([&] { return (shown = shownNow<CloudSaveDialog>()) != nullptr; }));
+    ASSERT_EQ(shown->getXmlFile(), "message_box/message_box_cloud_sync_server.xml");
+    const std::string after = messageLine(*shown);
+    EXPECT_NE(after, "") << "the line where the dialog said the cloud held no copy";
+    EXPECT_NE(after, before);
+    shown->cancel();
+    ASSERT_TRUE(frameUntil([&] { return closedAll(); }));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Config.h"
+#include "core/ConfigKeys.h"
+
 namespace cloudpeer {
 
 inline constexpr char kAccount[] = "pktestaccount";
@@ -78,6 +81,14 @@ inline std::string accessQuery(const std::string& table, const std::string& perm
     if (!firstKey.empty()) query += "&spk=" + firstKey;
     if (!lastKey.empty()) query += "&epk=" + lastKey;
     return query + "&sig=" + percentEncoded(base64Of(mac, macLength));
+}
+
+// The player's cloud table is the peer on this port, let in with the query.
+inline void useTablePeer(Config& config, int port, const std::string& query) {
+    config.setString(ConfigKey::social_net_cloud_table_endpoint, "http://127.0.0.1:" + std::to_string(port));
+    config.setString(ConfigKey::social_net_cloud_account, "");
+    config.setString(std::string(ConfigKey::social_net_cloud_sas_prefix) + kTable,
+                     enciphered(query, config.getString(ConfigKey::config_secret_key)));
 }
 
 }  // namespace cloudpeer
