@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything (game, tests, benchmarks) and
 # runs every test: the fuzz targets, the whole suite under
 # AddressSanitizer+UBSan (leak detection on, except in the tests that make a
-# GL context) and the whole suite under ThreadSanitizer, both under a virtual
-# display. The AddressSanitizer build also compiles the game and the
-# benchmarks, so everything is built once without a third, optimised build
+# GL context), every benchmark program once at its shortest in that tree, and
+# the whole suite under ThreadSanitizer, all under a virtual display. The
+# AddressSanitizer build also compiles the game and the benchmarks, so
+# everything is built once without a third, optimised build
 # (scripts/run-game.sh makes that one; benchmarks are timed from it by hand).
 #
 # A cold run has to stay well inside CI's limit, so the sanitizer trees
@@ -14,10 +15,11 @@
 # its programs do not each carry a copy of them (statically linked, that tree
 # outgrew a CI machine's disk); the ThreadSanitizer tree links statically and
 # without PIE, which halves a sanitizer program's start; the fuzz targets (one core each) run
-# beside the AddressSanitizer build, and the ThreadSanitizer tree is built at
-# low priority while the AddressSanitizer suite runs. A machine of fewer than
-# four cores runs these stages one after another instead: beside each other
-# they would only share the same cores and stretch every test's waits.
+# beside the AddressSanitizer build, and the ThreadSanitizer tree is built and
+# the benchmarks run at low priority while the AddressSanitizer suite runs. A
+# machine of fewer than four cores runs these stages one after another
+# instead: beside each other they would only share the same cores and stretch
+# every test's waits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -88,6 +90,39 @@ fi
 SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_SHARED_LIBRARIES=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
 
+# Every benchmark program runs once at its shortest, so that none rots
+# unseen (scripts/run-benchmarks.sh keeps each one's output in
+# build-asan/bench-runs/); nothing is timed. On four cores or more it runs
+# beside the AddressSanitizer tests, below their priority, half as many
+# programs at once as there are cores: most take a second or two, a few
+# that start the game take minutes, and the stage lasts as long as those.
+BENCH_PID=
+start_benchmarks() {
+  local jobs="$1"
+  rm -rf build-asan/bench-runs
+  (
+    renice -n 10 -p "$BASHPID" >/dev/null || true
+    # Its own display, searched for from another number than the tests' one,
+    # so that the two never race for the same.
+    JOBS="$jobs" xvfb-run -a -n 150 -s "-screen 0 1366x768x24 -noreset" bash scripts/run-benchmarks.sh build-asan
+  ) >build-asan/bench-runs.log 2>&1 &
+  BENCH_PID=$!
+}
+finish_benchmarks() {
+  local ran=0
+  wait "$BENCH_PID" && ran=1
+  cat build-asan/bench-runs.log
+  if [ "$ran" = 0 ]; then
+    stage_failed "benchmarks, once each at their shortest (build-asan/bench-runs.log):"
+    if [ -s build-asan/bench-runs/failed.txt ]; then
+      while IFS= read -r line; do FAILURES+=("    $line"); done <build-asan/bench-runs/failed.txt
+    fi
+  fi
+}
+if [ "$BESIDE" = 1 ]; then
+  start_benchmarks "$((JOBS / 2))"
+fi
+
 # The ThreadSanitizer tree builds meanwhile (on four cores or more), below
 # the tests' priority; its output is shown once the AddressSanitizer runs are
 # done.
@@ -109,6 +144,8 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
   || stage_failed "AddressSanitizer, tests with a GL context:" build-asan
 
 if [ "$BESIDE" = 0 ]; then
+  start_benchmarks "$JOBS"
+  finish_benchmarks
   start_fuzz
   if [ -n "$FUZZ_PID" ]; then
     wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
@@ -121,6 +158,9 @@ fi
 if [ -n "$FUZZ_PID" ]; then
   wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
   cat build-fuzz/run.log
+fi
+if [ "$BESIDE" = 1 ]; then
+  finish_benchmarks
 fi
 
 # Only races inside the GL driver and OpenAL's mixer are suppressed.

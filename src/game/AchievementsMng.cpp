@@ -70,15 +70,15 @@ AchievementsMng::AchievementsMng()
 {
     IReload::registerReloadable(this);
     loadDefinitions();
-    std::vector<std::string> unannounced = loadState();
+    LoadedState loaded = loadState();
     // Made on the loader thread, the manager only reads its files there; the
     // notifications, the save and the announcements belong to the main thread.
     AppServices* services = appServices();
     MainThreadQueue* queue = services ? &services->getMainThreadQueue() : nullptr;
     if (queue && !queue->isOwnerThread())
-        queue->post([this, unannounced] { finishLoading(unannounced); });
+        queue->post([this, loaded] { finishLoading(loaded); });
     else
-        finishLoading(unannounced);
+        finishLoading(loaded);
     EventManager* bus = EventManager::instance();
     for (const char* name : {event_check_achievement, mana_subtracted, event_inapp_buy, event_step_next_episode,
                              event_element_discovered, event_element_reaction_failed})
@@ -127,23 +127,24 @@ void AchievementsMng::loadDefinitions()
     }
 }
 
-std::vector<std::string> AchievementsMng::loadState()
+AchievementsMng::LoadedState AchievementsMng::loadState()
 {
-    std::vector<std::string> unannounced;
+    LoadedState loaded;
     std::string path = statePath();
     Device* device = getDevice();
     std::string text;
     if (path.empty() || !device || !readSavedDocument(path, text))
-        return unannounced;
+        return loaded;
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
-        // The file stays until the player earns something; a copy survives
-        // the first save.
+        // Once the text is safe aside, the state read takes its place, so a
+        // damaged file is not read, logged and copied again at every start.
         logMessage(OF_ERROR, "Achievements state %s cannot be read; it is kept as %s.broken", path.c_str(),
                    path.c_str());
-        if (!text.empty() && !device->writeDocument(path + ".broken", text))
+        loaded.setAside = text.empty() || device->writeDocument(path + ".broken", text);
+        if (!loaded.setAside)
             logMessage(OF_ERROR, "Could not keep the unreadable achievements state as %s.broken", path.c_str());
-        return unannounced;
+        return loaded;
     }
     for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Achievement"); entry;
          entry = entry->NextSiblingElement("Achievement")) {
@@ -155,20 +156,20 @@ std::vector<std::string> AchievementsMng::loadState()
         achievement->countdown = xmlGetInt(entry, "dt", 0);
         if (achievement->done && !achievement->animationComplete) {
             achievement->animationComplete = true;
-            unannounced.push_back(achievement->openfeintid);
+            loaded.unannounced.push_back(achievement->openfeintid);
         }
     }
-    return unannounced;
+    return loaded;
 }
 
-void AchievementsMng::finishLoading(const std::vector<std::string>& unannounced)
+void AchievementsMng::finishLoading(const LoadedState& loaded)
 {
     // By id: a reload before a posted call drops the achievements it read.
-    for (const std::string& id : unannounced) {
+    for (const std::string& id : loaded.unannounced) {
         if (const Achievement* achievement = findAchievement(id))
             addNotification(*achievement);
     }
-    if (!unannounced.empty())
+    if (!loaded.unannounced.empty() || loaded.setAside)
         save();
     announceAll();
 }

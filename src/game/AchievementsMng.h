@@ -89,12 +89,20 @@ public:
     void onTimer(double& elapsed) override;
 
 private:
+    // What reading the state file found for the main thread to finish.
+    struct LoadedState {
+        // The achievements done but never announced (now marked announced).
+        std::vector<std::string> unannounced;
+        // The file did not read and is kept as ".broken": the state read
+        // (none done) is to take its place.
+        bool setAside = false;
+    };
+
     void loadDefinitions();
-    // Reads the state file; answers the ids of the achievements that are
-    // done but were never announced (now marked announced).
-    std::vector<std::string> loadState();
-    // Notifies and saves those, then announces every achievement.
-    void finishLoading(const std::vector<std::string>& unannounced);
+    LoadedState loadState();
+    // Notifies the unannounced ones, saves when they or a file set aside ask
+    // for it, then announces every achievement.
+    void finishLoading(const LoadedState& loaded);
     // Sends "event_achievement" for every achievement with its name blanked
     // for the send: the store client sets the done ones, while listeners that
     // report achievements by name report nothing.

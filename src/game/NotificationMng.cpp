@@ -121,7 +121,11 @@ void NotificationMng::load()
     if (!xmlParseText(&document, text) || !document.RootElement()) {
         logMessage(OF_ERROR, "Notification log %s does not parse; it is kept as %s.broken and the log starts empty",
                    path.c_str(), path.c_str());
-        if (!device->writeDocument(path + ".broken", text))
+        // Once the text is safe aside, the empty log takes its place, so a
+        // damaged file is not read, logged and copied again at every start.
+        if (device->writeDocument(path + ".broken", text))
+            save();
+        else
             logMessage(OF_ERROR, "Could not keep the unreadable notification log as %s.broken", path.c_str());
         return;
     }

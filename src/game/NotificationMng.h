@@ -41,7 +41,7 @@ public:
     bool save();
     // Replaces the log by the save file's records. A missing file leaves the
     // log empty and the new-count as it was; a broken one is kept beside as
-    // "<name>.broken".
+    // "<name>.broken" and then replaced by the empty log.
     void load();
     void clear();
     void reload() override { load(); }

@@ -54,7 +54,12 @@ void TurorialMng::load() {
     if (!xmlParseText(&document, text) || !document.RootElement()) {
         logMessage(OF_ERROR, "Tutorial save %s does not parse; it is kept as %s.broken and the tutorials start new",
                    path.c_str(), path.c_str());
-        getDevice()->writeDocument(path + ".broken", text);
+        // Once the text is safe aside, the tutorials' new states take its
+        // place, so a damaged file is not read again at every start.
+        if (getDevice()->writeDocument(path + ".broken", text))
+            save();
+        else
+            logMessage(OF_ERROR, "Could not keep the unreadable tutorial save as %s.broken", path.c_str());
         return;
     }
     for (const TiXmlElement* child = document.RootElement()->FirstChildElement("Tutorial"); child;

@@ -27,7 +27,7 @@ public:
     void addTutorial(ATutorial* tutorial);
     // The saved states of the tutorials added so far, by id; unknown ids are
     // skipped. A missing file leaves them; a broken one is logged, kept as
-    // ".broken" and leaves them.
+    // ".broken", leaves them and is replaced by their states.
     void load();
     // Every tutorial's state, written whole through the background writer
     // (a temporary file renamed over the old one).

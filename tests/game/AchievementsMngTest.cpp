@@ -366,7 +366,7 @@ TEST_F(AchievementsMngTest, ParametersOfAnotherKindAreIgnored)
     EXPECT_TRUE(RecordingChecker::calls().empty());
 }
 
-TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)
+TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideThenReplacedAndEverythingStartsOpen)
 {
     const std::string deep = deeplyNestedXml("Achievements", 50000);
     const std::string broken = "<Achievements><Achievement done=\"1\" openfeintid=\"alpha\"";
@@ -375,9 +375,17 @@ TEST_F(AchievementsMngTest, BrokenStateIsKeptAsideAndEverythingStartsOpen)
         AchievementsMng& achievements = make();
         EXPECT_FALSE(achievements.findAchievement("alpha")->done);
         EXPECT_EQ(readFileText(statePath() + ".broken"), text);
-        EXPECT_EQ(state(), text);
+        EXPECT_NE(state().find("done=\"0\" animationComplete=\"0\" openfeintid=\"alpha\""), std::string::npos)
+            << "once aside, the damaged file is replaced by the state read, not read again at every start";
     }
-    AchievementsMng& achievements = *manager;
+
+    // Where the copy cannot be kept (a folder stands in its place), the
+    // damaged file is not written over before the player earns something.
+    std::filesystem::remove(statePath() + ".broken");
+    std::filesystem::create_directory(statePath() + ".broken");
+    writeState(broken);
+    AchievementsMng& achievements = make();
+    EXPECT_EQ(state(), broken);
 
     achievements.unlock("beta");
     EXPECT_NE(state().find("done=\"1\" animationComplete=\"1\" openfeintid=\"beta\""), std::string::npos);

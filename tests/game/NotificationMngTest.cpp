@@ -21,7 +21,8 @@ namespace {
 const char kSave[] = "save/notifications_save.xml";
 const char kDictionary[] = "res/data/layouts_dictionary.xml";
 
-// Counts the reads of shipped resources, to see how often the dictionary is parsed.
+// Counts the reads of shipped resources, to see how often the dictionary is
+// parsed; can refuse to write the copies of damaged files.
 class CountingDevice : public MemoryDevice {
 public:
     bool readResource(const std::string& path, std::string& text) override
@@ -29,7 +30,13 @@ public:
         ++resourceReads[path];
         return MemoryDevice::readResource(path, text);
     }
+    bool writeDocument(const std::string& path, const std::string& text) override
+    {
+        const bool copy = path.size() > 7 && path.compare(path.size() - 7, 7, ".broken") == 0;
+        return !(copy && refuseBrokenCopies) && MemoryDevice::writeDocument(path, text);
+    }
     std::map<std::string, int> resourceReads;
+    bool refuseBrokenCopies = false;
 };
 
 // An in-memory device, the program's services over "res" and "save", and the
@@ -187,7 +194,7 @@ TEST_F(NotificationMngTest, LoadingSkipsWhatItDoesNotKnowAndFillsDefaults)
     EXPECT_EQ(log.notifications()[2]->layoutKey, "shop");
 }
 
-TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAside)
+TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAsideThenReplaced)
 {
     NotificationMng log;
     log.addNotification(new NotificationInfo("A", "", "", ""));
@@ -199,11 +206,19 @@ TEST_F(NotificationMngTest, AMissingFileKeepsTheCountAndABrokenOneIsKeptAside)
 
     for (const std::string& broken :
          {std::string("<Notifications><NewInLogCount>3</NewInLog"), deeplyNestedXml("Notifications", 50000)}) {
-        device->file(kSave) = broken;
-        log.load();
-        EXPECT_TRUE(log.notifications().empty());
-        EXPECT_EQ(device->file(std::string(kSave) + ".broken"), broken);
-        EXPECT_EQ(device->file(kSave), broken) << "nothing is written over until the log changes";
+        for (const bool keepsCopy : {true, false}) {
+            device->refuseBrokenCopies = !keepsCopy;
+            device->file(kSave) = broken;
+            log.load();
+            EXPECT_TRUE(log.notifications().empty());
+            if (keepsCopy) {
+                EXPECT_EQ(device->file(std::string(kSave) + ".broken"), broken);
+                EXPECT_EQ(savedChildren(), (std::vector<std::string>{"NewInLogCount=1"}))
+                    << "once aside, the empty log takes its place";
+            } else {
+                EXPECT_EQ(device->file(kSave), broken) << "not written over while no copy of it is kept";
+            }
+        }
     }
 }
 

@@ -171,6 +171,15 @@ std::string absurdCounts(const std::string& encoded) {
     return withSettingLines(encoded, "reactions_count -2147483648\nsession_num many\nfortune_spin_count 1e9\n");
 }
 
+// An achievements state that reads well but is some 50 MB long.
+std::string hugeAchievements() {
+    std::string text = "<Achievements>";
+    const std::string entry = "<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"701332\" dt=\"0\" />";
+    text.reserve((50u << 20) + 64);
+    while (text.size() < (50u << 20)) text += entry;
+    return asStored(text + "</Achievements>");
+}
+
 std::string hugeOrders() {
     std::string text;
     text.reserve(50u << 20);
@@ -221,6 +230,15 @@ const HostileFile kCases[] = {
      "the line of \"hostile_huge_value\" is 52428819 bytes long"},
     {"HugeOrders", SteamDevice::kOrderRecord, [](const std::string&) { return hugeOrders(); }, After::SetAside,
      "steam_inapp_enable 1\n", "SteamDevice: steam_orders.txt holds "},
+    {"DeepNotifications", "notifications_save.xml",
+     [](const std::string&) { return asStored(nested("Notifications", 100000)); }, After::SetAside, "",
+     "notifications_save.xml does not parse"},
+    // A new player's game has written no tutorial state yet.
+    {"CutTutorials", "tutorials_save.xml",
+     [](const std::string&) { return asStored("<Tutoruals><Tutorial id=\"tut_planet_1\" comp"); },
+     After::SetAside, "", "tutorials_save.xml does not parse"},
+    {"HugeAchievements", "achievements_save.xml", [](const std::string&) { return hugeAchievements(); },
+     After::SetAside, "", "achievements_save.xml cannot be read"},
     {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); }, After::Any},
     {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, After::Any},
 };
@@ -270,15 +288,20 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
         std::string log;
         startAndClose(display, setup.home(), start, &log);
         if (HasFatalFailure()) return;
+        // Told once; a second start that reads the same damage again has
+        // left it in place.
         if (*hostile.logged && start == std::string("the first start on the hostile file")) {
             EXPECT_NE(log.find(hostile.logged), std::string::npos) << "not told: " << hostile.logged << "\n" << log;
+        } else if (*hostile.logged) {
+            EXPECT_EQ(log.find(hostile.logged), std::string::npos) << "told again: " << hostile.logged << "\n" << log;
         }
         EXPECT_EQ(savedElements(readFile(data / kEpisodeSave)), played) << start;
         EXPECT_NE(base64Decode(readFile(data / "config.txt")).find(kSettingMarker), std::string::npos) << start;
     }
     if (hostile.after != After::Any) {
         const std::string now = readFile(data / hostile.file);
-        EXPECT_NE(now, hostileText) << "left in place to be found at every start";
+        // Not EXPECT_NE: it would print tens of megabytes.
+        EXPECT_TRUE(now != hostileText) << "left in place to be found at every start";
         if (hostile.after == After::SetAside) {
             EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
         } else {

@@ -1,0 +1,89 @@
+"""Tests of the test command's benchmark stage (scripts/run-benchmarks.sh).
+
+Run from this folder:
+    python3 -m unittest -v test_run_benchmarks
+
+A real Google Benchmark program, built with AddressSanitizer, behaves as the
+name it is started under says (fixtures/bench_behaviours.cpp). The stage runs
+copies of it from a build tree of its own and must name each program that
+aborted, left a sanitizer report (its own or a child's), skipped with an
+error, never ended or was not built, with the reason, print their output,
+and pass the one that ran clean.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+STAGE = os.path.join(REPO, "scripts", "run-benchmarks.sh")
+SOURCE = os.path.join(HERE, "fixtures", "bench_behaviours.cpp")
+
+# What the stage says of each program; None: it ran clean.
+EXPECTED = {
+    "bench_Clean": None,
+    "bench_Skips": "reported an error or skipped with one: 'its fixture is missing'",
+    "bench_Aborts": "ended on signal 6 (ABRT)",
+    "bench_ReadsFreed": "exited with status 1; left a sanitizer report",
+    "bench_ChildReadsFreed": "left a sanitizer report",
+}
+
+
+def stage_environment(**extra):
+    # The stage chooses the sanitizer options of the programs it runs.
+    env = {k: v for k, v in os.environ.items() if not k.endswith("SAN_OPTIONS")}
+    env.update(extra)
+    return env
+
+
+class BenchmarkStage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tree = tempfile.mkdtemp(prefix="bench-stage-")
+        os.mkdir(os.path.join(cls.tree, "bench"))
+        program = os.path.join(cls.tree, "bench", "bench_Clean")
+        compiler = os.environ.get("CXX", "c++")
+        subprocess.run([compiler, "-std=c++17", "-O0", "-g0", "-fsanitize=address", SOURCE, "-o", program,
+                        "-lbenchmark", "-lpthread"], check=True)
+        for name in list(EXPECTED) + ["bench_Hangs"]:
+            if name != "bench_Clean":
+                shutil.copy(program, os.path.join(cls.tree, "bench", name))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tree)
+
+    def run_stage(self, names, **env):
+        result = subprocess.run(["bash", STAGE, self.tree] + names, capture_output=True, text=True,
+                                env=stage_environment(JOBS="3", **env))
+        with open(os.path.join(self.tree, "bench-runs", "failed.txt")) as listed:
+            failed = dict(line.rstrip("\n").split(": ", 1) for line in listed)
+        return result, failed
+
+    def test_names_each_failing_program_with_its_reason_and_prints_its_output(self):
+        result, failed = self.run_stage(list(EXPECTED))
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(failed, {name: why for name, why in EXPECTED.items() if why})
+        self.assertIn("ERROR OCCURRED: 'its fixture is missing'", result.stdout)
+        self.assertIn("ERROR: AddressSanitizer: heap-use-after-free", result.stdout)
+        self.assertIn("benchmarks: 1 of 5 programs ran clean", result.stdout)
+
+    def test_a_clean_program_passes_with_its_results_kept(self):
+        result, failed = self.run_stage(["bench_Clean"])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(failed, {})
+        with open(os.path.join(self.tree, "bench-runs", "bench_Clean.json")) as results:
+            self.assertIn('"name": "BM_Behaviour"', results.read())
+
+    def test_a_program_that_never_ends_or_was_not_built_fails(self):
+        result, failed = self.run_stage(["bench_Hangs", "bench_Missing"], BENCH_LIMIT_SECONDS="2")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(failed, {"bench_Hangs": "did not end within 2 s",
+                                  "bench_Missing": "is not built"})
+
+
+if __name__ == "__main__":
+    unittest.main()
