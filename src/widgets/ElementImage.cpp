@@ -84,8 +84,13 @@ void ElementImage::refresh() {
     const ofRectangle& picture = m_pictureLayer.rect;
     m_pictureOffset.x = (state.width - picture.width) * 0.5f;
     m_pictureOffset.y = (state.height - picture.height) * 0.5f;
-    // The picture moves up to make room for the caption.
-    if (m_showCaption) m_pictureOffset.y *= 0.75f;
+    // The picture moves up to make room for the caption: a quarter of its
+    // margin, and further while it would reach into the caption's box. The
+    // element pictures fill their cells, so a caption over the picture's
+    // lower edge would be drawn on it; a box moved down instead would end on
+    // the card's border.
+    if (m_showCaption)
+        m_pictureOffset.y = std::max(0.0f, std::min(m_pictureOffset.y * 0.75f, captionRect().y - picture.height));
 
     m_captionRuns.clear();
     m_captionText.clear();
@@ -101,10 +106,8 @@ ofRectangle ElementImage::captionRect() const {
     const float width = pictureWidth == 0.0f ? stateWidth - 12.0f : pictureWidth;
     float height = stateHeight - pictureHeight - 2.0f * margin;
     if (height == 0.0f) height = stateHeight - 4.0f;
-    // The picture stands higher while the caption shows; a caption that
-    // started above the picture's lower edge would run under it.
-    const float top = std::max(pictureHeight + margin - 3.0f, m_pictureOffset.y + pictureHeight);
-    return ofRectangle((stateWidth - (width + 12.0f)) * 0.5f + 1.0f, top, width + 12.0f, height + 4.0f);
+    return ofRectangle((stateWidth - (width + 12.0f)) * 0.5f + 1.0f, pictureHeight + margin - 3.0f, width + 12.0f,
+                       height + 4.0f);
 }
 
 void ElementImage::updateImages() {

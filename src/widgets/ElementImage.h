@@ -95,7 +95,8 @@ public:
 protected:
     void drawLayer(const ElementImageLayer& layer, float x, float y);
     // The caption box, in the frame picture's units: as wide as the picture
-    // plus 12, from the lower edge of the picture as it is drawn.
+    // plus 12, from 3 above the lower edge the picture would have in the
+    // middle of the frame's margin; the picture stands above it.
     ofRectangle captionRect() const;
     // The new icon takes its frame picture's natural size.
     void fitFrameToBorder();

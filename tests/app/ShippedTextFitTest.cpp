@@ -9,9 +9,11 @@
 // the labels the screens fill from code with names of the world, templates
 // that take a name, achievements, quotes, tutorial lines and credits
 // (kFilledLabels, with every such text); the element tiles' captions with
-// every element name; the group tiles' name bands with every group name at
-// every size a screen gives the tiles. Texts, names and layouts are read
-// from the shipped data; nothing is listed here but which label shows what.
+// every element name, in their boxes and, as the tiles draw them at every
+// size a screen gives them, on their cards; the group tiles' name bands with
+// every group name at every size a screen gives the tiles. Texts, names and
+// layouts are read from the shipped data; nothing is listed here but which
+// label shows what.
 // A failure names the file, the widget, the language and the text.
 
 #include <gtest/gtest.h>
@@ -542,9 +544,10 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
             ASSERT_NE(font, nullptr);
             const ofRectangle box = tile.getCaptionRect();
             const float pictureBottom = tile.getPictureOffset().y + tile.getPictureLayer().rect.height;
-            if (name == *names.begin())
+            if (name == *names.begin()) {
                 EXPECT_GE(box.y, pictureBottom) << "element tile " << name << ": the caption starts at " << box.y
                                                 << ", under the picture, which ends at " << pictureBottom;
+            }
             const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true);
             EXPECT_EQ(faults(fit, box.width, box.height, true), "")
                 << "element tile [" << shipped.language << "] " << name << " " << shown(tile.getCaptionText())
@@ -552,6 +555,185 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
                 << " in caption font " << tile.getCaptionFontLevel();
         }
     }
+}
+
+// Where the screens show element tiles with their captions: a widget of a
+// shipped layout, and the frame a tile takes there: its card's own shape
+// fitted inside the widget, or the tile's own size where the widget only
+// holds it.
+struct ElementTilePlace {
+    const char* file;
+    const char* widget;  // the end of its path of names below the file's root
+    bool ownSize;
+};
+const ElementTilePlace kElementTilePlaces[] = {
+    {"landscape/game_page.xml", "/elements_placeholder/0", true},  // the panes' slots
+    {"alphabet/search_page.xml", "/search", true},                 // the A-Z lists
+    {"encyclopedia/encyclopedia_header.xml", "/element_placeholder", true},
+    {"reaction_result_landscape.xml", "/elements", false},
+    {"reaction_result.xml", "/elements", false},
+    {"reaction_log/reaction_item.xml", "/1", false},  // the log's rows
+    {"slot_machine.xml", "/field/0_0", false},
+};
+
+// The frame of the layout's widget whose path of names ends in `end`.
+ofRectangle layoutWidgetFrame(const std::string& file, const std::string& end) {
+    ofRectangle found;
+    std::function<bool(const TiXmlElement*, const std::string&)> walk = [&](const TiXmlElement* element,
+                                                                           const std::string& path) {
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            const std::string here = path + "/" + xmlGetString(child, "name", std::string());
+            if (endsWith(here, end)) {
+                found = ofRectangle(0.0f, 0.0f, xmlGetFloat(child, "width", 0.0f), xmlGetFloat(child, "height", 0.0f));
+                return true;
+            }
+            if (walk(child, here)) return true;
+        }
+        return false;
+    };
+    if (const TiXmlElement* root = getXmlDocument(kAspect + file)->RootElement()) walk(root, "");
+    return found;
+}
+
+// A frame picture of the element tiles, read from its sheet by the image
+// decoder: one pixel to one unit of the tile at its own size.
+struct TileFramePicture {
+    std::string name;
+    std::unique_ptr<ofImage> sheet;
+    ofRectangle region;
+
+    // Whether the unit square at (x, y) of the tile lies on the card's pale
+    // face, off its border and off the shadow around it.
+    bool onFace(int x, int y) const {
+        if (x < 0 || y < 0 || x >= int(region.width) || y >= int(region.height)) return false;
+        const uint8_t* p = sheet->getPixels() + (size_t(region.y + y) * sheet->getPixelWidth() + size_t(region.x + x)) *
+                                                    (sheet->getBitsPerPixel() / 8);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2] >= 200.0f;
+    }
+};
+
+// The frame pictures of the states that show a caption, each read from the
+// sheet the element picture description puts its region on.
+std::vector<TileFramePicture> captionedTileFrames(const ElementImagesManager2& manager) {
+    std::vector<TileFramePicture> frames;
+    const std::string folder = kRoot + "/resolution/1024x768/";
+    TiXmlDocument description;
+    if (!xmlLoadFile(&description, folder + "elements/elements.xml") || !description.RootElement()) return frames;
+    const TiXmlElement* regions = description.RootElement()->NextSiblingElement("Regions");
+    for (const int32_t state : {kStateSolid, kStateNoPair, kStateFinal, kStateGhost}) {
+        const auto record = manager.stateImages().find(state);
+        if (record == manager.stateImages().end()) continue;
+        for (const TiXmlElement* region = regions ? regions->FirstChildElement("Region") : nullptr; region;
+             region = region->NextSiblingElement("Region")) {
+            if (xmlGetString(region, "name", std::string()) != record->second.path) continue;
+            TileFramePicture frame{record->second.path, std::make_unique<ofImage>(), record->second.rect};
+            const std::string sheet = folder + "elements/" + xmlGetString(region, "path", std::string());
+            if (frame.sheet->decode(sheet) != ofImage::kLoaded || frame.sheet->getBitsPerPixel() < 24 ||
+                xmlGetFloat(region, "x", -1.0f) != frame.region.x || xmlGetFloat(region, "y", -1.0f) != frame.region.y)
+                continue;
+            frames.push_back(std::move(frame));
+        }
+    }
+    return frames;
+}
+
+// The caption as the tile draws it at its frame: the ink of each glyph (its
+// drawn cell less the cell's empty margin) in the frame's units, and the
+// scale the whole tile is drawn at.
+struct DrawnCaption {
+    std::vector<ofRectangle> glyphs;
+    float scale = 1.0f;
+};
+
+DrawnCaption drawCaptionOf(ElementImage& tile, RecordingGraphicsBackend& backend) {
+    DrawnCaption drawn;
+    ScalingFont* font = tile.captionLevelFont();
+    if (!font) return drawn;
+    std::set<TextureId> pages;
+    for (const ofTrueTypeFont::Page& page : font->getPages()) pages.insert(page.texture);
+    const float margin = float(ofTrueTypeFont::kMargin) / font->getScale();
+    backend.clearCommands();
+    tile.drawSelf();
+    std::vector<float> scales{1.0f};
+    for (const GraphicsCommand& c : backend.commands()) {
+        if (c.kind == GraphicsCommandKind::PushMatrix) scales.push_back(scales.back());
+        if (c.kind == GraphicsCommandKind::PopMatrix && scales.size() > 1) scales.pop_back();
+        if (c.kind == GraphicsCommandKind::Scale) scales.back() *= c.values[0];
+        if (scales.back() != 1.0f) drawn.scale = scales.back();
+        if (c.kind != GraphicsCommandKind::Triangles || !pages.count(c.texture)) continue;
+        // Two triangles a glyph.
+        for (size_t i = 0; i + 6 <= c.vertices.size(); i += 6) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (size_t v = i; v < i + 6; ++v) {
+                x0 = std::min(x0, c.vertices[v].x);
+                y0 = std::min(y0, c.vertices[v].y);
+                x1 = std::max(x1, c.vertices[v].x);
+                y1 = std::max(y1, c.vertices[v].y);
+            }
+            const float k = scales.back();
+            drawn.glyphs.emplace_back((x0 + margin) * k, (y0 + margin) * k, (x1 - x0 - 2 * margin) * k,
+                                      (y1 - y0 - 2 * margin) * k);
+        }
+    }
+    return drawn;
+}
+
+// What the player reads in every tile: each glyph of every element's caption,
+// as the tile draws it at each size a screen gives it, lies on the card's
+// pale face, off its border, in every frame a caption is shown in.
+TEST_F(ShippedTextFit, EveryElementCaptionIsDrawnOnItsCardAtEverySizeATileIsShown) {
+    const std::vector<TileFramePicture> frames =
+        captionedTileFrames(*shipped.environment.application.getElementImagesManager());
+    ASSERT_EQ(frames.size(), 4u) << "the captioned frame pictures were not read from their sheet";
+    std::vector<std::pair<std::string, ofRectangle>> places;
+    for (const ElementTilePlace& place : kElementTilePlaces) {
+        const ofRectangle frame = layoutWidgetFrame(place.file, place.widget);
+        EXPECT_GT(frame.width * frame.height, 0.0f) << place.file << " has no widget " << place.widget;
+        places.emplace_back(std::string(place.file) + " " + place.widget, place.ownSize ? ofRectangle() : frame);
+    }
+    std::set<std::string> names = world.elements;
+    for (const char* digit : LayoutPinCode::kDigitElements) names.insert(digit);
+    size_t glyphs = 0;
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        for (const std::string& name : names) {
+            ElementImage tile(name);
+            const ofRectangle ownFrame = tile.getFrame();
+            for (const auto& [where, box] : places) {
+                if (box.width > 0.0f) {
+                    tile.fitFrameInside(box);
+                } else {
+                    tile.setFrame(ownFrame);
+                }
+                const DrawnCaption caption = drawCaptionOf(tile, *shipped.backend);
+                std::string off;
+                for (const ofRectangle& glyph : caption.glyphs) {
+                    ++glyphs;
+                    // The unit squares just beyond the glyph's corners, in
+                    // the tile's own units: ink that touches the border
+                    // reads as cut by it.
+                    const int x0 = int(std::floor(glyph.x / caption.scale + 0.01f)) - 1;
+                    const int y0 = int(std::floor(glyph.y / caption.scale + 0.01f)) - 1;
+                    const int x1 = int(std::ceil((glyph.x + glyph.width) / caption.scale - 0.01f));
+                    const int y1 = int(std::ceil((glyph.y + glyph.height) / caption.scale - 0.01f));
+                    for (const TileFramePicture& frame : frames)
+                        for (const auto& [x, y] : {std::pair<int, int>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+                            if (off.empty() && !frame.onFace(x, y))
+                                off = "a glyph's ink " + std::to_string(glyph.x) + "," + std::to_string(glyph.y) +
+                                      " to " + std::to_string(glyph.x + glyph.width) + "," +
+                                      std::to_string(glyph.y + glyph.height) + " leaves the card of " + frame.name +
+                                      " at " + std::to_string(x) + "," + std::to_string(y);
+                }
+                EXPECT_EQ(off, "") << where << ": a tile of " << tile.getFrame().width << "x"
+                                   << tile.getFrame().height << " [" << shipped.language << "] " << name << " "
+                                   << shown(tile.getCaptionText()) << " in caption font "
+                                   << tile.getCaptionFontLevel();
+                // One place is enough to name a caption that does not fit.
+                if (!off.empty()) break;
+            }
+        }
+    }
+    EXPECT_GT(glyphs, names.size() * places.size());
 }
 
 // The screens that show group tiles, and the widget whose height a tile

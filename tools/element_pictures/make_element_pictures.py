@@ -253,7 +253,11 @@ def fallback_cell(eid, initial, colour):
 
 
 def card_box(scale):
-    return (3 * scale, 2 * scale, (TILE_W - 4) * scale, (TILE_H - 5) * scale)
+    """The card inside its frame; the shadow falls in the frame's margins. It
+    is as wide as the frame allows: the game's caption box is 12 wider than
+    the picture, and a wrapped line may stand a little past that box, which
+    must keep clear of the card's border."""
+    return (2 * scale, 2 * scale, (TILE_W - 2) * scale, (TILE_H - 5) * scale)
 
 
 def state_picture(kind):

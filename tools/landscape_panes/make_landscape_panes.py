@@ -40,8 +40,10 @@ import make_element_pictures as pictures  # noqa: E402  (glyph loading and fitti
 ASPECT = os.path.join("aspect", "1024x768")
 IMAGE_SET = os.path.join("resolution", "1024x768")
 
-# The page of one pane, in design units.
+# The page of one pane, in design units. The play screens' toolbar covers its
+# last 60 units: the group grid ends above it.
 PAGE_W, PAGE_H = 500, 700
+GRID_H = PAGE_H - 60
 GROUP_CELL = pictures.GROUP_CELL
 SKETCH_W, SKETCH_H = 256, 128
 SLOT_COLUMNS = 4
@@ -66,11 +68,11 @@ def shipped_episodes(data_root):
 
 def arrangement(n):
     """Places for n pictures: the column count that gives the largest cells
-    on the page, rows filled from the top, the last row centred."""
+    on the grid, rows filled from the top, the last row centred."""
     best = None
     for columns in range(1, n + 1):
         rows = -(-n // columns)
-        scale = min(PAGE_W / (columns * GROUP_CELL), PAGE_H / (rows * GROUP_CELL))
+        scale = min(PAGE_W / (columns * GROUP_CELL), GRID_H / (rows * GROUP_CELL))
         if best is None or scale > best[0] + 1e-9:
             best = (scale, columns, rows)
     _, columns, rows = best
@@ -107,7 +109,7 @@ def page_xml(slots):
               ("left", 0, 0, 2, area_h + 16), ("right", area_w + 14, 0, 2, area_h + 16)]
     lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", HEADER.rstrip("\n"),
              f"<Widget name=\"game\" width=\"{PAGE_W}\" height=\"{PAGE_H}\">",
-             f"    <GroupLandscapeWidgetGroups name=\"groups\" width=\"{PAGE_W}\" height=\"{PAGE_H}\"/>",
+             f"    <GroupLandscapeWidgetGroups name=\"groups\" width=\"{PAGE_W}\" height=\"{GRID_H}\"/>",
              f"    <GroupLandscapeWidgetElements name=\"elements\" width=\"{PAGE_W}\" height=\"{PAGE_H}\" z=\"10\">",
              f"        <Widget name=\"group_frame\" x=\"{area_x - 8}\" y=\"{area_y - 8}\" width=\"0\" height=\"0\">"]
     for name, x, y, w, h in border:

@@ -143,12 +143,13 @@ TEST_F(ElementImageTest, RefreshPlacesThePictureAndLaysTheCaptionOutUnderIt) {
     EXPECT_NE(image.getShadowLayer().image, nullptr);
     EXPECT_NE(image.getOverflowLayer().image, nullptr);
 
-    // Centred across; three quarters of the centred offset down, for the caption.
+    // m = 16: x = (96 - 76) / 2 + 1, 76 wide, 120 - 64 - 32 + 4 high, from
+    // 64 + 16 - 3; it ends 15 above the frame's lower edge.
+    EXPECT_EQ(image.getCaptionRect(), ofRectangle(11, 77, 76, 28));
+    // Centred across. Three quarters of the centred offset down (21) would
+    // reach 8 into the caption: the picture stands on the caption's box.
     EXPECT_FLOAT_EQ(image.getPictureOffset().x, 16.0f);
-    EXPECT_FLOAT_EQ(image.getPictureOffset().y, 21.0f);
-    // m = 16: x = (96 - 76) / 2 + 1, 76 wide, 120 - 64 - 32 + 4 high; from the
-    // picture's lower edge (21 + 64), which a two-line caption must not run under.
-    EXPECT_EQ(image.getCaptionRect(), ofRectangle(11, 85, 76, 28));
+    EXPECT_FLOAT_EQ(image.getPictureOffset().y, 13.0f);
     EXPECT_EQ(image.getCaptionText(), "Fire");
     EXPECT_EQ(image.getCaptionColor(), elements.manager().colorFor(kStateSolid));
     ASSERT_EQ(image.getCaptionRuns().size(), 1u);
@@ -216,9 +217,9 @@ TEST_F(ElementImageTest, DrawsShadowFramePictureCaptionAndOverflowInThatOrder) {
         if (command.kind != GraphicsCommandKind::Quad || keyOf(command) != atlas) continue;
         found = true;
         EXPECT_FLOAT_EQ(command.vertices[0].x, 16.0f);
-        EXPECT_FLOAT_EQ(command.vertices[0].y, 21.0f);
+        EXPECT_FLOAT_EQ(command.vertices[0].y, 13.0f);
         EXPECT_FLOAT_EQ(command.vertices[2].x, 80.0f);
-        EXPECT_FLOAT_EQ(command.vertices[2].y, 85.0f);
+        EXPECT_FLOAT_EQ(command.vertices[2].y, 77.0f);
     }
     EXPECT_TRUE(found);
 

@@ -1,0 +1,183 @@
+// The landscape play screens' panes end above the toolbar that stands over
+// their lower edge: the group grid's pictures, the reaction log and the A-Z
+// list (whose rows scroll inside their frames) never reach under it, in
+// either pane, at either window size. The screens are shown as the game shows
+// them, with the shipped data, in the states where a pane holds the most: a
+// main game played until it shows many groups, and a puzzle just won, whose
+// left pane then shows its log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ShellCreators.h"
+#include "app/ShippedScreensWorld.h"
+#include "game/GameFlow.h"
+#include "game/GameList.h"
+#include "game/ReactionInfo.h"
+#include "menus/AlphabetWidget.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
+#include "screens/ReactionLogWidget.h"
+#include "ui/FactoryKeysEnvironment.h"
+#include "utils/AffineTransform.h"
+#include "widgets/GroupImage.h"
+
+namespace {
+
+const testing::Environment* const s_keys =
+    enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
+
+// The most groups a grid shows without shrinking its pictures is 12 (three
+// columns of four rows); from 13 a fifth row comes.
+constexpr size_t kManyGroups = 13;
+
+struct Span {
+    float top, bottom;
+};
+
+// The widget's bounds on the screen, top to bottom, in design units.
+Span screenSpan(Widget& widget) {
+    const ofRectangle bounds = widget.getLocalBounds();
+    const AffineTransform m = widget.getWorldTransform();
+    const float a = transformPoint(ofPoint(bounds.x, bounds.y, 0), m).y;
+    const float b = transformPoint(ofPoint(bounds.x, bounds.y + bounds.height, 0), m).y;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Lets the commands that wait for a screen finish, as showing it would.
+void showScreens(GameFlow& flow) {
+    for (int shown = 0; shown < 16 && flow.getPendingCommand(); ++shown) {
+        flow.finishPendingCommand();
+        flow.update(0);
+    }
+}
+
+// Makes the current game's reactions until `done`: the hinted one of a
+// puzzle, else the first of the table whose sources are open.
+bool playUntil(GameFlow& flow, const std::function<bool(Game&)>& done) {
+    Game* game = flow.getCurrentGame();
+    for (int made = 0; game && made < 1000; ++made) {
+        if (done(*game)) return true;
+        LogicReactionInfo next;
+        if (game->gameType() == "puzzle") {
+            game->findHintBySources(next);
+        } else {
+            for (const LogicReactionInfo& record : game->getReactionTable()) {
+                bool open = !game->isReactionDone(record);
+                for (const std::string& source : record.source.names()) open = open && game->isElementOpened(source);
+                if (open) {
+                    next = record;
+                    break;
+                }
+            }
+        }
+        if (next.source.empty()) return false;
+        flow.performReaction(next.source, next.result);
+        flow.update(0);
+        showScreens(flow);
+    }
+    return false;
+}
+
+// Where each list and grid of the screen's panes reaches below the top of
+// its toolbar, one line each.
+std::vector<std::string> underTheToolbar(Widget& screen) {
+    std::vector<std::string> found;
+    Widget* toolbar = screen.findChild("toolbar", true);
+    if (!toolbar) return {"the screen has no toolbar"};
+    const float top = screenSpan(*toolbar).top;
+    const auto check = [&](Widget& widget, const std::string& what) {
+        const Span span = screenSpan(widget);
+        if (span.bottom > top + 0.5f)
+            found.push_back(widget.getPath() + " (" + what + ") ends at " + std::to_string(span.bottom) +
+                            ", under the toolbar from " + std::to_string(top));
+    };
+    std::function<void(Widget*)> walk = [&](Widget* widget) {
+        if (auto* grid = dynamic_cast<GroupLandscapeWidgetGroups*>(widget)) {
+            // The grid's own frame may be larger; its pictures are what shows.
+            for (Widget* child : grid->getChildren())
+                if (dynamic_cast<GroupImage*>(child) && child->isVisible()) check(*child, "a group picture");
+        } else if (dynamic_cast<ReactionLogWidget*>(widget) || dynamic_cast<AlphabetWidget*>(widget)) {
+            // Its rows scroll inside its frame.
+            check(*widget, "a list");
+        }
+        for (Widget* child : widget->getChildren()) walk(child);
+    };
+    for (const char* pane : {"left", "right"}) {
+        Widget* widget = screen.findChild(pane, true);
+        if (!widget) found.push_back(std::string("no pane ") + pane);
+        if (widget) walk(widget);
+    }
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "\n  " + line;
+    return out;
+}
+
+struct WindowSize {
+    uint32_t width, height;
+};
+
+class ShippedPanes : public testing::TestWithParam<WindowSize> {};
+
+TEST_P(ShippedPanes, TheGroupGridOfAMainGameWithManyGroupsEndsAboveTheToolbar) {
+    ShippedScreensWorld world("EN", GetParam().width, GetParam().height);
+    GameFlow& flow = *world.app().getGameFlow();
+    flow.setCurrentGame(flow.gameList().getFirstPackageName());
+    showScreens(flow);
+    ASSERT_TRUE(playUntil(flow, [](Game& game) { return game.visibleGroupsOf().size() >= kManyGroups; }))
+        << "the first game never shows " << kManyGroups << " groups";
+    Layout* screen = world.show("Groups", 60);
+    ASSERT_NE(screen, nullptr);
+    size_t pictures = 0;
+    std::function<void(Widget*)> count = [&](Widget* widget) {
+        pictures += dynamic_cast<GroupImage*>(widget) && dynamic_cast<GroupLandscapeWidgetGroups*>(widget->getParent());
+        for (Widget* child : widget->getChildren()) count(child);
+    };
+    count(screen);
+    EXPECT_EQ(pictures, 2 * flow.getCurrentGame()->visibleGroupsOf().size()) << "both panes show every group";
+    const std::vector<std::string> under = underTheToolbar(*screen);
+    EXPECT_TRUE(under.empty()) << joined(under);
+}
+
+TEST_P(ShippedPanes, TheLogOfAPuzzleJustWonEndsAboveTheToolbar) {
+    ShippedScreensWorld world("EN", GetParam().width, GetParam().height);
+    GameFlow& flow = *world.app().getGameFlow();
+    std::string puzzle;
+    for (const std::string& name : flow.gameList().getPackages()) {
+        flow.unlockGame(name, true);
+        flow.setCurrentGame(name);
+        showScreens(flow);
+        if (flow.getCurrentGame() && flow.getCurrentGameName() == name && flow.getCurrentGame()->gameType() == "puzzle") {
+            puzzle = name;
+            break;
+        }
+    }
+    ASSERT_FALSE(puzzle.empty()) << "no puzzle is shipped";
+    ASSERT_TRUE(playUntil(flow, [](Game& game) { return game.isCompleted(); })) << puzzle << " is not won";
+    Layout* screen = world.show("Puzzle", 60);
+    ASSERT_NE(screen, nullptr);
+    // Coming into view it turns its left pane to the log; here the pane may
+    // still be settling on its first page then, so it is asked once more.
+    screen->handleCommand("left_pane", {"log_panel"});
+    for (int i = 0; i < 60; ++i) world.frame(16.0);
+    Widget* log = screen->findChild("left", true) ? screen->findChild("left", true)->findChild("reaction_log", true)
+                                                  : nullptr;
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible() && log->getParent()->isVisible()) << "the won puzzle shows its log on the left";
+    const std::vector<std::string> under = underTheToolbar(*screen);
+    EXPECT_TRUE(under.empty()) << puzzle << ":" << joined(under);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ShippedPanes, testing::Values(WindowSize{1024, 768}, WindowSize{1920, 1080}),
+                         [](const testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
