@@ -4,7 +4,8 @@
 // shortest waits) while it still walks its whole path, so that the test
 // command can run every program once and see it end cleanly.
 
-#include <cstdint>
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -13,5 +14,14 @@ inline bool benchShort() {
     return value && *value && std::string(value) != "0";
 }
 
-// The full count, or the short one under PK_BENCH_SHORT.
-inline int64_t fullOrShort(int64_t full, int64_t shortest) { return benchShort() ? shortest : full; }
+// The full count (or time), or the short one under PK_BENCH_SHORT.
+template <class T>
+T fullOrShort(T full, T shortest) {
+    return benchShort() ? shortest : full;
+}
+
+// For ->Apply(): under PK_BENCH_SHORT the benchmark runs one iteration, for
+// one whose iterations each pay for a long set-up outside the timing.
+inline void onceWhenShort(benchmark::internal::Benchmark* benchmark) {
+    if (benchShort()) benchmark->Iterations(1);
+}

@@ -41,6 +41,7 @@
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
 #include "../tests/core/LocalFilesDevice.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ BENCHMARK(performReaction)
     ->Arg(60)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(300, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 // The same moves, each started with the caches evicted.
 void performReactionCold(benchmark::State& state)
@@ -163,8 +164,8 @@ BENCHMARK(performReactionCold)
     ->Arg(60)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(300, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 // A reaction of the effective table whose sources the game holds, one done
 // before or one not done yet; empty when none is left.
@@ -216,8 +217,8 @@ void performReactionOfAKind(benchmark::State& state)
 BENCHMARK(performReactionOfAKind)
     ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(60)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(60, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 void performReactionOfAKindCold(benchmark::State& state)
 {
@@ -226,8 +227,8 @@ void performReactionOfAKindCold(benchmark::State& state)
 BENCHMARK(performReactionOfAKindCold)
     ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(60)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(60, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 void saveGame(benchmark::State& state)
 {

@@ -95,16 +95,16 @@ double cpuSeconds(int pid) {
 }
 
 // The process's cores busy over the seconds from now.
-double coresOver(int pid, int seconds) {
+double coresOver(int pid, double seconds) {
     const double before = cpuSeconds(pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return (cpuSeconds(pid) - before) / wall;
 }
 
-// Ten seconds; one under PK_BENCH_SHORT.
-double coresOverTenSeconds(int pid) { return coresOver(pid, int(fullOrShort(10, 1))); }
+// Ten seconds; half a second under PK_BENCH_SHORT.
+double coresOverTenSeconds(int pid) { return coresOver(pid, fullOrShort(10.0, 0.5)); }
 
 void stop(GameProcess& process) {
     kill(process.pid(), SIGTERM);
@@ -255,7 +255,7 @@ public:
     // pointer is parked where it hovers over nothing first.
     double stillCores(const std::string& screen) {
         on(m_display, "xdotool mousemove --sync " + at(1023, 767));
-        std::this_thread::sleep_for(std::chrono::seconds(settleSeconds()));
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds()));
         const double cores = coresOver(m_game.pid(), stillSeconds());
         // The game's own count of the frames it drew meanwhile (debug log).
         const std::string log = m_game.log();
@@ -269,9 +269,9 @@ public:
 
 private:
     // Under PK_BENCH_SHORT each screen still settles and is measured, each
-    // for a second.
-    static int settleSeconds() { return int(fullOrShort(4, 1)); }
-    static int stillSeconds() { return int(fullOrShort(8, 1)); }
+    // for half a second.
+    static double settleSeconds() { return fullOrShort(4.0, 0.5); }
+    static double stillSeconds() { return fullOrShort(8.0, 0.5); }
     std::vector<std::pair<std::string, double>> m_figures;
 };
 
