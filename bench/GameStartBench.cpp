@@ -494,7 +494,11 @@ struct SoakEpisode {
 };
 
 // Reactions each visit of a play screen makes.
-constexpr int kSoakReactionsPerVisit = 2;
+const int kSoakReactionsPerVisit = fullOrShort(2, 1);
+
+// The soak stays a while on what it opened, as a player looks; under
+// PK_BENCH_SHORT only a moment.
+void dwell(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(fullOrShort(seconds, 0.2))); }
 
 SoakEpisode soakEpisode(const std::string& name, const layoutpoints::Button& entry, const std::string& entryShown,
                         const layoutpoints::Button& play, const std::string& unlockedBy = "",
@@ -623,7 +627,7 @@ bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
     for (const auto& reaction : episode.reactions)
         if ((reaction[0] == first && reaction[1] == second) || (reaction[0] == second && reaction[1] == first))
             episode.known.insert(reaction[2]);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    dwell(2.0);
     // A box may stand over the result (an unlocked option, a toast's
     // offer): the back key closes it.
     for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
@@ -721,11 +725,11 @@ bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& epi
     }
     if (tour.lastScreen() != "Groups") return false;
     if (tour.go(kGroupsPlanet, "screen change to \"Planet\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        dwell(3.0);
         if (!tour.go(kPlanetBack, kGroupsShownLine)) return false;
     }
     if (tour.go(kGroupsShop, "screen change to \"Shop\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        dwell(1.0);
         if (!tour.go(kShopBack, kGroupsShownLine)) return false;
     }
     // The play screen's back closes the panes' groups, then leads to the
@@ -733,11 +737,11 @@ bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& epi
     if (!tour.go(kGroupsBack, "screen change to \"MainMenu\" finished")) return false;
     if (!tour.go(kPlay, kPlayMenuShown)) return false;
     if (tour.go(kEncyclopedia, "screen change to \"Encyclopedia\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        dwell(1.0);
         if (!tour.go(kEncyclopediaBack, kPlayMenuShown)) return false;
     }
     if (tour.go(kAchievements, "screen change to \"Achievements\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        dwell(1.0);
         if (!tour.go(kAchievementsBack, kPlayMenuShown)) return false;
     }
     tour.go(kPuzzlesEntry, "play menu: \"PuzzlesMenu\" shown on the right");
