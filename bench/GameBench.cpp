@@ -45,7 +45,9 @@
 
 namespace {
 
-const size_t kPlayedIn = 500;
+// Under PK_BENCH_SHORT the worlds are played in only a little: the moves
+// measured go the same way through the game.
+const size_t kPlayedIn = fullOrShort<size_t>(500, 20);
 
 // Done reactions played in for an episode of `elements` elements.
 size_t playedInFor(int elements)
