@@ -15,7 +15,8 @@
 // what that compiling costs the first start. A second benchmark walks through
 // every screen as a player does, at two screen sizes, and gives the cores
 // each one keeps busy once its entry animations are over (it needs xdotool
-// too).
+// too); a third plays round after round and follows the memory. Both press
+// the buttons where the shipped layouts put them (GameDriver.h).
 
 #include <benchmark/benchmark.h>
 
