@@ -20,6 +20,7 @@
 #include "kit/browser/BrowserModule.h"
 #include "kit/browser/HTMLWindow.h"
 #include "../tests/utils/LoopbackServer.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -119,6 +120,6 @@ void BM_BrowserWindowStall(benchmark::State& state) {
     state.counters["later_window_close_worst_ms"] = closeWorst;
     state.counters["first_window_adds_rss_mb"] = afterFirst - before;
 }
-BENCHMARK(BM_BrowserWindowStall)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserWindowStall)->UseManualTime()->Iterations(fullOrShort(10, 1))->Unit(benchmark::kMillisecond);
 
 }  // namespace

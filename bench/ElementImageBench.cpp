@@ -28,12 +28,14 @@
 #include "media/ScreenScaler.h"
 #include "platform/win/WinDevice.h"
 #include "widgets/ElementImage.h"
+#include "BenchLength.h"
 
 namespace {
 
 constexpr int kIcons = 300;
 constexpr int kGhosts = 10;
-constexpr int kFrames = 600;
+// Three under PK_BENCH_SHORT: the first frame and two steady ones.
+const int kFrames = fullOrShort(600, 3);
 
 std::unique_ptr<Widget> buildScreen(const ElementImagesManager2& manager, std::vector<Game::ElementInfo>& records) {
     auto screen = std::make_unique<Widget>();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "BenchScreen.h"
 #include "core/FactoryRegistry.h"
@@ -71,7 +72,10 @@ void runTimer(benchmark::State& state, int64_t secondsPerFrame) {
     screen.root.leave();
     screen.root.removeAllChildren();
     Localization::setInstance(nullptr);
-    std::filesystem::remove_all(folder);
+    // The settings' writer may still be writing there.
+    screen.application.getWriter().flush();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 void BM_FrameItemTimerSameSecond(benchmark::State& state) { runTimer(state, 0); }

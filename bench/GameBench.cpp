@@ -41,10 +41,13 @@
 #include "game/LogicEpisode.h"
 #include "game/OpenedElementsManager.h"
 #include "../tests/core/LocalFilesDevice.h"
+#include "BenchLength.h"
 
 namespace {
 
-const size_t kPlayedIn = 500;
+// Under PK_BENCH_SHORT the worlds are played in only a little: the moves
+// measured go the same way through the game.
+const size_t kPlayedIn = fullOrShort<size_t>(500, 20);
 
 // Done reactions played in for an episode of `elements` elements.
 size_t playedInFor(int elements)
@@ -151,8 +154,8 @@ BENCHMARK(performReaction)
     ->Arg(60)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(300, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 // The same moves, each started with the caches evicted.
 void performReactionCold(benchmark::State& state)
@@ -163,8 +166,8 @@ BENCHMARK(performReactionCold)
     ->Arg(60)
     ->Arg(BenchmarkEpisode::kElements)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(300, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 // A reaction of the effective table whose sources the game holds, one done
 // before or one not done yet; empty when none is left.
@@ -216,8 +219,8 @@ void performReactionOfAKind(benchmark::State& state)
 BENCHMARK(performReactionOfAKind)
     ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(60)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(60, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 void performReactionOfAKindCold(benchmark::State& state)
 {
@@ -226,8 +229,8 @@ void performReactionOfAKindCold(benchmark::State& state)
 BENCHMARK(performReactionOfAKindCold)
     ->ArgsProduct({{60, BenchmarkEpisode::kElements}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(60)
-    ->Repetitions(5);
+    ->Iterations(fullOrShort(60, 1))
+    ->Repetitions(fullOrShort(5, 1));
 
 void saveGame(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include "online/convert/SaveConverterCommon.h"
 #include "platform/win/WinDevice.h"
 #include "ui/FactoryKeys.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void BM_ReactionInBiggestShippedEpisode(benchmark::State& state)
     }
     state.SetLabel(played);
 }
-BENCHMARK(BM_ReactionInBiggestShippedEpisode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReactionInBiggestShippedEpisode)->Unit(benchmark::kMicrosecond)->Apply(onceWhenShort);
 
 void BM_CountElementsChainOfTen(benchmark::State& state)
 {

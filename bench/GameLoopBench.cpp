@@ -1,10 +1,12 @@
 // The first playable loop in the built game on an X display of its own, on
 // the shipped landscape screens and on the portrait ones: from the drop of
 // one element onto another to the first frames of "Reaction",
-// "ReactionResult" and, after its "back" button, the group screen arranged
+// "ReactionResult" and, after its continue button, the group screen arranged
 // again, as the game's console log reports them. The reaction's own flight
-// (1 to 6 seconds by the light) is most of the round trip. Needs Xvfb and the
-// built game.
+// (1 to 6 seconds by the light) is most of the round trip. The way there
+// (the main menu's play, the play menu's main game) and the continue button
+// are found in the shipped layouts, the groups and elements where the game
+// logs them. Needs Xvfb and the built game.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,8 @@
 #include "../tests/platform/win/GameDisplay.h"
 #include "../tests/platform/win/GameProcess.h"
 #include "../tests/platform/win/PlayLog.h"
+#include "BenchLength.h"
+#include "GameDriver.h"
 
 namespace {
 
@@ -22,21 +26,32 @@ const std::string kGame = gameBinary();
 
 using playlog::Arranged;
 
+// The game's window fills the private display.
+constexpr int kWidth = 1366, kHeight = 768;
+
+// From the main menu to the first main episode's group screen, through the
+// play menu's main game pane.
+bool openFirstEpisode(GameDriver& driver) {
+    return driver.go(buttons::screen("main_menu.xml", "play"), "play menu: \"MainGameMenu\" shown on the right") &&
+           driver.go(buttons::playMenuPane("main_game_menu.xml", "play"), "screen change to \"Groups\" started");
+}
+
 // Brings the group screen to two shown elements that make a new group and
 // gives their window frames; false when it cannot.
-using OpenGroups = std::function<bool(GameProcess&, const PrivateDisplay&, std::vector<int>&, std::vector<int>&)>;
+using OpenGroups = std::function<bool(GameDriver&, std::vector<int>&, std::vector<int>&)>;
 // Waits for the group screen arranged again after the log offset.
 using ArrangedAgain = std::function<bool(GameProcess&, size_t)>;
 
-bool openPortrait(GameProcess& game, const PrivateDisplay& display, std::vector<int>& from, std::vector<int>& to) {
+bool openPortrait(GameDriver& driver, std::vector<int>& from, std::vector<int>& to) {
+    GameProcess& game = driver.game();
     Arranged arranged;
     std::string first, second;
     size_t mark = game.log().size();
-    click(display, "683 362");  // "play"
+    if (!openFirstEpisode(driver)) return false;
     if (!playlog::waitForArrangement(game, mark, [](const Arranged& a) { return a.groups.size() == 1; }, arranged))
         return false;
     mark = game.log().size();
-    click(display, playlog::centre(arranged.groups.begin()->second));
+    driver.clickAt(playlog::centre(arranged.groups.begin()->second));
     if (!playlog::waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged) ||
         !playlog::shownPair(arranged, arranged, first, second))
         return false;
@@ -45,21 +60,22 @@ bool openPortrait(GameProcess& game, const PrivateDisplay& display, std::vector<
     return true;
 }
 
-bool openLandscape(GameProcess& game, const PrivateDisplay& display, std::vector<int>& from, std::vector<int>& to) {
+bool openLandscape(GameDriver& driver, std::vector<int>& from, std::vector<int>& to) {
+    GameProcess& game = driver.game();
     Arranged left, right, leftGrid, rightGrid;
     std::string first, second;
     size_t mark = game.log().size();
-    click(display, "683 362");  // "play"
+    if (!openFirstEpisode(driver)) return false;
     if (!playlog::waitForPanes(
             game, mark, [](const Arranged& l, const Arranged& r) { return l.groups.size() == 1 && r.groups.size() == 1; },
             leftGrid, rightGrid))
         return false;
     mark = game.log().size();
-    click(display, playlog::centre(leftGrid.groups.begin()->second));
+    driver.clickAt(playlog::centre(leftGrid.groups.begin()->second));
     if (!playlog::waitForPanes(game, mark, [](const Arranged& l, const Arranged&) { return l.elements.size() >= 2; },
                                left, right))
         return false;
-    click(display, playlog::centre(rightGrid.groups.begin()->second));
+    driver.clickAt(playlog::centre(rightGrid.groups.begin()->second));
     if (!playlog::waitForPanes(
             game, mark,
             [](const Arranged& l, const Arranged& r) { return l.elements.size() >= 2 && r.elements.size() >= 2; }, left,
@@ -73,8 +89,8 @@ bool openLandscape(GameProcess& game, const PrivateDisplay& display, std::vector
     return true;
 }
 
-void roundTrip(benchmark::State& state, const std::string& resourceRoot, const OpenGroups& open,
-               const ArrangedAgain& arrangedAgain) {
+void roundTrip(benchmark::State& state, const std::string& resourceRoot, const std::string& resultLayout,
+               const OpenGroups& open, const ArrangedAgain& arrangedAgain) {
     PrivateDisplay display;
     const std::string why = whyTheGameCannotRun(display);
     if (!why.empty()) {
@@ -85,21 +101,35 @@ void roundTrip(benchmark::State& state, const std::string& resourceRoot, const O
     for (auto _ : state) {
         GameProcess game(kGame, display.name(), resourceRoot, "", true);
         std::vector<int> from, to;
-        if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000) || !open(game, display, from, to)) {
+        GameDriver driver(display, game, kWidth, kHeight);
+        if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000) || !open(driver, from, to)) {
             state.SkipWithError("the group screen showed no pair to drop");
             break;
         }
         on(display, "xdotool mousemove --sync " + playlog::centre(from) + " mousedown 1");
         on(display, "xdotool mousemove --sync " + playlog::centre(to) + " mouseup 1");
         const double dropped = game.elapsedMs();
-        if (!game.waitForLine("screen change to \"Reaction\" finished", 30000)) break;
+        if (!game.waitForLine("screen change to \"Reaction\" finished", 30000)) {
+            state.SkipWithError("no reaction after the drop");
+            break;
+        }
         reactionMs = game.elapsedMs() - dropped;
-        if (!game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) break;
+        if (!game.waitForLine("screen change to \"ReactionResult\" finished", 30000)) {
+            state.SkipWithError("no reaction result");
+            break;
+        }
         resultMs = game.elapsedMs() - dropped;
         const size_t mark = game.log().size();
-        const double back = game.elapsedMs();
-        click(display, "953 692");  // "back": 652, 660, 260 x 64
-        if (!arrangedAgain(game, mark)) break;
+        double back = game.elapsedMs();
+        // The result's buttons take clicks once the screen has come in.
+        if (!driver.go(buttons::screen(resultLayout, "buttons/back"), "screen change to \"", &back)) {
+            state.SkipWithError("the result's continue led nowhere");
+            break;
+        }
+        if (!arrangedAgain(game, mark)) {
+            state.SkipWithError("the group screen was not arranged again after the result");
+            break;
+        }
         groupsMs = game.elapsedMs() - back;
         state.SetIterationTime((resultMs + groupsMs) / 1000.0);
         kill(game.pid(), SIGTERM);
@@ -111,14 +141,14 @@ void roundTrip(benchmark::State& state, const std::string& resourceRoot, const O
 }
 
 void BM_LandscapeDropToReactionResultAndBack(benchmark::State& state) {
-    roundTrip(state, "", openLandscape, [](GameProcess& game, size_t mark) {
+    roundTrip(state, "", "reaction_result_landscape.xml", openLandscape, [](GameProcess& game, size_t mark) {
         Arranged left, right;
         return playlog::waitForPanes(
             game, mark, [](const Arranged& l, const Arranged& r) { return !l.groups.empty() && !r.groups.empty(); },
             left, right);
     });
 }
-BENCHMARK(BM_LandscapeDropToReactionResultAndBack)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandscapeDropToReactionResultAndBack)->UseManualTime()->Iterations(fullOrShort(2, 1))->Unit(benchmark::kMillisecond);
 
 void BM_PortraitDropToReactionResultAndBack(benchmark::State& state) {
     CopiedResourceRoot root;
@@ -126,11 +156,11 @@ void BM_PortraitDropToReactionResultAndBack(benchmark::State& state) {
         state.SkipWithError("no copy of the data with the portrait screens");
         return;
     }
-    roundTrip(state, root.path(), openPortrait, [](GameProcess& game, size_t mark) {
+    roundTrip(state, root.path(), "reaction_result.xml", openPortrait, [](GameProcess& game, size_t mark) {
         Arranged arranged;
         return playlog::waitForArrangement(game, mark, [](const Arranged& a) { return !a.groups.empty(); }, arranged);
     });
 }
-BENCHMARK(BM_PortraitDropToReactionResultAndBack)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortraitDropToReactionResultAndBack)->UseManualTime()->Iterations(fullOrShort(2, 1))->Unit(benchmark::kMillisecond);
 
 }  // namespace

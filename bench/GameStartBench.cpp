@@ -15,7 +15,8 @@
 // what that compiling costs the first start. A second benchmark walks through
 // every screen as a player does, at two screen sizes, and gives the cores
 // each one keeps busy once its entry animations are over (it needs xdotool
-// too).
+// too); a third plays round after round and follows the memory. Both press
+// the buttons where the shipped layouts put them (GameDriver.h).
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,8 @@
 #include "../tests/platform/win/GameProcess.h"
 #include "../tests/platform/win/PlayLog.h"
 #include "../tests/utils/ShellOutput.h"
+#include "BenchLength.h"
+#include "GameDriver.h"
 
 namespace {
 
@@ -93,15 +96,16 @@ double cpuSeconds(int pid) {
 }
 
 // The process's cores busy over the seconds from now.
-double coresOver(int pid, int seconds) {
+double coresOver(int pid, double seconds) {
     const double before = cpuSeconds(pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return (cpuSeconds(pid) - before) / wall;
 }
 
-double coresOverTenSeconds(int pid) { return coresOver(pid, 10); }
+// Ten seconds; half a second under PK_BENCH_SHORT.
+double coresOverTenSeconds(int pid) { return coresOver(pid, fullOrShort(10.0, 0.5)); }
 
 void stop(GameProcess& process) {
     kill(process.pid(), SIGTERM);
@@ -215,44 +219,19 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     state.counters["warm_first_main_menu_frame_ms"] = sum.warmMenuMs / n;
     state.counters["warm_main_menu_x_minimal_frame"] = sum.warmMenuMs / sum.warmMinimalFrameMs;
 }
-BENCHMARK(BM_GameStartBesideAMinimalWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStartBesideAMinimalWindow)->UseManualTime()->Iterations(fullOrShort(3, 1))->Unit(benchmark::kMillisecond);
 
 // A screen of the given size holding the design (1024 x 768) letterboxed at
 // its centre; the game opens full screen on it, so the window is the
-// screen. Taps land on design points, waits are on console lines, and each
-// figure is the game process's own CPU time (user and system, all its
-// threads, the renderer's included) over some seconds of the screen left
-// alone, divided by those seconds: one core is 1.00. CPU time and not wall
-// time, so that other work on the machine does not count.
-class StillTour {
+// screen. Buttons are pressed where the shipped layouts put them, waits are
+// on console lines, and each figure is the game process's own CPU time (user
+// and system, all its threads, the renderer's included) over some seconds of
+// the screen left alone, divided by those seconds: one core is 1.00. CPU
+// time and not wall time, so that other work on the machine does not count.
+class StillTour : public GameDriver {
 public:
     StillTour(const PrivateDisplay& display, GameProcess& game, int width, int height)
-        : m_display(display), m_game(game) {
-        m_scale = std::min(width / 1024.0, height / 768.0);
-        m_x = (width - 1024.0 * m_scale) / 2.0;
-        m_y = (height - 768.0 * m_scale) / 2.0;
-    }
-    std::string at(int designX, int designY) const {
-        return std::to_string(int(m_x + designX * m_scale)) + " " + std::to_string(int(m_y + designY * m_scale));
-    }
-    void tap(int designX, int designY) { clickAt(at(designX, designY)); }
-    // A click at window pixels "x y". The move is not waited for: xdotool
-    // waits for a pointer already there to move, which it never does, and
-    // the server takes the move and the click in the order they were sent.
-    void clickAt(const std::string& where) { on(m_display, "xdotool mousemove " + where + " click 1"); }
-    void key(const std::string& name) { on(m_display, "xdotool key " + name); }
-    // From the middle of one window frame to the middle of another, in
-    // small steps, held still before the release so that nothing is flung.
-    void drag(const std::vector<int>& from, const std::vector<int>& to) {
-        const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-        const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-        on(m_display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-        for (int step = 1; step <= 10; ++step)
-            on(m_display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                              std::to_string(y0 + (y1 - y0) * step / 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        on(m_display, "xdotool mouseup 1");
-    }
+        : GameDriver(display, game, width, height) {}
     // "Basics" opened on both panes of the play screen; the element frames
     // (window pixels) each pane logged then.
     bool openBasicsOnBothPanes(Arranged& left, Arranged& right) {
@@ -273,49 +252,12 @@ public:
                             },
                             left, right);
     }
-    // The screen the console last reported shown.
-    std::string lastScreen() const {
-        const std::string log = m_game.log();
-        const std::string open = "screen change to \"", close = "\" finished";
-        const size_t end = log.rfind(close);
-        if (end == std::string::npos) return std::string();
-        const size_t begin = log.rfind(open, end);
-        return begin == std::string::npos ? std::string() : log.substr(begin + open.size(), end - begin - open.size());
-    }
-    // Taps until the console shows the line once more than before (a screen
-    // takes no taps while it comes in); false when it never did.
-    bool go(int designX, int designY, const std::string& line) {
-        const size_t before = count(line);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            // A box may have come up over the screen (an offer, a request
-            // to rate the game) and take the taps: the back key closes it.
-            if (m_closeBoxes && attempt % 3 == 2) key("Escape");
-            tap(designX, designY);
-            if (waitForCount(line, before + 1, 4000)) return true;
-        }
-        return false;
-    }
-    bool waitForCount(const std::string& line, size_t times, int milliseconds) {
-        const auto end = waiting::deadline(std::chrono::milliseconds(milliseconds));
-        do {
-            if (count(line) >= times) return true;
-            if (m_game.finished(0)) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < end);
-        return count(line) >= times;
-    }
-    size_t count(const std::string& line) const {
-        const std::string log = m_game.log();
-        size_t n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) ++n;
-        return n;
-    }
     // The screen's entry animations end within the settling time; the
     // pointer is parked where it hovers over nothing first.
     double stillCores(const std::string& screen) {
         on(m_display, "xdotool mousemove --sync " + at(1023, 767));
-        std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
-        const double cores = coresOver(m_game.pid(), kStillSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds()));
+        const double cores = coresOver(m_game.pid(), stillSeconds());
         // The game's own count of the frames it drew meanwhile (debug log).
         const std::string log = m_game.log();
         const size_t frames = log.rfind("frames: ");
@@ -325,17 +267,12 @@ public:
         return cores;
     }
     const std::vector<std::pair<std::string, double>>& figures() const { return m_figures; }
-    // Whether go() tries the back key when its taps do nothing.
-    void closeBoxes(bool on) { m_closeBoxes = on; }
-    std::string log() const { return m_game.log(); }
 
 private:
-    static constexpr int kSettleSeconds = 4;
-    static constexpr int kStillSeconds = 8;
-    const PrivateDisplay& m_display;
-    GameProcess& m_game;
-    double m_scale = 1.0, m_x = 0.0, m_y = 0.0;
-    bool m_closeBoxes = false;
+    // Under PK_BENCH_SHORT each screen still settles and is measured, each
+    // for half a second.
+    static double settleSeconds() { return fullOrShort(4.0, 0.5); }
+    static double stillSeconds() { return fullOrShort(8.0, 0.5); }
     std::vector<std::pair<std::string, double>> m_figures;
 };
 
@@ -343,64 +280,82 @@ const char kMainGameShownLine[] = "play menu: \"MainGameMenu\" shown on the righ
 const char kPlayMenuShown[] = "screen change to \"PlayMenu\" finished";
 const char kGroupsShownLine[] = "screen change to \"Groups\" finished";
 
+// The shipped buttons of the tours and the soak.
+using buttons::playMenuPane;
+using buttons::screen;
+const layoutpoints::Button kPlay = screen("main_menu.xml", "play");
+const layoutpoints::Button kPlayMenuBack = screen("play_menu.xml", "back");
+const layoutpoints::Button kMainGameEntry = screen("play_menu.xml", "button_main/item_MainGameMenu");
+const layoutpoints::Button kQuestsEntry = screen("play_menu.xml", "button_main/item_QuestsMenu");
+const layoutpoints::Button kPuzzlesEntry = screen("play_menu.xml", "button_main/item_PuzzlesMenu");
+const layoutpoints::Button kMainGamePlay = playMenuPane("main_game_menu.xml", "play");
+const layoutpoints::Button kEncyclopedia = screen("play_menu.xml", "books/encyclopedia");
+const layoutpoints::Button kEncyclopediaBack = screen("encyclopedia.xml", "back");
+const layoutpoints::Button kAchievements = screen("play_menu.xml", "books/achievements");
+const layoutpoints::Button kAchievementsBack = screen("achievements.xml", "back");
+const layoutpoints::Button kShop = screen("play_menu.xml", "shop");
+const layoutpoints::Button kShopBack = screen("shop.xml", "back");
+const layoutpoints::Button kResultContinue = screen("reaction_result_landscape.xml", "buttons/back");
+const layoutpoints::Button kGroupsBack = screen("groups_landscape.xml", "toolbar/back");
+const layoutpoints::Button kGroupsPlanet = screen("groups_landscape.xml", "toolbar/planet");
+const layoutpoints::Button kGroupsShop = screen("groups_landscape.xml", "toolbar/shop");
+const layoutpoints::Button kPlanetBack = screen("planet.xml", "toolbar/back");
+
 // The screens a player who finished the tutorials walks through: the main
 // menu, options, credits (standing between two stages), the play menu's
 // three panes, encyclopedia, achievements, wheel, slot machine, both shops,
-// the play screen, a reaction's result and the planet. Layout points (design
-// units): main_menu.xml's options 800, 24 and credits 16, 24; play_menu.xml's
-// entries at 24, 112 (84 apart), encyclopedia 24, 360 and achievements 24,
-// 432, wheel 24, 520, slot machine 232, 520, shop 24, 600; "back" buttons at
-// 24, 680 (options 412, 680; encyclopedia and achievements 24, 704; slot
-// machine 24, 690); the shop's bank 800, 680; the main game's play 560, 568
-// of the pane; the result's continue 652, 660; the play screen's toolbar
-// planet 296, 708 and the planet's back 16, 712.
+// the play screen, a reaction's result and the planet.
 bool tourFinishedPlayer(StillTour& tour, benchmark::State& state) {
-    auto fail = [&](const char* why) {
-        state.SkipWithError(why);
+    auto fail = [&](const std::string& why) {
+        state.SkipWithError(why.c_str());
         return false;
     };
     tour.stillCores("main_menu");
-    if (!tour.go(900, 56, "screen change to \"Options\" finished")) return fail("no options");
+    if (!tour.go(screen("main_menu.xml", "options"), "screen change to \"Options\" finished"))
+        return fail("no options");
     tour.stillCores("options");
-    if (!tour.go(512, 712, "screen change to \"MainMenu\" finished")) return fail("no way back from the options");
-    if (!tour.go(100, 48, "credits: item 1 (credits_stage) shown")) return fail("no credits stage");
+    if (!tour.go(screen("options.xml", "back"), "screen change to \"MainMenu\" finished"))
+        return fail("no way back from the options");
+    if (!tour.go(screen("main_menu.xml", "credits"), "credits: item 1 (credits_stage) shown"))
+        return fail("no credits stage");
     tour.stillCores("credits_stage");
-    if (!tour.go(124, 712, "screen change to \"MainMenu\" finished")) return fail("no way back from the credits");
-    if (!tour.go(512, 362, kMainGameShownLine)) return fail("no play menu");
+    if (!tour.go(screen("credits.xml", "back"), "screen change to \"MainMenu\" finished"))
+        return fail("no way back from the credits");
+    if (!tour.go(kPlay, kMainGameShownLine)) return fail("no play menu");
     tour.stillCores("main_game_menu");
-    if (!tour.go(154, 232, "play menu: \"QuestsMenu\" shown on the right")) return fail("no quests menu");
+    if (!tour.go(kQuestsEntry, "play menu: \"QuestsMenu\" shown on the right")) return fail("no quests menu");
     tour.stillCores("quests_menu");
-    if (!tour.go(154, 316, "play menu: \"PuzzlesMenu\" shown on the right")) return fail("no puzzles menu");
+    if (!tour.go(kPuzzlesEntry, "play menu: \"PuzzlesMenu\" shown on the right")) return fail("no puzzles menu");
     tour.stillCores("puzzles_menu");
     const struct {
         const char* name;
-        int x, y;
+        layoutpoints::Button entry;
         const char* shown;
-        int backX, backY;
+        layoutpoints::Button back;
     } visits[] = {
-        {"encyclopedia", 154, 396, "screen change to \"Encyclopedia\" finished", 124, 732},
-        {"achievements", 154, 468, "screen change to \"Achievements\" finished", 124, 732},
-        {"wheel", 124, 552, "screen change to \"Fortune\" finished", 124, 712},
-        {"slot_machine", 272, 552, "screen change to \"SlotMachine\" finished", 124, 718},
+        {"encyclopedia", kEncyclopedia, "screen change to \"Encyclopedia\" finished", kEncyclopediaBack},
+        {"achievements", kAchievements, "screen change to \"Achievements\" finished", kAchievementsBack},
+        {"wheel", screen("play_menu.xml", "fortune"), "screen change to \"Fortune\" finished",
+         screen("fortune.xml", "back")},
+        {"slot_machine", screen("play_menu.xml", "slot_machine"), "screen change to \"SlotMachine\" finished",
+         screen("slot_machine.xml", "back")},
     };
     for (const auto& visit : visits) {
-        if (!tour.go(visit.x, visit.y, visit.shown)) return fail(visit.shown);
+        if (!tour.go(visit.entry, visit.shown)) return fail(std::string("no ") + visit.name);
         tour.stillCores(visit.name);
-        if (!tour.go(visit.backX, visit.backY, kPlayMenuShown)) return fail("no way back to the play menu");
+        if (!tour.go(visit.back, kPlayMenuShown)) return fail(std::string("no way back from the ") + visit.name);
     }
-    if (!tour.go(124, 632, "screen change to \"Shop\" finished")) return fail("no shop");
+    if (!tour.go(kShop, "screen change to \"Shop\" finished")) return fail("no shop");
     tour.stillCores("shop");
-    if (!tour.go(900, 712, "screen change to \"ShopMoney\" finished")) return fail("no money shop");
+    if (!tour.go(screen("shop.xml", "bank"), "screen change to \"ShopMoney\" finished")) return fail("no money shop");
     tour.stillCores("shop_money");
     // The money shop's back leads to the shop, whose back leads to the
     // play menu, which shows the pane it showed last.
-    for (int step = 0; step < 4 && tour.lastScreen() != "PlayMenu"; ++step) {
-        tour.tap(124, 712);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
-    if (tour.lastScreen() != "PlayMenu") return fail("no way back to the play menu from the shops");
-    tour.go(154, 148, kMainGameShownLine);
-    if (!tour.go(660, 600, kGroupsShownLine)) return fail("no play screen");
+    if (!tour.go(screen("shop_money.xml", "back"), "screen change to \"Shop\" finished") ||
+        !tour.go(kShopBack, kPlayMenuShown))
+        return fail("no way back to the play menu from the shops");
+    tour.go(kMainGameEntry, kMainGameShownLine);
+    if (!tour.go(kMainGamePlay, kGroupsShownLine)) return fail("no play screen");
     tour.stillCores("play_screen");
 
     // A reaction whose result has a picture on the planet: its result
@@ -415,18 +370,18 @@ bool tourFinishedPlayer(StillTour& tour, benchmark::State& state) {
     tour.drag(left.elements[first], right.elements[second]);
     if (!tour.waitForCount(resultShown, results + 1, 30000)) return fail("no reaction result");
     tour.stillCores("reaction_result");
-    if (!tour.go(782, 692, "screen change to \"Planet\" finished")) return fail("no planet after the result");
+    if (!tour.go(kResultContinue, "screen change to \"Planet\" finished")) return fail("no planet after the result");
     tour.stillCores("planet");
     return true;
 }
 
 // A new player's play screen: the tutorial's arrow sways over it.
 bool tourNewPlayer(StillTour& tour, benchmark::State& state) {
-    if (!tour.go(512, 362, kMainGameShownLine)) {
+    if (!tour.go(kPlay, kMainGameShownLine)) {
         state.SkipWithError("no play menu for a new player");
         return false;
     }
-    if (!tour.go(660, 600, kGroupsShownLine)) {
+    if (!tour.go(kMainGamePlay, kGroupsShownLine)) {
         state.SkipWithError("no play screen for a new player");
         return false;
     }
@@ -487,11 +442,13 @@ BENCHMARK(BM_StillScreenCores)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// Minutes of the soak: 30, or PK_SOAK_MINUTES for a shorter try.
+// Minutes of the soak: 30, or PK_SOAK_MINUTES for a shorter try; 0 under
+// PK_BENCH_SHORT without PK_SOAK_MINUTES: one round of play.
 int soakMinutes() {
     const char* minutes = std::getenv("PK_SOAK_MINUTES");
     const int chosen = minutes ? std::atoi(minutes) : 0;
-    return chosen > 0 ? chosen : 30;
+    if (chosen > 0) return chosen;
+    return benchShort() ? 0 : 30;
 }
 
 // The panes as the play screen logged them last: the block of pane lines
@@ -522,11 +479,10 @@ void lastPanes(const std::string& log, Arranged& left, Arranged& right) {
 struct SoakEpisode {
     std::string name;
     // The play menu's entry that shows the episode's pane, the console line
-    // that says it is shown, and the episode's play button on that pane
-    // (design points).
-    int entryX = 0, entryY = 0;
+    // that says it is shown, and the episode's play button on that pane.
+    layoutpoints::Button entry;
     std::string entryShown;
-    int playX = 0, playY = 0;
+    layoutpoints::Button play;
     // The episode whose opened elements unlock this one, and how many it
     // takes (the episode's own unlock conditions); empty when open at once.
     std::string unlockedBy;
@@ -539,17 +495,20 @@ struct SoakEpisode {
 };
 
 // Reactions each visit of a play screen makes.
-constexpr int kSoakReactionsPerVisit = 2;
+const int kSoakReactionsPerVisit = fullOrShort(2, 1);
 
-SoakEpisode soakEpisode(const std::string& name, int entryX, int entryY, const std::string& entryShown, int playX,
-                        int playY, const std::string& unlockedBy = "", size_t unlockCount = 0) {
+// The soak stays a while on what it opened, as a player looks; under
+// PK_BENCH_SHORT only a moment.
+void dwell(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(fullOrShort(seconds, 0.2))); }
+
+SoakEpisode soakEpisode(const std::string& name, const layoutpoints::Button& entry, const std::string& entryShown,
+                        const layoutpoints::Button& play, const std::string& unlockedBy = "",
+                        size_t unlockCount = 0) {
     SoakEpisode episode;
     episode.name = name;
-    episode.entryX = entryX;
-    episode.entryY = entryY;
+    episode.entry = entry;
     episode.entryShown = entryShown;
-    episode.playX = playX;
-    episode.playY = playY;
+    episode.play = play;
     episode.unlockedBy = unlockedBy;
     episode.unlockCount = unlockCount;
     const std::string folder = std::string(PK_DATA_DIR) + "/data/games/" + name + "/";
@@ -578,25 +537,24 @@ SoakEpisode soakEpisode(const std::string& name, int entryX, int entryY, const s
 
 // The episodes the shipped play menu leads to, in the order the game
 // unlocks them: the first main episode by the main game's play button (the
-// main episode not finished yet), the later ones by their tiles on the main
-// game's pane (main_game_menu.xml: tiles 165 apart from 20, 250 of the pane
-// at 320, 96; a tile's play button 10, 44, 130 x 64), the quests by their
-// rows' play buttons (quests_menu.xml: rows 54 apart from 80, play 400..560
-// of the row at 20, clear of the lock at 464). A player unlocks them as the
-// soak does, by finding elements. The puzzles play on a screen of
-// their own, which this soak does not drive.
+// main episode not finished yet), the later ones by the play buttons of
+// their tiles on the main game's pane, the quests by their rows' play
+// buttons. A player unlocks them as the soak does, by finding elements. The
+// puzzles play on a screen of their own, which this soak does not drive.
 std::vector<SoakEpisode> soakEpisodes() {
     const std::string quests = "play menu: \"QuestsMenu\" shown on the right";
+    const auto quest = [](const std::string& name) { return playMenuPane("quests_menu.xml", name + "/play"); };
+    const auto tile = [](const std::string& name) { return playMenuPane("main_game_menu.xml", name + "/play"); };
     return {
-        soakEpisode("main_game_1", 154, 148, kMainGameShownLine, 660, 600),
-        soakEpisode("quest_1", 154, 232, quests, 760, 200, "main_game_1", 25),
-        soakEpisode("quest_2", 154, 232, quests, 760, 254, "main_game_1", 45),
-        soakEpisode("quest_3", 154, 232, quests, 760, 308, "main_game_1", 85),
-        soakEpisode("main_game_2", 154, 148, kMainGameShownLine, 580, 422, "main_game_1", 110),
-        soakEpisode("quest_4", 154, 232, quests, 760, 362, "main_game_2", 20),
-        soakEpisode("main_game_3", 154, 148, kMainGameShownLine, 745, 422, "main_game_2", 50),
-        soakEpisode("quest_5", 154, 232, quests, 760, 416, "main_game_3", 15),
-        soakEpisode("quest_6", 154, 232, quests, 760, 470, "main_game_3", 25),
+        soakEpisode("main_game_1", kMainGameEntry, kMainGameShownLine, kMainGamePlay),
+        soakEpisode("quest_1", kQuestsEntry, quests, quest("quest_1"), "main_game_1", 25),
+        soakEpisode("quest_2", kQuestsEntry, quests, quest("quest_2"), "main_game_1", 45),
+        soakEpisode("quest_3", kQuestsEntry, quests, quest("quest_3"), "main_game_1", 85),
+        soakEpisode("main_game_2", kMainGameEntry, kMainGameShownLine, tile("main_game_2"), "main_game_1", 110),
+        soakEpisode("quest_4", kQuestsEntry, quests, quest("quest_4"), "main_game_2", 20),
+        soakEpisode("main_game_3", kMainGameEntry, kMainGameShownLine, tile("main_game_3"), "main_game_2", 50),
+        soakEpisode("quest_5", kQuestsEntry, quests, quest("quest_5"), "main_game_3", 15),
+        soakEpisode("quest_6", kQuestsEntry, quests, quest("quest_6"), "main_game_3", 25),
     };
 }
 
@@ -624,7 +582,7 @@ bool nextPair(const SoakEpisode& episode, const Arranged& left, const Arranged& 
 }
 
 // The screen's panes once both show their grids; the toolbar's back closes
-// what a pane had open (groups_landscape.xml: back 16, 708, 120 x 52).
+// what a pane had open.
 bool gridsOnBothPanes(StillTour& tour, GameProcess& game, Arranged& left, Arranged& right) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto end = waiting::deadline(std::chrono::seconds(8));
@@ -634,7 +592,7 @@ bool gridsOnBothPanes(StillTour& tour, GameProcess& game, Arranged& left, Arrang
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (std::chrono::steady_clock::now() < end);
-        tour.tap(76, 734);
+        tour.tap(kGroupsBack);
     }
     return false;
 }
@@ -670,16 +628,16 @@ bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
     for (const auto& reaction : episode.reactions)
         if ((reaction[0] == first && reaction[1] == second) || (reaction[0] == second && reaction[1] == first))
             episode.known.insert(reaction[2]);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    dwell(2.0);
     // A box may stand over the result (an unlocked option, a toast's
     // offer): the back key closes it.
     for (int tap = 0; tap < 20 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1500); ++tap) {
         if (tap % 2 == 1) {
             tour.key("Escape");
         } else if (tour.lastScreen() == "Planet") {
-            tour.tap(76, 738);
+            tour.go(kPlanetBack, kGroupsShownLine);
         } else {
-            tour.tap(782, 692);
+            tour.go(kResultContinue, "screen change to \"");
         }
     }
     return tour.lastScreen() == "Groups";
@@ -721,12 +679,13 @@ bool enterEpisode(StillTour& tour, SoakEpisode& episode, int round) {
     const std::string log = tour.log(), suffix = "\" shown on the right";
     const size_t shown = log.rfind(episode.entryShown), last = log.rfind(suffix);
     const bool already = shown != std::string::npos && shown + episode.entryShown.size() == last + suffix.size();
-    if (!already && !tour.go(episode.entryX, episode.entryY, episode.entryShown)) return false;
+    if (!already && !tour.go(episode.entry, episode.entryShown)) return false;
     const size_t groups = tour.count(kGroupsShownLine);
-    tour.tap(episode.playX, episode.playY);
+    if (!tour.tap(episode.play)) return false;
     for (int step = 0; step < 30 && !tour.waitForCount(kGroupsShownLine, groups + 1, 1000); ++step) {
         const std::string screen = tour.lastScreen();
         if (screen == "Teaser") {
+            // A tap anywhere goes on.
             tour.tap(512, 300);
         } else if (screen == "PlayMenu" && step == 4) {
             // Locked after all; a box that asks about it is closed by the
@@ -744,11 +703,9 @@ bool enterEpisode(StillTour& tour, SoakEpisode& episode, int round) {
 // the planet when it has news), the planet from the toolbar, the shop from
 // the toolbar, back to the main menu, then the play menu's encyclopedia,
 // achievements and puzzles' pane and back to the main menu.
-// groups_landscape.xml's toolbar at y 708: back 16, planet 296, shop 672;
-// the planet's back 16, 712.
 // The play menu opens on the pane it showed last.
 bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& episodes, int round, int& reactions) {
-    if (!tour.go(512, 362, kPlayMenuShown)) return false;
+    if (!tour.go(kPlay, kPlayMenuShown)) return false;
     SoakEpisode& episode = roundEpisode(episodes, round);
     SoakEpisode* played = &episode;
     if (!enterEpisode(tour, episode, round)) {
@@ -768,29 +725,29 @@ bool soakRound(StillTour& tour, GameProcess& game, std::vector<SoakEpisode>& epi
         ++reactions;
     }
     if (tour.lastScreen() != "Groups") return false;
-    if (tour.go(326, 734, "screen change to \"Planet\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        if (!tour.go(76, 738, kGroupsShownLine)) return false;
+    if (tour.go(kGroupsPlanet, "screen change to \"Planet\" finished")) {
+        dwell(3.0);
+        if (!tour.go(kPlanetBack, kGroupsShownLine)) return false;
     }
-    if (tour.go(704, 734, "screen change to \"Shop\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!tour.go(124, 712, kGroupsShownLine)) return false;
+    if (tour.go(kGroupsShop, "screen change to \"Shop\" finished")) {
+        dwell(1.0);
+        if (!tour.go(kShopBack, kGroupsShownLine)) return false;
     }
     // The play screen's back closes the panes' groups, then leads to the
     // main menu.
-    if (!tour.go(76, 738, "screen change to \"MainMenu\" finished")) return false;
-    if (!tour.go(512, 362, kPlayMenuShown)) return false;
-    if (tour.go(154, 396, "screen change to \"Encyclopedia\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    if (!tour.go(kGroupsBack, "screen change to \"MainMenu\" finished")) return false;
+    if (!tour.go(kPlay, kPlayMenuShown)) return false;
+    if (tour.go(kEncyclopedia, "screen change to \"Encyclopedia\" finished")) {
+        dwell(1.0);
+        if (!tour.go(kEncyclopediaBack, kPlayMenuShown)) return false;
     }
-    if (tour.go(154, 468, "screen change to \"Achievements\" finished")) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!tour.go(124, 732, kPlayMenuShown)) return false;
+    if (tour.go(kAchievements, "screen change to \"Achievements\" finished")) {
+        dwell(1.0);
+        if (!tour.go(kAchievementsBack, kPlayMenuShown)) return false;
     }
-    tour.go(154, 316, "play menu: \"PuzzlesMenu\" shown on the right");
-    tour.go(154, 148, kMainGameShownLine);
-    return tour.go(124, 712, "screen change to \"MainMenu\" finished");
+    tour.go(kPuzzlesEntry, "play menu: \"PuzzlesMenu\" shown on the right");
+    tour.go(kMainGameEntry, kMainGameShownLine);
+    return tour.go(kPlayMenuBack, "screen change to \"MainMenu\" finished");
 }
 
 // A long play at 1366 x 768 by a player who finished the tutorials, round
@@ -821,7 +778,13 @@ void BM_SoakMemory(benchmark::State& state) {
         int minute = 0, rounds = 0, failed = 0, reactions = 0;
         double fiveMinuteMb = 0.0, lastMb = menuMb;
         std::fprintf(stderr, "soak: first main menu %.1f MB resident\n", menuMb);
-        while (minute < minutes && !game.finished(0)) {
+        // The short soak plays until one round has gone all the way round;
+        // three rounds cut short end it.
+        const auto goOn = [&] {
+            if (game.finished(0)) return false;
+            return minutes > 0 ? minute < minutes : rounds == 0 && failed < 3;
+        };
+        while (goOn()) {
             if (soakRound(tour, game, episodes, rounds + failed, reactions)) {
                 ++rounds;
             } else {
@@ -853,6 +816,14 @@ void BM_SoakMemory(benchmark::State& state) {
                              int(statusField(game.pid(), "Threads")), line.c_str());
             }
         }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (minutes == 0) lastMb = statusMb(game.pid(), "VmRSS");
+        if (rounds == 0 || reactions == 0) {
+            state.SkipWithError(game.finished(0) ? "the game ended during the soak"
+                                                 : "the soak played no whole round with a reaction");
+            stop(game);
+            break;
+        }
         state.counters["first_menu_rss_mb"] = menuMb;
         state.counters["five_minute_rss_mb"] = fiveMinuteMb;
         state.counters["end_rss_mb"] = lastMb;
@@ -860,7 +831,7 @@ void BM_SoakMemory(benchmark::State& state) {
         state.counters["end_x_five_minutes"] = fiveMinuteMb > 0.0 ? lastMb / fiveMinuteMb : 0.0;
         state.counters["rounds"] = rounds;
         state.counters["reactions"] = reactions;
-        state.SetIterationTime(60.0 * minute);
+        state.SetIterationTime(seconds);
         stop(game);
     }
 }

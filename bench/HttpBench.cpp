@@ -1,7 +1,7 @@
 // Latency of an immediate request to a local echo server, with the queue idle
-// and with a slow queued GET under way. The worker sends queued requests
-// synchronously, so in the second case an immediate answer waits for the rest
-// of the queued request: the figure shows the queue's head-of-line blocking.
+// and with a slow queued GET under way. Queued requests go out on helper
+// threads while the worker's event loop answers immediate ones, so the second
+// figure shows whether an immediate answer still waits behind the queue.
 
 #include "core/ofxHttpUtils.h"
 
@@ -24,9 +24,11 @@ void BM_ImmediateRequest(benchmark::State& state) {
         return;
     }
     const bool slowQueue = state.range(0) != 0;
-    ofxHttpUtils client;
+    // The listeners outlive the client: its stop still answers the queued
+    // GET in flight.
     httptest::RecordingListener immediate;
     httptest::RecordingListener queued;
+    ofxHttpUtils client;
     size_t answered = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -17,6 +17,7 @@
 #include "core/Config.h"
 #include "shop/BonusChecker.h"
 #include "ui/DialogManager.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void BM_RecordAndGrantAPurchase(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_RecordAndGrantAPurchase)->Iterations(2000);
+BENCHMARK(BM_RecordAndGrantAPurchase)->Iterations(fullOrShort(2000, 1));
 
 void BM_CleanUpdate(benchmark::State& state) {
     PurchaseBench world;

@@ -66,7 +66,9 @@ public:
     }
     ~LandscapeBenchWorld() {
         widget.leave();
-        widget.removeAllChildren();
+        // The widget goes whole, before the application its pictures
+        // return to: it unbinds the panes it holds as they still stand.
+        m_widget.reset();
         setApplication(nullptr);
         application.reset();
         installDevice(nullptr);
@@ -84,7 +86,12 @@ public:
     }
 
     std::unique_ptr<Application> application;
-    GroupLandscapeGameWidget widget;
+
+private:
+    std::unique_ptr<GroupLandscapeGameWidget> m_widget = std::make_unique<GroupLandscapeGameWidget>();
+
+public:
+    GroupLandscapeGameWidget& widget = *m_widget;
 
 private:
     std::unique_ptr<GraphicsBackend> m_previous;

@@ -58,6 +58,7 @@
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
 #include "utils/Base64.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     game.screenshot("main_menu");
     timeFrames(state, game, state.range(0) == 1);
 }
-BENCHMARK(BM_MainMenuFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MainMenuFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(fullOrShort(3.0, 0.01));
 
 void BM_LandscapeBothPanesFrame(benchmark::State& state) {
     ShippedGame& game = shippedGame();
@@ -341,7 +342,7 @@ void BM_LandscapeBothPanesFrame(benchmark::State& state) {
     game.screenshot("both_panes");
     timeFrames(state, game, state.range(0) == 1);
 }
-BENCHMARK(BM_LandscapeBothPanesFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LandscapeBothPanesFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(fullOrShort(3.0, 0.01));
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "BenchScreen.h"
 #include "utils/Random15.h"
@@ -40,7 +41,10 @@ void BM_TenThousandWeightedPicks(benchmark::State& state) {
     }
     state.counters["allocations_per_pick"] =
         static_cast<double>(g_allocations.load() - before) / (10000.0 * static_cast<double>(state.iterations()));
-    std::filesystem::remove_all(folder);
+    // The settings' writer may still be writing there.
+    screen.application.getWriter().flush();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_TenThousandWeightedPicks)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@
 #include "game/LogicEpisode.h"
 #include "modes/puzzle/PuzzleAnalyser.h"
 #include "modes/puzzle/PuzzleGame.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -94,6 +95,12 @@ void analyseUnreachable(benchmark::State& state)
     }
     installDevice(nullptr);
 }
-BENCHMARK(analyseUnreachable)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Under PK_BENCH_SHORT only the smallest table.
+void wayTables(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(50);
+    if (!benchShort()) benchmark->Arg(200)->Arg(1000);
+}
+BENCHMARK(analyseUnreachable)->Apply(wayTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace

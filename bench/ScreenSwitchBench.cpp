@@ -30,6 +30,7 @@
 #include "ui/ChangeWidgetController.h"
 #include "ui/Layout.h"
 #include "ui/WidgetXml.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void BM_PreloadThenSwitch(benchmark::State& state) {
     state.counters["switch_frame_ms"] = switchMs / iterations;
 }
 // The argument: milliseconds of idle frames between the preload and the request.
-BENCHMARK(BM_PreloadThenSwitch)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(500);
+BENCHMARK(BM_PreloadThenSwitch)->Unit(benchmark::kMillisecond)->Iterations(fullOrShort(20, 1))->Arg(0)->Arg(500);
 
 void BM_SwitchWithoutPreload(benchmark::State& state) {
     if (!ready(state)) return;
@@ -188,6 +189,6 @@ void BM_SwitchWithoutPreload(benchmark::State& state) {
     }
     state.counters["switch_frame_ms"] = switchMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SwitchWithoutPreload)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SwitchWithoutPreload)->Unit(benchmark::kMillisecond)->Iterations(fullOrShort(20, 1));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "modes/slot/SMRules.h"
 #include "utils/Random15.h"
 #include "utils/RandomMT.h"
+#include "BenchLength.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void BM_DrawAndComposeLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DrawAndComposeLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAndComposeLines)->Arg(fullOrShort(1000000, 1000))->Unit(benchmark::kMillisecond);
 
 void BM_LogAddToAFullLog(benchmark::State& state) {
     installDevice(std::make_unique<FilesDevice>());
