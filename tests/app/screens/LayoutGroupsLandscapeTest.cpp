@@ -270,6 +270,18 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageClosesThatPageOnly) {
         idle();
         EXPECT_TRUE(game()->isShowingGrids()) << way.how;
     }
+
+    // Over the grids, back from the hint page leaves the grids, and the
+    // toolbar offers the pause again.
+    screen.applyHint(1);
+    idle();
+    ASSERT_TRUE(shown("back"));
+    Probe probe;
+    dispatch("close_groups", {});
+    idle();
+    EXPECT_TRUE(game()->isShowingGrids());
+    EXPECT_TRUE(shown("pause"));
+    EXPECT_TRUE(probe.commands.empty());
 }
 
 TEST_F(LandscapeScreen, InitializePresentsTheHintWithoutSpendingIt) {
