@@ -270,8 +270,8 @@ void AlphabetWidget::refresh() {
 BaseElementImage* AlphabetWidget::findOverlappedImage(Widget* w, float* fraction) {
     if (!w) return nullptr;
     const ofRectangle local = w->getLocalBounds();
-    const ofPoint inIndex = Widget::mapPointToWidget(ofPoint(local.x, local.y, 0.0f), w, this);
-    const ofPoint inContent = Widget::mapPointFromWidget(inIndex, this, m_content.get());
+    // Straight into the content, whose origin moves as the list scrolls.
+    const ofPoint inContent = Widget::mapPointToWidget(ofPoint(local.x, local.y, 0.0f), w, m_content.get());
     const ofRectangle dragged(inContent.x, inContent.y, local.width, local.height);
     BaseElementImage* winner = nullptr;
     float best = 0.0f;

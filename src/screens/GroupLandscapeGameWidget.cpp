@@ -421,10 +421,7 @@ void BaseGroupLandscapeGameWidget::buttonClicked(YButton* button) {
     if (button->getName() == "search_button_right") side = 1;
     PaneControllerWidget* controller = paneAt(side);
     if (side < 0 || !controller || controller->isBusy()) return;
-    if (showsPage(controller, kHintPage)) {
-        switchPage(side, "back", kPageTransition);
-        return;
-    }
+    if (closeHintPage(side)) return;
     const bool opening = !showsPage(controller, kSearchPage);
     switchPage(side, opening ? kSearchPage : "back", kPageTransition);
     Event event(opening ? kSearchOpenEvent : kSearchCloseEvent, gameWidgetSender(this), EventParameter::fromObject(&side));
@@ -470,6 +467,18 @@ void BaseGroupLandscapeGameWidget::queueRequest(bool openLeft, bool openRight, c
 void BaseGroupLandscapeGameWidget::queueOpenGroups(bool openLeft, const std::string& left, bool openRight,
                                                    const std::string& right) {
     queueRequest(openLeft, openRight, left, right, 0, std::string(), std::string());
+}
+
+bool BaseGroupLandscapeGameWidget::closeHintPage(int side) {
+    if (!showsPage(paneAt(side), kHintPage)) return false;
+    switchPage(side, "back", kPageTransition);
+    return true;
+}
+
+bool BaseGroupLandscapeGameWidget::closeHintPages() {
+    const bool left = closeHintPage(0);
+    const bool right = closeHintPage(1);
+    return left || right;
 }
 
 void BaseGroupLandscapeGameWidget::queueReturnToGrids(bool left, bool right) {

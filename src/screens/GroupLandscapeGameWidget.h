@@ -94,6 +94,9 @@ public:
     virtual void showGroupAt(int side, const std::string& group);
     virtual void queueReturnToGrids(bool left, bool right);
     virtual void queueReturnToGrid(int side);
+    // Each pane that shows the hint page goes back to the page the hint
+    // covered, and nothing else changes; true when a pane did.
+    bool closeHintPages();
     virtual BaseElementImage* selectionTarget(BaseElementImage* image) = 0;
     virtual void queueSelectElement(const std::string& element, int side);
     virtual void queueSelectElementOnSide(const std::string& element, int side) { queueSelectElement(element, side); }
@@ -188,6 +191,8 @@ protected:
     static ofRectangle targetInGrid(GroupLandscapeWidgetGroups* grid, BaseGroupLandscapeWidgetElements* pane);
     static void sendGroupEvent(const std::string& group, int side, const char* action);
     static bool showsPage(PaneControllerWidget* controller, const std::string& page);
+    // The side's pane back from the hint page; false when it shows another.
+    bool closeHintPage(int side);
     // At verbose log level, once the panes stand still after a change: the
     // window-pixel frames of the pictures shown on each side, so that a test
     // driving the window can find what it taps and drags.

@@ -68,9 +68,7 @@ void toApplication(const std::string& command, const std::vector<std::string>& p
 LayoutGroupsLandscape::LayoutGroupsLandscape() {
     m_commands = {
         {"grp_layout_changed", [](LayoutGroupsLandscape& s, const Params&) { s.updateToolbar(); }},
-        {"close_groups", [](LayoutGroupsLandscape& s, const Params&) {
-             if (s.m_gameWidget) s.m_gameWidget->queueReturnToGrids(true, true);
-         }},
+        {"close_groups", [](LayoutGroupsLandscape& s, const Params&) { s.closeGroups(); }},
         {"close_group", [](LayoutGroupsLandscape& s, const Params& p) {
              if (p.empty() || !s.m_gameWidget) return;
              s.m_gameWidget->queueReturnToGrid(p[0] == "right" || p[0] == "1" ? 1 : 0);
@@ -220,7 +218,15 @@ void LayoutGroupsLandscape::onBack() {
         if (auto* pause = dynamic_cast<YButton*>(toolbar ? toolbar->findChild("pause", true) : nullptr))
             pause->press();
     }
-    if (m_gameWidget) m_gameWidget->queueReturnToGrids(true, true);
+    closeGroups();
+}
+
+void LayoutGroupsLandscape::closeGroups() {
+    if (!m_gameWidget) return;
+    // The hint page covers the pane the player was working in: back takes
+    // that page away and leaves the groups the player had opened.
+    if (m_gameWidget->closeHintPages()) return;
+    m_gameWidget->queueReturnToGrids(true, true);
 }
 
 bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::vector<std::string>& params) {

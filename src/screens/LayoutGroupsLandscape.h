@@ -39,7 +39,7 @@ public:
     // Gives back the log badge's picture.
     void unloadResources() override;
     void update(double& elapsedMs) override;
-    // On the grids the pause button is pressed; open groups are closed.
+    // On the grids the pause button is pressed; then as closeGroups.
     void onBack() override;
     // Every known command is performed; the answer is always false.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
@@ -47,6 +47,9 @@ public:
     bool onEvent(Event* event) override;
 
     void updateToolbar();
+    // "close_groups": a shown hint page goes; without one, the open groups
+    // close.
+    void closeGroups();
     // "initialize": presents the current hint's pair without spending.
     void showFirstHintReaction();
     void nextEpisode();

@@ -310,7 +310,7 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
                 << layer->Attribute("name") << " at " << picture.x << "," << picture.y << " lies under "
                 << cover.first;
     }
-    EXPECT_GT(pictures, 50u);
+    EXPECT_GT(pictures, 6u) << "the start ring and the finds";
 }
 
 } // namespace

@@ -10,14 +10,22 @@ DATA/resolution/1024x768/planet/planet.xml and planet_meta.xml:
 - a first layer "city_map", the map the elements stand on;
 - a layer for each start element of the first episode, around the map's
   centre;
-- for the first episode, a layer for one element in every FIRST_SPACING of
-  its finds, taken in the order a player meets them (fewest steps from the
-  start first, then the table's order): a new player is shown the planet as
-  a reward now and then, not after every other find;
-- for the later episodes, a layer for each of some forty elements that lie
-  one to three reactions from their episode's start set (the fewest steps
-  over the episodes), spread over the rest of the map, so that the planet's
-  missions keep finding targets;
+- a layer for a few finds of each main episode, at most one for every
+  FINDS_PER_PICTURE of its finds, each found in no other main episode. A
+  find with a picture takes the player to the planet, so the pictures are
+  rewards now and then, on any route a player takes: the tool walks ROUTES
+  random routes through each episode (each step a reaction drawn evenly
+  among those that make something new) and picks, one at a time, the find
+  that least often comes within WINDOW finds of another picture or among
+  the first EARLY finds beside another. It stops short when the next pick
+  would bring three pictures within WINDOW finds, or three among the first
+  EARLY, on a walked route or on more than one in UNSEEN_CLUSTERS of as many
+  routes it did not walk. In the first episode the first pick is the first pairing of two
+  different start elements in its table that opens a group of its own, so a
+  new player meets the planet early; the second is two or three reactions
+  from the start, so the planet's missions have a target from the first
+  reactions on; and on the route that takes the table's reactions in order
+  no two pictures come within WINDOW finds;
 - last, the clouds "cloud_01" to "cloud_NN" over the map, which the planet
   widget turns around the planet centre.
 
@@ -30,16 +38,24 @@ import csv
 import hashlib
 import math
 import os
+import random
 import sys
 import xml.etree.ElementTree as ET
 
 MAP_W, MAP_H = 1536, 1152
 PICTURE = 96
-# How many elements of each depth the map shows.
-QUOTAS = {1: 16, 2: 13, 3: 8}
-# The first episode shows one find in this many on the map; the first of
-# them is the find at FIRST_OFFSET in the order a player meets them.
-FIRST_SPACING, FIRST_OFFSET = 8, 2
+# Finds of an episode, at the least, for each one with a picture on the map.
+FINDS_PER_PICTURE = 25
+# The random routes the choice is weighed on; the span of finds within which
+# a second visit to the planet follows too closely; the first finds of a
+# route, which hold two pictures at most.
+ROUTES, WINDOW, EARLY = 1000, 5, 20
+# What three pictures close together on one walked route cost: more than
+# any number of pairs; and what two among the first EARLY finds cost, so
+# that a third there stays far from likely.
+CLUSTER = 10 ** 6
+EARLY_PAIR = 200
+UNSEEN_CLUSTERS = 500
 # Each cloud: its top left corner on the map; every cloud is CLOUD_W x CLOUD_H.
 CLOUDS = [(80, 120), (1060, 300), (420, 820)]
 CLOUD_W, CLOUD_H = 360, 180
@@ -91,6 +107,14 @@ def read_episode(path):
     return start, reactions
 
 
+def read_groups(path):
+    """The group of each element of the episode, from its element list."""
+    folder = os.path.dirname(path)
+    root = ET.parse(path).getroot()
+    elements = ET.parse(os.path.join(folder, root.find("Elements").text.strip())).getroot()
+    return {e.text.strip(): e.get("group") for e in elements.findall("Element")}
+
+
 def depths(start, reactions):
     """The step in which each element is first reached from the start set;
     what a step reaches is a source only in the next one."""
@@ -109,17 +133,147 @@ def depths(start, reactions):
     return depth
 
 
-def meeting_order(start, reactions):
-    """The finds of an episode one to three reactions from its start, in the
-    order a player meets them: by the fewest steps from the start, then by
-    the first row of the table that makes them."""
-    depth = depths(start, reactions)
-    first_row = {}
-    for row, (_, results) in enumerate(reactions):
-        for name in results:
-            first_row.setdefault(name, row)
-    finds = [n for n in depth if 1 <= depth[n] <= 3 and n in first_row]
-    return sorted(finds, key=lambda n: (depth[n], first_row[n], n))
+def walk(start, reactions, choose):
+    """The finds of one route through an episode: each step makes the
+    reaction `choose` takes from those (in table order) whose sources are
+    known and that make something unknown, until none is left. Maps each
+    find to the number of the step that made it."""
+    known, found = set(start), {}
+    users = {}
+    for i, (sources, _) in enumerate(reactions):
+        for name in set(sources):
+            users.setdefault(name, []).append(i)
+    missing = [len(set(sources) - known) for sources, _ in reactions]
+    ready = {i for i, n in enumerate(missing) if n == 0}
+    step = 0
+    while True:
+        ready = {i for i in ready if any(r not in known for r in reactions[i][1])}
+        if not ready:
+            return found
+        for name in reactions[choose(sorted(ready))][1]:
+            if name in known:
+                continue
+            known.add(name)
+            found[name] = step
+            for i in users.get(name, []):
+                missing[i] -= 1
+                if missing[i] == 0:
+                    ready.add(i)
+        step += 1
+
+
+def random_routes(seed, start, reactions):
+    routes = []
+    for n in range(ROUTES):
+        draw = random.Random("%s:%d" % (seed, n))
+        routes.append(walk(start, reactions, lambda ready: ready[draw.randrange(len(ready))]))
+    return routes
+
+
+def crowding(marks):
+    """What one route's pictures cost a player, from the steps that bring
+    them: a little for each picture that follows another within WINDOW
+    finds, the more the closer, and for each two among the first EARLY;
+    much for three within WINDOW finds or three among the first EARLY."""
+    marks = sorted(marks)
+    cost = 0
+    for i in range(1, len(marks)):
+        gap = marks[i] - marks[i - 1]
+        if gap < WINDOW:
+            cost += (WINDOW + 1 - gap) ** 2
+        if i >= 2 and marks[i] - marks[i - 2] < WINDOW:
+            cost += CLUSTER
+    early = sum(1 for m in marks if m < EARLY)
+    cost += EARLY_PAIR * early * (early - 1) // 2
+    if early > 2:
+        cost += CLUSTER
+    return cost
+
+
+def welcome_find(start, reactions, groups):
+    """The first pairing of two different start elements in the table whose
+    result opens a group that no start element is in."""
+    opened = {groups.get(name) for name in start}
+    for sources, results in reactions:
+        if len(set(sources)) == 2 and all(s in start for s in sources):
+            for name in results:
+                if groups.get(name) not in opened:
+                    return name
+    return None
+
+
+def choose_pictures(line):
+    """The finds of the main episodes that carry a picture, in line order of
+    their episodes."""
+    seen = {}
+    episodes = []
+    for package, path in line:
+        start, reactions = read_episode(path)
+        for name in set(start) | {r for _, results in reactions for r in results}:
+            seen[name] = seen.get(name, 0) + 1
+        episodes.append((package, path, start, reactions))
+    chosen = []
+    for number, (package, path, start, reactions) in enumerate(episodes):
+        routes = random_routes(package, start, reactions)
+        # Routes the choice never saw: a pick that crowds more than one in
+        # UNSEEN_CLUSTERS of them is taken back, since a choice fitted to the
+        # routes it was made on crowds others more often than they show.
+        unseen = random_routes(package + ":unseen", start, reactions)
+        finds = set(routes[0])
+        # The window test's order: the table's first reaction that makes
+        # something new, each time.
+        ordered = walk(start, reactions, lambda ready: ready[0]) if number == 0 else {}
+        picked = []
+        wanted = round(len(finds) / FINDS_PER_PICTURE)
+        # Only what no other main episode holds: a picture then comes in
+        # one episode only, as often as that episode's choice allows.
+        candidates = sorted(name for name in finds if seen[name] == 1)
+        marks = [[route[name] for name in picked] for route in routes]
+
+        def cost(name):
+            total = sum(crowding(m + [route[name]]) for m, route in zip(marks, routes))
+            if ordered:
+                steps = sorted([ordered[p] for p in picked] + [ordered[name]])
+                if any(b - a < WINDOW for a, b in zip(steps, steps[1:])):
+                    total += 10 ** 9
+            return total
+
+        def crowds_unseen(name):
+            together = picked + [name]
+            crowded = sum(crowding([route[n] for n in together]) >= CLUSTER for route in unseen)
+            return crowded * UNSEEN_CLUSTERS > len(unseen)
+
+        def take(pool, limit=None):
+            """Picks the least crowding of the pool. With a limit, only one
+            that costs less than it on the walked routes and crowds few
+            unseen ones; false when there is none."""
+            costs = {name: cost(name) for name in pool}
+            for name in sorted(pool, key=lambda n: (costs[n], n)):
+                if limit is not None:
+                    if costs[name] >= limit:
+                        return False
+                    if crowds_unseen(name):
+                        continue
+                picked.append(name)
+                candidates.remove(name)
+                for m, route in zip(marks, routes):
+                    m.append(route[name])
+                return True
+            return False
+
+        if number == 0:
+            welcome = welcome_find(start, reactions, read_groups(path))
+            if welcome not in candidates:
+                raise SystemExit("%s: no pairing of start elements opens a group of its own" % package)
+            take([welcome])
+            depth = depths(start, reactions)
+            take([name for name in candidates if 2 <= depth.get(name, 0) <= 3])
+        # Fewer pictures than wanted rather than one that brings a walked
+        # route, or an unseen one, three visits close together.
+        while len(picked) < wanted and candidates and take(candidates, CLUSTER):
+            pass
+        chosen.extend(picked)
+    return chosen
 
 
 def jitter(name, span):
@@ -133,33 +287,13 @@ def layer(name, path, x, y, w, h):
 
 def build(data):
     line = main_line(os.path.join(data, "data", "pellix_morv.xml"))
-    first_start = None
-    first_chosen = []
-    first_names = set()
-    best = {}
-    for package, path in line:
-        start, reactions = read_episode(path)
-        if first_start is None:
-            first_start = start
-            order = meeting_order(start, reactions)
-            first_chosen = order[FIRST_OFFSET::FIRST_SPACING]
-            first_names = set(order)
-            continue
-        for name, d in depths(start, reactions).items():
-            if 1 <= d <= 3 and (name not in best or d < best[name][0]):
-                best[name] = (d, package)
-    chosen = list(first_chosen)
-    for d in sorted(QUOTAS):
-        pool = sorted((n for n, (depth, _) in best.items()
-                       if depth == d and n not in first_start and n not in first_names),
-                      key=lambda n: (hashlib.sha256(n.encode("utf-8")).hexdigest(), n))
-        chosen.extend(sorted(pool[:QUOTAS[d]]))
+    first_start, _ = read_episode(line[0][1])
+    chosen = choose_pictures(line)
 
     lines = ["<!-- Generated by tools/planet/make_planet_layers.py from the shipped world: run it again",
              "     after the world changed. The city map, then the first episode's start elements",
-             "     around its centre, then one in every %d of the first episode's finds and" % FIRST_SPACING,
-             "     elements one to three reactions from the later episodes' starts, and the",
-             "     clouds over them all. -->",
+             "     around its centre, then at most one in every %d finds of each main episode, chosen" % FINDS_PER_PICTURE,
+             "     so that few routes meet two of them close together, and the clouds over them all. -->",
              layer("city_map", "city/map", 0, 0, MAP_W, MAP_H)]
     cx, cy = MAP_W // 2, MAP_H // 2
     ring = len(first_start)

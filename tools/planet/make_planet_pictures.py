@@ -14,7 +14,8 @@ DATA/resolution/1024x768/planet/images/:
   mission panel, dark enough for its element card and light count-down to
   stand out over any part of the map.
 
-Every picture named by a "path" of planet.xml is written; run
+Every picture named by a "path" of planet.xml is written, and a picture in
+the folder that neither planet.xml nor a layout names is removed; run
 make_planet_layers.py first. The same inputs give the same bytes. Run it with
 Debian's python3, which has python3-pil.
 """
@@ -22,6 +23,7 @@ Debian's python3, which has python3-pil.
 import hashlib
 import os
 import random
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -161,6 +163,7 @@ def main(argv):
     atlas_folder = os.path.join(data, IMAGE_SET, "elements")
     atlas = read_atlas(atlas_folder)
 
+    written = {"background.png", "mission_slot.png"}
     save(background(1024, 768), os.path.join(images, "background.png"))
     save(mission_slot(216, 72), os.path.join(images, "mission_slot.png"))
     for layer in read_layers(os.path.join(folder, "planet.xml")):
@@ -176,8 +179,26 @@ def main(argv):
         else:
             image = element_picture(atlas_folder, atlas, name, width, height)
         save(image, os.path.join(images, file_name))
+        written.add(file_name)
 
+    # A picture of a layer the planet file no longer has is shipped for
+    # nothing, unless a layout shows it.
+    named = layout_pictures(os.path.join(data, "aspect"))
+    for file_name in sorted(os.listdir(images)):
+        if file_name.endswith(".png") and file_name not in written and "planet/images/" + file_name not in named:
+            os.remove(os.path.join(images, file_name))
     return 0
+
+
+def layout_pictures(aspect):
+    """Every "planet/images/NAME.png" that a layout file names."""
+    named = set()
+    for folder, _, files in os.walk(aspect):
+        for file_name in files:
+            if file_name.endswith(".xml"):
+                with open(os.path.join(folder, file_name), encoding="utf-8") as handle:
+                    named.update(re.findall(r"planet/images/[A-Za-z0-9_.-]+\.png", handle.read()))
+    return named
 
 
 if __name__ == "__main__":

@@ -271,4 +271,52 @@ TEST_F(LandscapeDrag, ASearchResultTappedOpensItsGroupAtOnceAndIsSelectedWhenIdl
     EXPECT_EQ(widget->selectedElement(), image(0, "gust"));
 }
 
+// Both panes show their index, each scrolled by its own amount (or not at
+// all): a result dropped from one index onto a result of the other combines
+// with it, the target first, wherever the lists stand.
+TEST_F(LandscapeDrag, AResultDroppedOntoTheOtherIndexCombinesWithItHoweverFarEachIsScrolled) {
+    const char* names[2] = {"gust", "dune"};
+    AlphabetWidget* indexes[2] = {nullptr, nullptr};
+    for (int side : {0, 1}) {
+        PaneControllerWidget* controller = widget->paneAt(side);
+        auto* page = dynamic_cast<LayoutAlphabetView*>(controller->getLayout(&controller->getSwitcher(), "search_panel"));
+        ASSERT_NE(page, nullptr);
+        indexes[side] = page->alphabet();
+        ASSERT_NE(indexes[side], nullptr);
+        Game::ElementInfo* record = world.game().visibleElements().at(names[side]);
+        const std::string name = names[side];
+        indexes[side]->elementSource = [name, record]() { return Game::ElementRefMap{{name, record}}; };
+        widget->switchPage(side, "search_panel", "crossfade2");
+        runUntilIdle(*widget);
+        ASSERT_EQ(controller->getCurrentPageName(), "search_panel");
+        indexes[side]->refresh();
+        ASSERT_EQ(indexes[side]->getImages().size(), 1u);
+    }
+    // Where each result stands in its list's content, and how far each list
+    // is scrolled: the result shows at its place minus the scroll.
+    const struct {
+        float leftScroll, rightScroll;
+    } lists[] = {{0, 0}, {0, 200}, {150, 0}, {150, 200}};
+    for (const auto& list : lists) {
+        const float scrolls[2] = {list.leftScroll, list.rightScroll};
+        for (int side : {0, 1}) {
+            indexes[side]->getImages().front()->setFrame(ofRectangle(10, 60 + scrolls[side], 100, 120));
+            indexes[side]->getContent()->setPosition(0, -scrolls[side]);
+        }
+        for (int from : {0, 1}) {
+            widget->combined.clear();
+            BaseElementImage* source = indexes[from]->getImages().front();
+            BaseElementImage* onto = indexes[1 - from]->getImages().front();
+            const std::string what = std::string("from side ") + std::to_string(from) + ", scrolled " +
+                                     std::to_string(list.leftScroll) + " and " + std::to_string(list.rightScroll);
+            lift(source);
+            const ofPoint end = cover(source, onto, 0.8f);
+            EXPECT_FLOAT_EQ(onto->getTransform().getScale().x, 1.3f) << what;
+            widget->elementTouchEnded(source, end);
+            EXPECT_EQ(widget->combined, std::vector<std::string>{onto->getElementName() + "+" + source->getElementName()})
+                << what;
+        }
+    }
+}
+
 }  // namespace

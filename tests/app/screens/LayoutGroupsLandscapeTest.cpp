@@ -227,6 +227,63 @@ TEST_F(LandscapeScreen, AHintOpeningBothGroupsAtOnceTurnsPauseIntoBack) {
     EXPECT_TRUE(shown("back"));
 }
 
+// The first hint's page takes the right pane over the group open there; the
+// toolbar's back, or Esc, closes that page only: the right pane shows its
+// group again and the left pane keeps its own.
+TEST_F(LandscapeScreen, BackFromTheFirstHintsPageClosesThatPageOnly) {
+    const struct {
+        const char* how;
+        bool toolbar;
+    } ways[] = {{"the toolbar's back", true}, {"Esc", false}};
+    for (const auto& way : ways) {
+        auto back = [&] {
+            if (way.toolbar)
+                dispatch("close_groups", {});
+            else
+                screen.onBack();
+        };
+        game()->queueOpenGroups(true, "alpha", true, "beta");
+        idle();
+        screen.hint = std::make_unique<LogicReactionInfo>();
+        screen.hint->source.add("a");
+        screen.hint->source.add("beam");
+        screen.hint->result.add("c");
+        screen.applyHint(1);
+        idle();
+        ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1") << way.how;
+        ASSERT_EQ(game()->paneAt(0)->getCurrentPageName(), "game") << way.how;
+
+        Probe probe;
+        back();
+        idle();
+        EXPECT_TRUE(probe.commands.empty()) << way.how << " paused the game";
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game") << way.how;
+        for (int side : {0, 1}) {
+            BaseGroupLandscapeWidgetElements* pane = game()->sidePanes()[side].second;
+            EXPECT_EQ(pane->groupName(), side == 0 ? "alpha" : "beta") << way.how << ", side " << side;
+            EXPECT_TRUE(pane->isVisible()) << way.how << ", side " << side;
+        }
+        EXPECT_TRUE(shown("back")) << way.how;
+
+        // A second back closes the groups, as without a hint.
+        back();
+        idle();
+        EXPECT_TRUE(game()->isShowingGrids()) << way.how;
+    }
+
+    // Over the grids, back from the hint page leaves the grids, and the
+    // toolbar offers the pause again.
+    screen.applyHint(1);
+    idle();
+    ASSERT_TRUE(shown("back"));
+    Probe probe;
+    dispatch("close_groups", {});
+    idle();
+    EXPECT_TRUE(game()->isShowingGrids());
+    EXPECT_TRUE(shown("pause"));
+    EXPECT_TRUE(probe.commands.empty());
+}
+
 TEST_F(LandscapeScreen, InitializePresentsTheHintWithoutSpendingIt) {
     dispatch("initialize", {});
     ASSERT_FALSE(game()->requests().empty());

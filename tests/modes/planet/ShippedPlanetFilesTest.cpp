@@ -1,15 +1,19 @@
 // The shipped planet files over the shipped world: every named layer after
 // the city map is an element of the main package, written in lower case; the
-// first episode's start elements all have one; some 40 to 60 more lie one to
-// three reactions from their episode's start, so the missions find targets
-// from the first reactions on; the clouds come last; and the meta file gives
-// the planet's scale.
+// first episode's start elements all have one, and so do a few finds of each
+// main episode, so few that routes through the episodes seldom meet the
+// planet, and one of them near enough to the first episode's start for the
+// missions to find a target from the first reactions on; the clouds come
+// last; and the meta file gives the planet's scale.
 
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,7 +101,7 @@ TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
         EXPECT_EQ(text.substr(0, 8), "\x89PNG\r\n\x1a\n") << file << " is missing or no PNG";
         ++pictures;
     }
-    EXPECT_GT(pictures, 50u);
+    EXPECT_EQ(pictures, planet.layers.size()) << "every layer names its picture";
 }
 
 // The screen first shows the map centred in the design area, the toolbar
@@ -136,10 +140,12 @@ TEST(ShippedPlanetFiles, EveryElementStandsWhereTheScreenShowsItWhole) {
         EXPECT_TRUE(y0 >= 0.0f && y1 <= mapHeight - hiddenBottom) << where << ": beyond the map or under the toolbar";
         EXPECT_FALSE((y0 < top && y1 > top) || (y0 < bottom && y1 > bottom)) << where << ": across the first view's edge";
     }
-    EXPECT_GT(elements, 50u);
+    EXPECT_GT(elements, 6u) << "the start ring and the finds";
 }
 
-TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
+// Each picture belongs to the one main episode that finds it, so how often
+// an episode brings the planet is that episode's own; every episode has one.
+TEST(ShippedPlanetFiles, TheStartElementsAndAFewFindsOfEachMainEpisodeHaveLayers) {
     ShippedPlanet world;
     PlanetLogic planet(&world);
     const LogicEpisode* first = world.list.findPackage(world.mainGameName());
@@ -148,34 +154,123 @@ TEST(ShippedPlanetFiles, TheStartElementsAndFortyToSixtyNearOnesHaveLayers) {
         ASSERT_NE(planet.findElement(start), nullptr) << start;
         EXPECT_TRUE(planet.findElement(start)->base) << start;
     }
-    const size_t others = planet.elements().size() - first->startElements.size();
-    EXPECT_GE(others, 40u);
-    EXPECT_LE(others, 60u);
 
-    // Each of them is a target one to three steps from some main episode's
-    // start: the search, asked again without what it gave, lists them all.
-    world.settings.setInt(ConfigKey::planet_min_depth, 1);
-    world.settings.setInt(ConfigKey::planet_max_depth, 3);
-    std::set<std::string> reachable;
-    for (const std::string& name : world.list.collectPackages(world.mainGameName(), true)) {
-        world.current = name;
-        PlanetTargetSearchEngine engine(planet);
-        std::vector<std::string> found;
-        for (std::string target = engine.findTarget(found); !target.empty(); target = engine.findTarget(found))
-            found.push_back(target);
-        reachable.insert(found.begin(), found.end());
+    std::map<std::string, std::set<std::string>> findersOf;
+    std::set<std::string> starts;
+    const std::vector<std::string> episodes = world.list.collectPackages(world.mainGameName(), true);
+    for (const std::string& name : episodes) {
+        const LogicEpisode* episode = world.list.findPackage(name);
+        ASSERT_NE(episode, nullptr) << name;
+        starts.insert(episode->startElements.begin(), episode->startElements.end());
+        for (const LogicReactionInfo& reaction : episode->reactions)
+            for (const std::string& result : reaction.result.names()) findersOf[result].insert(name);
     }
+    std::map<std::string, size_t> picturesOf;
     for (const auto& entry : planet.elements()) {
-        if (!entry.second->base) {
-            EXPECT_TRUE(reachable.count(entry.first)) << entry.first << " is not 1-3 steps away";
-        }
+        if (entry.second->base) continue;
+        EXPECT_EQ(starts.count(entry.first), 0u) << entry.first << " starts a main episode";
+        const std::set<std::string>& finders = findersOf[entry.first];
+        EXPECT_EQ(finders.size(), 1u) << entry.first << " is found in " << finders.size() << " main episodes";
+        if (finders.size() == 1) ++picturesOf[*finders.begin()];
     }
+    for (const std::string& name : episodes) EXPECT_GE(picturesOf[name], 1u) << name << " never shows the planet";
 
     // With the default depths the first episode offers missions at once.
-    world.settings.setInt(ConfigKey::planet_min_depth, 2);
     world.current = world.mainGameName();
     PlanetTargetSearchEngine engine(planet);
     EXPECT_FALSE(engine.findTarget({}).empty());
+}
+
+// One walk through a main episode, as a player who comes to it with nothing
+// else found: each step makes one reaction, drawn evenly among those whose
+// sources are found and that make something new (what a player trying pairs
+// at random finds next), until none is left. After each find the result
+// screen's back asks whether the planet has news, and with news the planet
+// takes over and shows it. A mission adds no visit of its own: its target
+// has a picture, so the find that completes it brings the visit anyway.
+// Which of the finds brought the planet, in their order.
+std::vector<bool> walkToThePlanet(ShippedPlanet& world, const std::string& episode, std::mt19937& draw) {
+    for (auto& entry : world.games) {
+        auto fresh = std::make_unique<Game>();
+        fresh->setData(world.list.findPackage(entry.first));
+        fresh->start(Game::kContinue);
+        entry.second = std::move(fresh);
+    }
+    Game& game = world.game(episode);
+    game.unlock();
+    LogicEpisode* data = game.episode();
+    world.current = episode;
+    world.device->files.erase(world.savePath());
+    PlanetLogic planet(&world);
+
+    std::vector<const LogicReactionInfo*> reactions;
+    for (const LogicReactionInfo& reaction : data->reactions) reactions.push_back(&reaction);
+    std::vector<bool> visits;
+    for (;;) {
+        std::vector<const LogicReactionInfo*> ready;
+        for (const LogicReactionInfo* reaction : reactions) {
+            const std::vector<std::string>& sources = reaction->source.names();
+            const std::vector<std::string>& results = reaction->result.names();
+            if (std::all_of(sources.begin(), sources.end(), [&](const std::string& n) { return game.isElementOpened(n); }) &&
+                std::any_of(results.begin(), results.end(), [&](const std::string& n) { return !game.isElementOpened(n); }))
+                ready.push_back(reaction);
+        }
+        if (ready.empty()) break;
+        for (const std::string& name : ready[draw() % ready.size()]->result.names()) game.openElement(name, 0, false);
+        planet.refreshOpenedElements(false);
+        visits.push_back(planet.findNextElementToShow() != nullptr);
+        if (visits.back()) planet.markAllShown();
+    }
+    return visits;
+}
+
+// The most visits among `span` finds in a row of the walk, and among its
+// first `span` finds.
+int mostVisitsWithin(const std::vector<bool>& walked, size_t span) {
+    int most = 0;
+    for (size_t end = 1; end <= walked.size(); ++end) {
+        const size_t begin = end > span ? end - span : 0;
+        most = std::max<int>(most, std::count(walked.begin() + begin, walked.begin() + end, true));
+    }
+    return most;
+}
+int visitsAmongFirst(const std::vector<bool>& walked, size_t span) {
+    return std::count(walked.begin(), walked.begin() + std::min(span, walked.size()), true);
+}
+
+// The map's pictures are rewards now and then, on any route a player takes
+// through the main episodes: on average one find in twenty or fewer brings
+// the planet; no route brings it after more than two of its first twenty
+// finds; three visits within five finds come on one route in fifty at most,
+// and four never.
+TEST(ShippedPlanetFiles, FindsOnAnyRouteThroughTheMainEpisodesSeldomBringThePlanet) {
+    constexpr int kRoutes = 200;
+    ShippedPlanet world;
+    const std::vector<std::string> episodes = world.list.collectPackages(world.mainGameName(), true);
+    ASSERT_GE(episodes.size(), 2u);
+    for (const std::string& episode : episodes) {
+        std::mt19937 draw(20261216);
+        size_t finds = 0, visits = 0, crowded = 0;
+        int mostEarly = 0, mostInFive = 0;
+        for (int route = 0; route < kRoutes; ++route) {
+            const std::vector<bool> walked = walkToThePlanet(world, episode, draw);
+            finds += walked.size();
+            visits += std::count(walked.begin(), walked.end(), true);
+            mostEarly = std::max(mostEarly, visitsAmongFirst(walked, 20));
+            const int inFive = mostVisitsWithin(walked, 5);
+            mostInFive = std::max(mostInFive, inFive);
+            crowded += inFive >= 3 ? 1 : 0;
+        }
+        SCOPED_TRACE(episode + ": " + std::to_string(visits) + " visits after " + std::to_string(finds) +
+                     " finds; at most " + std::to_string(mostEarly) + " among a route's first twenty and " +
+                     std::to_string(mostInFive) + " within five; three within five on " +
+                     std::to_string(crowded) + " of " + std::to_string(kRoutes) + " routes");
+        ASSERT_GT(finds, 0u);
+        EXPECT_LE(visits * 20, finds);
+        EXPECT_LE(mostEarly, 2);
+        EXPECT_LE(crowded * 50, static_cast<size_t>(kRoutes));
+        EXPECT_LE(mostInFive, 3);
+    }
 }
 
 TEST(ShippedPlanetFiles, TheMetaFileGivesTheScale) {
