@@ -172,10 +172,27 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     pageButton("facebook", !kidsSafe && !hidden && device && device->hasAnySocialNetworkSupport());
     page->addChild(header, 0, true);
 
+    // Quotes exist for a few elements only; the description, which every
+    // element has, keeps the page from being a bare picture.
+    const std::string description = record->name + kDescriptionSuffix;
+    const Localization* texts = Localization::instance();
+    const bool described = texts && !texts->getText(description, true).empty();
+    if (described) {
+        Widget* block = loadedWidget("description", kDescriptionFile);
+        if (auto* text = dynamic_cast<Label*>(block->findChild("text", false))) {
+            text->setText(true, description);
+            text->fitToChildren(false);
+        }
+        block->fitToChildren(false);
+        page->addChild(block, 50, true);
+    }
+
     WidgetServices* widgets = widgetServices();
     const QuoteTable* quotes = widgets ? widgets->getQuoteTable() : nullptr;
+    size_t quoteCount = 0;
     if (quotes) {
         for (const StringTriple& quote : quotes->getList(record->name)) {
+            ++quoteCount;
             Widget* block = loadedWidget("quote", kQuoteFile);
             auto* text = dynamic_cast<Label*>(block->findChild("quote", false));
             auto* author = dynamic_cast<Label*>(block->findChild("author", false));
@@ -200,8 +217,12 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* record) {
     page->enter();
     page->getContent()->setPosition(0.0f, 0.0f);
     page->glideBy(kPageGlide);
-    logMessage(OF_VERBOSE, "Encyclopedia page: %s with %zu quotes", record->name.c_str(),
-               page->getContent()->getChildren().size() - 1);
+    if (described)
+        logMessage(OF_VERBOSE, "Encyclopedia page: %s with its description and %zu quotes", record->name.c_str(),
+                   quoteCount);
+    else
+        logMessage(OF_WARNING, "Encyclopedia page: %s has no text %s; %zu quotes", record->name.c_str(),
+                   description.c_str(), quoteCount);
 }
 
 void LayoutEncyclopedia::buttonClicked(YButton* button) {

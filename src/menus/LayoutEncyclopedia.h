@@ -1,9 +1,10 @@
 #pragma once
 // The encyclopedia ("LayoutEncyclopedia"): the alphabetical index of every
 // element opened in an unlocked game on the left, and on the right the page
-// of the element touched there: its group, its icon, the quotes about it, a
-// link to its encyclopedia article ("wiki") and buttons that share it through
-// a confirmation box whose toggles pick the networks. Each visit opens on a
+// of the element touched there: its group, its icon, its description from the
+// string tables, the quotes about it, a link to its encyclopedia article
+// ("wiki") and buttons that share it through a confirmation box whose toggles
+// pick the networks. Each visit opens on a
 // randomly drawn element until the player touches one.
 //
 // LayoutAlphabetViewPortrait ("LayoutAlphabetViewPortrait") is the portrait
@@ -31,6 +32,9 @@ class LayoutEncyclopedia : public Layout,
 public:
     static constexpr char kHeaderFile[] = "/encyclopedia/encyclopedia_header.xml";
     static constexpr char kQuoteFile[] = "/encyclopedia/encyclopedia_quote.xml";
+    static constexpr char kDescriptionFile[] = "/encyclopedia/encyclopedia_description.xml";
+    // The description of an element is the text of its name followed by this.
+    static constexpr char kDescriptionSuffix[] = "_DESC";
     static constexpr char kShareBoxFile[] = "message_box/message_box_share_artifact.xml";
     static constexpr int32_t kShareTag = 4;
 
@@ -48,7 +52,8 @@ public:
     void dialogDidShow(Dialog* dialog, int32_t tag) override;
     void dialogDidClose(Dialog* dialog, int32_t tag) override;
 
-    // Fills "element_info" for the record.
+    // Fills "element_info" for the record: its head, its description (when
+    // the string tables hold one), then its quotes.
     void showElementInfo(Game::ElementInfo* record);
     // Shows the share box, the toggle of params[0] on, the others on where
     // the player is logged in.

@@ -40,6 +40,7 @@
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
 #include "media/TextLayout.h"
+#include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
 #include "modes/slot/SlotMachine.h"
@@ -302,6 +303,7 @@ void checkLabel(const ShippedTexts& shipped, const std::string& file, Label& lab
 
 enum class Source {
     ElementNames,       // the name of any element
+    ElementTexts,       // the description of any element
     GroupNames,         // the name of any group
     EpisodeTitles,      // the title of any episode
     ElementTemplate,    // the template `key` with any element name
@@ -344,6 +346,7 @@ const FilledLabel kFilledLabels[] = {
     {"reaction_result_landscape.xml", "/quote_author", Source::QuoteAuthors, ""},
     {"reaction_result.xml", "/quote_text", Source::QuoteTexts, ""},
     {"reaction_result.xml", "/quote_author", Source::QuoteAuthors, ""},
+    {"encyclopedia/encyclopedia_description.xml", "/text", Source::ElementTexts, ""},
     {"encyclopedia/encyclopedia_quote.xml", "/quote", Source::QuoteTexts, ""},
     {"encyclopedia/encyclopedia_quote.xml", "/author", Source::QuoteAuthors, ""},
     {"tutorial/", "/text", Source::TutorialLines, ""},
@@ -397,6 +400,10 @@ std::vector<Shown> textsOf(const ShippedTexts& shipped, const WorldNames& world,
     switch (filled.source) {
     case Source::ElementNames:
         named(world.elements, "element");
+        break;
+    case Source::ElementTexts:
+        for (const std::string& id : world.elements)
+            out.push_back({"description of " + id, shipped.text(id + LayoutEncyclopedia::kDescriptionSuffix)});
         break;
     case Source::GroupNames:
         named(world.groups, "group");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "core/QuoteTable.h"
+#include "game/GameFlow.h"
+#include "game/GameList.h"
+#include "game/LogicEpisode.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "media/Localization.h"
 #include "menus/AlphabetWidget.h"
@@ -115,8 +119,9 @@ TEST_F(Encyclopedia, EnteringFillsThePageFromADrawnElementOfAnUnlockedGame) {
     const std::string drawn = screen->selectedImage()->getElementName();
     EXPECT_EQ(all.count(drawn), 1u);
     EXPECT_EQ(pageElement(), drawn);
-    EXPECT_EQ(blocks().front(), "header");
-    EXPECT_EQ(page().getContent()->getChildren().size(), 1 + quotesOf(drawn));
+    std::vector<std::string> expected{"header", "description"};
+    expected.insert(expected.end(), quotesOf(drawn), "quote");
+    EXPECT_EQ(blocks(), expected);
     EXPECT_NE(page().findChild("group", true), nullptr);
     EXPECT_FLOAT_EQ(page().getVelocity().y, ScrollView::K * -100.0f);
 }
@@ -141,10 +146,10 @@ TEST_F(Encyclopedia, ATouchedElementFillsThePageWithItsQuotes) {
     EXPECT_TRUE(quoted->isSelected());
     EXPECT_EQ(pageElement(), quoted->getElementName());
     const QuoteList& quotes = world.app->getQuoteTable()->getList(quoted->getElementName());
-    std::vector<std::string> expected{"header"};
+    std::vector<std::string> expected{"header", "description"};
     expected.insert(expected.end(), quotes.size(), "quote");
     EXPECT_EQ(blocks(), expected);
-    Widget* block = page().getContent()->getChildren().at(1);
+    Widget* block = page().getContent()->getChildren().at(2);
     auto* text = dynamic_cast<Label*>(block->findChild("quote", false));
     auto* author = dynamic_cast<Label*>(block->findChild("author", false));
     EXPECT_EQ(text->getText(), quotes[0].second);
@@ -156,6 +161,64 @@ TEST_F(Encyclopedia, ATouchedElementFillsThePageWithItsQuotes) {
     screen->elementTouchEnded(other, ofPoint(5, 5));
     EXPECT_FALSE(quoted->isSelected());
     EXPECT_TRUE(other->isSelected());
+}
+
+// Only a few elements have quotes: the description is what a page says of
+// every other one, under its head and above its quotes. An element the
+// string tables describe nowhere gets no block that would show a bare key.
+TEST_F(Encyclopedia, ThePageSaysWhatItsElementIsAboveItsQuotes) {
+    screen->enter();
+    Game::ElementInfo unquoted, unknown;
+    for (const auto& entry : world.game().elements())
+        if (unquoted.name.empty() && quotesOf(entry.first) == 0) unquoted = entry.second;
+    ASSERT_FALSE(unquoted.name.empty());
+    unknown = unquoted;
+    unknown.name = "no_such_element";
+
+    screen->showElementInfo(&unquoted);
+    EXPECT_EQ(blocks(), (std::vector<std::string>{"header", "description"}));
+    Widget* block = page().getContent()->getChildren().at(1);
+    auto* text = dynamic_cast<Label*>(block->findChild("text", false));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), unquoted.name + "_DESC");
+    EXPECT_EQ(text->getResolvedText(), Localization::textFor(unquoted.name + "_DESC"));
+    EXPECT_GT(text->getTextSize().height, 0.0f);
+    const Widget* header = page().getContent()->getChildren().at(0);
+    EXPECT_GE(block->getFrame().y, header->getFrame().y + header->getFrame().height) << "stacked under the head";
+    EXPECT_GE(block->getFrame().height, text->getFrame().y + text->getTextSize().height) << "as tall as its text";
+
+    screen->showElementInfo(&unknown);
+    EXPECT_EQ(blocks(), std::vector<std::string>{"header"});
+}
+
+// Every element of every shipped game, in every shipped language: its page
+// shows a text of its own, laid out. Names the ones that would show none.
+TEST_F(Encyclopedia, EveryShippedElementsPageShowsTextInEveryLanguage) {
+    screen->enter();
+    Localization& texts = *world.app->getLocalization();
+    const std::set<std::string> languages = texts.getLanguages();
+    ASSERT_GE(languages.size(), 2u);
+    std::map<std::string, Game::ElementInfo> records;
+    const GameList& games = world.flow().gameList();
+    for (const std::string& package : games.getPackagesInOrder())
+        if (const LogicEpisode* episode = games.findPackage(package))
+            for (const auto& entry : episode->elements.elements) records.emplace(entry.first, entry.second);
+    EXPECT_GT(records.size(), 400u) << "the shipped games were not read";
+
+    std::string bare;
+    for (const std::string& code : languages) {
+        texts.loadLanguage(code);
+        ASSERT_EQ(texts.currentLanguage(), code);
+        for (auto& [name, record] : records) {
+            screen->showElementInfo(&record);
+            Widget* block = page().getContent()->findChild("description", false);
+            const auto* text = block ? dynamic_cast<Label*>(block->findChild("text", false)) : nullptr;
+            if (!text || text->getResolvedText().empty() || text->getTextSize().height <= 0.0f)
+                bare += "\n  [" + code + "] " + name;
+        }
+    }
+    texts.loadLanguage("EN");
+    EXPECT_EQ(bare, "") << "pages without their description";
 }
 
 TEST_F(Encyclopedia, PageButtonsFollowTheSettings) {

@@ -1,7 +1,7 @@
 // The encyclopedia, the achievements screen and the landscape search page
 // in the built game, as a player reaches them: the main menu's play button,
-// the play menu's entries, the letter buttons and an element of the index;
-// and on the first episode's group screen the toolbar's search button, whose
+// the play menu's entries, the letter buttons and an element of the index,
+// whose page says what the element is; and on the first episode's group screen the toolbar's search button, whose
 // index lets an element be dragged out onto a pane. What
 // the screens hold is read back from their debug lines; screenshots are
 // kept in the build folder.
@@ -64,6 +64,7 @@ TEST(GameWindowEncyclopedia, ThePlayMenuOpensTheEncyclopediaAndTheAchievements) 
     ASSERT_TRUE(game.waitForLine("screen change to \"Encyclopedia\" finished", 30000)) << game.log();
     ASSERT_TRUE(waitForLineSince(game, mark, "Encyclopedia page: ", 30000)) << game.log().substr(mark);
     const std::string drawn = lineAfter(game.log(), mark, "Encyclopedia page: ");
+    EXPECT_NE(drawn.find(" with its description"), std::string::npos) << drawn;
     const std::string elements = lineAfter(game.log(), mark, "Alphabet index: ");
     EXPECT_NE(elements.find(" elements"), std::string::npos) << elements;
     EXPECT_NE(elements.rfind("0 elements", 0), 0u) << "the new player's opened elements are listed";
@@ -87,7 +88,8 @@ TEST(GameWindowEncyclopedia, ThePlayMenuOpensTheEncyclopediaAndTheAchievements) 
     const size_t beforeTouch = game.log().size();
     clickFirstIndexIcon(display);
     ASSERT_TRUE(waitForLineSince(game, beforeTouch, "Encyclopedia page: ", 30000)) << game.log().substr(beforeTouch);
-    EXPECT_FALSE(lineAfter(game.log(), beforeTouch, "Encyclopedia page: ").empty()) << drawn;
+    const std::string touched = lineAfter(game.log(), beforeTouch, "Encyclopedia page: ");
+    EXPECT_NE(touched.find(" with its description"), std::string::npos) << touched;
     screenshot(display, "encyclopedia_touched.png", 700, 100);
 
     // The achievements: a new player has won none, every row shows the lock.
