@@ -5,7 +5,8 @@ DATA/resolution/1024x768/planet/images/:
     /usr/bin/python3 tools/planet/make_planet_pictures.py [DATA]   (default: data/ beside tools/)
 
 - background.png (1024x768): the night sky behind the planet;
-- map.png: the city map the element layers stand on, as large as its layer;
+- map.png: the city map the element layers stand on, as large as its layer
+  and opaque to its edges;
 - one picture per element layer, at its layer's size: the element's own
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
@@ -88,9 +89,11 @@ def city_map(width, height):
     big = Image.new("RGBA", (width * SS // 2, height * SS // 2), (0, 0, 0, 0))
     draw = ImageDraw.Draw(big)
     s = SS // 2
-    # The island, a rounded plate of land with a rim of sand.
-    draw.rounded_rectangle([8 * s, 8 * s, (width - 8) * s, (height - 8) * s], radius=120 * s, fill=(226, 206, 150, 255))
-    draw.rounded_rectangle([24 * s, 24 * s, (width - 24) * s, (height - 24) * s], radius=104 * s, fill=(122, 170, 98, 255))
+    # Land inside a rim of sand. The camera stops with the map's edge on the
+    # window's edge, so the picture covers its layer to every edge and
+    # corner: anything see-through there showed the sky behind it.
+    draw.rectangle([0, 0, width * s, height * s], fill=(226, 206, 150, 255))
+    draw.rounded_rectangle([16 * s, 16 * s, (width - 16) * s, (height - 16) * s], radius=104 * s, fill=(122, 170, 98, 255))
     rng = seeded("city_map")
     # City blocks on a grid of streets.
     block = 128
