@@ -11,9 +11,9 @@ DATA/resolution/1024x768/planet/images/:
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
 - cloud_NN.png: soft white clouds, one per "cloud_NN" layer;
-- mission_slot.png (216x72): the plate of a mission slot of the screen's
-  mission panel, dark enough for its element card and light count-down to
-  stand out over any part of the map.
+- mission_slot.png (100x96): the opaque plate of a mission slot of the
+  screen's mission panel, its element card above its count-down, dark
+  enough for both to stand out beside any part of the map.
 
 Every picture named by a "path" of planet.xml is written, and a picture in
 the folder that neither planet.xml nor a layout names is removed; run
@@ -134,11 +134,12 @@ def element_picture(atlas_folder, atlas, name, width, height):
 def mission_slot(width, height):
     image = Image.new("RGBA", (width * SS, height * SS), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
+    # Opaque: the map's streets and pictures never show through the plate.
     draw.rounded_rectangle([2 * SS, 2 * SS, (width - 2) * SS, (height - 2) * SS], radius=14 * SS,
-                           fill=(34, 40, 72, 235), outline=(255, 224, 102, 255), width=3 * SS)
+                           fill=(34, 40, 72, 255), outline=(255, 224, 102, 255), width=3 * SS)
     # A lighter band along the top, as on the game's buttons.
     draw.rounded_rectangle([7 * SS, 7 * SS, (width - 7) * SS, (height // 2) * SS], radius=10 * SS,
-                           fill=(70, 80, 126, 235))
+                           fill=(70, 80, 126, 255))
     return image.resize((width, height), Image.LANCZOS)
 
 
@@ -168,7 +169,7 @@ def main(argv):
 
     written = {"background.png", "mission_slot.png"}
     save(background(1024, 768), os.path.join(images, "background.png"))
-    save(mission_slot(216, 72), os.path.join(images, "mission_slot.png"))
+    save(mission_slot(100, 96), os.path.join(images, "mission_slot.png"))
     for layer in read_layers(os.path.join(folder, "planet.xml")):
         name, path = layer.get("name", ""), layer.get("path", "")
         width, height = int(layer.get("width", "0")), int(layer.get("height", "0"))
