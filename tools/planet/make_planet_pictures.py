@@ -11,7 +11,7 @@ DATA/resolution/1024x768/planet/images/:
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
 - cloud_NN.png: soft white clouds, one per "cloud_NN" layer;
-- mission_slot.png (100x96): the opaque plate of a mission slot of the
+- mission_slot.png (112x88): the opaque plate of a mission slot of the
   screen's mission panel, its element card above its count-down, dark
   enough for both to stand out beside any part of the map.
 
@@ -169,7 +169,7 @@ def main(argv):
 
     written = {"background.png", "mission_slot.png"}
     save(background(1024, 768), os.path.join(images, "background.png"))
-    save(mission_slot(100, 96), os.path.join(images, "mission_slot.png"))
+    save(mission_slot(112, 88), os.path.join(images, "mission_slot.png"))
     for layer in read_layers(os.path.join(folder, "planet.xml")):
         name, path = layer.get("name", ""), layer.get("path", "")
         width, height = int(layer.get("width", "0")), int(layer.get("height", "0"))

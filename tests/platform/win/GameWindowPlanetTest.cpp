@@ -34,7 +34,7 @@ struct MapFit {
 
 // The centre at which the map drawn at the scale best matches the probe
 // points of the screenshot. The points leave out the toolbar (y 708 on) and
-// the mission panel (916, 8 on); the panel's arrows and their texts, clouds
+// the mission panel (904, 8 on); the panel's arrows and their texts, clouds
 // drifting over the map and element pictures standing on it keep some
 // points from ever matching.
 MapFit fitMap(const PixelPicture& shot, const PixelPicture& map, double scale) {
@@ -470,15 +470,15 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
             if (!cardOpened) {
                 // Once the planet has settled the mission cards show (a
                 // mission is open from the third reaction on); the first
-                // card (planet.xml: the panel at 916, 8, its first slot at
-                // 0, 32, 100 x 96) opens its mission's box, whose
+                // card (planet.xml: the panel at 904, 8, its first slot at
+                // 0, 32, 112 x 88) opens its mission's box, whose
                 // "Continue" closes it.
                 // The card is clicked until the box shows, however long the
                 // planet takes to settle.
                 std::string box;
                 const auto end = waiting::deadline(std::chrono::seconds(40));
                 do {
-                    click(display, windowPoint(916 + 50, 8 + 32 + 48));
+                    click(display, windowPoint(904 + 56, 8 + 32 + 44));
                     box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel, 2);
                 } while (!nearTexel(pictureTexel(box, 171 + 242, 369), kBoxPanel, 8) &&
                          std::chrono::steady_clock::now() < end);
