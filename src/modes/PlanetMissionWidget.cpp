@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <set>
 
 #include "animation/AnimationController.h"
 #include "core/AppServices.h"
@@ -105,6 +106,15 @@ bool PlanetMissionWidget::onEvent(Event* event) {
 // --- Filling the slots ---
 
 void PlanetMissionWidget::fillSlots() {
+    // The slots are placed afresh, and a mission may now stand in another
+    // slot (one above it was collected) or in none: an arrow left where it
+    // was would point at another mission, beside the arrow of that one.
+    std::set<std::string> unpressed;
+    for (const auto& arrow : m_arrows) {
+        unpressed.insert(arrow->mission);
+        arrow->clear();
+    }
+    m_arrows.clear();
     m_slots.clear();
     for (int n = 0;; ++n) {
         auto* button = dynamic_cast<YButton*>(findChild("slot_" + std::to_string(n), true));
@@ -132,8 +142,9 @@ void PlanetMissionWidget::fillSlots() {
         button->setVisible(false);
         auto* appearance = dynamic_cast<AnimationController*>(button->findChild("ani", true));
         if (appearance) appearance->play(true);
-        if (mission.lastShowTime == 0) {
+        if (mission.lastShowTime == 0 || unpressed.count(mission.id)) {
             auto arrow = std::make_unique<Arrow>();
+            arrow->mission = mission.id;
             arrow->slot = button;
             arrow->appearance = appearance;
             arrow->direction = m_direction;

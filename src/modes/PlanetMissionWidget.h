@@ -49,6 +49,7 @@ public:
     // appearance has played and no tutorial runs.
     class Arrow : public TutorialPopup {
     public:
+        std::string mission;  // the id it announces
         WidgetHandle<YButton> slot;
         WidgetHandle<AnimationController> appearance;
         int direction = 0;
@@ -73,7 +74,9 @@ public:
 
     // Works on that manager instead of the process's (tests).
     void setManager(PlanetMissionMng* manager) { m_manager = manager; }
-    // Fills the slots from the open, unexpired missions in list order.
+    // Fills the slots from the open, unexpired missions in list order. An
+    // arrow still waiting for its slot to be pressed goes with its mission
+    // to the slot that now shows it, or away when none does.
     void fillSlots();
 
     const std::vector<Slot>& slots() const { return m_slots; }

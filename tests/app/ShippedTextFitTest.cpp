@@ -969,7 +969,8 @@ TEST_F(ShippedTextFit, TheSlotFieldsTilesDrawInsideTheirCells) {
 // Labels the screens fill with a number that grows, and the largest value a
 // player can plausibly reach there: each keeps it on one line inside its
 // label ("10" must not stand as "1" over "0"). `key` is the template the
-// number goes into, or "" for the number alone. Each "9" stands for any
+// number goes into (printf-style, or numbered "{N}"), or "" for the number
+// alone. Each "9" stands for any
 // digit: glyphs differ in width, so "10" may be wider than "99".
 struct Counter {
     const char* file;
@@ -999,6 +1000,12 @@ const Counter kCounters[] = {
     {"puzzle_landscape.xml", "/remain", "", {"99"}},
     {"groups_landscape.xml", "/remain", "", {"99"}},
     {"hint/hint.xml", "/remain", "", {"99"}},
+    // A timed mission's count-down on its slot, in each of the time texts
+    // (days, hours, minutes and seconds fill "{1}" to "{4}").
+    {"planet.xml", "/timer", "FORMAT_TIME_DAYS_HOURS", {"99", "99", "99", "99"}},
+    {"planet.xml", "/timer", "FORMAT_TIME_HOURS_MINUTES", {"99", "99", "99", "99"}},
+    {"planet.xml", "/timer", "FORMAT_TIME_MINUTES_SECONDS", {"99", "99", "99", "99"}},
+    {"planet.xml", "/timer", "FORMAT_TIME_SECONDS", {"99", "99", "99", "99"}},
 };
 
 // The labels of a layout file whose path of names ends in `end`, each read
@@ -1040,7 +1047,13 @@ std::vector<std::string> counterTexts(const ShippedTexts& shipped, const Counter
                         leading = false;
                     }
             }
-            texts.push_back(*counter.key ? formatPrintfPlaceholders(shipped.text(counter.key), values) : values.front());
+            if (!*counter.key) {
+                texts.push_back(values.front());
+                continue;
+            }
+            const std::string format = shipped.text(counter.key);
+            texts.push_back(format.find('{') != std::string::npos ? formatPlaceholders(format, values)
+                                                                  : formatPrintfPlaceholders(format, values));
         }
     return texts;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ofImage.h"
 #include "menus/TutorialPopup.h"
 #include "modes/PlanetMissionWidget.h"
 #include "utils/XmlNamed.h"
@@ -250,10 +251,12 @@ bool overlap(const Box& a, const Box& b) {
 }
 
 // A new mission's slot gets a tutorial arrow whose text says so: the slots,
-// the arrows and their texts stand over the map as the screen first shows
-// it, and no element picture of the map may lie under them, hidden by the
-// panel or written over by the text, in any window (every window shows the
-// design area's map the same way at first).
+// the panel's heading, the arrows and their texts stand over the map as the
+// screen first shows it, and no element picture of the map may lie under
+// them, hidden by the panel or written over by the text, in any window
+// (every window shows the design area's map the same way at first). Only
+// what lies inside the design area can cover anything: the map is clipped
+// to it.
 TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
     ShippedTree screen("planet.xml");
     ASSERT_TRUE(screen.loaded);
@@ -273,6 +276,15 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
         button.x += panel.x;
         button.y += panel.y;
         covers.push_back({"slot_" + std::to_string(n), button});
+        for (const TiXmlElement* part = slot->FirstChildElement(); part; part = part->NextSiblingElement()) {
+            Box inner = boxOf(part);
+            if (inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= button.width &&
+                inner.y + inner.height <= button.height)
+                continue;  // drawn on the plate
+            inner.x += button.x;
+            inner.y += button.y;
+            covers.push_back({"slot_" + std::to_string(n) + "'s " + nameOf(part), inner});
+        }
 
         TutorialPopup popup;
         popup.loadTemplates({});
@@ -292,7 +304,15 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
             covers.push_back({"slot_" + std::to_string(n) + "'s arrow " + nameOf(part), box});
         }
     }
-    ASSERT_EQ(covers.size(), 9u) << "three slots, each with an arrow and its text";
+    ASSERT_GE(covers.size(), 9u) << "three slots, each with an arrow and its text";
+    for (auto& cover : covers) {
+        const float right = std::min(cover.second.x + cover.second.width, 1024.0f);
+        const float bottom = std::min(cover.second.y + cover.second.height, 768.0f);
+        cover.second.x = std::max(cover.second.x, 0.0f);
+        cover.second.y = std::max(cover.second.y, 0.0f);
+        cover.second.width = std::max(right - cover.second.x, 0.0f);
+        cover.second.height = std::max(bottom - cover.second.y, 0.0f);
+    }
 
     TiXmlDocument layers;
     ASSERT_TRUE(layers.LoadFile(std::string(PK_DATA_DIR) + "/resolution/1024x768/planet/planet.xml"));
@@ -311,6 +331,43 @@ TEST(ShippedPlanetScreen, NoMapPictureLiesUnderTheMissionPanelOrItsArrows) {
                 << cover.first;
     }
     EXPECT_GT(pictures, 6u) << "the start ring and the finds";
+}
+
+// A slot is a plate the map never shows through, and the first one, which
+// holds a mission whenever any shows, carries the panel's heading: a player
+// sees what the cards are before pressing one.
+TEST(ShippedPlanetScreen, MissionSlotsAreOpaquePlatesUnderAHeading) {
+    ShippedTree screen("planet.xml");
+    ASSERT_TRUE(screen.loaded);
+    const TiXmlElement* missions = namedDescendant(screen.document.RootElement(), "missions");
+    ASSERT_NE(missions, nullptr);
+    std::set<std::string> plates;
+    for (int n = 0;; ++n) {
+        const TiXmlElement* slot = namedDescendant(missions, "slot_" + std::to_string(n));
+        if (!slot) break;
+        ASSERT_NE(slot->Attribute("image"), nullptr) << n;
+        plates.insert(slot->Attribute("image"));
+    }
+    ASSERT_EQ(plates.size(), 1u);
+    ofImage plate;
+    ASSERT_EQ(plate.decode(std::string(PK_DATA_DIR) + "/resolution/1024x768/" + *plates.begin()), ofImage::kLoaded);
+    if (plate.getBitsPerPixel() == 32) {
+        // Inside its rounded border (corner radius 14 and the 2-pixel margin).
+        const int w = plate.getPixelWidth(), h = plate.getPixelHeight();
+        int seeThrough = 0;
+        for (int y = 6; y < h - 6; ++y)
+            for (int x = 16; x < w - 16; ++x) seeThrough += plate.getPixels()[(size_t(y) * w + x) * 4 + 3] != 255;
+        for (int y = 16; y < h - 16; ++y)
+            for (int x = 6; x < w - 6; ++x) seeThrough += plate.getPixels()[(size_t(y) * w + x) * 4 + 3] != 255;
+        EXPECT_EQ(seeThrough, 0) << *plates.begin();
+    }
+
+    const TiXmlElement* first = namedDescendant(missions, "slot_0");
+    ASSERT_NE(first, nullptr);
+    std::vector<std::string> headings;
+    for (const TiXmlElement* part = first->FirstChildElement("Text"); part; part = part->NextSiblingElement("Text"))
+        if (part->Attribute("text") && boxOf(part).y + boxOf(part).height <= 0) headings.push_back(part->Attribute("text"));
+    EXPECT_EQ(headings, std::vector<std::string>{"PLANET_MISSIONS_TITLE"}) << "a heading above the first slot";
 }
 
 } // namespace

@@ -5,14 +5,15 @@ DATA/resolution/1024x768/planet/images/:
     /usr/bin/python3 tools/planet/make_planet_pictures.py [DATA]   (default: data/ beside tools/)
 
 - background.png (1024x768): the night sky behind the planet;
-- map.png: the city map the element layers stand on, as large as its layer;
+- map.png: the city map the element layers stand on, as large as its layer
+  and opaque to its edges;
 - one picture per element layer, at its layer's size: the element's own
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
 - cloud_NN.png: soft white clouds, one per "cloud_NN" layer;
-- mission_slot.png (216x72): the plate of a mission slot of the screen's
-  mission panel, dark enough for its element card and light count-down to
-  stand out over any part of the map.
+- mission_slot.png (112x88): the opaque plate of a mission slot of the
+  screen's mission panel, its element card above its count-down, dark
+  enough for both to stand out beside any part of the map.
 
 Every picture named by a "path" of planet.xml is written, and a picture in
 the folder that neither planet.xml nor a layout names is removed; run
@@ -88,9 +89,11 @@ def city_map(width, height):
     big = Image.new("RGBA", (width * SS // 2, height * SS // 2), (0, 0, 0, 0))
     draw = ImageDraw.Draw(big)
     s = SS // 2
-    # The island, a rounded plate of land with a rim of sand.
-    draw.rounded_rectangle([8 * s, 8 * s, (width - 8) * s, (height - 8) * s], radius=120 * s, fill=(226, 206, 150, 255))
-    draw.rounded_rectangle([24 * s, 24 * s, (width - 24) * s, (height - 24) * s], radius=104 * s, fill=(122, 170, 98, 255))
+    # Land inside a rim of sand. The camera stops with the map's edge on the
+    # window's edge, so the picture covers its layer to every edge and
+    # corner: anything see-through there showed the sky behind it.
+    draw.rectangle([0, 0, width * s, height * s], fill=(226, 206, 150, 255))
+    draw.rounded_rectangle([16 * s, 16 * s, (width - 16) * s, (height - 16) * s], radius=104 * s, fill=(122, 170, 98, 255))
     rng = seeded("city_map")
     # City blocks on a grid of streets.
     block = 128
@@ -131,11 +134,12 @@ def element_picture(atlas_folder, atlas, name, width, height):
 def mission_slot(width, height):
     image = Image.new("RGBA", (width * SS, height * SS), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
+    # Opaque: the map's streets and pictures never show through the plate.
     draw.rounded_rectangle([2 * SS, 2 * SS, (width - 2) * SS, (height - 2) * SS], radius=14 * SS,
-                           fill=(34, 40, 72, 235), outline=(255, 224, 102, 255), width=3 * SS)
+                           fill=(34, 40, 72, 255), outline=(255, 224, 102, 255), width=3 * SS)
     # A lighter band along the top, as on the game's buttons.
     draw.rounded_rectangle([7 * SS, 7 * SS, (width - 7) * SS, (height // 2) * SS], radius=10 * SS,
-                           fill=(70, 80, 126, 235))
+                           fill=(70, 80, 126, 255))
     return image.resize((width, height), Image.LANCZOS)
 
 
@@ -165,7 +169,7 @@ def main(argv):
 
     written = {"background.png", "mission_slot.png"}
     save(background(1024, 768), os.path.join(images, "background.png"))
-    save(mission_slot(216, 72), os.path.join(images, "mission_slot.png"))
+    save(mission_slot(112, 88), os.path.join(images, "mission_slot.png"))
     for layer in read_layers(os.path.join(folder, "planet.xml")):
         name, path = layer.get("name", ""), layer.get("path", "")
         width, height = int(layer.get("width", "0")), int(layer.get("height", "0"))

@@ -24,6 +24,7 @@
 #include "core/SimpleMessageQueue.h"
 #include "core/TextSource.h"
 #include "game/LogicElementInfo.h"
+#include "menus/TutorialArrow.h"
 #include "modes/PlanetCinemaElement.h"
 #include "modes/PlanetNewMissionBadge.h"
 #include "modes/planet/ElementShower.h"
@@ -274,6 +275,40 @@ TEST_F(MissionPanel, ArrowsWaitForTheirSlotsAnimationAndShowOnce) {
     ASSERT_EQ(panel.boxes.size(), 1u);
     EXPECT_EQ(panel.boxes[0].file, PlanetMissionWidget::kDescriptionBox);
     EXPECT_EQ(panel.boxes[0].tag, PlanetMissionWidget::kDescriptionTag);
+}
+
+// The screen is shown again (the panel filled again) while a new mission's
+// arrow still waits for its slot to be pressed, and the missions have moved
+// up a slot: the collected one's slot shows the next mission. Each slot
+// then carries one arrow at most, that of the mission it now shows.
+TEST_F(MissionPanel, AFillAgainMovesEachWaitingArrowWithItsMission) {
+    add("Lava");
+    add("Sand");
+    send(e_appear_anim_finish);
+    for (int n = 0; n < 2; ++n) static_cast<AnimationController*>(slot(n)->findChild("ani", true))->stop();
+    frame();
+    ASSERT_EQ(panel.arrows().size(), 2u);
+
+    missions().findMission("Lava")->complete = true;
+    add("Dust");
+    send(e_appear_anim_finish);
+    for (int n = 0; n < 3; ++n) static_cast<AnimationController*>(slot(n)->findChild("ani", true))->stop();
+    frame();
+    EXPECT_EQ(slotMissions(), (std::vector<std::string>{"Sand", "Dust", ""}));
+    std::vector<std::string> announced;
+    for (const auto& arrow : panel.arrows()) {
+        YButton* at = arrow->slot.get();
+        ASSERT_NE(at, nullptr);
+        announced.push_back(at->getValue("mission", std::string()) + "@" + at->getName());
+        EXPECT_TRUE(arrow->shown) << at->getName();
+    }
+    EXPECT_EQ(announced, (std::vector<std::string>{"Sand@slot_0", "Dust@slot_1"}));
+    for (int n = 0; n < 3; ++n) {
+        size_t shown = 0;
+        for (Widget* child : slot(n)->getChildren())
+            if (dynamic_cast<TutorialArrow*>(child) && child->isVisible()) ++shown;
+        EXPECT_EQ(shown, n < 2 ? 1u : 0u) << "slot_" << n;
+    }
 }
 
 TEST_F(MissionPanel, HidingTheInterfaceRemembersTheLastArrowsElement) {

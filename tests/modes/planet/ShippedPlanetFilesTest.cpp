@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ConfigKeys.h"
+#include "kit/ofImage.h"
 #include "modes/planet/PlanetFiles.h"
 #include "modes/planet/PlanetLogic.h"
 #include "modes/planet/PlanetTargetSearchEngine.h"
@@ -102,6 +103,35 @@ TEST(ShippedPlanetFiles, EveryLayerWithAPathHasItsPicture) {
         ++pictures;
     }
     EXPECT_EQ(pictures, planet.layers.size()) << "every layer names its picture";
+}
+
+// The camera stops with the city map's edge on the window's edge, at any
+// side or corner: the map's picture fills its layer opaquely to the last
+// pixel, or the sky behind it shows through at the end of a pan.
+TEST(ShippedPlanetFiles, TheCityMapCoversItsLayerToEveryEdgeAndCorner) {
+    const PlanetFile planet;
+    const TiXmlElement* map = nullptr;
+    for (const TiXmlElement* layer : planet.layers)
+        if (layer->Attribute("name") && std::string(layer->Attribute("name")) == "city_map") map = layer;
+    ASSERT_NE(map, nullptr);
+    ofImage picture;
+    ASSERT_EQ(picture.decode(kData + "/resolution/1024x768" + planetLayerPicture(map->Attribute("path"))),
+              ofImage::kLoaded);
+    int width = 0, height = 0;
+    map->QueryIntAttribute("width", &width);
+    map->QueryIntAttribute("height", &height);
+    ASSERT_EQ(picture.getPixelWidth(), width);
+    ASSERT_EQ(picture.getPixelHeight(), height);
+    if (picture.getBitsPerPixel() == 24) return;  // no alpha: opaque
+    ASSERT_EQ(picture.getBitsPerPixel(), 32);
+    int seeThrough = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (picture.getPixels()[(size_t(y) * width + x) * 4 + 3] == 255) continue;
+            if (seeThrough++ == 0) firstX = x, firstY = y;
+        }
+    }
+    EXPECT_EQ(seeThrough, 0) << "see-through pixels, the first at " << firstX << "," << firstY;
 }
 
 // The screen first shows the map centred in the design area, the toolbar

@@ -34,8 +34,9 @@ struct MapFit {
 
 // The centre at which the map drawn at the scale best matches the probe
 // points of the screenshot. The points leave out the toolbar (y 708 on) and
-// the mission panel (792, 80 on); clouds drift over the map and element
-// pictures stand on it, so some points never match.
+// the mission panel (904, 8 on); the panel's arrows and their texts, clouds
+// drifting over the map and element pictures standing on it keep some
+// points from ever matching.
 MapFit fitMap(const PixelPicture& shot, const PixelPicture& map, double scale) {
     struct Probe {
         int x, y;
@@ -469,13 +470,15 @@ TEST(GameWindowPlanet, TwentyFindsOfTheFirstEpisodeShowThePlanetRarely) {
             if (!cardOpened) {
                 // Once the planet has settled the mission cards show (a
                 // mission is open from the third reaction on); the first
-                // card opens its mission's box, whose "Continue" closes it.
+                // card (planet.xml: the panel at 904, 8, its first slot at
+                // 0, 32, 112 x 88) opens its mission's box, whose
+                // "Continue" closes it.
                 // The card is clicked until the box shows, however long the
                 // planet takes to settle.
                 std::string box;
                 const auto end = waiting::deadline(std::chrono::seconds(40));
                 do {
-                    click(display, windowPoint(792 + 30, 80 + 36));
+                    click(display, windowPoint(904 + 56, 8 + 32 + 44));
                     box = screenshotShowing(display, "planet_mission_box.png", 242, 369, kBoxPanel, 2);
                 } while (!nearTexel(pictureTexel(box, 171 + 242, 369), kBoxPanel, 8) &&
                          std::chrono::steady_clock::now() < end);
