@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QueuedBoxes.h"
@@ -80,6 +83,45 @@ TEST(ShippedControls, EveryVisibleButtonOfEveryScreenLeadsSomewhere) {
     }
     app.getChangeWidgetController().switchNow("MainMenu");
     EXPECT_GT(buttons, screens.size());
+}
+
+// How opaque the widget is drawn: its own alpha times its parents'.
+float drawnAlpha(const Widget* widget) {
+    float alpha = 1.0f;
+    for (const Widget* at = widget; at; at = at->getParent()) alpha *= at->getAlpha();
+    return alpha;
+}
+
+// A button that works never dims while the player looks at it, as if it
+// were being switched off: over a second and a half of each screen after
+// its entrance, no visible button that leads somewhere is drawn below nine
+// tenths of the opacity it showed (an invitation to click brightens; it
+// does not dim). A picture faint for good says what it stands for.
+TEST(ShippedControls, NoButtonThatWorksDimsAsIfSwitchedOff) {
+    ShippedScreensWorld world;
+    Application& app = world.app();
+    for (const auto& entry : world.screens()) {
+        Layout* screen = world.show(entry.name, 30);
+        if (!screen || app.currentLayout() != screen) continue;
+        std::map<const YButton*, std::pair<float, float>> drawn;  // faintest, fullest
+        for (int frame = 0; frame < 90; ++frame) {
+            world.frame(16.0);
+            if (app.currentLayout() != screen) break;
+            std::vector<YButton*> found;
+            visibleButtons(screen, found);
+            for (const YButton* button : found) {
+                if (!deadClick(app, *button).empty() || (!button->isEnabled() && !button->isHoverable())) continue;
+                const float alpha = drawnAlpha(button);
+                auto at = drawn.emplace(button, std::make_pair(alpha, alpha)).first;
+                at->second.first = std::min(at->second.first, alpha);
+                at->second.second = std::max(at->second.second, alpha);
+            }
+        }
+        for (const auto& [button, range] : drawn)
+            EXPECT_GE(range.first, 0.9f * range.second)
+                << entry.name << " (" << entry.file << ") " << pathOf(button, screen) << " dims from " << range.second;
+    }
+    app.getChangeWidgetController().switchNow("MainMenu");
 }
 
 void shopRows(Widget* widget, std::vector<ShopItem*>& found) {
