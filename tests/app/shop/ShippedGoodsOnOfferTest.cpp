@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -360,13 +359,8 @@ TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
     for (const Case& c : {Case{"EN", "each new group", "every new discovery"},
                           Case{"RU", "каждая новая группа", "каждое новое открытие"}}) {
         SCOPED_TRACE(c.language);
-        TiXmlDocument table;
-        ASSERT_TRUE(table.LoadFile((kData + "/localization/" + c.language + "/shop_screen.xml").c_str()));
-        std::string note;
-        for (const TiXmlElement* text = table.RootElement()->FirstChildElement("String"); text;
-             text = text->NextSiblingElement("String"))
-            if (xmlGetString(text, "name", "") == "SHOP_MONEY_OFF" && text->GetText()) note = text->GetText();
-        note.erase(std::remove(note.begin(), note.end(), '|'), note.end());
+        const std::string note = shippedString(c.language, "SHOP_MONEY_OFF");
+        ASSERT_NE(note, "");
         EXPECT_NE(note.find(c.claimed), std::string::npos) << note;
         EXPECT_EQ(note.find(c.untrue), std::string::npos) << note;
     }
