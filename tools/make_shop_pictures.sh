@@ -12,8 +12,9 @@
 #   pentagram_power.png  a five-pointed star in a ring
 #   noads.png            the letters "AD" crossed out
 #   bonuspack.png        a gift box with a ribbon
-# and, 44x22, amount_badge.png: the dark rounded ground under the amount a
-# purchase adds ("+24"), so that the yellow figure reads over a light icon.
+# and, 56x22, amount_badge.png: the dark rounded ground under the amount a
+# purchase adds ("+1", "+24 h"), so that the yellow figure reads over a
+# light icon.
 # Running it again gives the same files (no time stamps are written).
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/data/resolution/1024x768/shop"
@@ -75,6 +76,6 @@ done
     -fill none -stroke '#ffd83a' -strokewidth 4 -draw 'ellipse 24,12 9,6 0,360' -draw 'ellipse 40,12 9,6 0,360' \
     PNG32:"$out/bonuspack.png"
 
-convert -define png:exclude-chunks=date,time -size 44x22 xc:none \
+convert -define png:exclude-chunks=date,time -size 56x22 xc:none \
     -fill 'rgba(24,14,40,0.88)' -stroke 'rgba(255,224,102,0.6)' -strokewidth 1 \
-    -draw 'roundrectangle 0.5,0.5 43.5,21.5 10,10' PNG32:"$out/amount_badge.png"
+    -draw 'roundrectangle 0.5,0.5 55.5,21.5 10,10' PNG32:"$out/amount_badge.png"

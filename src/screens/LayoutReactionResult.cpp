@@ -32,6 +32,10 @@
 namespace {
 
 const char kResultReactionResult[] = "REACTION_RESULT";
+// Set once a progress good has been given (the good's name follows). The
+// no-repetition perk can be sold back for mana: without this record a sold
+// gift came back free at the next discovery, to be sold again.
+const char kProgressGoodGivenPrefix[] = "progress_good_given_";
 
 void showIfPresent(Widget* widget, bool visible) {
     if (widget) widget->setVisible(visible);
@@ -245,7 +249,10 @@ void LayoutReactionResult::grantProgressGoods() {
 void LayoutReactionResult::grantGood(const std::string& name) {
     CommodityManager* goods = shopGoods();
     Commodity* good = goods ? goods->findCommodity(name) : nullptr;
-    if (!good || good->count() != 0) return;
+    Config* config = appConfig();
+    const std::string given = kProgressGoodGivenPrefix + name;
+    if (!good || good->count() != 0 || (config && config->getBool(given))) return;
+    if (config) config->setBool(given, true);
     good->add(10000, false);
     if (MenuServices* menus = menuServices()) menus->handleCommand("msg_box_commodity", {name});
     sendEventByName("play_mana_particle", nullptr, EventParameter::fromText(name));

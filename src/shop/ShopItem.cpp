@@ -83,6 +83,14 @@ int discountFor(const Commodity& good) {
 
 std::string decimal(double value) { return std::to_string(static_cast<int64_t>(value)); }
 
+// "+N", or the row's own wording of its amount (the frames sell hours): a
+// text key whose text takes the number for its "%s".
+std::string quantityText(const std::string& key, int quantity) {
+    const std::string number = std::to_string(quantity);
+    const std::string format = key.empty() ? std::string() : translated(key);
+    return format.empty() ? "+" + number : formatPrintfPlaceholders(format, {number});
+}
+
 } // namespace
 
 uint32_t discountedPrice(uint32_t price, int discountPercent) {
@@ -169,7 +177,7 @@ void ShopItem::loadFromXml(const std::string& basePath, const TiXmlElement* elem
                    m_quantity, m_goodName.c_str());
         m_quantity = 0;
     }
-    if (m_quantity != 0) setLabel(this, "qty", "+" + std::to_string(m_quantity), false);
+    if (m_quantity != 0) setLabel(this, "qty", quantityText(attribute("qty_text", std::string()), m_quantity), false);
 }
 
 YButton* ShopItem::button(const char* name) const {

@@ -7,8 +7,8 @@
 // The places: every label of every layout file (the aspect folder's and each
 // language's own) with the text its layout names or the property it reads;
 // the labels the screens fill from code with names of the world, templates
-// that take a name, achievements, quotes, tutorial lines and credits
-// (kFilledLabels, with every such text); the element tiles' captions with
+// that take a name, achievements, quotes, tutorial lines, credits and the
+// shop rows' amounts (kFilledLabels, with every such text); the element tiles' captions with
 // every element name, in their boxes and, as the tiles draw them at every
 // size a screen gives them, on their cards; the group tiles' name bands with
 // every group name at every size a screen gives the tiles. Texts, names and
@@ -314,6 +314,7 @@ enum class Source {
     QuoteAuthors,       // its author
     TutorialLines,      // any line of the tutorials' arrows
     BoxCaptions,        // any caption the program gives a box's button
+    ShopQuantities,     // what a shop row's badge says of the amount it sells
 };
 
 // Which labels show what: `file` is a layout file under the aspect folder,
@@ -353,6 +354,7 @@ const FilledLabel kFilledLabels[] = {
     {"message_box/", "/left_text", Source::BoxCaptions, ""},
     {"message_box/", "/middle_text", Source::BoxCaptions, ""},
     {"message_box/", "/right_text", Source::BoxCaptions, ""},
+    {"shop/item_row.xml", "/qty", Source::ShopQuantities, ""},
 };
 
 // The captions the program gives the buttons of its boxes.
@@ -362,6 +364,38 @@ const char* const kBoxCaptions[] = {"MESSAGEBOX_YES", "MESSAGEBOX_NO", "MESSAGEB
 
 // The tutorials' arrows take their lines from these keys.
 const char* const kTutorialPrefixes[] = {"TUTORIAL_", "TUT_", "HINT_DLG_"};
+
+// Every shop row of the layouts, as its badge words the amount of its good:
+// the row's "qty", else the catalogue's amount, with the row's "qty_text".
+std::vector<Shown> shopQuantities(const ShippedTexts& shipped) {
+    std::map<std::string, std::string> amounts;
+    TiXmlDocument catalogue;
+    if (xmlLoadFile(&catalogue, kRoot + "/shop/commodities.xml") && catalogue.RootElement())
+        for (const TiXmlElement* good = catalogue.RootElement()->FirstChildElement("Commodity"); good;
+             good = good->NextSiblingElement("Commodity"))
+            amounts[xmlGetString(good, "name", std::string())] = xmlGetString(good, "amount", std::string());
+    std::vector<Shown> out;
+    std::function<void(const TiXmlElement&)> walk = [&](const TiXmlElement& element) {
+        if (element.ValueStr() == "ShopItem") {
+            const std::string good = xmlGetString(&element, "commodity", std::string());
+            const std::string amount = xmlGetString(&element, "qty", amounts[good]);
+            const std::string key = xmlGetString(&element, "qty_text", std::string());
+            const std::string format = key.empty() ? std::string() : shipped.text(key);
+            if (!amount.empty() && amount != "0")
+                out.push_back({"the amount of " + good,
+                               format.empty() ? "+" + amount : formatPrintfPlaceholders(format, {amount})});
+        }
+        for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+            walk(*child);
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(kAspect)) {
+        TiXmlDocument document;
+        if (entry.path().extension() == ".xml" && xmlLoadFile(&document, entry.path().string()) &&
+            document.RootElement())
+            walk(*document.RootElement());
+    }
+    return out;
+}
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -437,6 +471,9 @@ std::vector<Shown> textsOf(const ShippedTexts& shipped, const WorldNames& world,
         break;
     case Source::BoxCaptions:
         for (const char* key : kBoxCaptions) out.push_back({key, shipped.text(key)});
+        break;
+    case Source::ShopQuantities:
+        out = shopQuantities(shipped);
         break;
     }
     return out;

@@ -190,7 +190,11 @@ void GetCloudSaveHandler::showChoice(const CloudProgress& local, const CloudProg
 }
 
 void GetCloudSaveHandler::showUploadSuccess() {
-    m_manager->showBox(CloudManager::kTagUploadSuccess, "MESSAGEBOX_CLOUD_UPLOAD_SUCCESS", kDismiss);
+    // The Steam client of this build is a stand-in that keeps its cloud file
+    // in the player's folder: its box says where the copy really is.
+    const char* text = m_manager->getMode() == CloudManager::kModeSteam ? "MESSAGEBOX_CLOUD_UPLOAD_SUCCESS_STEAM"
+                                                                         : "MESSAGEBOX_CLOUD_UPLOAD_SUCCESS";
+    m_manager->showBox(CloudManager::kTagUploadSuccess, text, kDismiss);
 }
 
 void GetCloudSaveHandler::showUploadError() {

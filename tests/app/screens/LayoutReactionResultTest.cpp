@@ -151,6 +151,29 @@ TEST_F(PortraitResultTest, ProgressGoodsAreGrantedOnceAtTheirThresholds) {
     EXPECT_EQ(particles.texts.size(), 1u);
 }
 
+// The no-repetition perk given for progress can be sold back for mana; sold,
+// it is not given again at the next discovery (it was a gift once, not a
+// source of mana).
+TEST_F(PortraitResultTest, AGiftSoldBackIsNotGivenAgain) {
+    const uint32_t opened = world.flow().countElements(std::string(), true).opened;
+    writeFileText(world.path("perk.xml"), "<Commodities><Commodity name=\"disable_repetitions\"/></Commodities>");
+    world.app->getCommodityManager()->load(world.path("perk.xml"));
+    Commodity* perk = world.app->getCommodityManager()->findCommodity("disable_repetitions");
+    ASSERT_NE(perk, nullptr);
+    world.config().setInt("steam_disable_repetition_enable_after", static_cast<int>(opened));
+    world.config().setInt("steam_show_final_enable_after", 100000);
+    world.config().setInt("steam_dotted_enable_after", 100000);
+    EventRecorder particles{"play_mana_particle"};
+
+    enterWith({{names[2], true}});
+    ASSERT_EQ(perk->count(), 1u) << "given at its threshold";
+    screen.leave();
+    perk->spend(1);  // what the shop's sale does
+    enterWith({{names[3], true}});
+    EXPECT_EQ(perk->count(), 0u) << "given again after it was sold";
+    EXPECT_EQ(particles.texts, std::vector<std::string>{"disable_repetitions"});
+}
+
 TEST_F(PortraitResultTest, TheShippedShareShowsWithItsBoxAndReadMoreShowsWithTheLinks) {
     // The share box's layout and the links table both ship.
     world.device().flags["hasFacebookSupport"] = true;

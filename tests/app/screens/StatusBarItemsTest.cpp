@@ -8,9 +8,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "animation/AnimationController.h"
 #include "app/FlowWorld.h"
+#include "app/ShippedStrings.h"
+#include "core/Command.h"
 #include "media/Localization.h"
 #include "screens/PaneControllerWidget.h"
 #include "screens/StatusBarControl.h"
@@ -179,6 +182,53 @@ TEST(ShippedStatusBar, LayoutMakesEveryCounterItemAndThePaneWithItsPages) {
     EXPECT_TRUE(dispatchCommand(getCommandHandlers(), Command("change", {"puzzle"}, "status_bar")));
     bar.update(elapsed);
     EXPECT_EQ(pane->getCurrentPageName(), "puzzle");
+    bar.leave();
+}
+
+// Takes the commands handed to the application.
+class AppCommands : public CommandHandler {
+public:
+    AppCommands() : m_previous(getCommandHandlers()[""]) { getCommandHandlers()[""] = this; }
+    ~AppCommands() override { getCommandHandlers()[""] = m_previous; }
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override {
+        taken.push_back(name + (params.empty() ? std::string() : " " + params[0]));
+        return true;
+    }
+    std::vector<std::string> taken;
+
+private:
+    CommandHandler* m_previous;
+};
+
+// The no-repetition perk's picture stands alone on the bar, where a player
+// takes it for a control: a click tells whether the perk is on and what it
+// does, in every shipped language.
+TEST(ShippedStatusBar, TheNoRepetitionPictureTellsWhetherThePerkIsOn) {
+    FlowWorld world(4, PK_DATA_DIR);
+    world.flow().init();
+    registerWidgetClasses();
+    world.app->getCommodityManager()->load(world.app->resourcePath("shop/commodities.xml"));
+    Commodity* perk = world.app->getCommodityManager()->findCommodity("disable_repetitions");
+    ASSERT_NE(perk, nullptr);
+    AppCommands commands;
+    StatusBarControl bar;
+    bar.loadFromFile("status_bar/status_bar.xml");
+    bar.enter();
+    Widget* item = bar.findChild("item_repeat", true);
+    ASSERT_NE(item, nullptr);
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned" : "not owned");
+        perk->add(owned ? 1 : 0, false);
+        sendEventByName(Commodity::kChangedEvent, nullptr);
+        auto* picture = dynamic_cast<YButton*>(item->findChild(owned ? "icon_on" : "icon_off", true));
+        ASSERT_NE(picture, nullptr) << "a picture that takes no click";
+        ASSERT_TRUE(picture->isVisible());
+        commands.taken.clear();
+        picture->performClick();
+        const std::string key = owned ? "STATUSBAR_NO_REPEAT_ON" : "STATUSBAR_NO_REPEAT_OFF";
+        EXPECT_EQ(commands.taken, std::vector<std::string>{"msg_box " + key});
+        for (const char* language : {"EN", "RU"}) EXPECT_NE(shippedString(language, key), "") << language;
+    }
     bar.leave();
 }
 

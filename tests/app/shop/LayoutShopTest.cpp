@@ -435,3 +435,24 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
         world.app().releaseLayout(name);
     }
 }
+
+// Without purchases the money shop shows only its note where the rows would
+// stand: alone on the screen, the note is centred on it, in the window's
+// middle at every size, whatever the language's line lengths.
+TEST(ShippedShop, TheMoneyShopsNoteStandsInTheMiddleOfTheScreen) {
+    ShippedDialogWorld world;
+    world.app().getCommodityManager()->load(world.app().resourcePath("shop/commodities.xml"));
+    Layout* shop = world.app().acquireLayout("ShopMoney");
+    ASSERT_NE(shop, nullptr);
+    shop->enter();
+    double elapsed = 0.0;
+    shop->update(elapsed);
+    auto* note = dynamic_cast<Label*>(shop->findChild("money_off", true));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible()) << "no payment address by default";
+    ASSERT_EQ(note->getParent(), shop);
+    const ofRectangle frame = note->getFrame();
+    EXPECT_NEAR(frame.x + frame.width * 0.5f, shop->getFrame().width * 0.5f, 0.5f);
+    shop->leave();
+    world.app().releaseLayout("ShopMoney");
+}

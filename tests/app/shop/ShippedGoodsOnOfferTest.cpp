@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "RewardWorld.h"
+#include "app/ShippedStrings.h"
 #include "app/modes/puzzle/PuzzleWorld.h"
 #include "core/Command.h"
 #include "core/ConfigKeys.h"
@@ -359,14 +359,35 @@ TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
     for (const Case& c : {Case{"EN", "each new group", "every new discovery"},
                           Case{"RU", "каждая новая группа", "каждое новое открытие"}}) {
         SCOPED_TRACE(c.language);
-        TiXmlDocument table;
-        ASSERT_TRUE(table.LoadFile((kData + "/localization/" + c.language + "/shop_screen.xml").c_str()));
-        std::string note;
-        for (const TiXmlElement* text = table.RootElement()->FirstChildElement("String"); text;
-             text = text->NextSiblingElement("String"))
-            if (xmlGetString(text, "name", "") == "SHOP_MONEY_OFF" && text->GetText()) note = text->GetText();
-        note.erase(std::remove(note.begin(), note.end(), '|'), note.end());
+        const std::string note = shippedString(c.language, "SHOP_MONEY_OFF");
+        ASSERT_NE(note, "");
         EXPECT_NE(note.find(c.claimed), std::string::npos) << note;
         EXPECT_EQ(note.find(c.untrue), std::string::npos) << note;
+    }
+}
+
+// The pair hint opens the two groups of a reaction the player has not found,
+// one on each side (the play screens' second hint): the texts that sell and
+// offer it say so, and promise no element.
+TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* claimed;
+        const char* untrue;
+    };
+    const Case cases[] = {
+        {"EN", "COMMODITY_HINT2_SHORT", "two groups", "element"},
+        {"EN", "COMMODITY_HINT2_LONG", "two groups", "one of the two elements"},
+        {"EN", "HINT_LEVEL_2", "groups", "two elements"},
+        {"RU", "COMMODITY_HINT2_SHORT", "две группы", "элемент"},
+        {"RU", "COMMODITY_HINT2_LONG", "две группы", "один из двух элементов"},
+        {"RU", "HINT_LEVEL_2", "группы", "два элемента"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = shippedString(c.language, c.key);
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
+        EXPECT_NE(text.find(c.claimed), std::string::npos);
+        EXPECT_EQ(text.find(c.untrue), std::string::npos);
     }
 }

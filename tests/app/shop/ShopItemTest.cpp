@@ -43,7 +43,8 @@ protected:
 
     // The fixture row for the good, read and entered like the shop's.
     template <class Row = ShopItem>
-    Row& makeRow(const std::string& good, const char* qty = nullptr, const char* desc = nullptr) {
+    Row& makeRow(const std::string& good, const char* qty = nullptr, const char* desc = nullptr,
+                 const char* qtyText = nullptr) {
         TiXmlDocument document;
         EXPECT_TRUE(document.LoadFile(std::string(PK_TESTS_DIR) + "/shop/fixtures/rows/shop_item.xml"));
         TiXmlElement* root = document.RootElement();
@@ -52,6 +53,7 @@ protected:
         root->SetAttribute("sell_message", "SHOP_SELL_MESSAGE");
         if (qty) root->SetAttribute("qty", qty);
         if (desc) root->SetAttribute("desc", desc);
+        if (qtyText) root->SetAttribute("qty_text", qtyText);
         auto made = std::make_unique<Row>();
         Row& result = *made;
         made->loadFromXml("shop_item.xml", root);
@@ -161,6 +163,28 @@ TEST_F(ShopItemRows, ANegativeAmountSellsAsIfTheRowNamedNone) {
         EXPECT_EQ(world.good("hint1").count(), before + 1);
         EXPECT_EQ(mana().count(), 200u);
         world.goods().removeBonusPack("hint1");
+        row->leave();
+        row.reset();
+    }
+}
+
+// A badge says "+N" of what one purchase adds; a row may word it with the
+// unit it counts (the frames are sold by the hour), in the player's language.
+TEST_F(ShopItemRows, TheAmountsBadgeSaysWhatItCounts) {
+    const struct {
+        const char* good;
+        const char* qtyText;
+        const char* shown;
+    } cases[] = {
+        {"dotted", "SHOP_QTY_HOURS", "+24 h"},
+        {"gray", nullptr, "+24"},
+        {"hint2", nullptr, "+1"},
+        {"gray", "NO_SUCH_TEXT", "+24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.good) + " " + (c.qtyText ? c.qtyText : "-"));
+        makeRow(c.good, nullptr, nullptr, c.qtyText);
+        EXPECT_EQ(text("qty"), c.shown);
         row->leave();
         row.reset();
     }

@@ -70,7 +70,7 @@ TEST(GameWindowCloud, UploadThenDownloadThroughTheSteamCloud) {
     EXPECT_LT(outside[0] + outside[1] + outside[2], bare[0] + bare[1] + bare[2]) << "the menu behind is darkened";
 
     ASSERT_TRUE(clickUntilLogged(display, game, kDialogUpload, "cloud: dialog answered 2")) << game.log();
-    ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS\"", 1, 30000)) << game.log();
+    ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS_STEAM\"", 1, 30000)) << game.log();
     EXPECT_EQ(count(game.log(), "MESSAGEBOX_CLOUD_UPLOAD_WARNING"), 0u) << "no warning before the first upload";
     const std::string uploaded = fileText(remote);
     EXPECT_NE(uploaded.find("<d:save>"), std::string::npos) << remote;
@@ -136,7 +136,7 @@ TEST(GameWindowCloud, ThePressTheMenuTakesFirstFindsSteamLoggedOn) {
               1u)
         << game.log();
     ASSERT_TRUE(clickUntilLogged(display, game, kDialogUpload, "cloud: dialog answered")) << game.log();
-    ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS\"", 1, 30000)) << game.log();
+    ASSERT_TRUE(waitForCount(game, "cloud: box 1 \"MESSAGEBOX_CLOUD_UPLOAD_SUCCESS_STEAM\"", 1, 30000)) << game.log();
     EXPECT_EQ(count(game.log(), "MESSAGEBOX_CLOUD_STEAM"), 0u) << game.log();
 
     const std::string window = gameWindow(display);

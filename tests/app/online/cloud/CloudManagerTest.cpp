@@ -6,6 +6,7 @@
 #include "online/cloud/CloudManager.h"
 
 #include "app/ScriptWorld.h"
+#include "app/ShippedStrings.h"
 #include "app/online/cloud/TablePeerAccess.h"
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -454,7 +456,16 @@ TEST_F(CloudFlow, TheSteamCloudStartsEmptyAndIsWrittenWithoutAWarning) {
     answer(CloudSaveDialog::kUpload);
     EXPECT_EQ(steam->writes, 1);
     EXPECT_NE(steam->file.find("<d:save>"), std::string::npos);
-    EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_SUCCESS"});
+    // The Steam client here is the stand-in whose cloud file stays in the
+    // player's folder: the box says so, and promises no server.
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"box MESSAGEBOX_CLOUD_UPLOAD_SUCCESS_STEAM"});
+    for (const auto& [language, here, untrue] : {std::tuple<const char*, const char*, const char*>{
+                                                     "EN", "on this computer", "safe"},
+                                                 {"RU", "на этом компьютере", "надёжно"}}) {
+        const std::string text = shippedString(language, "MESSAGEBOX_CLOUD_UPLOAD_SUCCESS_STEAM");
+        EXPECT_NE(text.find(here), std::string::npos) << language << ": " << text;
+        EXPECT_EQ(text.find(untrue), std::string::npos) << language << ": " << text;
+    }
     answer(YMessageBox::kMiddle);
 
     // With a copy there, an upload asks first.
