@@ -132,34 +132,6 @@ inline std::map<std::string, std::string> elementGroups(const std::string& episo
     return groups;
 }
 
-// The first reaction of the first main episode whose two different sources
-// are shown, the first where `from` shows it and the second where `onto`
-// does, and whose result lies in a group neither shows, so that the player's
-// find adds a group.
-inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second,
-                      std::string* resultGroup = nullptr, const std::set<std::string>* results = nullptr) {
-    const std::map<std::string, std::string> groups = elementGroups();
-    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
-    std::string row;
-    while (std::getline(table, row)) {
-        std::istringstream fields(row);
-        std::string a, b, result;
-        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
-            continue;
-        const auto group = groups.find(result);
-        if (a == b || group == groups.end() || from.groups.count(group->second) || onto.groups.count(group->second))
-            continue;
-        if (results && !results->count(result)) continue;
-        if (!from.elements.count(a) || !onto.elements.count(b)) std::swap(a, b);
-        if (!from.elements.count(a) || !onto.elements.count(b)) continue;
-        first = a;
-        second = b;
-        if (resultGroup) *resultGroup = group->second;
-        return true;
-    }
-    return false;
-}
-
 // The names of the shipped planet file's layers: the elements that the
 // planet shows once they are opened.
 inline std::set<std::string> planetLayerNames() {
@@ -174,6 +146,37 @@ inline std::set<std::string> planetLayerNames() {
         if (end != std::string::npos) names.insert(line.substr(at + open.size(), end - at - open.size()));
     }
     return names;
+}
+
+// The first reaction of the first main episode whose two different sources
+// are shown, the first where `from` shows it and the second where `onto`
+// does, and whose result lies in a group neither shows, so that the player's
+// find adds a group. Without a list of results to pick from, a result the
+// planet pictures is passed over: its result screen leads on to the planet
+// instead of back to the groups.
+inline bool shownPair(const Arranged& from, const Arranged& onto, std::string& first, std::string& second,
+                      std::string* resultGroup = nullptr, const std::set<std::string>* results = nullptr) {
+    const std::map<std::string, std::string> groups = elementGroups();
+    const std::set<std::string> planet = results ? std::set<std::string>() : planetLayerNames();
+    std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
+    std::string row;
+    while (std::getline(table, row)) {
+        std::istringstream fields(row);
+        std::string a, b, result;
+        if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || !std::getline(fields, result, ','))
+            continue;
+        const auto group = groups.find(result);
+        if (a == b || group == groups.end() || from.groups.count(group->second) || onto.groups.count(group->second))
+            continue;
+        if (results ? !results->count(result) : planet.count(result) > 0) continue;
+        if (!from.elements.count(a) || !onto.elements.count(b)) std::swap(a, b);
+        if (!from.elements.count(a) || !onto.elements.count(b)) continue;
+        first = a;
+        second = b;
+        if (resultGroup) *resultGroup = group->second;
+        return true;
+    }
+    return false;
 }
 
 // Where the group's picture lies in the shipped group sheets: the sheet's
