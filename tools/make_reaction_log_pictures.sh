@@ -11,7 +11,9 @@ im=(convert -define png:exclude-chunks=date,time)
 
 "${im[@]}" -size 404x72 xc:none -fill '#1b2a4acc' -stroke '#9fc4ff' -strokewidth 2 \
     -draw "roundrectangle 1,1 402,70 14,14" PNG32:"$out/row.png"
+# The "+" is one outlined shape: two outlined bars would lay the second
+# bar's rim across the first, breaking its stroke into a "÷".
 "${im[@]}" -size 24x24 xc:none -fill '#ffffff' -stroke '#203050' -strokewidth 1 \
-    -draw "rectangle 10,3 14,21" -draw "rectangle 3,10 21,14" PNG32:"$out/plus.png"
+    -draw "polygon 10,3 14,3 14,10 21,10 21,14 14,14 14,21 10,21 10,14 3,14 3,10 10,10" PNG32:"$out/plus.png"
 "${im[@]}" -size 24x24 xc:none -fill '#ffffff' -stroke '#203050' -strokewidth 1 \
     -draw "rectangle 3,6 21,10" -draw "rectangle 3,14 21,18" PNG32:"$out/equals.png"
