@@ -69,6 +69,28 @@ bool visible(Widget* widget) { return widget && widget->isVisible(); }
 
 Widget* childOf(Widget* widget, const std::string& name) { return widget ? widget->findChild(name, true) : nullptr; }
 
+bool overlaps(const ofRectangle& a, const ofRectangle& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The arrow's text lies inside the grid, on none of its visible pictures,
+// however far the arrow sways.
+bool textClearIn(TutorialArrow* arrow, Widget* grid) {
+    Widget* text = arrow ? arrow->findChild("text", true) : nullptr;
+    if (!text || !grid) return true;
+    ofRectangle span = TutorialPopup::screenRect(text);
+    const float swayX = arrow->speed().x != 0.0f ? arrow->amp() : 0.0f;
+    const float swayY = arrow->speed().y != 0.0f ? arrow->amp() : 0.0f;
+    span = ofRectangle(span.x - swayX, span.y - swayY, span.width + 2 * swayX, span.height + 2 * swayY);
+    const ofRectangle area = TutorialPopup::screenRect(grid);
+    if (span.x < area.x || span.y < area.y || span.x + span.width > area.x + area.width ||
+        span.y + span.height > area.y + area.height)
+        return false;
+    for (Widget* child : grid->getChildren())
+        if (child->isVisible() && overlaps(span, TutorialPopup::screenRect(child))) return false;
+    return true;
+}
+
 } // namespace
 
 bool tutorialHasSideTexts() {
@@ -288,14 +310,26 @@ void TutorialCreateLava::runLandscapeSteps() {
             shown = false;
             return;
         }
-        popup.showArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft, childOf(grid, target),
-                        ofPoint());
+        showNoteInGrid(grid, childOf(grid, target));
         shown = true;
         step = 2;
         if (Config* config = appConfig()) config->setBool(ConfigKey::tutorial_complete, true);
         return;
     }
     if (step == 0) runLandscapeStart(*view, *screen, sideTexts);
+}
+
+void TutorialCreateLava::showNoteInGrid(Widget* grid, Widget* group) {
+    // The arrow points at the group from below, or from above where the
+    // text below it would leave the grid or cover a group (the lower of a
+    // column's two), its text slid sideways inside the grid: beside the
+    // group the text ran on past the pane's edge onto the other pane's cards.
+    static constexpr int kWays[] = {TutorialPopup::kUp, TutorialPopup::kDown, TutorialPopup::kUp};
+    for (int way : kWays) {
+        popup.showArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", way, group, ofPoint());
+        popup.keepTextOver("arrow_group_expand", grid);
+        if (textClearIn(popup.findArrow("arrow_group_expand"), grid)) return;
+    }
 }
 
 void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts) {

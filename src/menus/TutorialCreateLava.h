@@ -49,6 +49,8 @@ private:
     bool finishIfDue(Game* game);
     void finish(Game* game);
     void runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts);
+    // The note of the new element at its group in the grid.
+    void showNoteInGrid(Widget* grid, Widget* group);
 
     // Step 1 has asked the left side back to its grid.
     bool m_askedLeftGrid = false;

@@ -161,7 +161,9 @@ ofPoint TutorialPopup::displacement(int direction, float width, float height) {
 
 void TutorialPopup::prepare(TutorialArrow* arrow, int direction, Widget* target) {
     const std::string file = property(target, "tutorial_file");
-    arrow->setXmlFile(file.empty() ? templateForDirection(direction) : file);
+    // A template adds its pieces to the arrow: an arrow turned another way
+    // would keep the old template's picture and text beside the new ones.
+    if (arrow->setXmlFile(file.empty() ? templateForDirection(direction) : file)) arrow->removeAllChildren();
     arrow->loadPendingXml();
 }
 

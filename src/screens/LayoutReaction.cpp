@@ -30,11 +30,11 @@
 #include "ui/UiServices.h"
 #include "ui/Label.h"
 #include "ui/ParticleWidget.h"
+#include "ui/YImage.h"
 #include "utils/Placeholders.h"
 #include "utils/Random15.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
-#include "widgets/BkgImage.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImagesManager.h"
 #include "widgets/WidgetServices.h"
@@ -230,7 +230,9 @@ void BaseLayoutReaction::enter() {
         statusBar->setVisible(shown);
     }
     if (isSeasonal(current)) {
-        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true))) {
+        // Any picture: the shipped "bkg" keeps to the design area as a plain
+        // image, where a BkgImage would cover the window's bars.
+        if (auto* background = dynamic_cast<YImage*>(findChild("bkg", true))) {
             if (ImageManager* images = mediaImages()) {
                 background->setTexture(images->acquireImage(kSeasonalBackground));
                 m_seasonal = true;

@@ -1,31 +1,33 @@
 // Every shipped screen keeps to the design area the screen scaler letterboxes
 // into the window: drawn on the recording backend in each window size the
 // game opens (the smallest, 1024x768, 1366x768 and 1920x1080), in every
-// shipped language, once its entrance has played,
+// shipped language, once its entrance has played (the screens that play a
+// reaction all through one of the shipped game),
 // nothing lands outside that area (after the scissor of the moment) but a
-// backdrop (a BkgImage, which covers the window by design, or a widget its
-// layout marks with the property "backdrop" = "1"), and every line
-// a label has laid out lies inside the label. A failure names the screen,
-// its file, the window, the language and the widget or the text.
+// backdrop its layout marks with the property "backdrop" = "1", and every
+// line a label has laid out lies inside the label. A failure names the
+// screen, its file, the window, the language and the widget or the text.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/DrawnRects.h"
 #include "app/ShippedScreensWorld.h"
 #include "app/ShellCreators.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/GameList.h"
 #include "media/ScalingFont.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "utils/AffineTransform.h"
-#include "widgets/BkgImage.h"
+#include "utils/json/JsonWriter.h"
 
 namespace {
 
@@ -37,107 +39,13 @@ constexpr int kEntranceFrames = 120;
 // Window pixels a filtered edge may spill.
 constexpr float kSpill = 1.0f;
 
-struct Rect {
-    float x0, y0, x1, y1;
-};
+using drawn::Rect;
+using drawn::drawnRects;
 
-using Matrix = std::array<float, 16>;  // column-major, as the graphics stack
-
-Matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-
-Matrix multiply(const Matrix& a, const Matrix& b) {
-    Matrix m{};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-            m[column * 4 + row] = sum;
-        }
-    return m;
-}
-
-// Where each draw landed in the window, replaying the recorded matrix stack,
-// colours and scissors; a draw in a colour without alpha lands nowhere.
-std::vector<Rect> drawnRects(const std::vector<GraphicsCommand>& commands, float windowHeight) {
-    std::vector<Rect> drawn;
-    std::vector<Matrix> stack{identity()};
-    float alpha = 1.0f;
-    bool scissor = false;
-    Rect clip{0, 0, 0, 0};
-    for (const GraphicsCommand& c : commands) {
-        Matrix& top = stack.back();
-        switch (c.kind) {
-        case GraphicsCommandKind::PushMatrix: stack.push_back(top); break;
-        case GraphicsCommandKind::PopMatrix:
-            if (stack.size() > 1) stack.pop_back();
-            break;
-        case GraphicsCommandKind::Translate: {
-            Matrix t = identity();
-            t[12] = c.values[0];
-            t[13] = c.values[1];
-            top = multiply(top, t);
-            break;
-        }
-        case GraphicsCommandKind::Scale: {
-            Matrix s = identity();
-            s[0] = c.values[0];
-            s[5] = c.values[1];
-            top = multiply(top, s);
-            break;
-        }
-        case GraphicsCommandKind::Rotate: {
-            const float r = c.values[0] * static_cast<float>(M_PI) / 180.0f;
-            Matrix m = identity();
-            m[0] = std::cos(r);
-            m[1] = std::sin(r);
-            m[4] = -std::sin(r);
-            m[5] = std::cos(r);
-            top = multiply(top, m);
-            break;
-        }
-        case GraphicsCommandKind::MultMatrix: {
-            Matrix m;
-            std::copy(c.values.begin(), c.values.begin() + 16, m.begin());
-            top = multiply(top, m);
-            break;
-        }
-        case GraphicsCommandKind::SetupScreen: stack.back() = identity(); break;
-        case GraphicsCommandKind::Color: alpha = c.values.size() > 3 ? c.values[3] : 1.0f; break;
-        case GraphicsCommandKind::Scissor:
-            scissor = !c.values.empty() && c.values[0] != 0.0f;
-            if (scissor)
-                clip = {c.values[1], windowHeight - (c.values[2] + c.values[4]), c.values[1] + c.values[3],
-                        windowHeight - c.values[2]};
-            break;
-        case GraphicsCommandKind::Quad:
-        case GraphicsCommandKind::Triangles:
-        case GraphicsCommandKind::Batch: {
-            bool seen = c.kind == GraphicsCommandKind::Batch ? false : alpha > 0.0f;
-            for (uint32_t colour : c.colors) seen = seen || (colour >> 24) != 0;
-            if (c.kind == GraphicsCommandKind::Batch && c.colors.empty()) seen = alpha > 0.0f;
-            if (!seen || c.vertices.empty()) break;
-            Rect r{1e9f, 1e9f, -1e9f, -1e9f};
-            for (const GraphicsVertex& v : c.vertices) {
-                const float x = top[0] * v.x + top[4] * v.y + top[12];
-                const float y = top[1] * v.x + top[5] * v.y + top[13];
-                r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
-            }
-            if (scissor) r = {std::max(r.x0, clip.x0), std::max(r.y0, clip.y0), std::min(r.x1, clip.x1),
-                              std::min(r.y1, clip.y1)};
-            if (r.x1 > r.x0 && r.y1 > r.y0) drawn.push_back(r);
-            break;
-        }
-        default: break;
-        }
-    }
-    return drawn;
-}
-
-// A BkgImage covers the window by design; a layout marks any other widget
-// that may reach the window's edges with its property "backdrop" = "1".
-bool isBackdrop(const Widget* widget) {
-    return dynamic_cast<const BkgImage*>(widget) != nullptr || widget->getValue("backdrop", "0") == "1";
-}
+// Only what its layout marks with the property "backdrop" = "1" may reach
+// the window's edges: a BkgImage, which covers the window whatever its
+// layout says, is no exception unless marked.
+bool isBackdrop(const Widget* widget) { return widget->getValue("backdrop", "0") == "1"; }
 
 // The visible widgets whose bounds reach past the design area, where no
 // clipping ancestor holds them in: the names a stray draw is looked for by.
@@ -217,6 +125,32 @@ std::vector<std::string> drawsOutside(ShippedScreensWorld& world, Widget* screen
     return strays;
 }
 
+// The screens that play a reaction show nothing without one: they get a
+// reaction of the first game and are looked at every few frames for as
+// long as they stay up (the flight, the burst, the spiral and the row).
+constexpr int kPlaybackStep = 6;
+constexpr int kPlaybackFrames = 360;
+
+// The message the play screen posts for the reaction screen, its sources
+// dropped from the first card of the left pane onto the last of the right
+// pane's first row, or the one the puzzle's undo posts for the undo screen;
+// "" without a first game of three elements.
+std::string reactionFor(ShippedScreensWorld& world, const std::string& screen) {
+    GameFlow* flow = world.app().getGameFlow();
+    const std::string gameName = flow ? flow->gameList().getFirstPackageName() : std::string();
+    Game* game = flow ? flow->getGame(gameName) : nullptr;
+    if (!game) return std::string();
+    std::vector<std::string> names;
+    for (const auto& element : game->elements()) names.push_back(JsonWriter::quoted(element.first));
+    if (names.size() < 3) return std::string();
+    const std::string head = "{\"game\":" + JsonWriter::quoted(gameName);
+    if (screen == "UndoLayout")
+        return head + ",\"sources\":[" + names[2] + "],\"results\":[{\"name\":" + names[0] +
+               ",\"new\":false},{\"name\":" + names[1] + ",\"new\":false}],\"isUndo\":true}";
+    return head + ",\"elements\":[{\"name\":" + names[0] + ",\"rect\":\"32,234,96,120\"},{\"name\":" + names[1] +
+           ",\"rect\":\"896,234,96,120\"}],\"results\":[{\"name\":" + names[2] + ",\"new\":true}],\"cost\":1}";
+}
+
 struct Setting {
     const char* language;
     uint32_t width, height;
@@ -238,26 +172,41 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
     for (const auto& entry : screens) {
         const std::string where = entry.name + " (" + entry.file + ") " + std::to_string(setting.width) + "x" +
                                   std::to_string(setting.height) + " " + setting.language;
-        Layout* screen = world.show(entry.name, kEntranceFrames);
+        const bool plays = entry.name == "Reaction" || entry.name == "UndoLayout";
+        const std::string reaction = plays ? reactionFor(world, entry.name) : std::string();
+        if (plays) {
+            ASSERT_FALSE(reaction.empty()) << where << ": the current game has no three elements to react";
+            app.getMessageQueue().addMessage("REACTION_ELEMENTS", reaction);
+        }
+        Layout* screen = world.show(entry.name, plays ? 0 : kEntranceFrames);
+        EXPECT_TRUE(!plays || app.currentLayout() == screen) << where << ": the reaction is not played";
         // A screen that sends the player on without what it shows (the
         // result screen without a reaction) is seen where it leads.
         if (!screen || app.currentLayout() != screen) {
             continue;
         }
         ++checked;
-        const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
-        if (!strays.empty()) {
-            std::vector<std::string> widgets;
-            widgetsOutside(screen, designArea, false, widgets);
-            ADD_FAILURE() << where << ": " << strays.size() << " draws outside the design area "
-                          << windowArea.x0 << "," << windowArea.y0 << " to " << windowArea.x1 << ","
-                          << windowArea.y1 << joined(std::vector<std::string>(strays.begin(),
-                                                                               strays.begin() + std::min<size_t>(strays.size(), 5)))
-                          << "\n widgets reaching outside:" << joined(widgets);
-        }
         std::vector<std::string> runs;
         labelRunsOutside(*app.getFontManager(), screen, runs);
         EXPECT_TRUE(runs.empty()) << where << ": lines outside their labels:" << joined(runs);
+        // The first moment a screen strays is reported, with the widgets
+        // then reaching outside.
+        for (int played = 0; app.currentLayout() == screen; played += kPlaybackStep) {
+            const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
+            if (!strays.empty()) {
+                std::vector<std::string> widgets;
+                widgetsOutside(screen, designArea, false, widgets);
+                ADD_FAILURE() << where << ", " << played * 16 << " ms in: " << strays.size()
+                              << " draws outside the design area " << windowArea.x0 << "," << windowArea.y0
+                              << " to " << windowArea.x1 << "," << windowArea.y1
+                              << joined(std::vector<std::string>(strays.begin(),
+                                                                 strays.begin() + std::min<size_t>(strays.size(), 5)))
+                              << "\n widgets reaching outside:" << joined(widgets);
+                break;
+            }
+            if (!plays || played >= kPlaybackFrames) break;
+            for (int i = 0; i < kPlaybackStep && app.currentLayout() == screen; ++i) world.frame(16.0);
+        }
     }
     EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
     app.getChangeWidgetController().switchNow("MainMenu");

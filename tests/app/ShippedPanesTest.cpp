@@ -13,16 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "app/DrawnRects.h"
 #include "app/ShellCreators.h"
 #include "app/ShippedScreensWorld.h"
 #include "game/GameFlow.h"
 #include "game/GameList.h"
 #include "game/ReactionInfo.h"
+#include "media/ImageManager.h"
+#include "media/ScalingImage.h"
+#include "media/ScreenScaler.h"
 #include "menus/AlphabetWidget.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/ReactionLogWidget.h"
 #include "ui/FactoryKeysEnvironment.h"
+#include "ui/Label.h"
+#include "ui/YImage.h"
 #include "utils/AffineTransform.h"
+#include "widgets/BaseElementImage.h"
 #include "widgets/GroupImage.h"
 
 namespace {
@@ -173,6 +180,84 @@ TEST_P(ShippedPanes, TheLogOfAPuzzleJustWonEndsAboveTheToolbar) {
     EXPECT_TRUE(log->isVisible() && log->getParent()->isVisible()) << "the won puzzle shows its log on the left";
     const std::vector<std::string> under = underTheToolbar(*screen);
     EXPECT_TRUE(under.empty()) << puzzle << ":" << joined(under);
+}
+
+// The widget's bounds in the window.
+drawn::Rect windowRect(Widget& widget) {
+    const ofRectangle bounds = widget.getLocalBounds();
+    const AffineTransform m = widget.getWorldTransform();
+    const ofPoint a = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+    const ofPoint b = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+    const ofRectangle window = ScreenScaler::instance().toWindowRect(
+        ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
+    return {window.x, window.y, window.x + window.width, window.y + window.height};
+}
+
+// What a log row shows: element cards, signs, icons and texts (the row
+// itself, its backing and its clicker lie under all of it).
+void rowPieces(Widget& row, std::vector<Widget*>& found) {
+    for (Widget* child : row.getChildren()) {
+        if (!child->isVisible() || child->getName() == "backing" || child->getName() == "clicker") continue;
+        if (dynamic_cast<BaseElementImage*>(child) || dynamic_cast<Label*>(child) || dynamic_cast<YImage*>(child))
+            found.push_back(child);
+        rowPieces(*child, found);
+    }
+}
+
+// The log's pulsing mark of more rows below lies beside its rows: in the
+// middle of the list it was drawn over a row's first result.
+TEST_P(ShippedPanes, TheLogsMarkOfMoreBelowCoversNothingItsRowsShow) {
+    ShippedScreensWorld world("EN", GetParam().width, GetParam().height);
+    GameFlow& flow = *world.app().getGameFlow();
+    flow.setCurrentGame(flow.gameList().getFirstPackageName());
+    showScreens(flow);
+    ASSERT_TRUE(playUntil(flow, [](Game& game) { return game.history().size() >= 16; }))
+        << "the first game never makes 16 reactions";
+    Layout* screen = world.show("Groups", 60);
+    ASSERT_NE(screen, nullptr);
+    screen->handleCommand("right_pane", {"log_panel"});
+    for (int i = 0; i < 60; ++i) world.frame(16.0);
+    Widget* pane = screen->findChild("right", true);
+    auto* log = dynamic_cast<ReactionLogWidget*>(pane ? pane->findChild("reaction_log", true) : nullptr);
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->isVisible() && log->getParent()->isVisible()) << "the right pane shows its log";
+    // Back from the newest rows, without a drag (which puts the mark away).
+    log->glideBy(-300.0f);
+    for (int i = 0; i < 90; ++i) world.frame(16.0);
+
+    ImageManager* images = world.app().getImageManager();
+    ScalingImage* mark = images->acquireImage(log->getDownArrowPath());
+    ASSERT_NE(mark, nullptr);
+    const TextureId texture = mark->getTextureReference().getTextureData().textureID;
+    images->releaseImage(log->getDownArrowPath());
+    int width = 0;
+    const std::vector<uint8_t> pixels = drawn::texels(world.backend->commands(), texture, width);
+    ASSERT_FALSE(pixels.empty()) << log->getDownArrowPath() << " was never uploaded";
+
+    // The mark pulses: it is looked for over one whole beat.
+    std::vector<drawn::Rect> ink;
+    for (int i = 0; i < 90 && ink.empty(); ++i) {
+        world.frame(16.0);
+        world.backend->clearCommands();
+        world.app().draw();
+        ink = drawn::inkRects(world.backend->commands(), float(ScreenScaler::instance().windowHeight), texture,
+                              pixels, width);
+    }
+    ASSERT_FALSE(ink.empty()) << "no mark of more rows below shows";
+    const drawn::Rect view = windowRect(*log);
+    std::vector<Widget*> pieces;
+    for (Widget* row : log->getContent()->getChildren())
+        if (row->isVisible()) rowPieces(*row, pieces);
+    ASSERT_FALSE(pieces.empty());
+    for (Widget* piece : pieces) {
+        drawn::Rect r = windowRect(*piece);
+        r = {std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1), std::min(r.y1, view.y1)};
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        for (const drawn::Rect& m : ink)
+            EXPECT_TRUE(m.x1 <= r.x0 || r.x1 <= m.x0 || m.y1 <= r.y0 || r.y1 <= m.y0)
+                << "the mark at " << m.x0 << "," << m.y0 << " to " << m.x1 << "," << m.y1 << " covers "
+                << piece->getPath() << " at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShippedPanes, testing::Values(WindowSize{1024, 768}, WindowSize{1920, 1080}),

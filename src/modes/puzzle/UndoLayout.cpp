@@ -27,7 +27,6 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "utils/ofLog.h"
-#include "widgets/BkgImage.h"
 #include "widgets/ElementWidget.h"
 
 namespace {
@@ -125,7 +124,9 @@ void UndoLayout::enter() {
     m_seasonal = false;
     ImageManager* images = mediaImages();
     if (images && undoSeasonal(game)) {
-        if (auto* background = dynamic_cast<BkgImage*>(findChild("bkg", true)))
+        // Any picture, as for "backbkg": the shipped "bkg" keeps to the
+        // design area as a plain image.
+        if (auto* background = dynamic_cast<YImage*>(findChild("bkg", true)))
             background->setTexture(images->acquireImage(kUndoSeasonalBackground));
         if (auto* back = dynamic_cast<YImage*>(findChild("backbkg", true)))
             back->setTexture(images->acquireImage(kUndoSeasonalBack));

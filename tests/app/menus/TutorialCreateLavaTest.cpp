@@ -489,12 +489,65 @@ TEST_F(TutorialCreateLavaLandscapeTest, ABusyPaneDefersTheNewElementArrow) {
     view->busy[0] = false;
     tutorial.check();
     EXPECT_EQ(arrows(), std::vector<std::string>{
-                            "arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_left.xml"});
+                            "arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_up.xml"});
     EXPECT_EQ(tutorial.step, 2);
     EXPECT_TRUE(completeStored());
     send(event_widget_did_change);
     EXPECT_TRUE(tutorial.check());
     EXPECT_EQ(completions.senders.size(), 1u);
+}
+
+// The note of the new element stays inside the grid's pane and off every
+// group, wherever its group stands: below the group, or above it where a
+// group stands below (the grid shows two groups in one column).
+TEST_F(TutorialCreateLavaLandscapeTest, TheNewElementNoteStandsInItsPaneClearOfTheGroups) {
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        const char* marked;
+        std::vector<ofRectangle> tiles;  // sea, heat, ground in the grid
+        const char* way;
+    };
+    const ofRectangle gone(0, 0, 0, 0);
+    const Case cases[] = {
+        {"a row at the top, the right-hand group", "ground",
+         {{20, 20, 100, 100}, {140, 20, 100, 100}, {260, 20, 100, 100}}, "up"},
+        {"a group at the pane's left edge", "sea", {{0, 250, 100, 100}, gone, gone}, "up"},
+        {"a group at the pane's right edge", "heat", {gone, {400, 250, 100, 100}, gone}, "up"},
+        {"the upper of a column's two", "sea", {{200, 200, 100, 100}, {200, 320, 100, 100}, gone}, "down"},
+        {"the lower of a column's two", "heat", {{200, 200, 100, 100}, {200, 320, 100, 100}, gone}, "up"},
+    };
+    Widget* grid = view->grid[0];
+    const ofRectangle area = TutorialPopup::screenRect(grid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < view->groups.size(); ++i) {
+            Widget* tile = grid->findChild(view->groups[i], false);
+            tile->setFrame(c.tiles[i]);
+            tile->setVisible(c.tiles[i].width > 0);
+        }
+        game().clearNewMarks();
+        game().addNewMark(c.marked);
+        tutorial.popup.clear();
+        tutorial.step = 1;
+        send(event_widget_did_change);
+        tutorial.check();
+        ASSERT_EQ(arrows(), std::vector<std::string>{"arrow_group_expand TUTORIAL_NOTE_NEW_ELEMENT tutorial/tutorial_arrow_" +
+                                                     std::string(c.way) + ".xml"});
+        TutorialArrow* arrow = tutorial.popup.findArrow("arrow_group_expand");
+        const ofRectangle text = TutorialPopup::screenRect(arrow->findChild("text", true));
+        EXPECT_GE(text.x, area.x);
+        EXPECT_LE(text.x + text.width, area.x + area.width);
+        EXPECT_GE(text.y, area.y);
+        EXPECT_LE(text.y + text.height, area.y + area.height);
+        for (Widget* tile : grid->getChildren()) {
+            if (!tile->isVisible()) continue;
+            const ofRectangle group = TutorialPopup::screenRect(tile);
+            EXPECT_TRUE(text.x >= group.x + group.width || group.x >= text.x + text.width ||
+                        text.y >= group.y + group.height || group.y >= text.y + text.height)
+                << "the text covers " << tile->getName();
+        }
+    }
 }
 
 } // namespace

@@ -157,6 +157,20 @@ TEST_F(TutorialPopupTest, TargetPropertiesChooseTheFileTheOffsetAndTheDirection)
     EXPECT_EQ(arrow->offset, ofPoint(1, 2, 3));
 }
 
+TEST_F(TutorialPopupTest, AnArrowTurnedAnotherWayHoldsTheNewTemplateAlone) {
+    Widget& box = child("box");
+    popup.showArrow("arrow", "FIRST", TutorialPopup::kLeft, &box, ofPoint());
+    popup.showArrow("arrow", "SECOND", TutorialPopup::kUp, &box, ofPoint());
+    TutorialArrow* arrow = popup.findArrow("arrow");
+    EXPECT_EQ(arrow->getXmlFile(), "tutorial/tutorial_arrow_up.xml");
+    ASSERT_EQ(arrow->getChildren().size(), 1u) << "the left template's pieces stay beside the up template's";
+    EXPECT_EQ(textOf(arrow), "SECOND");
+    // The same way again reads nothing anew.
+    popup.showArrow("arrow", "THIRD", TutorialPopup::kUp, &box, ofPoint());
+    EXPECT_EQ(arrow->getChildren().size(), 1u);
+    EXPECT_EQ(textOf(arrow), "THIRD");
+}
+
 TEST_F(TutorialPopupTest, OnTheTargetTheArrowRidesAlong) {
     Widget& inner = child("inner");
     popup.refreshArrow("ride", "K", TutorialPopup::kLeft, &inner, ofPoint(5, 0, 0));
