@@ -6,8 +6,8 @@
 // (1 to 6 seconds by the light) is most of the round trip. The way there
 // (the main menu's play, the play menu's main game) and the continue button
 // are found in the shipped layouts, the groups and elements where the game
-// logs them. The drop makes a find that the city map does not picture: after
-// one it does, the result's continue leads to the map instead of the group
+// logs them. The drop makes a find that the planet does not picture: after
+// one it does, the result's continue leads to the planet instead of the group
 // screen. Needs Xvfb and the built game.
 
 #include <benchmark/benchmark.h>
@@ -39,15 +39,6 @@ bool openFirstEpisode(GameDriver& driver) {
            driver.go(buttons::playMenuPane("main_game_menu.xml", "play"), "screen change to \"Groups\" started");
 }
 
-// Every element but those the city map pictures.
-std::set<std::string> offTheCityMap() {
-    const std::set<std::string> pictured = playlog::planetLayerNames();
-    std::set<std::string> elements;
-    for (const auto& [element, group] : playlog::elementGroups())
-        if (!pictured.count(element)) elements.insert(element);
-    return elements;
-}
-
 // Brings the group screen to two shown elements that make a new group and
 // gives their window frames; false when it cannot.
 using OpenGroups = std::function<bool(GameDriver&, std::vector<int>&, std::vector<int>&)>;
@@ -64,7 +55,7 @@ bool openPortrait(GameDriver& driver, std::vector<int>& from, std::vector<int>& 
         return false;
     mark = game.log().size();
     driver.clickAt(playlog::centre(arranged.groups.begin()->second));
-    const std::set<std::string> results = offTheCityMap();
+    const std::set<std::string> results = playlog::elementsOffThePlanet();
     if (!playlog::waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged) ||
         !playlog::shownPair(arranged, arranged, first, second, nullptr, &results))
         return false;
@@ -96,7 +87,7 @@ bool openLandscape(GameDriver& driver, std::vector<int>& from, std::vector<int>&
         return false;
     left.groups = leftGrid.groups;
     right.groups = rightGrid.groups;
-    const std::set<std::string> results = offTheCityMap();
+    const std::set<std::string> results = playlog::elementsOffThePlanet();
     if (!playlog::shownPair(left, right, first, second, nullptr, &results)) return false;
     from = left.elements[first];
     to = right.elements[second];

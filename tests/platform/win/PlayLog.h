@@ -176,6 +176,17 @@ inline std::set<std::string> planetLayerNames() {
     return names;
 }
 
+// Every element of the first main episode but those the planet pictures:
+// after a find it pictures, the result's continue leads to the planet
+// instead of the group screen.
+inline std::set<std::string> elementsOffThePlanet() {
+    const std::set<std::string> pictured = planetLayerNames();
+    std::set<std::string> elements;
+    for (const auto& [element, group] : elementGroups())
+        if (!pictured.count(element)) elements.insert(element);
+    return elements;
+}
+
 // Where the group's picture lies in the shipped group sheets: the sheet's
 // path and the picture's top-left corner in it; an empty path when the
 // group is not listed.
