@@ -6,7 +6,9 @@
 // longest single dispatch of the toolkit's events (the idle pass's pump)
 // while the page loads, and the time closing the window takes. A frame's budget is 16.7 ms
 // at the window's 60 frames a second. The resident memory the first window
-// adds is reported too.
+// adds is reported too. Where the web engine's sandbox cannot start, the
+// pages (our own) load without it, as in the browser tests, and the result's
+// label says so.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 
 #include "kit/browser/BrowserModule.h"
 #include "kit/browser/HTMLWindow.h"
+#include "../tests/kit/browser/OwnPagesSandbox.h"
 #include "../tests/utils/LoopbackServer.h"
 #include "BenchLength.h"
 
@@ -89,6 +92,8 @@ void BM_BrowserWindowStall(benchmark::State& state) {
         state.SkipWithError("the pages server did not start");
         return;
     }
+    const std::string sandboxProblem = browsertest::runOwnPagesUnsandboxedWhereNeeded();
+    if (!sandboxProblem.empty()) state.SetLabel("without the web engine's sandbox: " + sandboxProblem);
     const std::string url = pages.url("/frames");
     const double before = residentMb();
     const Window first = oneWindow(url);

@@ -6,11 +6,14 @@
 // (1 to 6 seconds by the light) is most of the round trip. The way there
 // (the main menu's play, the play menu's main game) and the continue button
 // are found in the shipped layouts, the groups and elements where the game
-// logs them. Needs Xvfb and the built game.
+// logs them. The drop makes a find that the planet does not picture: after
+// one it does, the result's continue leads to the planet instead of the group
+// screen. Needs Xvfb and the built game.
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "../tests/platform/win/CopiedResourceRoot.h"

@@ -11,7 +11,8 @@
 # need DISPLAY (the test command runs this under xvfb-run). Each program's
 # console output lands in BUILD_DIR/bench-runs/<name>.log and its results in
 # <name>.json; the failing ones' logs are printed, and BUILD_DIR/bench-runs/
-# failed.txt names them, one line each with the reason.
+# failed.txt names them, one line each with the reason. <name>.result holds
+# its seconds, which order the next run.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -42,6 +43,28 @@ else
   while IFS= read -r program; do programs+=("$program"); done \
     < <(find "$dir/bench" -maxdepth 1 -type f -name 'bench_*' -perm -u+x 2>/dev/null | sort)
 fi
+
+# The longest programs start first, so that the stage ends soon after the
+# longest one instead of when one that started late finishes. A program's
+# length is the seconds of its last clean run in this tree; without one (a
+# cold tree, as CI's) it is its figure in LENGTHS, about the seconds it takes
+# at its shortest under AddressSanitizer. Programs with neither start last,
+# in name order.
+LENGTHS=(bench_GameStartBench=170 bench_GameLoopBench=30)
+declare -A seconds_of=()
+for entry in "${LENGTHS[@]}"; do seconds_of[${entry%%=*}]=${entry#*=}; done
+for record in "$out"/*.result; do
+  [ -f "$record" ] || continue
+  IFS=$'\t' read -r name seconds why <"$record"
+  if [ -z "$why" ] && [[ "$seconds" =~ ^[0-9]+$ ]]; then seconds_of[$name]=$seconds; fi
+done
+ordered=()
+while IFS=$'\t' read -r _ program; do ordered+=("$program"); done < <(
+  for program in "${programs[@]}"; do
+    printf '%s\t%s\n' "${seconds_of[$(basename "$program")]:-0}" "$program"
+  done | sort -t $'\t' -k1,1nr -k2,2)
+programs=("${ordered[@]}")
+
 rm -rf "$out"
 mkdir -p "$out"
 if [ ${#programs[@]} -eq 0 ]; then
@@ -101,7 +124,7 @@ run_one() {
   fi
 }
 
-echo "benchmarks: ${#programs[@]} programs from $dir/bench, $JOBS at a time, once each at their shortest"
+echo "benchmarks: ${#programs[@]} programs from $dir/bench, $JOBS at a time, longest first, once each at their shortest"
 running=0
 for program in "${programs[@]}"; do
   if [ "$running" -ge "$JOBS" ]; then

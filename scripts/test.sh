@@ -95,11 +95,14 @@ configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_S
 # build-asan/bench-runs/); nothing is timed. On four cores or more it runs
 # beside the AddressSanitizer tests, below their priority, half as many
 # programs at once as there are cores: most take a second or two, a few
-# that start the game take minutes, and the stage lasts as long as those.
+# that start the game take minutes and start first, and the stage lasts
+# about as long as those. The last run's records stay for the stage to order
+# this one by; only its list of failures goes, which a stage that never
+# started would otherwise leave standing.
 BENCH_PID=
 start_benchmarks() {
   local jobs="$1"
-  rm -rf build-asan/bench-runs
+  rm -f build-asan/bench-runs/failed.txt
   (
     renice -n 10 -p "$BASHPID" >/dev/null || true
     # Its own display, searched for from another number than the tests' one,

@@ -8,10 +8,11 @@ name it is started under says (fixtures/bench_behaviours.cpp). The stage runs
 copies of it from a build tree of its own and must name each program that
 aborted, left a sanitizer report (its own or a child's), skipped with an
 error, never ended or was not built, with the reason, print their output,
-and pass the one that ran clean.
+and pass the one that ran clean. It starts the longest programs first.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -32,6 +33,11 @@ EXPECTED = {
 }
 
 
+# Copies that run clean under the names of the two long benchmarks, which a
+# tree with no records of its own starts first.
+LONG = ["bench_GameStartBench", "bench_GameLoopBench"]
+
+
 def stage_environment(**extra):
     # The stage chooses the sanitizer options of the programs it runs.
     env = {k: v for k, v in os.environ.items() if not k.endswith("SAN_OPTIONS")}
@@ -48,7 +54,7 @@ class BenchmarkStage(unittest.TestCase):
         compiler = os.environ.get("CXX", "c++")
         subprocess.run([compiler, "-std=c++17", "-O0", "-g0", "-fsanitize=address", SOURCE, "-o", program,
                         "-lbenchmark", "-lpthread"], check=True)
-        for name in list(EXPECTED) + ["bench_Hangs"]:
+        for name in list(EXPECTED) + ["bench_Hangs"] + LONG:
             if name != "bench_Clean":
                 shutil.copy(program, os.path.join(cls.tree, "bench", name))
 
@@ -58,7 +64,7 @@ class BenchmarkStage(unittest.TestCase):
 
     def run_stage(self, names, **env):
         result = subprocess.run(["bash", STAGE, self.tree] + names, capture_output=True, text=True,
-                                env=stage_environment(JOBS="3", **env))
+                                env=stage_environment(**{"JOBS": "3", **env}))
         with open(os.path.join(self.tree, "bench-runs", "failed.txt")) as listed:
             failed = dict(line.rstrip("\n").split(": ", 1) for line in listed)
         return result, failed
@@ -83,6 +89,28 @@ class BenchmarkStage(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(failed, {"bench_Hangs": "did not end within 2 s",
                                   "bench_Missing": "is not built"})
+
+    def test_the_longest_programs_start_first(self):
+        runs = os.path.join(self.tree, "bench-runs")
+
+        def record(name, seconds, why=""):
+            with open(os.path.join(runs, name + ".result"), "w") as result:
+                result.write("%s\t%d\t%s\n" % (name, seconds, why))
+
+        def start_order():
+            # One at a time, the programs end in the order they started.
+            result, failed = self.run_stage(["bench_Clean"] + LONG, JOBS="1")
+            self.assertEqual(failed, {}, result.stdout + result.stderr)
+            return re.findall(r"^  ok     (\S+) ", result.stdout, re.M)
+
+        # A cold tree: the long ones by their known lengths, before the rest.
+        shutil.rmtree(runs, ignore_errors=True)
+        self.assertEqual(start_order(), LONG + ["bench_Clean"])
+        # The last run's clean times win; a failed run's time says nothing.
+        record("bench_Clean", 500)
+        record("bench_GameStartBench", 2, "exited with status 1")
+        record("bench_GameLoopBench", 300)
+        self.assertEqual(start_order(), ["bench_Clean", "bench_GameLoopBench", "bench_GameStartBench"])
 
 
 if __name__ == "__main__":

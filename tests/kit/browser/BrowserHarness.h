@@ -8,6 +8,8 @@
 #include "kit/browser/BrowserModule.h"
 #include "kit/browser/HTMLWindow.h"
 
+#include "OwnPagesSandbox.h"
+
 #include "../../utils/LoopbackServer.h"
 #include "../../utils/ShellOutput.h"
 #include "../../utils/Waiting.h"
@@ -30,20 +32,6 @@ namespace browsertest {
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
-}
-
-// These tests' pages are their own, served on 127.0.0.1: where the web
-// engine's sandbox cannot start (a chroot, a container without user
-// namespaces) they run without it in this process rather than not at all,
-// and the run says so. Called before the first browser starts.
-inline void runOwnPagesUnsandboxedWhereNeeded() {
-    static const std::string problem = BrowserModule::sandboxProblem();
-    static bool said = false;
-    if (problem.empty()) return;
-    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-    if (!said) std::printf("note: the web engine's sandbox cannot start here (%s); the tests' own pages run "
-                           "without it\n", problem.c_str());
-    said = true;
 }
 
 inline std::string pagesScript() { return std::string(PK_TESTS_DIR) + "/kit/browser/fixtures/browser_pages.py"; }

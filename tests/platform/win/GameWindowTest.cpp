@@ -184,7 +184,11 @@ TEST(GameWindow, ThePortraitPlayerMakesANewElementAndFindsItAfterARestart) {
     ASSERT_TRUE(waitForArrangement(game, mark, [](const Arranged& a) { return a.elements.size() >= 2; }, arranged))
         << game.log();
     std::string first, second;
-    ASSERT_TRUE(shownPair(arranged, arranged, first, second)) << "no reaction of two shown elements";
+    // Its group is looked for on the group screen, where the result's
+    // continue leads only after a find that the planet does not picture
+    // (the pair picked passes over such finds).
+    ASSERT_TRUE(shownPair(arranged, arranged, first, second))
+        << "no reaction of two shown elements makes a find off the planet";
     screenshot(display, "game_loop_groups.png", 100, 200);
     dragCentreToCentre(display, arranged.elements[first], arranged.elements[second]);
     ASSERT_TRUE(game.waitForLine("screen change to \"Reaction\" finished", 30000)) << game.log();
