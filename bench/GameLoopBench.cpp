@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <set>
 #include <string>
 
 #include "../tests/platform/win/CopiedResourceRoot.h"
