@@ -329,6 +329,7 @@ const FilledLabel kFilledLabels[] = {
     {"reaction_result.xml", "/title_element", Source::ElementNames, ""},
     {"hint1.xml", "/whatif", Source::ElementTemplate, "HINT1_WHATIF"},
     {"status_bar/status_bar.xml", "/goal/text", Source::ElementTemplate, "PUZ_TARGET_MSG"},
+    {"status_bar/status_bar.xml", "/goal/text", Source::ElementTemplate, "PUZZLE_WIN_TITLE"},
     {"message_box/message_box.xml", "/message", Source::ElementTemplate, "MESSAGEBOX_GHOST_ELEMENT_BUY"},
     {"message_box/message_box.xml", "/message", Source::EpisodeTemplate, "SWITCHED_TO_EPISODE"},
     {"message_box/message_box_mission.xml", "/title", Source::ElementTemplate, "MISSION_ELEMENT_NAME"},
