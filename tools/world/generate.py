@@ -284,11 +284,11 @@ def episode_xml(world, episode):
     return _xml_bytes(root)
 
 
-def teaser_xml(elements, stages, leave_param):
+def teaser_xml(elements, stages, leave_param, drops):
     """A teaser screen over the main menu's night: the elements bob in a row
-    and drop one a stage while the stages' lines slide in, then the last
-    stage leads on to the quest's screen. The screen reads this one file for
-    its widgets and its stages in every language."""
+    (and with `drops`, one drops away a stage) while the stages' lines slide
+    in, then the last stage leads on to the quest's screen. The screen reads
+    this one file for its widgets and its stages in every language."""
     root = ET.Element("Layout", name="Teaser", width="1024", height="768", stage_time="3",
                       music="quest_teaser_theme")
     ET.SubElement(root, "Image", name="background", image="/main_menu/background.png", width="1024",
@@ -307,7 +307,7 @@ def teaser_xml(elements, stages, leave_param):
     ET.SubElement(root, "BlinkFullScreen", name="blink", time="0.6", z="100")
     for index, key in enumerate(stages):
         stage = ET.SubElement(root, "Stage", text=key)
-        if index > 0:
+        if drops and index > 0:
             ET.SubElement(stage, "Action", name="custom", item="row", cmd="drop")
     leave = ET.SubElement(ET.SubElement(root, "Stage", time="0.2"), "Action", name="command", cmd="game_layout")
     # The opening names the quest, which the statistics count as opened.
@@ -319,13 +319,14 @@ def teaser_xml(elements, stages, leave_param):
 
 def quest_teasers(episode):
     """The teaser files a quest gets from the world: path -> bytes."""
+    # The closing scene keeps what the quest made in view.
     files = {quest_ending_teaser(episode): teaser_xml(
-        episode.quest, [QUEST_DONE_STATUS, quest_ending_key(episode.name)], "")}
+        episode.quest, [QUEST_DONE_STATUS, quest_ending_key(episode.name)], "", False)}
     if not episode.teaser:
         files[quest_intro_teaser(episode)] = teaser_xml(
             [name for name, _ in episode.start],
             [episode_title_key(episode.name), quest_story_key(episode.name), quest_goal_key(episode.name)],
-            episode.name)
+            episode.name, True)
     return files
 
 
