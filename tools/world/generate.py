@@ -317,14 +317,15 @@ def teaser_xml(elements, stages, leave_param, drops):
     return _xml_bytes(root)
 
 
-def quest_teasers(episode):
+def quest_teasers(world, episode):
     """The teaser files a quest gets from the world: path -> bytes."""
     # The closing scene keeps what the quest made in view.
     files = {quest_ending_teaser(episode): teaser_xml(
         episode.quest, [QUEST_DONE_STATUS, quest_ending_key(episode.name)], "", False)}
     if not episode.teaser:
+        # The teaser shows in kids-safe mode too: no adult element in its row.
         files[quest_intro_teaser(episode)] = teaser_xml(
-            [name for name, _ in episode.start],
+            [name for name, _ in episode.start if not world.elements[name].adult],
             [episode_title_key(episode.name), quest_story_key(episode.name), quest_goal_key(episode.name)],
             episode.name, True)
     return files
@@ -413,7 +414,7 @@ def generate(world, root):
         if episode.type == "puzzle":
             _write(os.path.join(folder, PUZZLE_WAY), puzzle_way_csv(world, episode))
         if episode.type == "quest":
-            for name, data in quest_teasers(episode).items():
+            for name, data in quest_teasers(world, episode).items():
                 _write(os.path.join(root, TEASER_FOLDER, name), data)
     for language in worldsource.LANGUAGES:
         for name, data in localisation(world, language).items():

@@ -234,6 +234,11 @@ def _read_episode(path, world):
         raise SourceError(f"{path}: a puzzle needs a goal and a win text")
     if episode.type == "quest" and (not episode.quest or not episode.stories or not episode.endings):
         raise SourceError(f"{path}: a quest needs its quest elements, a story and an ending")
+    # Its goal line names every quest element, in kids-safe mode too, where
+    # an adult one would be hidden (and not asked for).
+    adult = [eid for eid in episode.quest if world.elements[eid].adult]
+    if episode.type == "quest" and adult:
+        raise SourceError(f"{path}: quest elements are named by the quest's goal, so none is adult: {', '.join(adult)}")
     return episode
 
 
