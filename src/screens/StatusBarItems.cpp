@@ -154,6 +154,7 @@ void StatusBarGoal::loadFromXml(const std::string& basePath, const TiXmlElement*
     Widget::loadFromXml(basePath, element);
     m_iconHeight = xmlGetFloat(element, "icon_height", 50.0f);
     m_messageKey = xmlGetString(element, "msg_alias", "PUZ_TARGET_MSG");
+    m_doneKey = xmlGetString(element, "done_alias", std::string());
 }
 
 void StatusBarGoal::enter() {
@@ -183,9 +184,10 @@ void StatusBarGoal::fill() {
             picture.rect.height > 0.0f ? picture.rect.width / picture.rect.height * m_iconHeight : 0.0f;
         m_icon->setSize(ofRectangle(0.0f, 0.0f, width, m_iconHeight));
     }
-    if (m_textLabel)
-        m_textLabel->setText(false, formatPrintfPlaceholders(Localization::textFor(m_messageKey),
-                                                             {Localization::textFor(target)}));
+    if (m_textLabel) {
+        const std::string& key = game->isCompleted() && !m_doneKey.empty() ? m_doneKey : m_messageKey;
+        m_textLabel->setText(false, formatPrintfPlaceholders(Localization::textFor(key), {Localization::textFor(target)}));
+    }
 }
 
 // --- StatusBarQuestEndMsg ---

@@ -67,10 +67,13 @@ private:
 };
 
 // The target element of a puzzle: its picture, sized to "icon_height", and
-// the localised "msg_alias" filled with its name. Filled once per enter.
+// the localised "msg_alias" filled with its name; once the puzzle is won,
+// "done_alias" in its place, so a solved puzzle no longer reads as a goal.
+// Filled once per enter: a win or an undo returns through the result screen.
 class StatusBarGoal : public Widget, public EventListener {
 public:
-    // The widget's attributes, then "icon_height" and "msg_alias".
+    // The widget's attributes, then "icon_height", "msg_alias" and
+    // "done_alias" (empty: the goal stays after a win).
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     void enter() override;
     bool onEvent(Event* event) override;
@@ -81,6 +84,7 @@ private:
     Label* m_textLabel = nullptr;
     YImage* m_icon = nullptr;
     std::string m_messageKey = "PUZ_TARGET_MSG";
+    std::string m_doneKey;
     float m_iconHeight = 50.0f;
 };
 

@@ -4,13 +4,17 @@
 // shipped language, once its entrance has played (the screens that play a
 // reaction all through one of the shipped game),
 // nothing lands outside that area (after the scissor of the moment) but a
-// backdrop its layout marks with the property "backdrop" = "1", and every
-// line a label has laid out lies inside the label. A failure names the
+// backdrop its layout marks with the property "backdrop" = "1", every line
+// a label has laid out lies inside the label, and every line on a button
+// stands on the button's picture clear of its rim. A failure names the
 // screen, its file, the window, the language and the widget or the text.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +26,12 @@
 #include "game/GameFlow.h"
 #include "game/GameList.h"
 #include "media/ScalingFont.h"
+#include "media/ScalingImage.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
+#include "ui/YButton.h"
 #include "utils/AffineTransform.h"
 #include "utils/json/JsonWriter.h"
 
@@ -97,6 +103,90 @@ void labelRunsOutside(FontManager& fonts, Widget* widget, std::vector<std::strin
         }
     }
     for (Widget* child : widget->getChildren()) labelRunsOutside(fonts, child, found);
+}
+
+// A button's picture as its file holds it, decoded once per file.
+struct ButtonPicture {
+    int width = 0, height = 0, bpp = 0;
+    std::vector<uint8_t> pixels;
+
+    bool opaque(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        return bpp < 32 || pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] >= 128;
+    }
+    // The picture is opaque all round the point, `clearance` pixels out: a
+    // text there stands on the face, off the rim that borders it.
+    bool clearAround(float x, float y, int clearance) const {
+        const int cx = int(std::lround(x)), cy = int(std::lround(y));
+        for (int dy = -clearance; dy <= clearance; ++dy)
+            for (int dx = -clearance; dx <= clearance; ++dx)
+                if (!opaque(cx + dx, cy + dy)) return false;
+        return true;
+    }
+};
+
+const ButtonPicture& buttonPicture(const std::string& file) {
+    static std::map<std::string, ButtonPicture> decoded;
+    auto found = decoded.find(file);
+    if (found != decoded.end()) return found->second;
+    ButtonPicture& picture = decoded[file];
+    if (!ofDecodeImageFile(file, 1.0f, picture.pixels, picture.width, picture.height, picture.bpp)) picture = {};
+    return picture;
+}
+
+// Picture pixels a button's text keeps from the picture's edge: the rims
+// the shipped button and card pictures draw along it are at most three
+// pixels wide.
+constexpr int kRimClearance = 3;
+
+void labelLinesOffTheRim(FontManager& fonts, YButton& button, const ButtonPicture& picture, Widget* widget,
+                         std::vector<std::string>& found) {
+    for (Widget* child : widget->getChildren()) {
+        // A button inside keeps to its own picture.
+        if (!child->isVisible() || dynamic_cast<YButton*>(child)) continue;
+        labelLinesOffTheRim(fonts, button, picture, child, found);
+        auto* label = dynamic_cast<Label*>(child);
+        const ScalingFont* font = label && !label->getFontName().empty() ? fonts.getFont(label->getFontName()) : nullptr;
+        if (!font) continue;
+        const ofRectangle face = button.getLocalBounds();
+        const ofRectangle source = button.getTextureRegion().source;
+        if (face.width <= 0 || face.height <= 0 || source.width <= 0 || source.height <= 0) return;
+        const AffineTransform toButton =
+            concatTransforms(invertTransform(button.getWorldTransform()), label->getWorldTransform());
+        const float lineHeight = label->getLineHeight() != 0 ? float(label->getLineHeight()) : float(font->getLineHeight());
+        for (const TextRun& run : label->getLines()) {
+            if (run.text.empty()) continue;
+            const float width = font->stringWidth(run.text, false);
+            for (const ofPoint& corner : {ofPoint(run.x, run.y, 0), ofPoint(run.x + width, run.y, 0),
+                                          ofPoint(run.x, run.y + lineHeight, 0),
+                                          ofPoint(run.x + width, run.y + lineHeight, 0)}) {
+                const ofPoint at = transformPoint(corner, toButton);
+                const float px = source.x + (at.x - face.x) / face.width * source.width;
+                const float py = source.y + (at.y - face.y) / face.height * source.height;
+                if (!picture.clearAround(px, py, kRimClearance)) {
+                    std::ostringstream text;
+                    text << label->getPath() << " \"" << run.text << "\" reaches the rim of its button at " << at.x
+                         << "," << at.y << " of " << face.width << "x" << face.height;
+                    found.push_back(text.str());
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The lines of the labels on every visible button whose picture a file
+// holds, drawn stretched over the button, that reach the picture's rim.
+void buttonLinesOnTheRim(FontManager& fonts, Widget* widget, std::vector<std::string>& found) {
+    if (!widget->isVisible()) return;
+    if (auto* button = dynamic_cast<YButton*>(widget)) {
+        ScalingImage* texture = button->getTexture();
+        if (texture && button->getContentMode() == YImage::kStretch) {
+            const ButtonPicture& picture = buttonPicture(texture->getFileName());
+            if (picture.width > 0) labelLinesOffTheRim(fonts, *button, picture, button, found);
+        }
+    }
+    for (Widget* child : widget->getChildren()) buttonLinesOnTheRim(fonts, child, found);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -189,6 +279,9 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
         std::vector<std::string> runs;
         labelRunsOutside(*app.getFontManager(), screen, runs);
         EXPECT_TRUE(runs.empty()) << where << ": lines outside their labels:" << joined(runs);
+        std::vector<std::string> rims;
+        buttonLinesOnTheRim(*app.getFontManager(), screen, rims);
+        EXPECT_TRUE(rims.empty()) << where << ": lines on the rims of their buttons:" << joined(rims);
         // The first moment a screen strays is reported, with the widgets
         // then reaching outside.
         for (int played = 0; app.currentLayout() == screen; played += kPlaybackStep) {

@@ -488,4 +488,53 @@ TEST_P(ShippedGamesPlay, EveryEpisodeCompletesAlongShortestDerivationsAndItsProg
     EXPECT_EQ(unearned, "") << "not earned";
 }
 
+// A quest says what it asks for: from its first screen the status bar's
+// line names its goal, its opening teaser shows once before it, and once
+// it is done the line closes it and its closing teaser shows once, when the
+// player leaves the last result; started over, it names its goal again.
+TEST_P(ShippedGamesPlay, EveryQuestNamesItsGoalFromItsStartAndClosesWithItsTeaser)
+{
+    GameFlow& flow = world.flow();
+    const std::string teasers = shippedResourceRoot() + "/aspect/1024x768/";
+    size_t quests = 0;
+    for (const std::string& name : flow.gameList().getPackages()) {
+        Game& game = *flow.getGame(name);
+        if (game.gameType() != "quest")
+            continue;
+        SCOPED_TRACE(name);
+        ++quests;
+        flow.unlockGame(name, true);
+        flow.setCurrentGame(name);
+        const std::string goal = game.getValue("game_status", "");
+        EXPECT_EQ(goal.rfind("QUEST_GOAL_", 0), 0u) << "the status line names the goal, not \"" << goal << "\"";
+        EXPECT_EQ(flow.getNextLayout(), "Teaser");
+        EXPECT_TRUE(std::filesystem::exists(teasers + flow.getNextLayoutParam())) << flow.getNextLayoutParam();
+        showScreens();
+        EXPECT_EQ(flow.getNextLayout(), "Groups") << "the opening teaser shows once";
+
+        // Each screen a command asks for is shown at once while playing.
+        std::vector<uint32_t> progress;
+        playCurrent(progress);
+        ASSERT_TRUE(game.isCompleted());
+        EXPECT_EQ(game.getValue("game_status", ""), "QUEST_STATUS_DONE");
+        const LogicCondition* completing = completingCondition(game);
+        ASSERT_NE(completing, nullptr);
+        const auto ending = std::find_if(completing->actions.begin(), completing->actions.end(),
+                                         [](const Command& c) { return c.name == "show_teaser"; });
+        ASSERT_NE(ending, completing->actions.end()) << "finishing the quest shows no closing teaser";
+        EXPECT_TRUE(ending->done) << "its closing teaser was shown";
+        ASSERT_FALSE(ending->params.empty());
+        EXPECT_TRUE(std::filesystem::exists(teasers + ending->params[0])) << ending->params[0];
+        flow.update(0);
+        EXPECT_EQ(flow.getNextLayout(), "Groups") << "the closing teaser shows once";
+        EXPECT_EQ(game.getValue("game_status", ""), "QUEST_STATUS_DONE");
+
+        flow.restartGame(name);
+        flow.update(0);
+        EXPECT_EQ(game.getValue("game_status", ""), goal) << "started over, the quest names its goal again";
+        showScreens();
+    }
+    EXPECT_GT(quests, 0u);
+}
+
 } // namespace

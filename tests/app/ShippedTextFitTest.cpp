@@ -7,8 +7,9 @@
 // The places: every label of every layout file (the aspect folder's and each
 // language's own) with the text its layout names or the property it reads;
 // the labels the screens fill from code with names of the world, templates
-// that take a name, achievements, quotes, tutorial lines, credits and the
-// shop rows' amounts (kFilledLabels, with every such text); the element tiles' captions with
+// that take a name, the quests' status lines, achievements, quotes,
+// tutorial lines, credits and the shop rows' amounts
+// (kFilledLabels, with every such text); the element tiles' captions with
 // every element name, in their boxes and, as the tiles draw them at every
 // size a screen gives them, on their cards; the group tiles' name bands with
 // every group name at every size a screen gives the tiles. Texts, names and
@@ -211,6 +212,7 @@ struct WorldNames {
     std::set<std::string> elements;
     std::set<std::string> groups;
     std::vector<std::string> episodes;  // title keys
+    std::set<std::string> questStatuses;  // text keys the quests' "set_status" commands name
 };
 
 WorldNames worldNames() {
@@ -224,6 +226,20 @@ WorldNames worldNames() {
             if (e->GetText()) names.elements.insert(e->GetText());
             names.groups.insert(xmlGetString(e, "group", std::string()));
         }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot + "/data/games")) {
+        if (entry.path().filename() != "episode.xml") continue;
+        TiXmlDocument document;
+        const TiXmlElement* root = xmlLoadFile(&document, entry.path().string()) ? document.RootElement() : nullptr;
+        const TiXmlElement* type = root ? root->FirstChildElement("GameType") : nullptr;
+        const TiXmlElement* actions = root ? root->FirstChildElement("Actions") : nullptr;
+        if (!type || !type->GetText() || std::string(type->GetText()) != "quest" || !actions) continue;
+        for (const TiXmlElement* condition = actions->FirstChildElement("Condition"); condition;
+             condition = condition->NextSiblingElement("Condition"))
+            for (const TiXmlElement* action = condition->FirstChildElement("Action"); action;
+                 action = action->NextSiblingElement("Action"))
+                if (xmlGetString(action, "cmd", std::string()) == "set_status")
+                    names.questStatuses.insert(xmlGetString(action, "param", std::string()));
     }
     for (const std::string& key : tableKeys(kRoot + "/localization/EN/episodes.xml"))
         if (key.compare(0, 13, "EPISODE_NAME_") == 0) names.episodes.push_back(key);
@@ -315,6 +331,7 @@ enum class Source {
     TutorialLines,      // any line of the tutorials' arrows
     BoxCaptions,        // any caption the program gives a box's button
     ShopQuantities,     // what a shop row's badge says of the amount it sells
+    QuestStatuses,      // any status line a quest episode sets
 };
 
 // Which labels show what: `file` is a layout file under the aspect folder,
@@ -332,6 +349,7 @@ const FilledLabel kFilledLabels[] = {
     {"reaction_result.xml", "/title_element", Source::ElementNames, ""},
     {"hint1.xml", "/whatif", Source::ElementTemplate, "HINT1_WHATIF"},
     {"status_bar/status_bar.xml", "/goal/text", Source::ElementTemplate, "PUZ_TARGET_MSG"},
+    {"status_bar/status_bar.xml", "/goal/text", Source::ElementTemplate, "PUZZLE_WIN_TITLE"},
     {"message_box/message_box.xml", "/message", Source::ElementTemplate, "MESSAGEBOX_GHOST_ELEMENT_BUY"},
     {"message_box/message_box.xml", "/message", Source::EpisodeTemplate, "SWITCHED_TO_EPISODE"},
     {"message_box/message_box_mission.xml", "/title", Source::ElementTemplate, "MISSION_ELEMENT_NAME"},
@@ -350,6 +368,7 @@ const FilledLabel kFilledLabels[] = {
     {"encyclopedia/encyclopedia_description.xml", "/text", Source::ElementTexts, ""},
     {"encyclopedia/encyclopedia_quote.xml", "/quote", Source::QuoteTexts, ""},
     {"encyclopedia/encyclopedia_quote.xml", "/author", Source::QuoteAuthors, ""},
+    {"status_bar/status_bar.xml", "/quest_end/text", Source::QuestStatuses, ""},
     {"tutorial/", "/text", Source::TutorialLines, ""},
     {"message_box/", "/left_text", Source::BoxCaptions, ""},
     {"message_box/", "/middle_text", Source::BoxCaptions, ""},
@@ -474,6 +493,9 @@ std::vector<Shown> textsOf(const ShippedTexts& shipped, const WorldNames& world,
         break;
     case Source::ShopQuantities:
         out = shopQuantities(shipped);
+        break;
+    case Source::QuestStatuses:
+        for (const std::string& key : world.questStatuses) out.push_back({key, shipped.text(key)});
         break;
     }
     return out;
@@ -1023,8 +1045,9 @@ const Counter kCounters[] = {
     {"status_bar/status_bar.xml", "/status_bar_elements/value", "STATUSBAR_MAIN_ELEMENTS", {"999", "999"}},
     {"status_bar/status_bar.xml", "/groups/value", "", {"99/99"}},
     {"status_bar/status_bar.xml", "/progress/value", "STATUSBAR_PROGRESS", {"100"}},
-    {"status_bar/status_bar.xml", "/quest_end/progress/value", "", {"99/99"}},
+    {"status_bar/status_bar.xml", "/quest_count/value", "", {"99/99"}},
     {"main_game_menu.xml", "/statsElements", "TITLE_EPISODE_ELEMENTS", {"999", "999"}},
+    {"quests_menu.xml", "/statsElements", "TITLE_EPISODE_ELEMENTS", {"99", "99"}},
     // Mana as a player who has bought the largest packs many times holds it.
     {"status_bar_mana.xml", "/value", "", {"999999"}},
     {"slot_machine.xml", "/money/value", "", {"999999"}},

@@ -8,8 +8,10 @@ OUTPUT_ROOT/data/pellix_morv.xml, each episode to
 OUTPUT_ROOT/data/games/<package>/ (episode.xml, elements.xml, reactions.csv)
 and the string tables to OUTPUT_ROOT/localization/<LANG>/ (elements.xml for
 element and group names, descriptions.xml for their descriptions, episodes.xml
-for the episode titles, quotes.txt and messages.txt for the lines of the
-reaction result screen). Files the world does not own are left alone; the
+for the episode titles and the quests' lines, quotes.txt and messages.txt
+for the lines of the reaction result screen), and the quests' teasers to
+OUTPUT_ROOT/aspect/1024x768/teaser/. Files the world does not own are left
+alone; the
 episode folders of the packages it writes are replaced whole. Every text
 written carries the soft-break marks of tools/texts/softbreaks.py, where a
 long word may break across lines.
@@ -56,6 +58,44 @@ def puzzle_win_icon(package):
     return "/interface/win_" + package + ".png"
 
 
+def quest_goal_key(package):
+    return "QUEST_GOAL_" + package.upper()
+
+
+def quest_story_key(package):
+    return "QUEST_STORY_" + package.upper()
+
+
+def quest_ending_key(package):
+    return "QUEST_END_" + package.upper()
+
+
+# The teaser screens the world writes for its quests, under the aspect
+# folder: an opening one for a quest without a teaser of its own, and a
+# closing one for every quest.
+TEASER_FOLDER = "aspect/1024x768"
+
+
+def quest_intro_teaser(episode):
+    return episode.teaser or f"teaser/{episode.name}_teaser.xml"
+
+
+def quest_ending_teaser(episode):
+    return f"teaser/{episode.name}_end.xml"
+
+
+# A quest's goal line names its quest elements, as the puzzle's names its
+# target; the names stay in the nominative.
+GOAL_LINES = {"EN": ("Make ", " and "), "RU": ("Цель: ", " и ")}
+
+
+def quest_goal_text(world, episode, language):
+    lead, last = GOAL_LINES[language]
+    names = [world.elements[eid].names[language] for eid in episode.quest]
+    listed = names[0] if len(names) == 1 else ", ".join(names[:-1]) + last + names[-1]
+    return lead + listed
+
+
 def puzzle_way(world, episode):
     """The shortest winning way of a puzzle as the game plays it (source
     pairs in order; a pair made twice appears twice)."""
@@ -80,7 +120,8 @@ def puzzle_way_csv(world, episode):
     return out.getvalue().encode("utf-8")
 
 
-# The text key of the line a finished quest shows on the status bar.
+# The text key of the line a finished quest shows on the status bar, and
+# the first line of its closing teaser.
 QUEST_DONE_STATUS = "QUEST_STATUS_DONE"
 
 
@@ -167,13 +208,17 @@ def episode_xml(world, episode):
             node.text = name
 
     actions = ET.SubElement(root, "Actions")
-    # A quest's status is its closing line, which the status bar shows in
-    # place of the quest's progress: it is set when the quest is done.
-    start = [] if episode.type == "quest" else [("", "set_status", status_word(episode.type))]
-    if episode.teaser:
+    # A quest's status is the line the status bar shows beside its count:
+    # its goal while it is played, its closing line once it is done.
+    if episode.type == "quest":
+        start = [("goal", "set_status", quest_goal_key(episode.name))]
+    else:
+        start = [("", "set_status", status_word(episode.type))]
+    teaser = quest_intro_teaser(episode) if episode.type == "quest" else episode.teaser
+    if teaser:
         # Shown once, the first time the episode is played; the teaser's
         # last stage leads on to the episode's own screen.
-        start.append(("teaser", "show_teaser", episode.teaser))
+        start.append(("teaser", "show_teaser", teaser))
     # Every episode opens with its initial condition, even one with nothing to do.
     _condition(actions, "a_start", "initial", [], start)
     # Conditions run in id order, so the letters keep the unlocks in file order.
@@ -205,8 +250,11 @@ def episode_xml(world, episode):
     elif episode.type == "quest":
         # A finished quest keeps the player on its screen after the last
         # result, where the next-episode button leads back to the quests.
+        # Its closing teaser then plays once, when the player leaves the last
+        # result, and leads back to the quest's screen.
         _condition(actions, "z_complete", "quest_elements", [],
-                   [("complete", "complete", ""), ("", "set_status", QUEST_DONE_STATUS)])
+                   [("complete", "complete", ""), ("", "set_status", QUEST_DONE_STATUS),
+                    ("ending", "show_teaser", quest_ending_teaser(episode))])
     # A puzzle completes itself when a reaction makes its target, and its
     # screen shows the win box; an ending here would announce the win twice
     # and send the player to the main menu past the box.
@@ -234,6 +282,53 @@ def episode_xml(world, episode):
     for key, value in values:
         ET.SubElement(properties, "Property", key=key).text = value
     return _xml_bytes(root)
+
+
+def teaser_xml(elements, stages, leave_param, drops):
+    """A teaser screen over the main menu's night: the elements bob in a row
+    (and with `drops`, one drops away a stage) while the stages' lines slide
+    in, then the last stage leads on to the quest's screen. The screen reads
+    this one file for its widgets and its stages in every language."""
+    root = ET.Element("Layout", name="Teaser", width="1024", height="768", stage_time="3",
+                      music="quest_teaser_theme")
+    ET.SubElement(root, "Image", name="background", image="/main_menu/background.png", width="1024",
+                  height="768", z="0")
+    ET.SubElement(root, "Image", name="ribbon", image="/main_menu/ribbon.png", y="520", width="1024", height="96",
+                  content_mode="AspectFill", clip="1", z="10")
+    ET.SubElement(root, "FloatingElements", name="row", x="112", y="250", width="800", height="518",
+                  elements=",".join(elements), drop_time="0.8", z="20")
+    ET.SubElement(root, "TeaserTextFromLeft", name="teaser_text", x="112", y="540", width="800", height="52",
+                  font="medium", align="C", color="FFFFFFFF", dxShadow="1", dyShadow="2", colorShadow="A0000000",
+                  move_time="0.6", amp="4", speed="0.5", z="40")
+    # Only a hint: a click anywhere skips.
+    skip = ET.SubElement(root, "Widget", name="skip", x="824", y="700", width="180", height="48", z="50")
+    ET.SubElement(skip, "Text", name="caption", width="180", height="48", font="verysmall", align="C",
+                  color="C0FFFFFF", text="TEASER_SKIP")
+    ET.SubElement(root, "BlinkFullScreen", name="blink", time="0.6", z="100")
+    for index, key in enumerate(stages):
+        stage = ET.SubElement(root, "Stage", text=key)
+        if drops and index > 0:
+            ET.SubElement(stage, "Action", name="custom", item="row", cmd="drop")
+    leave = ET.SubElement(ET.SubElement(root, "Stage", time="0.2"), "Action", name="command", cmd="game_layout")
+    # The opening names the quest, which the statistics count as opened.
+    if leave_param:
+        leave.set("param", leave_param)
+    ET.SubElement(leave, "Param", value="crossfade")
+    return _xml_bytes(root)
+
+
+def quest_teasers(world, episode):
+    """The teaser files a quest gets from the world: path -> bytes."""
+    # The closing scene keeps what the quest made in view.
+    files = {quest_ending_teaser(episode): teaser_xml(
+        episode.quest, [QUEST_DONE_STATUS, quest_ending_key(episode.name)], "", False)}
+    if not episode.teaser:
+        # The teaser shows in kids-safe mode too: no adult element in its row.
+        files[quest_intro_teaser(episode)] = teaser_xml(
+            [name for name, _ in episode.start if not world.elements[name].adult],
+            [episode_title_key(episode.name), quest_story_key(episode.name), quest_goal_key(episode.name)],
+            episode.name, True)
+    return files
 
 
 def games_list_xml(world):
@@ -296,6 +391,11 @@ def localisation(world, language):
     titles = [(episode_title_key(ep.name), ep.titles[language]) for ep in world.episodes]
     titles += [(puzzle_win_message_key(ep.name), ep.win_texts[language]) for ep in world.episodes
                if ep.type == "puzzle"]
+    for ep in world.episodes:
+        if ep.type == "quest":
+            titles += [(quest_goal_key(ep.name), quest_goal_text(world, ep, language)),
+                       (quest_story_key(ep.name), ep.stories[language]),
+                       (quest_ending_key(ep.name), ep.endings[language])]
     files = {"elements.xml": string_table(names, language),
              "descriptions.xml": string_table(descriptions, language),
              "episodes.xml": string_table(titles, language)}
@@ -313,6 +413,9 @@ def generate(world, root):
         _write(os.path.join(folder, "reactions.csv"), reactions_csv(episode))
         if episode.type == "puzzle":
             _write(os.path.join(folder, PUZZLE_WAY), puzzle_way_csv(world, episode))
+        if episode.type == "quest":
+            for name, data in quest_teasers(world, episode).items():
+                _write(os.path.join(root, TEASER_FOLDER, name), data)
     for language in worldsource.LANGUAGES:
         for name, data in localisation(world, language).items():
             _write(os.path.join(root, "localization", language, name), data)

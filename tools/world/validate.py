@@ -352,6 +352,8 @@ def validate(root, achievements_path):
                              f"recipe without adult elements)")
         dead_ends[name] = [e for e in episode.elements if e not in as_source]
         check_completion(report, package, episode, normal[name], kids[name])
+        if episode.type == "quest":
+            check_quest_lines(report, root, package, episode, strings)
 
     check_unlocks(report, packages, episodes, kids)
     check_shape(report, packages, episodes)
@@ -393,6 +395,37 @@ def check_completion(report, package, episode, closure, kids):
         report.check(visible, f"{name}: every quest element is adult, so kids-safe mode finishes it unplayed")
     else:
         report.fail(f"{name}: unknown game type {episode.type}")
+
+
+def check_quest_lines(report, root, package, episode, strings):
+    """A quest names its goal from its start, on the status bar, with every
+    quest element in every language, and closes with a teaser whose lines
+    exist in every language."""
+    name = package.name
+    quest = [e for e, info in episode.elements.items() if info.quest]
+    initial = next((c for c in episode.conditions if c.cls == "initial"), None)
+    goals = [param for cmd, param in (initial.actions if initial else []) if cmd == "set_status"]
+    if report.check(goals, f"{name}: the quest does not state its goal when it starts"):
+        for language in worldsource.LANGUAGES:
+            table = strings.get(language, {})
+            line = table.get(goals[0], "").replace("|", "")
+            report.check(line, f"{name}: no {language} text for its goal {goals[0]}")
+            for element in quest:
+                element_name = table.get(element, "").replace("|", "")
+                report.check(element_name and element_name in line,
+                             f"{name}: its {language} goal line does not name the quest element {element}")
+    condition = completion_condition(episode)
+    endings = [param for cmd, param in (condition.actions if condition else []) if cmd == "show_teaser"]
+    if not report.check(endings, f"{name}: finishing the quest shows no closing teaser"):
+        return
+    path = os.path.join(root, "aspect", "1024x768", endings[0])
+    if not report.check(os.path.isfile(path), f"{name}: its closing teaser {endings[0]} does not exist"):
+        return
+    stages = [node.get("text") for node in ET.parse(path).getroot().findall("Stage") if node.get("text")]
+    report.check(stages, f"{name}: its closing teaser has no lines")
+    for key in stages:
+        for language in worldsource.LANGUAGES:
+            report.check(strings.get(language, {}).get(key), f"{name}: no {language} text for {key} of its closing teaser")
 
 
 def check_puzzle(report, package, episode):

@@ -67,6 +67,8 @@ class Episode:
         self.goal = ""           # the element that completes a puzzle
         self.win_texts = {}      # the message of a puzzle's win box, by language
         self.teaser = ""         # the teaser screen's layout file, shown once before play
+        self.stories = {}        # a quest's opening line, by language
+        self.endings = {}        # a quest's closing line, by language
         self.reactions = []
 
     def element_ids(self):
@@ -198,11 +200,17 @@ def _read_episode(path, world):
                 name, _, count = item.partition("*")
                 name = _known(world, path, number, name.strip())
                 episode.start.append((name, int(count) if count else 1))
-        elif key == "win":
+        elif key in ("win", "story", "ending"):
             parts = [part.strip() for part in value.split("|")]
             if len(parts) != len(LANGUAGES) or not all(parts):
-                raise SourceError(f"{path}:{number}: win reads 'English | Russian'")
-            episode.win_texts = dict(zip(LANGUAGES, parts))
+                raise SourceError(f"{path}:{number}: {key} reads 'English | Russian'")
+            texts = dict(zip(LANGUAGES, parts))
+            if key == "win":
+                episode.win_texts = texts
+            elif key == "story":
+                episode.stories = texts
+            else:
+                episode.endings = texts
         elif key == "next":
             episode.next = value
         elif key == "unlock":
@@ -224,6 +232,13 @@ def _read_episode(path, world):
         raise SourceError(f"{path}: an episode needs name, type, title and start")
     if episode.type == "puzzle" and (not episode.goal or not episode.win_texts):
         raise SourceError(f"{path}: a puzzle needs a goal and a win text")
+    if episode.type == "quest" and (not episode.quest or not episode.stories or not episode.endings):
+        raise SourceError(f"{path}: a quest needs its quest elements, a story and an ending")
+    # Its goal line names every quest element, in kids-safe mode too, where
+    # an adult one would be hidden (and not asked for).
+    adult = [eid for eid in episode.quest if world.elements[eid].adult]
+    if episode.type == "quest" and adult:
+        raise SourceError(f"{path}: quest elements are named by the quest's goal, so none is adult: {', '.join(adult)}")
     return episode
 
 

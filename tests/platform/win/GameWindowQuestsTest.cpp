@@ -1,9 +1,9 @@
 // A quest played to its end in the built game, on a display of its own: a
 // player one reaction short of the end of "quest_1" goes from the main menu
 // through the play menu's quests entry to the quest, makes the last
-// reaction, sees its result, comes back to the quest with its next-episode
-// button in place of the hints, and that button leads back to the quests
-// menu, where the quest is marked done. The player's save is made
+// reaction, sees its result, then the quest's closing teaser, comes back to
+// the quest with its next-episode button in place of the hints, and that
+// button leads back to the quests menu, where the quest is marked done. The player's save is made
 // beforehand by the game's own model, headless, over the shipped data.
 // Screenshots are kept in the build folder.
 
@@ -21,7 +21,8 @@
 
 namespace {
 
-const std::string kDoneMark = std::string(PK_DATA_DIR) + "/resolution/1024x768/play_menu/dot_on.png";
+const std::string kImages = std::string(PK_DATA_DIR) + "/resolution/1024x768/";
+const std::string kDoneMark = kImages + "play_menu/dot_on.png";
 
 // From the main menu through the play menu's quests entry into "quest_1",
 // then the pair's groups opened on the two panes and the first element
@@ -105,7 +106,15 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
     settledScreenshot(display, "game_window_quest_last_result.png", 171 + 112, 660, 800, 64);
     EXPECT_EQ(game.log().find("screen change to \"MainMenu\"", mark), std::string::npos) << game.log().substr(mark);
     mark = game.log().size();
-    ASSERT_TRUE(continueFromResult(display, game, "Groups")) << game.log().substr(mark);
+    ASSERT_TRUE(continueFromResult(display, game, "Teaser")) << game.log().substr(mark);
+    // The closing teaser's lines, unskipped, then the quest again.
+    ASSERT_TRUE(waitForLineSince(game, mark, "teaser: stage \"QUEST_END_QUEST_1\" starts", 30000))
+        << game.log().substr(mark);
+    // Kept once its white flash has faded from the night backdrop
+    // (main_menu/background.png, 256 x 192 drawn four times as large).
+    const std::vector<int> night = pictureTexel(kImages + "main_menu/background.png", 15, 175);
+    const std::string closing = screenshotShowing(display, "game_window_quest_closing_teaser.png", 62, 702, night);
+    expectNear(pictureTexel(closing, 171 + 62, 702), night, "the closing teaser's backdrop");
     ASSERT_TRUE(waitForLineSince(game, mark, "screen change to \"Groups\" finished", 30000)) << game.log().substr(mark);
     // groups_landscape.xml's toolbar at 0, 708: "next_episode" at 152, 4
     // (140 x 52), shown once the quest is done.
@@ -119,8 +128,8 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
     mark = game.log().size();
     click(display, std::to_string(171 + nextX) + " " + std::to_string(708 + 4 + 26));
     ASSERT_TRUE(game.waitForLine("play menu: \"QuestsMenu\" shown on the right", 30000)) << game.log().substr(mark);
-    // The first row's "ready" dot: pane 320, 96; row 20, 80; dot 370, 17 (14 x 14).
-    const int dotX = 320 + 20 + 370 + 7, dotY = 96 + 80 + 17 + 7;
+    // The first row's "ready" dot: pane 320, 96; row 20, 80; dot 382, 17 (14 x 14).
+    const int dotX = 320 + 20 + 382 + 7, dotY = 96 + 80 + 17 + 7;
     const std::string menu = screenshotShowing(display, "game_window_quest_menu_after.png", dotX, dotY,
                                                pictureTexel(kDoneMark, 7, 7));
     expectNear(pictureTexel(menu, 171 + dotX, dotY), pictureTexel(kDoneMark, 7, 7), "the finished quest's done mark");

@@ -16,6 +16,9 @@
 #include "modes/puzzle/PuzzlePortraitLayout.h"
 #include "promo/FullscreenPromoFixture.h"
 #include "screens/PaneControllerWidget.h"
+#include "screens/StatusBarItems.h"
+#include "ui/Label.h"
+#include "ui/OwnedChild.h"
 #include "ui/FactoryKeys.h"
 #include "ui/YImage.h"
 
@@ -158,6 +161,30 @@ TEST_F(PuzzleScreen, ComingIntoViewShowsTheWinOnceAndOpensTheLogOfAWonPuzzle)
 
     screen.didAppear();
     EXPECT_TRUE(queuedBoxes(app()).empty()) << "the win was shown";
+}
+
+// The status bar names the target while the puzzle is open and says it is
+// solved once won; taking the win back names the target again. The bar is
+// filled as it comes into view, which a win and an undo both lead through.
+TEST_F(PuzzleScreen, TheStatusBarGoalSaysSolvedOnceWonAndNamesTheTargetAgainAfterTheUndo)
+{
+    TiXmlElement element("StatusBarGoal");
+    element.SetAttribute("msg_alias", "Make %s");
+    element.SetAttribute("done_alias", "Solved");
+    StatusBarGoal goal;
+    goal.loadFromXml("", &element);
+    Label* text = addOwnedChild<Label>(goal, "text");
+    const auto shown = [&] {
+        goal.enter();
+        const std::string line = text->getText();
+        goal.leave();
+        return line;
+    };
+    EXPECT_EQ(shown(), "Make vault_open");
+    win();
+    EXPECT_EQ(shown(), "Solved");
+    world.game().undoLastReaction();
+    EXPECT_EQ(shown(), "Make vault_open");
 }
 
 TEST_F(PuzzleScreen, LeavingViewLeavesTheTargetForTheHelpScreenOnce)
