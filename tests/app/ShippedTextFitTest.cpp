@@ -1,7 +1,8 @@
 // Every text the shipped layouts show, in every shipped language, laid out
 // by the game's own word wrap and fonts at the size of the place that shows
 // it: no word is cut where the wrap finds no blank and no "|" mark that
-// fits, no caption splits at a "|" a word it could hold whole, and no line
+// fits, no label of a fixed size splits at a "|" a word it could hold whole
+// (a label that grows with its text is a paragraph, hyphenated), and no line
 // lies outside its label (below its height, unless the label grows with its
 // text; wider than it, for a label that does not wrap). A button's caption
 // keeps its words whole and lies on the face of the button's picture, clear
@@ -162,12 +163,11 @@ Fit layOut(const ScalingFont& font, const std::string& text, float width, int li
 std::string faults(const Fit& fit, float width, float height, bool wrap) {
     std::string found;
     if (fit.forced > 0) found += " a word is cut where no break fits;";
-    // A caption (a label of one or two lines' height) that holds the text
-    // with the word whole has no use for the hyphen, which only breaks the
-    // word it names. A taller label, or one that grows with its text, shows
-    // a paragraph, where the wrap's hyphens keep the lines full.
-    if (!fit.splitWord.empty() && height > 0.0f && height < 3.0f * static_cast<float>(fit.lineHeight) &&
-        static_cast<float>(fit.wholeHeight) <= height)
+    // A label of a fixed height that holds the text with the word whole has
+    // no use for the hyphen, which only breaks the word it names. One that
+    // grows with its text shows a paragraph, where the wrap's hyphens keep
+    // the lines full.
+    if (!fit.splitWord.empty() && height > 0.0f && static_cast<float>(fit.wholeHeight) <= height)
         found += " \"" + fit.splitWord + "\" is split though it fits a line whole and the label holds it so;";
     if (!wrap && width > 0.0f && static_cast<float>(fit.widest) > width)
         found += " the line is " + std::to_string(fit.widest) + " wide in " + std::to_string(int(width)) + ";";
@@ -1458,12 +1458,12 @@ TEST_F(ShippedTextFit, TheCheckFindsACutWordLinesBelowTheirPlaceAndANeedlessSpli
         {"Ав|то|ма|ти|че|ски", 156.0f, 30.0f, true, false, false, true, false},
         {"Ав|то|ма|ти|че|ски", 156.0f, 0.0f, true, false, false, false, false},
         {"Автоматически", 100.0f, 30.0f, false, false, true, false, false},
-        // A caption of two lines that holds the word whole on its second.
+        // A label that holds the word whole on the next line.
         {"Щелчок — про|пу|стить", 180.0f, 48.0f, true, false, false, false, true},
-        // Not when the word kept whole needs a line the caption lacks.
+        {"Щелчок — про|пу|стить", 180.0f, 90.0f, true, false, false, false, true},
+        // Not when the word kept whole needs a line the label lacks.
         {"Щелчок — про|пу|стить", 180.0f, 30.0f, true, false, false, true, false},
-        // Nor in a paragraph: a taller label, or one that grows.
-        {"Щелчок — про|пу|стить", 180.0f, 90.0f, true, false, false, false, false},
+        // Nor in a paragraph, a label that grows with its text.
         {"Щелчок — про|пу|стить", 180.0f, 0.0f, true, false, false, false, false},
         // Nor where the whole text fits one line.
         {"Щелчок — про|пу|стить", 260.0f, 48.0f, true, false, false, false, false},
