@@ -41,3 +41,9 @@ im=(convert -define png:exclude-chunks=date,time)
     -fill '#8e5fa8' -draw 'circle 0,128 0,48' \
     -fill '#f1e4f7' -draw 'circle 96,50 96,56' -draw 'circle 70,30 70,35' -draw 'circle 40,18 40,22' \
     PNG32:"$out/corner.png"
+
+# 48x48 nine-slice band that the teaser lays under its caption, over the
+# ribbon: a dark, mostly opaque rounded strip, so that the white line reads
+# as well over the pale diamonds as over the teal.
+"${im[@]}" -size 48x48 xc:none -fill 'rgba(18,22,44,0.82)' \
+    -draw 'roundrectangle 0,0 47,47 12,12' PNG32:"$out/caption_band.png"

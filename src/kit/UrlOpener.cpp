@@ -2,12 +2,14 @@
 
 #include "utils/ofLog.h"
 #include "utils/StringUtils.h"
+#include "utils/Utf8.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -26,6 +28,30 @@ struct Watched {
     UrlOpener::Failed failed;
 };
 std::vector<Watched> g_watched;
+
+// The byte a "%XX" at i spells, or -1.
+int escapedByte(const std::string& text, size_t i) {
+    if (i + 2 >= text.size() || text[i] != '%' || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        return -1;
+    bool ok = false;
+    const uint32_t value = parseHexUInt(text.substr(i + 1, 2), ok);
+    return ok ? static_cast<int>(value) : -1;
+}
+
+// The smallest character a sequence of that many bytes may spell: a longer
+// spelling of a smaller one is no UTF-8.
+uint32_t smallestOfLength(int length) { return length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000; }
+
+// Characters that are kept escaped although they are valid: they show as
+// nothing, as a blank, or turn the text's direction round; surrogates and
+// what lies past Unicode are no characters at all.
+bool keptEscaped(uint32_t c) {
+    return c <= 0xA0 || c == 0xAD || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 ||
+           (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) ||
+           (c >= 0xE0000 && c <= 0xE007F) || c > 0x10FFFF;
+}
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = std::strlen(prefix);
@@ -175,4 +201,32 @@ pid_t UrlOpener::spawn(const std::vector<std::string>& argv) {
         return -1;
     }
     return pid;
+}
+
+std::string UrlOpener::readableURL(const std::string& url) {
+    std::string out;
+    out.reserve(url.size());
+    size_t i = 0;
+    while (i < url.size()) {
+        const int lead = escapedByte(url, i);
+        const int length = lead >= 0xC2 ? utf8SequenceLength(static_cast<unsigned char>(lead)) : 0;
+        std::string bytes;
+        for (int k = 0; k < length && length <= 4; ++k) {
+            const int byte = escapedByte(url, i + 3 * size_t(k));
+            if (byte < 0 || (k > 0 && (byte & 0xC0) != 0x80)) break;
+            bytes += static_cast<char>(byte);
+        }
+        int decoded = 0;
+        const uint32_t c = bytes.size() == size_t(length) && length >= 2
+                               ? utf8Decode(bytes.data(), bytes.size(), decoded)
+                               : 0;
+        if (c != 0 && decoded == length && c >= smallestOfLength(length) && !keptEscaped(c)) {
+            out += bytes;
+            i += 3 * size_t(length);
+        } else {
+            out += url[i];
+            ++i;
+        }
+    }
+    return out;
 }

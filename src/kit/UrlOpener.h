@@ -36,6 +36,14 @@ public:
     // "mailto:" + recipient + "?subject=" + subject + "&body=" + body, each
     // part percent-encoded as RFC 6068 asks.
     static std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body);
+    // The address as a person reads it: percent-escapes that spell a
+    // printable non-ASCII character in UTF-8 are decoded ("/wiki/%D0%A3..."
+    // reads "/wiki/У..."), as browsers show them. ASCII escapes stay (a
+    // decoded "%2F" or "%20" would change or cut the address when copied),
+    // and so do broken sequences and characters that do not show or could
+    // disguise the address: controls, spaces and direction marks. For
+    // display only; the opener gets the address as it was.
+    static std::string readableURL(const std::string& url);
 
     // Replaces the launcher; an empty one restores the default.
     static void setLauncher(Launcher launcher);

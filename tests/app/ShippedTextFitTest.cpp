@@ -1,8 +1,12 @@
 // Every text the shipped layouts show, in every shipped language, laid out
 // by the game's own word wrap and fonts at the size of the place that shows
 // it: no word is cut where the wrap finds no blank and no "|" mark that
-// fits, and no line lies outside its label (below its height, unless the
-// label grows with its text; wider than it, for a label that does not wrap).
+// fits, no label of a fixed size splits at a "|" a word it could hold whole
+// (a label that grows with its text is a paragraph, hyphenated), and no line
+// lies outside its label (below its height, unless the label grows with its
+// text; wider than it, for a label that does not wrap). A button's caption
+// keeps its words whole and lies on the face of the button's picture, clear
+// of its rim.
 //
 // The places: every label of every layout file (the aspect folder's and each
 // language's own) with the text its layout names or the property it reads;
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "app/ApplicationEnvironment.h"
+#include "app/ShellCreators.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
 #include "kit/ofFontCharacterSet.h"
@@ -45,8 +50,11 @@
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
 #include "modes/slot/SlotMachine.h"
+#include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "ui/WidgetXml.h"
+#include "ui/YButton.h"
+#include "ui/YImageScale9.h"
 #include "utils/CSVParser.h"
 #include "utils/Placeholders.h"
 #include "utils/Utf8.h"
@@ -59,6 +67,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The keys that start-up enters (the teaser's widgets, the edition's): the
+// layouts make them as the game does.
+const testing::Environment* const s_keys =
+    enterFactoryKeys(FactoryKeysEnvironment::StartupKeys, &addShellFactoryOffers);
+
 const std::string kRoot = PK_DATA_DIR;
 const std::string kAspect = kRoot + "/aspect/1024x768/";
 
@@ -69,10 +82,48 @@ struct Fit {
     int widest = 0;   // the widest line, design units
     int height = 0;   // all lines
     std::string wrapped;
+    std::string splitWord;  // a word split at a "|" though it would fit a line whole
+    int wholeHeight = 0;    // the lines with every such word kept whole
+    int lineHeight = 0;     // one line
 };
 
-Fit layOut(const ScalingFont& font, const std::string& text, float width, int lineHeight, bool wrap) {
+// The text with the "|" marks taken out of the words that fit a line of
+// that width whole (of all of them, or only of the one counted `only`): such
+// a word need never be split, it can go to the next line instead. `count`
+// gets how many there are.
+std::string withFittingWordsWhole(const ScalingFont& font, const std::string& text, int width, int only = -1,
+                                  int* count = nullptr, std::string* word = nullptr) {
+    std::string out;
+    int fitting = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" _\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = text.substr(start, end - start);
+        if (piece.find('|') != std::string::npos) {
+            int forced = 0;
+            const std::string whole = stripBreakMarks(piece);
+            if (TextLayout::wrapText(whole, font, width, 0, nullptr, nullptr, &forced) == whole && forced == 0) {
+                if (only < 0 || only == fitting) {
+                    piece = whole;
+                    if (word) *word = whole;
+                }
+                ++fitting;
+            }
+        }
+        out += piece;
+        if (end < text.size()) out += text[end];
+        start = end + 1;
+    }
+    if (count) *count = fitting;
+    return out;
+}
+
+// `splits`: whether a word split though it fits a line whole is looked for.
+Fit layOut(const ScalingFont& font, const std::string& text, float width, int lineHeight, bool wrap,
+           bool splits = true) {
     Fit fit;
+    fit.lineHeight = lineHeight != 0 ? lineHeight : static_cast<int>(font.getLineHeight());
     if (!wrap || width <= 0.0f) {
         // Shown as it is: its marks vanish, its own line breaks stay.
         fit.wrapped = stripBreakMarks(text);
@@ -92,6 +143,20 @@ Fit layOut(const ScalingFont& font, const std::string& text, float width, int li
     }
     fit.wrapped = TextLayout::wrapText(text, font, static_cast<int>(width), lineHeight, &fit.widest, &fit.height,
                                        &fit.forced);
+    // The wrap takes the last mark that fits, even in a word that would fit
+    // the next line whole.
+    if (!splits) return fit;
+    const int w = static_cast<int>(width);
+    int fitting = 0;
+    const std::string whole = withFittingWordsWhole(font, text, w, -1, &fitting);
+    if (fitting == 0 || TextLayout::wrapText(whole, font, w, lineHeight, nullptr, &fit.wholeHeight) == fit.wrapped)
+        return fit;
+    for (int i = 0; i < fitting && fit.splitWord.empty(); ++i) {
+        std::string word;
+        if (TextLayout::wrapText(withFittingWordsWhole(font, text, w, i, nullptr, &word), font, w, lineHeight) !=
+            fit.wrapped)
+            fit.splitWord = word;
+    }
     return fit;
 }
 
@@ -100,6 +165,12 @@ Fit layOut(const ScalingFont& font, const std::string& text, float width, int li
 std::string faults(const Fit& fit, float width, float height, bool wrap) {
     std::string found;
     if (fit.forced > 0) found += " a word is cut where no break fits;";
+    // A label of a fixed height that holds the text with the word whole has
+    // no use for the hyphen, which only breaks the word it names. One that
+    // grows with its text shows a paragraph, where the wrap's hyphens keep
+    // the lines full.
+    if (!fit.splitWord.empty() && height > 0.0f && static_cast<float>(fit.wholeHeight) <= height)
+        found += " \"" + fit.splitWord + "\" is split though it fits a line whole and the label holds it so;";
     if (!wrap && width > 0.0f && static_cast<float>(fit.widest) > width)
         found += " the line is " + std::to_string(fit.widest) + " wide in " + std::to_string(int(width)) + ";";
     if (height > 0.0f && static_cast<float>(fit.height) > height)
@@ -533,6 +604,43 @@ std::vector<Shown> ownTexts(const ShippedTexts& shipped, Label& label) {
     return {{label.getText(), withNumbers(text)}};
 }
 
+// Calls `visit` with every label of every layout file the language shows
+// and every text the label shows there: its own, a teaser stage's line, a
+// credit's name, and what the screens fill in.
+void forEachShownLabel(const ShippedTexts& shipped, const WorldNames& world, const std::string& language,
+                       const std::function<void(const std::string&, Label&, const std::vector<Shown>&)>& visit) {
+    static const auto credits = creditNames();
+    EXPECT_FALSE(credits.empty());
+    for (const std::string& file : layoutFiles(language)) {
+        std::unique_ptr<Widget> tree = loadTree(file);
+        if (!tree) continue;
+        // The teaser's caption shows each stage's line in turn.
+        std::vector<Shown> stages;
+        const TiXmlElement* root = getXmlDocument(file)->RootElement();
+        for (const TiXmlElement* stage = root->FirstChildElement("Stage"); stage;
+             stage = stage->NextSiblingElement("Stage"))
+            if (const char* key = stage->Attribute("text")) stages.push_back({key, shipped.text(key)});
+        const std::string relative = startsWith(file, kAspect) ? file.substr(kAspect.size()) : std::string();
+        forEachLabel(tree.get(), [&](Label& label) {
+            std::vector<Shown> texts = ownTexts(shipped, label);
+            if (dynamic_cast<TeaserCaption*>(&label)) texts.insert(texts.end(), stages.begin(), stages.end());
+            const auto stage = credits.find(relative);
+            if (stage != credits.end()) {
+                const auto name = stage->second.find(label.getName());
+                if (name != stage->second.end()) texts.push_back({name->second, shipped.text(name->second)});
+            }
+            for (const FilledLabel& filled : kFilledLabels) {
+                const std::string place = filled.file;
+                const bool inFile = endsWith(place, "/") ? startsWith(relative, place) : relative == place;
+                if (!inFile || !endsWith(pathIn(label), filled.label)) continue;
+                const std::vector<Shown> more = textsOf(shipped, world, filled);
+                texts.insert(texts.end(), more.begin(), more.end());
+            }
+            visit(file, label, texts);
+        });
+    }
+}
+
 class ShippedTextFit : public testing::Test {
 protected:
     ShippedTexts shipped;
@@ -543,39 +651,13 @@ protected:
 
 TEST_F(ShippedTextFit, EveryLabelOfEveryLayoutFitsTheTextsItShows) {
     size_t labels = 0;
-    const auto credits = creditNames();
-    ASSERT_FALSE(credits.empty());
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
-        for (const std::string& file : layoutFiles(language)) {
-            std::unique_ptr<Widget> tree = loadTree(file);
-            if (!tree) continue;
-            // The teaser's caption shows each stage's line in turn.
-            std::vector<Shown> stages;
-            const TiXmlElement* root = getXmlDocument(file)->RootElement();
-            for (const TiXmlElement* stage = root->FirstChildElement("Stage"); stage;
-                 stage = stage->NextSiblingElement("Stage"))
-                if (const char* key = stage->Attribute("text")) stages.push_back({key, shipped.text(key)});
-            const std::string relative = startsWith(file, kAspect) ? file.substr(kAspect.size()) : std::string();
-            forEachLabel(tree.get(), [&](Label& label) {
-                ++labels;
-                std::vector<Shown> texts = ownTexts(shipped, label);
-                if (dynamic_cast<TeaserCaption*>(&label)) texts.insert(texts.end(), stages.begin(), stages.end());
-                const auto stage = credits.find(relative);
-                if (stage != credits.end()) {
-                    const auto name = stage->second.find(label.getName());
-                    if (name != stage->second.end()) texts.push_back({name->second, shipped.text(name->second)});
-                }
-                for (const FilledLabel& filled : kFilledLabels) {
-                    const std::string place = filled.file;
-                    const bool inFile = endsWith(place, "/") ? startsWith(relative, place) : relative == place;
-                    if (!inFile || !endsWith(pathIn(label), filled.label)) continue;
-                    const std::vector<Shown> more = textsOf(shipped, world, filled);
-                    texts.insert(texts.end(), more.begin(), more.end());
-                }
-                checkLabel(shipped, file, label, texts);
-            });
-        }
+        forEachShownLabel(shipped, world, language,
+                          [&](const std::string& file, Label& label, const std::vector<Shown>& texts) {
+                              ++labels;
+                              checkLabel(shipped, file, label, texts);
+                          });
     }
     EXPECT_GT(labels, 500u) << "the layouts were not read";
 }
@@ -614,7 +696,9 @@ TEST_F(ShippedTextFit, EveryElementNameFitsTheCaptionOfItsTile) {
                 EXPECT_GE(box.y, pictureBottom) << "element tile " << name << ": the caption starts at " << box.y
                                                 << ", under the picture, which ends at " << pictureBottom;
             }
-            const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true);
+            // The tiles choose their caption font by height alone; the names
+            // they split are the world's and not looked for here.
+            const Fit fit = layOut(*font, tile.getCaptionText(), box.width, 0, true, false);
             EXPECT_EQ(faults(fit, box.width, box.height, true), "")
                 << "element tile [" << shipped.language << "] " << name << " " << shown(tile.getCaptionText())
                 << " lays out as " << shown(fit.wrapped) << " at " << box.width << "x" << box.height
@@ -703,23 +787,19 @@ std::vector<TileFramePicture> captionedTileFrames(const ElementImagesManager2& m
     return frames;
 }
 
-// The caption as the tile draws it at its frame: the ink of each glyph (its
-// drawn cell less the cell's empty margin) in the frame's units, and the
-// scale the whole tile is drawn at.
-struct DrawnCaption {
+// The ink of each glyph the font drew among the backend's commands (its
+// drawn cell less the cell's empty margin), in the units the drawing was
+// given, and the scale of the last scaled drawing.
+struct DrawnGlyphs {
     std::vector<ofRectangle> glyphs;
     float scale = 1.0f;
 };
 
-DrawnCaption drawCaptionOf(ElementImage& tile, RecordingGraphicsBackend& backend) {
-    DrawnCaption drawn;
-    ScalingFont* font = tile.captionLevelFont();
-    if (!font) return drawn;
+DrawnGlyphs glyphsDrawnWith(const ScalingFont& font, const RecordingGraphicsBackend& backend) {
+    DrawnGlyphs drawn;
     std::set<TextureId> pages;
-    for (const ofTrueTypeFont::Page& page : font->getPages()) pages.insert(page.texture);
-    const float margin = float(ofTrueTypeFont::kMargin) / font->getScale();
-    backend.clearCommands();
-    tile.drawSelf();
+    for (const ofTrueTypeFont::Page& page : font.getPages()) pages.insert(page.texture);
+    const float margin = float(ofTrueTypeFont::kMargin) / font.getScale();
     std::vector<float> scales{1.0f};
     for (const GraphicsCommand& c : backend.commands()) {
         if (c.kind == GraphicsCommandKind::PushMatrix) scales.push_back(scales.back());
@@ -742,6 +822,16 @@ DrawnCaption drawCaptionOf(ElementImage& tile, RecordingGraphicsBackend& backend
         }
     }
     return drawn;
+}
+
+// The caption as the tile draws it at its frame, in the frame's units, and
+// the scale the whole tile is drawn at.
+DrawnGlyphs drawCaptionOf(ElementImage& tile, RecordingGraphicsBackend& backend) {
+    ScalingFont* font = tile.captionLevelFont();
+    if (!font) return {};
+    backend.clearCommands();
+    tile.drawSelf();
+    return glyphsDrawnWith(*font, backend);
 }
 
 // What the player reads in every tile: each glyph of every element's caption,
@@ -771,7 +861,7 @@ TEST_F(ShippedTextFit, EveryElementCaptionIsDrawnOnItsCardAtEverySizeATileIsShow
                 } else {
                     tile.setFrame(ownFrame);
                 }
-                const DrawnCaption caption = drawCaptionOf(tile, *shipped.backend);
+                const DrawnGlyphs caption = drawCaptionOf(tile, *shipped.backend);
                 std::string off;
                 for (const ofRectangle& glyph : caption.glyphs) {
                     ++glyphs;
@@ -800,6 +890,174 @@ TEST_F(ShippedTextFit, EveryElementCaptionIsDrawnOnItsCardAtEverySizeATileIsShow
         }
     }
     EXPECT_GT(glyphs, names.size() * places.size());
+}
+
+// A button's picture as the image decoder reads it, stretched over the
+// button as the button draws it. Its face is what its rim rings: the rim is
+// the colour at the middle of the picture's left edge (a pale ring on the
+// shipped buttons), the face every opaque pixel far from it. A caption
+// belongs on the face between the rim's rounded ends, where the face has
+// its full height: the columns beyond them are the rim's curve, and ink
+// there reads as pressed against the button's edge. A button narrower than
+// its picture squeezes the rim and its ends; the clearance a reader needs
+// does not shrink with them, so the ink also keeps the rim's own width, as
+// the picture has it, from the face's edge.
+class ButtonFace {
+public:
+    explicit ButtonFace(const std::string& path) {
+        if (m_picture.decode(path) != ofImage::kLoaded || m_picture.getBitsPerPixel() < 32) return;
+        const int width = m_picture.getPixelWidth(), height = m_picture.getPixelHeight();
+        for (int x = 0; x < width / 2 && m_rim < 0.0f; ++x)
+            if (alpha(x, height / 2) == 255) m_rim = luminance(x, height / 2);
+        if (m_rim < 0.0f) return;
+        std::vector<int> column(size_t(width), 0);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) column[size_t(x)] += onFace(x, y);
+        // One pixel less than the middle's counts as full: the edge pixels
+        // of a drawn curve are blends.
+        const int full = column[size_t(width / 2)] - 1;
+        for (int x = 0; x < width; ++x) {
+            if (column[size_t(x)] >= full) {
+                if (m_flatLeft < 0) m_flatLeft = x;
+                m_flatRight = x;
+            }
+            if (onFace(x, height / 2)) {
+                if (m_faceLeft < 0) m_faceLeft = x;
+                m_faceRight = x + 1;
+            }
+        }
+    }
+    bool hasFace() const { return m_flatLeft >= 0 && m_flatLeft < m_flatRight; }
+    // The point, in the units of a button of that size, lies on the face
+    // between the rim's rounded ends.
+    bool onFlatFace(float x, float y, const ofRectangle& button) const {
+        const float k = button.width / m_picture.getPixelWidth();
+        const int px = int(std::floor(x / k));
+        const int py = int(std::floor(y * m_picture.getPixelHeight() / button.height));
+        // The rim at the middle of the left edge, as wide as the picture draws it.
+        const float rim = float(m_faceLeft);
+        return px >= m_flatLeft && px <= m_flatRight && onFace(px, py) && x >= m_faceLeft * k + rim &&
+               x <= m_faceRight * k - rim;
+    }
+
+private:
+    const uint8_t* pixel(int x, int y) const {
+        return m_picture.getPixels() + (size_t(y) * m_picture.getPixelWidth() + size_t(x)) * 4;
+    }
+    int alpha(int x, int y) const { return pixel(x, y)[3]; }
+    float luminance(int x, int y) const {
+        const uint8_t* p = pixel(x, y);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    }
+    bool onFace(int x, int y) const {
+        if (m_rim < 0.0f || x < 0 || y < 0 || x >= m_picture.getPixelWidth() || y >= m_picture.getPixelHeight())
+            return false;
+        return alpha(x, y) == 255 && std::abs(luminance(x, y) - m_rim) > 40.0f;
+    }
+
+    ofImage m_picture;
+    float m_rim = -1.0f;
+    int m_flatLeft = -1, m_flatRight = -1;  // the columns where the face has its full height
+    int m_faceLeft = -1, m_faceRight = -1;  // where the face starts and ends at mid height
+};
+
+// The ink of the text as the label lays it out and draws it, shadow
+// included, in the label's own units.
+std::vector<ofRectangle> inkOfLabel(const ShippedTexts& shipped, Label& label, ScalingFont& font,
+                                    const std::string& text) {
+    ofRectangle box = label.getLocalBounds();
+    const bool wrap = !label.isNoFormat();
+    // A label without a size takes its text's, as it does on entry.
+    if (box.width <= 0.0f || box.height <= 0.0f) {
+        int widest = 0, height = 0;
+        TextLayout::wrapText(text, font, box.width > 0.0f ? int(box.width) : 1024, label.getLineHeight(), &widest,
+                             &height);
+        if (box.width <= 0.0f) box.width = float(widest);
+        if (box.height <= 0.0f) box.height = float(height);
+    }
+    std::vector<TextRun> runs =
+        TextLayout::layoutRuns(label.getAlign(), font, box, text, wrap, 0xFFFFFFFFu, label.getLineHeight(), nullptr);
+    if (label.isShadowOn()) {
+        ofRectangle shadow = box;
+        shadow.x += label.getShadowOffset().x;
+        shadow.y += label.getShadowOffset().y;
+        const std::vector<TextRun> more = TextLayout::layoutRuns(label.getAlign(), font, shadow, text, wrap,
+                                                                 0xFF000000u, label.getLineHeight(), nullptr);
+        runs.insert(runs.end(), more.begin(), more.end());
+    }
+    shipped.backend->clearCommands();
+    TextLayout::drawRuns(label.getLineHeight(), font, 0xFFFFFFFFu, runs, nullptr);
+    return glyphsDrawnWith(font, *shipped.backend).glyphs;
+}
+
+// The nearest button above the widget, and where the widget stands in it.
+YButton* buttonAbove(Widget& widget, ofPoint& offset) {
+    offset = ofPoint(0.0f, 0.0f);
+    for (Widget* w = &widget; w->getParent(); w = w->getParent()) {
+        offset.x += w->getFrame().x;
+        offset.y += w->getFrame().y;
+        if (auto* button = dynamic_cast<YButton*>(w->getParent())) return button;
+    }
+    return nullptr;
+}
+
+// What a player reads on a button: every caption of a button drawn with
+// one of the shipped button pictures (the faces "button*.png" of
+// tools/make_button_pictures.sh) lies on its face between the rim's rounded
+// ends, and keeps its words whole, since a button can always be given the
+// room for them.
+TEST_F(ShippedTextFit, EveryButtonCaptionLiesOnItsButtonsFaceAndKeepsItsWordsWhole) {
+    const std::string images = kRoot + "/resolution/1024x768/";
+    std::map<std::string, std::unique_ptr<ButtonFace>> faces;
+    size_t captions = 0;
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        forEachShownLabel(shipped, world, language,
+                          [&](const std::string& file, Label& label, const std::vector<Shown>& texts) {
+            ofPoint at;
+            YButton* button = buttonAbove(label, at);
+            if (!button) return;
+            const auto picture = button->getStateImages().find("");
+            if (picture == button->getStateImages().end() ||
+                !startsWith(fs::path(picture->second).filename().string(), "button"))
+                return;
+            auto& face = faces[picture->second];
+            if (!face) face = std::make_unique<ButtonFace>(images + picture->second);
+            EXPECT_TRUE(face->hasFace()) << picture->second << " shows no face inside its rim";
+            const ofRectangle frame = button->getFrame();
+            ScalingFont* font = shipped.font(label.getFontName());
+            if (!face->hasFace() || !font || frame.width <= 0.0f || frame.height <= 0.0f) return;
+            for (const Shown& item : texts) {
+                if (item.text.empty()) continue;
+                ++captions;
+                std::string found;
+                if (!label.isNoFormat()) {
+                    const Fit fit = layOut(*font, item.text, label.getFrame().width, label.getLineHeight(), true);
+                    const std::string whole = TextLayout::wrapText(stripBreakMarks(item.text), *font,
+                                                                   int(label.getFrame().width), label.getLineHeight());
+                    if (fit.forced > 0 || fit.wrapped != whole) found = "a word is split: " + shown(fit.wrapped) + ";";
+                }
+                for (const ofRectangle& glyph : inkOfLabel(shipped, label, *font, item.text)) {
+                    const float x0 = at.x + glyph.x, x1 = x0 + glyph.width;
+                    const float y0 = at.y + glyph.y, y1 = y0 + glyph.height;
+                    bool on = true;
+                    for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+                        on = on && face->onFlatFace(x, y, frame);
+                    if (!on) {
+                        found += " ink " + std::to_string(int(std::floor(x0))) + "," + std::to_string(int(std::floor(y0))) +
+                                 " to " + std::to_string(int(std::ceil(x1))) + "," + std::to_string(int(std::ceil(y1))) +
+                                 " reaches the rim;";
+                        break;
+                    }
+                }
+                EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language << "] "
+                                     << item.what << " " << shown(item.text) << " on a button of " << frame.width
+                                     << "x" << frame.height << " (" << picture->second << ") in \""
+                                     << label.getFontName() << "\"";
+            }
+        });
+    }
+    EXPECT_GT(captions, 200u) << "no button caption was found";
 }
 
 // The screens that show group tiles, and the widget whose height a tile
@@ -933,6 +1191,123 @@ TEST_F(ShippedTextFit, EveryGroupNameBoxLiesOnItsPicturesLightBand) {
         }
     }
     EXPECT_GT(checked, world.groups.size());
+}
+
+// WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of
+// two such luminances.
+double relativeLuminance(double r, double g, double b) {
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The teaser's caption runs across the ribbon and its pale diamonds. Over
+// the lightest and the darkest colour any picture below it may show there,
+// and through every backdrop laid across its lines (a nine-slice band shows
+// its centre's colour there), the line keeps WCAG's 4.5:1 for body text in
+// every language, wherever it sways. The pictures are read by the image
+// decoder.
+TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
+    const std::string file = kAspect + "teaser/quest_1_teaser.xml";
+    std::unique_ptr<Widget> tree = loadTree(file);
+    ASSERT_TRUE(tree);
+    TeaserCaption* caption = nullptr;
+    forEachLabel(tree.get(), [&](Label& label) {
+        if (auto* found = dynamic_cast<TeaserCaption*>(&label)) caption = found;
+    });
+    ASSERT_NE(caption, nullptr) << "the teaser has no caption";
+    ASSERT_NE(caption->getParent(), nullptr);
+    const TiXmlElement* root = getXmlDocument(file)->RootElement();
+    float sway = 0.0f;
+    std::vector<std::string> keys;
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (xmlGetString(e, "name", std::string()) == caption->getName()) sway = xmlGetFloat(e, "amp", 0.0f);
+        if (e->ValueStr() == "Stage" && e->Attribute("text")) keys.push_back(e->Attribute("text"));
+    }
+    ASSERT_FALSE(keys.empty());
+    const uint32_t ink = caption->getTextColor();
+    const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
+    const ofRectangle place = caption->getFrame();
+
+    // The pictures below the caption, in the order they are drawn.
+    std::vector<Widget*> below;
+    for (Widget* child : caption->getParent()->getChildren())
+        if (child->getZ() < caption->getZ() && dynamic_cast<YImage*>(child)) below.push_back(child);
+    std::stable_sort(below.begin(), below.end(), [](Widget* a, Widget* b) { return a->getZ() < b->getZ(); });
+    const std::string images = kRoot + "/resolution/1024x768/";
+
+    size_t lines = 0;
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        ScalingFont* font = shipped.font(caption->getFontName());
+        ASSERT_NE(font, nullptr);
+        for (const std::string& key : keys) {
+            ++lines;
+            const Fit fit = layOut(*font, shipped.text(key), 0.0f, caption->getLineHeight(), false);
+            const float x0 = place.x + (place.width - float(fit.widest)) / 2.0f - sway;
+            const ofRectangle box(x0, place.y, float(fit.widest) + 2.0f * sway, place.height);
+            // The lightest and darkest colour that can stand under the line.
+            double light[3] = {0, 0, 0}, dark[3] = {0, 0, 0};
+            std::string through;
+            for (Widget* widget : below) {
+                const ofRectangle frame = widget->getFrame();
+                if (frame.x >= box.x + box.width || box.x >= frame.x + frame.width || frame.y >= box.y + box.height ||
+                    box.y >= frame.y + frame.height)
+                    continue;
+                ofImage picture;
+                const std::string path = static_cast<YImage*>(widget)->getImagePath();
+                ASSERT_EQ(picture.decode(images + path), ofImage::kLoaded) << path;
+                const int bytes = picture.getBitsPerPixel() / 8;
+                const auto colourAt = [&](int x, int y, double* rgb) {
+                    const uint8_t* p = picture.getPixels() + (size_t(y) * picture.getPixelWidth() + x) * bytes;
+                    for (int c = 0; c < 3; ++c) rgb[c] = p[c];
+                    return bytes == 4 ? p[3] / 255.0 : 1.0;
+                };
+                const bool covers = frame.x <= box.x && frame.y <= box.y && frame.x + frame.width >= box.x + box.width &&
+                                    frame.y + frame.height >= box.y + box.height;
+                if (covers && dynamic_cast<YImageScale9*>(widget)) {
+                    // A band across the line: its centre is laid over what is below.
+                    double band[3];
+                    const double a = colourAt(picture.getPixelWidth() / 2, picture.getPixelHeight() / 2, band);
+                    for (int c = 0; c < 3; ++c) {
+                        light[c] = a * band[c] + (1 - a) * light[c];
+                        dark[c] = a * band[c] + (1 - a) * dark[c];
+                    }
+                    through += " " + widget->getName();
+                    continue;
+                }
+                // Any pixel of the picture may stand there: its lightest and
+                // darkest opaque ones over what was below.
+                double lightest = -1, darkest = 2;
+                for (int y = 0; y < picture.getPixelHeight(); ++y)
+                    for (int x = 0; x < picture.getPixelWidth(); ++x) {
+                        double rgb[3];
+                        if (colourAt(x, y, rgb) < 1.0) continue;
+                        const double l = relativeLuminance(rgb[0], rgb[1], rgb[2]);
+                        if (l > lightest) {
+                            lightest = l;
+                            std::copy(rgb, rgb + 3, light);
+                        }
+                        if (l < darkest) {
+                            darkest = l;
+                            std::copy(rgb, rgb + 3, dark);
+                        }
+                    }
+                through.clear();
+            }
+            const double worst = std::min(contrastRatio(inkLuminance, relativeLuminance(light[0], light[1], light[2])),
+                                          contrastRatio(inkLuminance, relativeLuminance(dark[0], dark[1], dark[2])));
+            EXPECT_GE(worst, 4.5) << shortName(file) << " [" << shipped.language << "] " << key << " "
+                                  << shown(shipped.text(key)) << " in " << box.x << "," << box.y << " " << box.width
+                                  << "x" << box.height << " over the pictures below it"
+                                  << (through.empty() ? std::string(" with no backdrop") : " through" + through)
+                                  << ": a contrast of " << worst;
+        }
+    }
+    EXPECT_GT(lines, 4u);
 }
 
 // An element tile is drawn in its frame picture's shape, scaled until it
@@ -1146,7 +1521,7 @@ TEST_F(ShippedTextFit, EveryCounterHoldsItsLargestValueOnOneLine) {
     }
 }
 
-TEST_F(ShippedTextFit, TheCheckFindsACutWordAndLinesBelowTheirPlace) {
+TEST_F(ShippedTextFit, TheCheckFindsACutWordLinesBelowTheirPlaceAndANeedlessSplit) {
     shipped.setLanguage("RU");
     ScalingFont* font = shipped.font("small");
     ASSERT_NE(font, nullptr);
@@ -1154,19 +1529,33 @@ TEST_F(ShippedTextFit, TheCheckFindsACutWordAndLinesBelowTheirPlace) {
         const char* text;
         float width, height;
         bool wrap;
-        bool cut, tooWide, tooHigh;
+        bool cut, tooWide, tooHigh, split;
     };
+    // "small" is 22 high a line; "пропустить" fits 180 whole, "Автоматически" not 156.
     const Case cases[] = {
-        {"Автоматически", 156.0f, 64.0f, true, true, false, false},
-        {"Ав|то|ма|ти|че|ски", 156.0f, 64.0f, true, false, false, false},
-        {"Ав|то|ма|ти|че|ски", 156.0f, 30.0f, true, false, false, true},
-        {"Ав|то|ма|ти|че|ски", 156.0f, 0.0f, true, false, false, false},
-        {"Автоматически", 100.0f, 30.0f, false, false, true, false},
+        {"Автоматически", 156.0f, 64.0f, true, true, false, false, false},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 64.0f, true, false, false, false, false},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 30.0f, true, false, false, true, false},
+        {"Ав|то|ма|ти|че|ски", 156.0f, 0.0f, true, false, false, false, false},
+        {"Автоматически", 100.0f, 30.0f, false, false, true, false, false},
+        // A label that holds the word whole on the next line.
+        {"Щелчок — про|пу|стить", 180.0f, 48.0f, true, false, false, false, true},
+        {"Щелчок — про|пу|стить", 180.0f, 90.0f, true, false, false, false, true},
+        // Not when the word kept whole needs a line the label lacks.
+        {"Щелчок — про|пу|стить", 180.0f, 30.0f, true, false, false, true, false},
+        // Nor in a paragraph, a label that grows with its text.
+        {"Щелчок — про|пу|стить", 180.0f, 0.0f, true, false, false, false, false},
+        // Nor where the whole text fits one line.
+        {"Щелчок — про|пу|стить", 260.0f, 48.0f, true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        const std::string found = faults(layOut(*font, c.text, c.width, 0, c.wrap), c.width, c.height, c.wrap);
-        EXPECT_EQ(found.find("cut") != std::string::npos, c.cut) << c.text << ":" << found;
-        EXPECT_EQ(found.find("wide") != std::string::npos, c.tooWide) << c.text << ":" << found;
-        EXPECT_EQ(found.find("high") != std::string::npos, c.tooHigh) << c.text << ":" << found;
+        const Fit fit = layOut(*font, c.text, c.width, 0, c.wrap);
+        const std::string found = faults(fit, c.width, c.height, c.wrap);
+        const std::string where = std::string(c.text) + " at " + std::to_string(int(c.width)) + "x" +
+                                  std::to_string(int(c.height)) + " as " + shown(fit.wrapped) + ":" + found;
+        EXPECT_EQ(found.find("cut") != std::string::npos, c.cut) << where;
+        EXPECT_EQ(found.find("wide") != std::string::npos, c.tooWide) << where;
+        EXPECT_EQ(found.find("high") != std::string::npos, c.tooHigh) << where;
+        EXPECT_EQ(found.find("split") != std::string::npos, c.split) << where;
     }
 }

@@ -100,6 +100,36 @@ TEST_F(CapturedLaunches, MailPartsArePercentEncoded) {
     EXPECT_EQ(decodeWithPython(url), "mailto|" + to + "|" + subject + "|" + body + "|2");
 }
 
+// What a box shows of an address: the letters its escapes spell in UTF-8,
+// and everything else as it was.
+TEST(UrlOpener, AnAddressReadsWithItsLettersDecodedAndEverythingElseAsItWas) {
+    const struct {
+        const char* url;
+        const char* readable;
+    } cases[] = {
+        {"https://ru.wikipedia.org/wiki/%D0%A3%D0%BB%D0%B8%D1%86%D0%B0", "https://ru.wikipedia.org/wiki/Улица"},
+        {"https://ru.wikipedia.org/wiki/%d0%a3%d0%bb", "https://ru.wikipedia.org/wiki/Ул"},
+        {"https://example.org/%E2%82%AC/%F0%9F%94%8D?q=%C3%A9", "https://example.org/€/🔍?q=é"},
+        // ASCII escapes would change or cut the address.
+        {"https://example.org/a%20b%2Fc%25d?q=%3D%26", "https://example.org/a%20b%2Fc%25d?q=%3D%26"},
+        // Broken: cut short, a byte that does not continue, overlong,
+        // surrogate, past Unicode, a lone continuation byte.
+        {"https://example.org/%D0", "https://example.org/%D0"},
+        {"https://example.org/%D0%41", "https://example.org/%D0%41"},
+        {"https://example.org/%C0%AF%E0%80%AF", "https://example.org/%C0%AF%E0%80%AF"},
+        {"https://example.org/%ED%A0%80", "https://example.org/%ED%A0%80"},
+        {"https://example.org/%F4%90%80%80", "https://example.org/%F4%90%80%80"},
+        {"https://example.org/%A3", "https://example.org/%A3"},
+        // Characters that show nothing, a blank, or turn the text round.
+        {"https://example.org/%C2%85%C2%A0%E2%80%8B%E2%80%AE%EF%BB%BF", "https://example.org/%C2%85%C2%A0%E2%80%8B%E2%80%AE%EF%BB%BF"},
+        // Stray percent signs.
+        {"https://example.org/%D0%A3%", "https://example.org/У%"},
+        {"https://example.org/%D0%A%B3%", "https://example.org/%D0%A%B3%"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UrlOpener::readableURL(c.url), c.readable) << c.url;
+}
+
 TEST(UrlOpener, DefaultLauncherStartsProgramsWithoutAShell) {
     EXPECT_TRUE(UrlOpener::spawnDetached({"true"}));
     // A shell would run the whole text as a command line; an argument vector

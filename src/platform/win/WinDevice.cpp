@@ -220,12 +220,14 @@ std::string WinDevice::getOSVersion() {
 namespace {
 
 // A click that opens nothing says so, with the address for the player to
-// open by hand: whether the opener could not start or ran and failed.
+// open by hand: whether the opener could not start or ran and failed. The
+// address shows as it reads, its letters decoded.
 void showLinkNotOpened(const std::string& url) {
     Application* application = getApplication();
     if (!application) return;
     logMessage(OF_NOTICE, "link not opened; its address is shown in a box");
-    const std::string text = formatPlaceholders(Localization::textFor("MESSAGEBOX_LINK_NOT_OPENED"), {url});
+    const std::string text =
+        formatPlaceholders(Localization::textFor("MESSAGEBOX_LINK_NOT_OPENED"), {UrlOpener::readableURL(url)});
     application->getMainThreadQueue().post([text] {
         if (Application* shown = getApplication()) shown->showMessageBox(nullptr, 0, text, "MESSAGEBOX_CONTINUE", std::string());
     });

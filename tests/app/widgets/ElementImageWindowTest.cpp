@@ -30,6 +30,11 @@ const std::string kElements = std::string(PK_DATA_DIR) + "/resolution/1024x768/e
 // The window is 1366 wide for a 1024 design: a 171-pixel bar on the left.
 constexpr int kBar = 171;
 const char* const kBackground = "#c8d2dc";
+// Where a captioned tile (96x120) puts its 64x64 picture: centred across,
+// and up from the middle until it ends above the caption's box, which
+// starts 3 above where a centred picture's margin would end (64 + 16 - 3).
+constexpr int kPictureX = 16;
+constexpr int kPictureY = 77 - 64;
 
 // Where an element's cell lies, as the description says.
 struct Cell {
@@ -68,8 +73,9 @@ std::string crop(const Cell& cell) {
 // offset and the overflow gloss on the background, as raw RGB rows.
 std::vector<uint8_t> composedTile(const std::string& frame, const Cell& cell) {
     const std::string e = "'" + kElements;
+    const std::string at = " -geometry +" + std::to_string(kPictureX) + "+" + std::to_string(kPictureY);
     return shellBytes("convert -size 96x120 xc:'" + std::string(kBackground) + "' " + e + "border_shadow.png' -composite " +
-                      e + frame + "' -composite " + crop(cell) + " -geometry +16+21 -composite " + e +
+                      e + frame + "' -composite " + crop(cell) + at + " -composite " + e +
                       "border_overflow.png' -composite -depth 8 rgb:-");
 }
 
@@ -161,8 +167,8 @@ TEST(ElementImageWindow, IconsShowShadowFramePictureAndCaptionAsImageMagickLayer
             {"frame line", 100, &plain, 3, 60},
             {"card inside the frame", 100, &plain, 6, 60},
             {"frame under the gloss", 100, &plain, 10, 10},
-            {"picture centre", 100, &plain, 48, 53},
-            {"picture, upper left", 100, &plain, 28, 30},
+            {"picture centre", 100, &plain, kPictureX + 32, kPictureY + 32},
+            {"picture, upper left", 100, &plain, kPictureX + 12, kPictureY + 9},
             {"ghost frame line", 500, &ghost, 3, 60},
             {"ghost card inside the frame", 500, &ghost, 6, 60},
             {"ghost frame under the gloss", 500, &ghost, 10, 10},
@@ -201,7 +207,7 @@ TEST(ElementImageWindow, IconsShowShadowFramePictureAndCaptionAsImageMagickLayer
         // flattened on the same background.
         const std::string shot = std::string(PK_BINARY_DIR) + "/element_icon_water.ppm";
         const std::string reference = std::string(PK_BINARY_DIR) + "/element_icon_water_reference.png";
-        writeRegion(shot, session, kBar + 300 + 16, 100 + 21, 64, 64);
+        writeRegion(shot, session, kBar + 300 + kPictureX, 100 + kPictureY, 64, 64);
         shellOutput("convert " + crop(water) + " -background '" + kBackground + "' -flatten PNG24:'" + reference +
                     "'");
         const std::string differing =

@@ -22,7 +22,7 @@ namespace {
 // encyclopedia's search page at 12, 0 with its letter button "2" (56 x 60
 // at 4, 88) and the index at 68, 16, whose first row sits under a 44 high
 // header with icons 96 x 120; the screens' "back" at 24, 704 (200 x 56);
-// the landscape toolbar's "search_button_left" at 364, 712 (80 x 52).
+// the landscape toolbar's "search_button_left" at 366, 712 (80 x 52).
 void clickEncyclopediaEntry(const PrivateDisplay& display) { click(display, "325 396"); }
 void clickAchievementsEntry(const PrivateDisplay& display) { click(display, "325 468"); }
 void clickSecondLetter(const PrivateDisplay& display) { click(display, "215 118"); }

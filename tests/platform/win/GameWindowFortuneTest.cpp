@@ -31,7 +31,7 @@ const char kGoodsOnlyTable[] =
     "fortune_spin_price 5\n";
 
 // Frames from the layouts: the play menu's "fortune" (play_menu.xml: 24, 520,
-// 200 x 64); the wheel's spin buttons (fortune.xml: 670, 470, 260 x 72, one
+// 210 x 64); the wheel's spin buttons (fortune.xml: 670, 470, 260 x 72, one
 // over the other). The wheel (80, 150, 480 x 480) turns about 320, 390; the
 // pointer hangs at the top centre, so the point 90 units above the centre
 // lies in the sector under it.

@@ -110,9 +110,9 @@ std::string windowPoint(int designX, int designY) {
     return std::to_string(171 + designX) + " " + std::to_string(designY);
 }
 
-// groups_landscape.xml: the toolbar at y 708, its "planet" button at 296, 4
-// (60 x 52).
-void clickToolbarPlanet(const PrivateDisplay& display) { click(display, windowPoint(296 + 30, 708 + 26)); }
+// groups_landscape.xml: the toolbar at y 708, its "planet" button at 294, 4
+// (68 x 52).
+void clickToolbarPlanet(const PrivateDisplay& display) { click(display, windowPoint(294 + 34, 708 + 26)); }
 
 // Pressed, moved in small steps and, while `held` runs, held still before
 // the release.
@@ -576,9 +576,9 @@ TEST(GameWindowPlanet, AVisitTakesNoPressGivenBeforeItAppearedAndTheTourPanelKee
         paused = count(game.log(), "planet: tour \"pause\"") > pauses;
         if (!paused && count(game.log(), kGroupsStarted) > back) {
             ASSERT_TRUE(waitForCount(game, kGroupsShown, shown + 1, 30000)) << game.log();
-            // The groups' toolbar "planet" button (296, 4, 60 x 52); on the
+            // The groups' toolbar "planet" button (294, 4, 68 x 52); on the
             // planet that place is bare toolbar, which takes no tap.
-            ASSERT_TRUE(clickUntilLogged(display, game, windowPoint(296 + 30, 708 + 26), kPlanetShown)) << game.log();
+            ASSERT_TRUE(clickUntilLogged(display, game, windowPoint(294 + 34, 708 + 26), kPlanetShown)) << game.log();
         }
     }
     ASSERT_TRUE(paused) << game.log();

@@ -446,19 +446,35 @@ TEST(WinDevice, LinksAddressesAndMailsGoThroughTheOpener)
 }
 
 // A link that cannot be opened says so in a box, with the address for the
-// player to open by hand.
+// player to open by hand: its letters read as letters there, while the
+// opener was handed the address as it was.
 TEST(WinDevice, ALinkThatCannotBeOpenedShowsItsAddressInABox)
 {
     ShippedDialogWorld world;
-    UrlOpener::setLauncher([](const std::vector<std::string>&) { return false; });
+    std::vector<std::string> opened;
+    UrlOpener::setLauncher([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return false;
+    });
     ScriptedAnswers<WinDevice> device;
-    for (const char* url : {"https://example.org/page", "file:///etc/passwd"}) {
-        SCOPED_TRACE(url);
-        device.openURL(url);
+    const struct {
+        const char* url;
+        const char* shown;
+        bool tried;
+    } cases[] = {
+        {"https://example.org/page", "https://example.org/page", true},
+        {"https://ru.wikipedia.org/wiki/%D0%A3%D0%BB%D0%B8%D1%86%D0%B0", "https://ru.wikipedia.org/wiki/Улица", true},
+        {"file:///etc/passwd", "file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        device.openURL(c.url);
         world.app().runMainThreadTasks();
+        EXPECT_EQ(opened, c.tried ? std::vector<std::string>{c.url} : std::vector<std::string>{});
         const std::vector<QueuedBox> boxes = queuedBoxes(world.app());
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].box->textKey().find(url), std::string::npos) << boxes[0].box->textKey();
+        EXPECT_NE(boxes[0].box->textKey().find(c.shown), std::string::npos) << boxes[0].box->textKey();
         answerOldestBox(world.app(), YMessageBox::kMiddle);
     }
     UrlOpener::setLauncher(nullptr);
