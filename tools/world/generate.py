@@ -301,8 +301,8 @@ def teaser_xml(elements, stages, leave_param, drops):
                   font="medium", align="C", color="FFFFFFFF", dxShadow="1", dyShadow="2", colorShadow="A0000000",
                   move_time="0.6", amp="4", speed="0.5", z="40")
     # Only a hint: a click anywhere skips.
-    skip = ET.SubElement(root, "Widget", name="skip", x="824", y="700", width="180", height="48", z="50")
-    ET.SubElement(skip, "Text", name="caption", width="180", height="48", font="verysmall", align="C",
+    skip = ET.SubElement(root, "Widget", name="skip", x="784", y="700", width="220", height="48", z="50")
+    ET.SubElement(skip, "Text", name="caption", width="220", height="48", font="verysmall", align="C",
                   color="C0FFFFFF", text="TEASER_SKIP")
     ET.SubElement(root, "BlinkFullScreen", name="blink", time="0.6", z="100")
     for index, key in enumerate(stages):
@@ -346,9 +346,13 @@ def games_list_xml(world):
 
 
 def string_table(entries, language):
+    """Entries are (key, text) or (key, text, False) for a text written
+    without soft-break marks."""
     root = ET.Element("Localization")
-    for key, text in entries:
-        ET.SubElement(root, "String", name=key).text = softbreaks.mark_breaks(text, language)
+    for key, text, *marked in entries:
+        if not marked or marked[0]:
+            text = softbreaks.mark_breaks(text, language)
+        ET.SubElement(root, "String", name=key).text = text
     return _xml_bytes(root)
 
 
@@ -393,7 +397,9 @@ def localisation(world, language):
                if ep.type == "puzzle"]
     for ep in world.episodes:
         if ep.type == "quest":
-            titles += [(quest_goal_key(ep.name), quest_goal_text(world, ep, language)),
+            # The goal line stands in a label of a fixed size: it breaks
+            # between the names it lists, never inside one that fits whole.
+            titles += [(quest_goal_key(ep.name), quest_goal_text(world, ep, language), False),
                        (quest_story_key(ep.name), ep.stories[language]),
                        (quest_ending_key(ep.name), ep.endings[language])]
     files = {"elements.xml": string_table(names, language),
