@@ -36,14 +36,7 @@ public:
     // From the middle of one window frame to the middle of another, in
     // small steps, held still before the release so that nothing is flung.
     void drag(const std::vector<int>& from, const std::vector<int>& to) {
-        const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-        const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-        on(m_display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-        for (int step = 1; step <= 10; ++step)
-            on(m_display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                              std::to_string(y0 + (y1 - y0) * step / 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        on(m_display, "xdotool mouseup 1");
+        dragCentreToCentre(m_display, from, to, 600);
     }
 
     // Presses the button (at each frame its layout allows in turn, the one

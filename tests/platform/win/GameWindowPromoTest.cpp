@@ -44,16 +44,6 @@ bool waitForEvent(const httptest::EchoServer& server, const std::string& event) 
         std::chrono::seconds(60), std::chrono::milliseconds(100));
 }
 
-void dragAcross(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
-    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-    for (int step = 1; step <= 10; ++step)
-        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                        std::to_string(y0 + (y1 - y0) * step / 10));
-    on(display, "xdotool mouseup 1");
-}
-
 // Both panes' "Basics" opened, a reaction between them that adds a group
 // played, and its result left by its "Continue" button. The first result is
 // followed back to the groups (through the planet when the find has a
@@ -66,7 +56,7 @@ void playOneReaction(const PrivateDisplay& display, GameProcess& game, bool back
     std::string first, second;
     ASSERT_TRUE(shownPair(left, right, first, second)) << "no reaction between the panes adds a group";
     const size_t results = count(game.log(), "screen change to \"ReactionResult\" finished");
-    dragAcross(display, left.elements[first], right.elements[second]);
+    dragCentreToCentre(display, left.elements[first], right.elements[second]);
     ASSERT_TRUE(waitForCount(game, "screen change to \"ReactionResult\" finished", results + 1, 30000)) << game.log();
     const size_t groupsShown = count(game.log(), "screen change to \"Groups\" finished");
     const size_t planets = count(game.log(), "screen change to \"Planet\" finished");

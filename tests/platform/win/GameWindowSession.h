@@ -314,18 +314,6 @@ inline bool clickUntilLogged(const PrivateDisplay& display, GameProcess& game, c
     return clickUntilLogged(game, [&] { click(display, where); }, line, 40);
 }
 
-// From the middle of one window frame (x, y, w, h) to the middle of
-// another, in small steps, as a hand moves.
-inline void dragCentreToCentre(const PrivateDisplay& display, const std::vector<int>& from, const std::vector<int>& to) {
-    const int x0 = from[0] + from[2] / 2, y0 = from[1] + from[3] / 2;
-    const int x1 = to[0] + to[2] / 2, y1 = to[1] + to[3] / 2;
-    on(display, "xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
-    for (int step = 1; step <= 10; ++step)
-        on(display, "xdotool mousemove --sync " + std::to_string(x0 + (x1 - x0) * step / 10) + " " +
-                        std::to_string(y0 + (y1 - y0) * step / 10));
-    on(display, "xdotool mouseup 1");
-}
-
 // A stand-in for xdg-open, first on PATH for the games started while it
 // lives (they inherit PATH when they start): it writes each address it is
 // given as a line of a file, which `firstAddress` waits for, and then exits
