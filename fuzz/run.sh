@@ -116,11 +116,15 @@ for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done
 
 # Only what changed is compiled again (fuzz/objects.mk follows the headers).
 mkdir -p "$OUT"
+rm -f "$OUT/failed.txt"
 # -fsanitize=fuzzer-no-link: instrument without a second main.
 # The flags reach the compiler through make's shell, so each is quoted.
 OBJECT_FLAGS=("${FLAGS[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" "${INCLUDE_FLAGS[@]}")
-make -s -j "$FUZZ_JOBS" -f fuzz/objects.mk OUT="$OUT" CXX="${COMPILER[*]}" FLAGS="$(printf '%q ' "${OBJECT_FLAGS[@]}")" \
-  SOURCES="${sources[*]}"
+if ! make -s -j "$FUZZ_JOBS" -f fuzz/objects.mk OUT="$OUT" CXX="${COMPILER[*]}" FLAGS="$(printf '%q ' "${OBJECT_FLAGS[@]}")" \
+  SOURCES="${sources[*]}"; then
+  echo "the code under test does not compile for the fuzz targets (see the compiler's errors above)" | tee "$OUT/failed.txt"
+  exit 1
+fi
 
 # Builds and runs one target; writes its verdict (0 for a clean run) to
 # build-fuzz/<target>.verdict.
@@ -159,6 +163,11 @@ for entry in "${TARGETS[@]}"; do
   if [ "$(cat "$OUT/$target.verdict")" != 0 ]; then
     echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
     tail -n 40 "$OUT/$target.log"
+    # One line a failed target for the end of the test command's output,
+    # which is all of a long run that a CI report may show: the first line
+    # that says what went wrong, or the log's last.
+    reason="$(grep -m 1 -E '^==[0-9]+==.*ERROR|ERROR: libFuzzer|runtime error:|does not build|: error:|Killed' "$OUT/$target.log" || tail -n 1 "$OUT/$target.log")"
+    echo "$target: ${reason:0:300}" >>"$OUT/failed.txt"
     status=1
   else
     echo "fuzz: $target found no crash in up to ${FUZZ_RUNS:-$runs} inputs (seed $FUZZ_SEED): $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"

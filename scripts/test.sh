@@ -81,6 +81,18 @@ start_fuzz() {
     FUZZ_PID=$!
   fi
 }
+# A failed target's line in build-fuzz/failed.txt joins the list at the end.
+finish_fuzz() {
+  if [ -z "$FUZZ_PID" ]; then return; fi
+  if ! wait "$FUZZ_PID"; then
+    stage_failed "fuzz targets (build-fuzz/run.log):"
+    if [ -s build-fuzz/failed.txt ]; then
+      while IFS= read -r line; do FAILURES+=("    $line"); done <build-fuzz/failed.txt
+    fi
+  fi
+  cat build-fuzz/run.log
+  FUZZ_PID=
+}
 if [ "$BESIDE" = 1 ]; then
   start_fuzz
 fi
@@ -150,18 +162,11 @@ if [ "$BESIDE" = 0 ]; then
   start_benchmarks "$JOBS"
   finish_benchmarks
   start_fuzz
-  if [ -n "$FUZZ_PID" ]; then
-    wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
-    cat build-fuzz/run.log
-    FUZZ_PID=
-  fi
+  finish_fuzz
   build_tsan
 fi
 
-if [ -n "$FUZZ_PID" ]; then
-  wait "$FUZZ_PID" || stage_failed "fuzz targets (build-fuzz/run.log):"
-  cat build-fuzz/run.log
-fi
+finish_fuzz
 if [ "$BESIDE" = 1 ]; then
   finish_benchmarks
 fi
