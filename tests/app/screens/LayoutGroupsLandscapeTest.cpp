@@ -83,6 +83,14 @@ protected:
     bool dispatch(const std::string& name, const std::vector<std::string>& params) {
         return dispatchCommand(getCommandHandlers(), Command(name, params, "layout_groups"));
     }
+    // The hint a + beam gives c, applied at the level.
+    void applyHint(int level) {
+        screen.hint = std::make_unique<LogicReactionInfo>();
+        screen.hint->source.add("a");
+        screen.hint->source.add("beam");
+        screen.hint->result.add("c");
+        screen.applyHint(level);
+    }
 
     LandscapeWorld world;
     HintedScreen screen;
@@ -217,11 +225,7 @@ TEST_F(LandscapeScreen, EachHintKindShowsItsPartAndSpendsOneGoodOfItsKind) {
 TEST_F(LandscapeScreen, AHintOpeningBothGroupsAtOnceTurnsPauseIntoBack) {
     idle();
     ASSERT_TRUE(shown("pause"));
-    screen.hint = std::make_unique<LogicReactionInfo>();
-    screen.hint->source.add("a");
-    screen.hint->source.add("beam");
-    screen.hint->result.add("c");
-    screen.applyHint(2);
+    applyHint(2);
     idle();
     EXPECT_FALSE(shown("pause"));
     EXPECT_TRUE(shown("back"));
@@ -244,11 +248,7 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageClosesThatPageOnly) {
         };
         game()->queueOpenGroups(true, "alpha", true, "beta");
         idle();
-        screen.hint = std::make_unique<LogicReactionInfo>();
-        screen.hint->source.add("a");
-        screen.hint->source.add("beam");
-        screen.hint->result.add("c");
-        screen.applyHint(1);
+        applyHint(1);
         idle();
         ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1") << way.how;
         ASSERT_EQ(game()->paneAt(0)->getCurrentPageName(), "game") << way.how;
@@ -300,11 +300,7 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageOverTheSearchListKeepsItsButton
         idle();
         ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "search_panel") << way.how;
         ASSERT_EQ(button->getState(), "close") << way.how;
-        screen.hint = std::make_unique<LogicReactionInfo>();
-        screen.hint->source.add("a");
-        screen.hint->source.add("beam");
-        screen.hint->result.add("c");
-        screen.applyHint(1);
+        applyHint(1);
         idle();
         ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1") << way.how;
 
