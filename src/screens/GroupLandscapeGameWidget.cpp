@@ -402,13 +402,17 @@ void BaseGroupLandscapeGameWidget::presentGroup(int side, const std::string& gro
 // --- Pages and search buttons ---
 
 void BaseGroupLandscapeGameWidget::switchPage(int side, const std::string& page, const std::string& transition) {
+    PaneControllerWidget* controller = paneAt(side);
     if (YButton* button = searchButton(side)) {
-        const bool close = page == kSearchPage || page == kHintPage ||
-                           (page == kLogPage && m_lastPage == kSearchPage && button->getState().empty());
+        // The button shows what the pane will show: "back" from the hint
+        // page over the search list returns to that list, still open.
+        const std::string shown = page == "back" && controller ? controller->pageBehind() : page;
+        const bool close = shown == kSearchPage || shown == kHintPage ||
+                           (shown == kLogPage && m_lastPage == kSearchPage && button->getState().empty());
         button->setState(close ? "close" : "");
     }
     if (side == m_selectedSide && page != "elements") clearSelection();
-    if (PaneControllerWidget* controller = paneAt(side)) controller->showPage(page, transition);
+    if (controller) controller->showPage(page, transition);
     if (page != kLogPage) m_lastPage = page;
     m_pageElementName.clear();
     if (BaseElementImage* source = m_dragSource.get()) m_pageElementName = source->getElementName();

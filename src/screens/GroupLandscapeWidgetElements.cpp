@@ -266,10 +266,18 @@ void GroupLandscapeWidgetElements::layoutChildren() {
         button->setDelegate(this);
         m_closeButton = button;
     }
+    // A pane laid out again is drawn whole, like its new element images: a
+    // presentation ends with the frame and the sketch faded out and a close
+    // with the frame shrunk to nothing, and the pane that stays open after a
+    // presented pair must not keep either.
     loadSketch();
+    if (YImage* sketch = sketchImage()) sketch->setAlpha(1.0f);
     if (Widget* frame = findChild("group_frame", false)) {
         frame->setFrame(frame->getInitialFrame());
         if (frame->getFrame().width == 0.0f) frame->fitToChildren(false);
+        const float scale = frame->getInitialScale().x;
+        frame->getTransform().setScale(ofPoint(scale, scale, scale));
+        frame->setAlpha(1.0f);
     }
 
     Widget* slots = findChild(kSlotsName, true);

@@ -1,5 +1,7 @@
 #include "screens/PaneControllerWidget.h"
 
+#include <deque>
+
 #include "core/EventManager.h"
 #include "utils/ofLog.h"
 #include "utils/ofUtils.h"
@@ -41,6 +43,14 @@ Widget* PaneControllerWidget::findPage(const std::string& name) const {
 }
 
 bool PaneControllerWidget::canGoBack() const { return m_switcher.backStack.size() > 1; }
+
+std::string PaneControllerWidget::pageBehind() const {
+    const std::deque<std::string>& stack = m_switcher.backStack;
+    if (stack.empty()) return std::string();
+    // A page that took no entry of its own goes back to the top one.
+    if (stack.back() != m_currentPageName) return stack.back();
+    return stack.size() > 1 ? stack[stack.size() - 2] : std::string();
+}
 
 bool PaneControllerWidget::isBusy() const {
     return m_switcher.hasRequests() || m_switcher.getState() != ChangeWidgetController::kIdle;

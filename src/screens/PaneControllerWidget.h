@@ -48,6 +48,8 @@ public:
     // "toggle", and "hint1" asked while shown is entered afresh at once.
     void showPage(const std::string& name, const std::string& transition);
     bool isBusy() const;
+    // The page "back" would show now; empty when there is none.
+    std::string pageBehind() const;
 
     // "change" with the page and an optional transition.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;

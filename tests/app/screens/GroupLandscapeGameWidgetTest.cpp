@@ -13,6 +13,7 @@
 #include "animation/EffectorWidgetAlpha.h"
 #include "ui/Layout.h"
 #include "ui/LayoutManager.h"
+#include "ui/YImage.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 
@@ -284,6 +285,43 @@ TEST_F(LandscapeGame, PresentingBlocksTheScreenAndShowsTheRightSideLater) {
 
     widget->leave();
     EXPECT_EQ(widget->blocker().getParent(), nullptr);
+}
+
+// A presented pair ends with only its two elements drawn, and the panes stay
+// open on its groups. Back from the reaction they are laid out again and must
+// look like panes opened by hand: the frame at its layout's scale and the
+// sketch, both opaque; also where a close by hand had shrunk the frame before.
+TEST_F(LandscapeGame, PanesBackFromAPresentedPairShowTheirFrameAndSketch) {
+    const struct {
+        const char* before;
+        bool closeFirst;
+    } cases[] = {{"a fresh screen", false}, {"groups closed by hand", true}};
+    for (const auto& c : cases) {
+        const char* before = c.before;
+        if (c.closeFirst) {
+            for (int side : {0, 1}) widget->closeGroup(pane(side), pane(side)->groupName(), false);
+            runUntilIdle(*widget);
+            ASSERT_TRUE(widget->isShowingGrids()) << before;
+        }
+        widget->presentReaction("a", "alpha", "beam", "beta");
+        runUntilIdle(*widget);
+        ASSERT_EQ(widget->combined.size(), 1u) << before;
+        widget->combined.clear();
+        widget->leave();
+        widget->enter();
+        frames(*widget, 2);
+        for (int side : {0, 1}) {
+            ASSERT_TRUE(pane(side)->isVisible()) << before << ", side " << side;
+            Widget* frame = pane(side)->findChild("group_frame", false);
+            YImage* sketch = pane(side)->sketchImage();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_NE(sketch, nullptr);
+            EXPECT_FLOAT_EQ(frame->getAlpha(), 1.0f) << before << ", side " << side;
+            EXPECT_FLOAT_EQ(frame->getTransform().getScale().x, frame->getInitialScale().x) << before << ", side " << side;
+            EXPECT_FLOAT_EQ(frame->getTransform().getScale().y, frame->getInitialScale().x) << before << ", side " << side;
+            EXPECT_FLOAT_EQ(sketch->getAlpha(), 1.0f) << before << ", side " << side;
+        }
+    }
 }
 
 TEST(LandscapeGameOneSide, ARequestForASideWithoutPanesIsDroppedAndTheNextOneRuns) {

@@ -83,6 +83,14 @@ protected:
     bool dispatch(const std::string& name, const std::vector<std::string>& params) {
         return dispatchCommand(getCommandHandlers(), Command(name, params, "layout_groups"));
     }
+    // The hint a + beam gives c, applied at the level.
+    void applyHint(int level) {
+        screen.hint = std::make_unique<LogicReactionInfo>();
+        screen.hint->source.add("a");
+        screen.hint->source.add("beam");
+        screen.hint->result.add("c");
+        screen.applyHint(level);
+    }
 
     LandscapeWorld world;
     HintedScreen screen;
@@ -217,11 +225,7 @@ TEST_F(LandscapeScreen, EachHintKindShowsItsPartAndSpendsOneGoodOfItsKind) {
 TEST_F(LandscapeScreen, AHintOpeningBothGroupsAtOnceTurnsPauseIntoBack) {
     idle();
     ASSERT_TRUE(shown("pause"));
-    screen.hint = std::make_unique<LogicReactionInfo>();
-    screen.hint->source.add("a");
-    screen.hint->source.add("beam");
-    screen.hint->result.add("c");
-    screen.applyHint(2);
+    applyHint(2);
     idle();
     EXPECT_FALSE(shown("pause"));
     EXPECT_TRUE(shown("back"));
@@ -244,11 +248,7 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageClosesThatPageOnly) {
         };
         game()->queueOpenGroups(true, "alpha", true, "beta");
         idle();
-        screen.hint = std::make_unique<LogicReactionInfo>();
-        screen.hint->source.add("a");
-        screen.hint->source.add("beam");
-        screen.hint->result.add("c");
-        screen.applyHint(1);
+        applyHint(1);
         idle();
         ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1") << way.how;
         ASSERT_EQ(game()->paneAt(0)->getCurrentPageName(), "game") << way.how;
@@ -282,6 +282,43 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageClosesThatPageOnly) {
     EXPECT_TRUE(game()->isShowingGrids());
     EXPECT_TRUE(shown("pause"));
     EXPECT_TRUE(probe.commands.empty());
+}
+
+// The first hint's page over an open search list: back brings the list
+// again, and its button must still show it open, so that the next press
+// closes the list instead of opening it once more.
+TEST_F(LandscapeScreen, BackFromTheFirstHintsPageOverTheSearchListKeepsItsButtonPressed) {
+    enum class Back { kToolbar, kEsc, kSearchButton };
+    const struct {
+        const char* how;
+        Back back;
+    } ways[] = {{"the toolbar's back", Back::kToolbar}, {"Esc", Back::kEsc}, {"the search button", Back::kSearchButton}};
+    for (const auto& way : ways) {
+        YButton* button = game()->searchButton(1);
+        ASSERT_NE(button, nullptr);
+        game()->buttonClicked(button);
+        idle();
+        ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "search_panel") << way.how;
+        ASSERT_EQ(button->getState(), "close") << way.how;
+        applyHint(1);
+        idle();
+        ASSERT_EQ(game()->paneAt(1)->getCurrentPageName(), "hint1") << way.how;
+
+        if (way.back == Back::kSearchButton)
+            game()->buttonClicked(button);
+        else if (way.back == Back::kToolbar)
+            dispatch("close_groups", {});
+        else
+            screen.onBack();
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "search_panel") << way.how;
+        EXPECT_EQ(button->getState(), "close") << way.how;
+
+        game()->buttonClicked(button);
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game") << way.how << ": the press closes the list";
+        EXPECT_EQ(button->getState(), "") << way.how;
+    }
 }
 
 TEST_F(LandscapeScreen, InitializePresentsTheHintWithoutSpendingIt) {
