@@ -6,7 +6,7 @@
 // lies outside its label (below its height, unless the label grows with its
 // text; wider than it, for a label that does not wrap). A button's caption
 // keeps its words whole and lies on the face of the button's picture, clear
-// of its rim.
+// of its rim; a label drawn over a framed tile picture keeps off its rim.
 //
 // The places: every label of every layout file (the aspect folder's and each
 // language's own) with the text its layout names or the property it reads;
@@ -902,9 +902,11 @@ TEST_F(ShippedTextFit, EveryElementCaptionIsDrawnOnItsCardAtEverySizeATileIsShow
 // its picture squeezes the rim and its ends; the clearance a reader needs
 // does not shrink with them, so the ink also keeps the rim's own width, as
 // the picture has it, from the face's edge.
+// A tile or panel picture rings its face with a rim too, but its face may
+// be see-through: `faceAlpha` is the least alpha a face pixel has.
 class ButtonFace {
 public:
-    explicit ButtonFace(const std::string& path) {
+    explicit ButtonFace(const std::string& path, int faceAlpha = 255) : m_faceAlpha(faceAlpha) {
         if (m_picture.decode(path) != ofImage::kLoaded || m_picture.getBitsPerPixel() < 32) return;
         const int width = m_picture.getPixelWidth(), height = m_picture.getPixelHeight();
         for (int x = 0; x < width / 2 && m_rim < 0.0f; ++x)
@@ -939,6 +941,25 @@ public:
         return px >= m_flatLeft && px <= m_flatRight && onFace(px, py) && x >= m_faceLeft * k + rim &&
                x <= m_faceRight * k - rim;
     }
+    // A ring whose face the middle of the picture shows: a frame, not a
+    // picture that merely has a pale left edge.
+    bool isFrame() const {
+        const int width = m_picture.getPixelWidth(), height = m_picture.getPixelHeight();
+        return hasFace() && m_faceLeft > 0 && onFace(width / 2, height / 2) && !onFace(width / 2, 0) &&
+               !onFace(0, height / 2);
+    }
+    // The point, in the units of a picture drawn over `box`, lies on the face
+    // and the rim's own width away from wherever the face ends, its rounded
+    // corners included.
+    bool clearOfRim(float x, float y, const ofRectangle& box) const {
+        const float kx = box.width / m_picture.getPixelWidth(), ky = box.height / m_picture.getPixelHeight();
+        const int px = int(std::floor(x / kx)), py = int(std::floor(y / ky));
+        const int r = m_faceLeft;
+        for (int dx = -r; dx <= r; dx += r)
+            for (int dy = -r; dy <= r; dy += r)
+                if (!onFace(px + dx, py + dy)) return false;
+        return true;
+    }
 
 private:
     const uint8_t* pixel(int x, int y) const {
@@ -952,9 +973,10 @@ private:
     bool onFace(int x, int y) const {
         if (m_rim < 0.0f || x < 0 || y < 0 || x >= m_picture.getPixelWidth() || y >= m_picture.getPixelHeight())
             return false;
-        return alpha(x, y) == 255 && std::abs(luminance(x, y) - m_rim) > 40.0f;
+        return alpha(x, y) >= m_faceAlpha && std::abs(luminance(x, y) - m_rim) > 40.0f;
     }
 
+    int m_faceAlpha;
     ofImage m_picture;
     float m_rim = -1.0f;
     int m_flatLeft = -1, m_flatRight = -1;  // the columns where the face has its full height
@@ -1058,6 +1080,64 @@ TEST_F(ShippedTextFit, EveryButtonCaptionLiesOnItsButtonsFaceAndKeepsItsWordsWho
         });
     }
     EXPECT_GT(captions, 200u) << "no button caption was found";
+}
+
+// What a player reads on a tile or a panel: a label drawn over a framed
+// picture (a plain picture of its own layout, below it and around it, that
+// rings a face with a rim) keeps its ink off the rim, a rim's width inside
+// the face, corners included, so no caption reads as pressed against the
+// tile's border.
+TEST_F(ShippedTextFit, EveryLabelOnAFramedPictureKeepsOffItsRim) {
+    const std::string images = kRoot + "/resolution/1024x768/";
+    std::map<std::string, std::unique_ptr<ButtonFace>> frames;
+    size_t labels = 0;
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        forEachShownLabel(shipped, world, language,
+                          [&](const std::string& file, Label& label, const std::vector<Shown>& texts) {
+            Widget* parent = label.getParent();
+            ScalingFont* font = shipped.font(label.getFontName());
+            if (!parent || !font) return;
+            const ofRectangle at = label.getFrame();
+            for (Widget* sibling : parent->getChildren()) {
+                auto* picture = dynamic_cast<YImage*>(sibling);
+                if (!picture || dynamic_cast<YImageScale9*>(picture) || picture->getImagePath().empty() ||
+                    picture->getZ() > label.getZ())
+                    continue;
+                const ofRectangle box = picture->getFrame();
+                if (box.width <= 0.0f || box.height <= 0.0f || at.x < box.x || at.y < box.y ||
+                    at.x + at.width > box.x + box.width || at.y + at.height > box.y + box.height)
+                    continue;
+                std::string path = picture->getImagePath();
+                if (startsWith(path, "/")) path = path.substr(1);
+                auto& frame = frames[path];
+                if (!frame) frame = std::make_unique<ButtonFace>(images + path, 128);
+                if (!frame->isFrame()) continue;
+                for (const Shown& item : texts) {
+                    if (item.text.empty()) continue;
+                    ++labels;
+                    std::string found;
+                    for (const ofRectangle& glyph : inkOfLabel(shipped, label, *font, item.text)) {
+                        const float x0 = at.x - box.x + glyph.x, x1 = x0 + glyph.width;
+                        const float y0 = at.y - box.y + glyph.y, y1 = y0 + glyph.height;
+                        bool clear = true;
+                        for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+                            clear = clear && frame->clearOfRim(x, y, box);
+                        if (!clear) {
+                            found = "ink " + std::to_string(int(std::floor(x0))) + "," +
+                                    std::to_string(int(std::floor(y0))) + " to " + std::to_string(int(std::ceil(x1))) +
+                                    "," + std::to_string(int(std::ceil(y1))) + " reaches the rim";
+                            break;
+                        }
+                    }
+                    EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language
+                                         << "] " << item.what << " " << shown(item.text) << " on " << path << " of "
+                                         << box.width << "x" << box.height;
+                }
+            }
+        });
+    }
+    EXPECT_GT(labels, 8u) << "no label on a framed picture was found";
 }
 
 // The screens that show group tiles, and the widget whose height a tile
