@@ -928,6 +928,11 @@ public:
                 m_faceRight = x + 1;
             }
         }
+        for (int y = 0; y < height; ++y)
+            if (onFace(width / 2, y)) {
+                if (m_faceTop < 0) m_faceTop = y;
+                m_faceBottom = y + 1;
+            }
     }
     bool hasFace() const { return m_flatLeft >= 0 && m_flatLeft < m_flatRight; }
     // The point, in the units of a button of that size, lies on the face
@@ -936,10 +941,14 @@ public:
         const float k = button.width / m_picture.getPixelWidth();
         const int px = int(std::floor(x / k));
         const int py = int(std::floor(y * m_picture.getPixelHeight() / button.height));
-        // The rim at the middle of the left edge, as wide as the picture draws it.
+        // The rim at the middle of the left edge, as wide as the picture draws
+        // it, and at the middle of the top edge, as high: a caption of two
+        // lines on a low button reads as pressed against its top and bottom.
         const float rim = float(m_faceLeft);
+        const float ky = button.height / m_picture.getPixelHeight();
+        const float rimHeight = float(m_faceTop);
         return px >= m_flatLeft && px <= m_flatRight && onFace(px, py) && x >= m_faceLeft * k + rim &&
-               x <= m_faceRight * k - rim;
+               x <= m_faceRight * k - rim && y >= m_faceTop * ky + rimHeight && y <= m_faceBottom * ky - rimHeight;
     }
     // A ring whose face the middle of the picture shows: a frame, not a
     // picture that merely has a pale left edge.
@@ -981,6 +990,7 @@ private:
     float m_rim = -1.0f;
     int m_flatLeft = -1, m_flatRight = -1;  // the columns where the face has its full height
     int m_faceLeft = -1, m_faceRight = -1;  // where the face starts and ends at mid height
+    int m_faceTop = -1, m_faceBottom = -1;  // and at mid width
 };
 
 // The ink of the text as the label lays it out and draws it, shadow
