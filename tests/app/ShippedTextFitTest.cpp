@@ -1022,6 +1022,23 @@ std::vector<ofRectangle> inkOfLabel(const ShippedTexts& shipped, Label& label, S
     return glyphsDrawnWith(font, *shipped.backend).glyphs;
 }
 
+// The first glyph of the text, as the label draws it at `at` in its
+// picture's units, with a corner where `inPlace` says no: "" when every
+// corner of every glyph is in place.
+std::string inkOffPlace(const ShippedTexts& shipped, Label& label, ScalingFont& font, const std::string& text,
+                        const ofPoint& at, const std::function<bool(float, float)>& inPlace) {
+    for (const ofRectangle& glyph : inkOfLabel(shipped, label, font, text)) {
+        const float x0 = at.x + glyph.x, x1 = x0 + glyph.width;
+        const float y0 = at.y + glyph.y, y1 = y0 + glyph.height;
+        for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+            if (!inPlace(x, y))
+                return "ink " + std::to_string(int(std::floor(x0))) + "," + std::to_string(int(std::floor(y0))) +
+                       " to " + std::to_string(int(std::ceil(x1))) + "," + std::to_string(int(std::ceil(y1))) +
+                       " reaches the rim";
+    }
+    return std::string();
+}
+
 // The nearest button above the widget, and where the widget stands in it.
 YButton* buttonAbove(Widget& widget, ofPoint& offset) {
     offset = ofPoint(0.0f, 0.0f);
@@ -1069,19 +1086,10 @@ TEST_F(ShippedTextFit, EveryButtonCaptionLiesOnItsButtonsFaceAndKeepsItsWordsWho
                                                                    int(label.getFrame().width), label.getLineHeight());
                     if (fit.forced > 0 || fit.wrapped != whole) found = "a word is split: " + shown(fit.wrapped) + ";";
                 }
-                for (const ofRectangle& glyph : inkOfLabel(shipped, label, *font, item.text)) {
-                    const float x0 = at.x + glyph.x, x1 = x0 + glyph.width;
-                    const float y0 = at.y + glyph.y, y1 = y0 + glyph.height;
-                    bool on = true;
-                    for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
-                        on = on && face->onFlatFace(x, y, frame);
-                    if (!on) {
-                        found += " ink " + std::to_string(int(std::floor(x0))) + "," + std::to_string(int(std::floor(y0))) +
-                                 " to " + std::to_string(int(std::ceil(x1))) + "," + std::to_string(int(std::ceil(y1))) +
-                                 " reaches the rim;";
-                        break;
-                    }
-                }
+                const std::string off = inkOffPlace(shipped, label, *font, item.text, at, [&](float x, float y) {
+                    return face->onFlatFace(x, y, frame);
+                });
+                if (!off.empty()) found += " " + off + ";";
                 EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language << "] "
                                      << item.what << " " << shown(item.text) << " on a button of " << frame.width
                                      << "x" << frame.height << " (" << picture->second << ") in \""
@@ -1126,20 +1134,9 @@ TEST_F(ShippedTextFit, EveryLabelOnAFramedPictureKeepsOffItsRim) {
                 for (const Shown& item : texts) {
                     if (item.text.empty()) continue;
                     ++labels;
-                    std::string found;
-                    for (const ofRectangle& glyph : inkOfLabel(shipped, label, *font, item.text)) {
-                        const float x0 = at.x - box.x + glyph.x, x1 = x0 + glyph.width;
-                        const float y0 = at.y - box.y + glyph.y, y1 = y0 + glyph.height;
-                        bool clear = true;
-                        for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
-                            clear = clear && frame->clearOfRim(x, y, box);
-                        if (!clear) {
-                            found = "ink " + std::to_string(int(std::floor(x0))) + "," +
-                                    std::to_string(int(std::floor(y0))) + " to " + std::to_string(int(std::ceil(x1))) +
-                                    "," + std::to_string(int(std::ceil(y1))) + " reaches the rim";
-                            break;
-                        }
-                    }
+                    const std::string found =
+                        inkOffPlace(shipped, label, *font, item.text, ofPoint(at.x - box.x, at.y - box.y),
+                                    [&](float x, float y) { return frame->clearOfRim(x, y, box); });
                     EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language
                                          << "] " << item.what << " " << shown(item.text) << " on " << path << " of "
                                          << box.width << "x" << box.height;
