@@ -62,14 +62,16 @@ card=(-size 200x150 xc:none -fill '#3b2350' -stroke '#e8dcf2' -strokewidth 3 -dr
 "${im[@]}" -size 40x40 xc:none -fill '#e8dcf2' -draw 'polygon 12,6 30,20 12,34' PNG32:"$out/arrow_next.png"
 
 # 680x440 pictures of the quests' and the puzzles' panes, drawn at twice
-# their size like the main game's: a dusk road, and a vault of locks. Both
+# their size like the main game's: a dusk road, and a jigsaw piece. Both
 # keep clear of the rows of episode names and their buttons (x 10 to 290,
-# y 40 to 200 here): the road winds up the right edge, the safe stands
-# below the puzzles' three rows.
+# y 40 to 200 here): the road winds up the right edge; the piece, below the
+# puzzles' three rows, is drawn barely lighter than its ground, a backdrop
+# and not a light tile that reads as a button to press.
 "${im[@]}" -size 340x220 xc:'#2a2350' -stroke '#f2c14e' -strokewidth 8 -fill none \
     -draw 'bezier 316,220 334,160 298,100 322,36' -alpha set PNG32:"$out/quests.png"
-"${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#c9d3e6' -draw 'roundrectangle 140,124 200,184 6,6' \
-    -fill '#1d2a3a' -draw 'circle 170,152 170,142' -alpha set PNG32:"$out/puzzles.png"
+"${im[@]}" -size 340x220 xc:'#1d2a3a' -fill '#26374b' -draw 'roundrectangle 140,140 200,200 6,6' \
+    -draw 'circle 170,136 170,124' -draw 'circle 204,170 216,170' \
+    -fill '#1d2a3a' -draw 'circle 140,170 150,170' -draw 'circle 170,204 170,194' -alpha set PNG32:"$out/puzzles.png"
 
 # A small reset button's face (48x48): a round arrow on red.
 "${im[@]}" -size 48x48 xc:none -fill '#a23b3b' -stroke '#f5dede' -strokewidth 2 -draw 'circle 24,24 24,3' \

@@ -16,6 +16,10 @@ struct Placeholder {
 
 bool placeholderDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isSentenceMark(char c) { return c == '.' || c == '!' || c == '?'; }
+
+bool endsSentence(const std::string& text) { return !text.empty() && isSentenceMark(text.back()); }
+
 }  // namespace
 
 std::string formatPlaceholders(const std::string& format, const std::vector<std::string>& args) {
@@ -114,6 +118,12 @@ std::string formatPrintfPlaceholders(const std::string& format,
         }
         out += value;
         i = p + 1;
+        // A title that ends a sentence itself ("Where Were You at Nine?")
+        // takes the place of the single mark the text puts after it, so the
+        // line never reads "?!" or "!.".
+        if (conversion == 's' && endsSentence(value) && i < format.size() && isSentenceMark(format[i]) &&
+            (i + 1 == format.size() || !isSentenceMark(format[i + 1])))
+            ++i;
     }
     return out;
 }

@@ -16,6 +16,8 @@ std::string formatPlaceholders(const std::string& format, const std::vector<std:
 // printf-style texts ("%s", "%d", "%i", "%u", with optional flags, width and
 // precision): each conversion takes the next argument, already written as
 // text; "%%" gives "%". Conversions without an argument, and any other
-// conversion, stay as they are.
+// conversion, stay as they are. A "%s" argument that ends in ".", "!" or "?"
+// drops the one such mark the text puts right after it ("%s!" with "Why?"
+// reads "Why?").
 std::string formatPrintfPlaceholders(const std::string& format,
                                      const std::vector<std::string>& args);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "app/ShellCreators.h"
 #include "app/ShippedScreensWorld.h"
 #include "core/Command.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
 #include "shop/ShopItem.h"
@@ -122,6 +125,55 @@ TEST(ShippedControls, NoButtonThatWorksDimsAsIfSwitchedOff) {
                 << entry.name << " (" << entry.file << ") " << pathOf(button, screen) << " dims from " << range.second;
     }
     app.getChangeWidgetController().switchNow("MainMenu");
+}
+
+// Nor does a button that works wear a switched-off look: with every
+// episode unlocked and finished (the state in which the menus show the most
+// states), no visible button that leads somewhere draws, in a state of its
+// own, a picture that a shipped button shows for its "disabled" state. A
+// button whose face itself is that picture is the layout's stand-in for a
+// control that is off (the puzzle's "undo_d" says, when clicked, why there
+// is nothing to undo).
+TEST(ShippedControls, NoButtonThatWorksWearsASwitchedOffPicture) {
+    ShippedScreensWorld world;
+    Application& app = world.app();
+    std::set<std::string> switchedOff;
+    const std::vector<ShippedScreensWorld::Screen> screens = world.screens();
+    for (const auto& entry : screens) {
+        Layout* screen = world.show(entry.name);
+        std::vector<YButton*> found;
+        if (screen) visibleButtons(screen, found);
+        for (const YButton* button : found) {
+            const auto off = button->getStateImages().find("disabled");
+            if (off != button->getStateImages().end()) switchedOff.insert(off->second);
+        }
+    }
+    ASSERT_FALSE(switchedOff.empty()) << "no shipped button has a \"disabled\" picture";
+    for (Game* game : app.getGameFlow()->getGames()) {
+        game->unlock();
+        game->setCompleted(true);
+    }
+    size_t looked = 0;
+    for (const auto& entry : screens) {
+        Layout* screen = world.show(entry.name);
+        if (!screen || app.currentLayout() != screen) continue;
+        std::vector<YButton*> found;
+        visibleButtons(screen, found);
+        for (const YButton* button : found) {
+            if (!deadClick(app, *button).empty() || !button->isEnabled()) continue;
+            ++looked;
+            const auto picture = button->getStateImages().find(button->getState());
+            const auto face = button->getStateImages().find("");
+            if (picture == button->getStateImages().end() ||
+                (face != button->getStateImages().end() && switchedOff.count(face->second)))
+                continue;
+            EXPECT_EQ(switchedOff.count(picture->second), 0u)
+                << entry.name << " (" << entry.file << ") " << pathOf(button, screen) << " works, yet in its state \""
+                << button->getState() << "\" it shows " << picture->second;
+        }
+    }
+    app.getChangeWidgetController().switchNow("MainMenu");
+    EXPECT_GT(looked, screens.size());
 }
 
 void shopRows(Widget* widget, std::vector<ShopItem*>& found) {

@@ -6,7 +6,7 @@
 // lies outside its label (below its height, unless the label grows with its
 // text; wider than it, for a label that does not wrap). A button's caption
 // keeps its words whole and lies on the face of the button's picture, clear
-// of its rim.
+// of its rim; a label drawn over a framed tile picture keeps off its rim.
 //
 // The places: every label of every layout file (the aspect folder's and each
 // language's own) with the text its layout names or the property it reads;
@@ -902,9 +902,11 @@ TEST_F(ShippedTextFit, EveryElementCaptionIsDrawnOnItsCardAtEverySizeATileIsShow
 // its picture squeezes the rim and its ends; the clearance a reader needs
 // does not shrink with them, so the ink also keeps the rim's own width, as
 // the picture has it, from the face's edge.
+// A tile or panel picture rings its face with a rim too, but its face may
+// be see-through: `faceAlpha` is the least alpha a face pixel has.
 class ButtonFace {
 public:
-    explicit ButtonFace(const std::string& path) {
+    explicit ButtonFace(const std::string& path, int faceAlpha = 255) : m_faceAlpha(faceAlpha) {
         if (m_picture.decode(path) != ofImage::kLoaded || m_picture.getBitsPerPixel() < 32) return;
         const int width = m_picture.getPixelWidth(), height = m_picture.getPixelHeight();
         for (int x = 0; x < width / 2 && m_rim < 0.0f; ++x)
@@ -926,6 +928,11 @@ public:
                 m_faceRight = x + 1;
             }
         }
+        for (int y = 0; y < height; ++y)
+            if (onFace(width / 2, y)) {
+                if (m_faceTop < 0) m_faceTop = y;
+                m_faceBottom = y + 1;
+            }
     }
     bool hasFace() const { return m_flatLeft >= 0 && m_flatLeft < m_flatRight; }
     // The point, in the units of a button of that size, lies on the face
@@ -934,10 +941,33 @@ public:
         const float k = button.width / m_picture.getPixelWidth();
         const int px = int(std::floor(x / k));
         const int py = int(std::floor(y * m_picture.getPixelHeight() / button.height));
-        // The rim at the middle of the left edge, as wide as the picture draws it.
+        // The rim at the middle of the left edge, as wide as the picture draws
+        // it, and at the middle of the top edge, as high: a caption of two
+        // lines on a low button reads as pressed against its top and bottom.
         const float rim = float(m_faceLeft);
+        const float ky = button.height / m_picture.getPixelHeight();
+        const float rimHeight = float(m_faceTop);
         return px >= m_flatLeft && px <= m_flatRight && onFace(px, py) && x >= m_faceLeft * k + rim &&
-               x <= m_faceRight * k - rim;
+               x <= m_faceRight * k - rim && y >= m_faceTop * ky + rimHeight && y <= m_faceBottom * ky - rimHeight;
+    }
+    // A ring whose face the middle of the picture shows: a frame, not a
+    // picture that merely has a pale left edge.
+    bool isFrame() const {
+        const int width = m_picture.getPixelWidth(), height = m_picture.getPixelHeight();
+        return hasFace() && m_faceLeft > 0 && onFace(width / 2, height / 2) && !onFace(width / 2, 0) &&
+               !onFace(0, height / 2);
+    }
+    // The point, in the units of a picture drawn over `box`, lies on the face
+    // and the rim's own width away from wherever the face ends, its rounded
+    // corners included.
+    bool clearOfRim(float x, float y, const ofRectangle& box) const {
+        const float kx = box.width / m_picture.getPixelWidth(), ky = box.height / m_picture.getPixelHeight();
+        const int px = int(std::floor(x / kx)), py = int(std::floor(y / ky));
+        const int r = m_faceLeft;
+        for (int dx = -r; dx <= r; dx += r)
+            for (int dy = -r; dy <= r; dy += r)
+                if (!onFace(px + dx, py + dy)) return false;
+        return true;
     }
 
 private:
@@ -952,13 +982,15 @@ private:
     bool onFace(int x, int y) const {
         if (m_rim < 0.0f || x < 0 || y < 0 || x >= m_picture.getPixelWidth() || y >= m_picture.getPixelHeight())
             return false;
-        return alpha(x, y) == 255 && std::abs(luminance(x, y) - m_rim) > 40.0f;
+        return alpha(x, y) >= m_faceAlpha && std::abs(luminance(x, y) - m_rim) > 40.0f;
     }
 
+    int m_faceAlpha;
     ofImage m_picture;
     float m_rim = -1.0f;
     int m_flatLeft = -1, m_flatRight = -1;  // the columns where the face has its full height
     int m_faceLeft = -1, m_faceRight = -1;  // where the face starts and ends at mid height
+    int m_faceTop = -1, m_faceBottom = -1;  // and at mid width
 };
 
 // The ink of the text as the label lays it out and draws it, shadow
@@ -988,6 +1020,23 @@ std::vector<ofRectangle> inkOfLabel(const ShippedTexts& shipped, Label& label, S
     shipped.backend->clearCommands();
     TextLayout::drawRuns(label.getLineHeight(), font, 0xFFFFFFFFu, runs, nullptr);
     return glyphsDrawnWith(font, *shipped.backend).glyphs;
+}
+
+// The first glyph of the text, as the label draws it at `at` in its
+// picture's units, with a corner where `inPlace` says no: "" when every
+// corner of every glyph is in place.
+std::string inkOffPlace(const ShippedTexts& shipped, Label& label, ScalingFont& font, const std::string& text,
+                        const ofPoint& at, const std::function<bool(float, float)>& inPlace) {
+    for (const ofRectangle& glyph : inkOfLabel(shipped, label, font, text)) {
+        const float x0 = at.x + glyph.x, x1 = x0 + glyph.width;
+        const float y0 = at.y + glyph.y, y1 = y0 + glyph.height;
+        for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+            if (!inPlace(x, y))
+                return "ink " + std::to_string(int(std::floor(x0))) + "," + std::to_string(int(std::floor(y0))) +
+                       " to " + std::to_string(int(std::ceil(x1))) + "," + std::to_string(int(std::ceil(y1))) +
+                       " reaches the rim";
+    }
+    return std::string();
 }
 
 // The nearest button above the widget, and where the widget stands in it.
@@ -1037,19 +1086,10 @@ TEST_F(ShippedTextFit, EveryButtonCaptionLiesOnItsButtonsFaceAndKeepsItsWordsWho
                                                                    int(label.getFrame().width), label.getLineHeight());
                     if (fit.forced > 0 || fit.wrapped != whole) found = "a word is split: " + shown(fit.wrapped) + ";";
                 }
-                for (const ofRectangle& glyph : inkOfLabel(shipped, label, *font, item.text)) {
-                    const float x0 = at.x + glyph.x, x1 = x0 + glyph.width;
-                    const float y0 = at.y + glyph.y, y1 = y0 + glyph.height;
-                    bool on = true;
-                    for (const auto& [x, y] : {std::pair<float, float>{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
-                        on = on && face->onFlatFace(x, y, frame);
-                    if (!on) {
-                        found += " ink " + std::to_string(int(std::floor(x0))) + "," + std::to_string(int(std::floor(y0))) +
-                                 " to " + std::to_string(int(std::ceil(x1))) + "," + std::to_string(int(std::ceil(y1))) +
-                                 " reaches the rim;";
-                        break;
-                    }
-                }
+                const std::string off = inkOffPlace(shipped, label, *font, item.text, at, [&](float x, float y) {
+                    return face->onFlatFace(x, y, frame);
+                });
+                if (!off.empty()) found += " " + off + ";";
                 EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language << "] "
                                      << item.what << " " << shown(item.text) << " on a button of " << frame.width
                                      << "x" << frame.height << " (" << picture->second << ") in \""
@@ -1058,6 +1098,53 @@ TEST_F(ShippedTextFit, EveryButtonCaptionLiesOnItsButtonsFaceAndKeepsItsWordsWho
         });
     }
     EXPECT_GT(captions, 200u) << "no button caption was found";
+}
+
+// What a player reads on a tile or a panel: a label drawn over a framed
+// picture (a plain picture of its own layout, below it and around it, that
+// rings a face with a rim) keeps its ink off the rim, a rim's width inside
+// the face, corners included, so no caption reads as pressed against the
+// tile's border.
+TEST_F(ShippedTextFit, EveryLabelOnAFramedPictureKeepsOffItsRim) {
+    const std::string images = kRoot + "/resolution/1024x768/";
+    std::map<std::string, std::unique_ptr<ButtonFace>> frames;
+    size_t labels = 0;
+    for (const auto& [language, scale] : shipped.settings()) {
+        shipped.setLanguage(language, scale);
+        forEachShownLabel(shipped, world, language,
+                          [&](const std::string& file, Label& label, const std::vector<Shown>& texts) {
+            Widget* parent = label.getParent();
+            ScalingFont* font = shipped.font(label.getFontName());
+            if (!parent || !font) return;
+            const ofRectangle at = label.getFrame();
+            for (Widget* sibling : parent->getChildren()) {
+                auto* picture = dynamic_cast<YImage*>(sibling);
+                if (!picture || dynamic_cast<YImageScale9*>(picture) || picture->getImagePath().empty() ||
+                    picture->getZ() > label.getZ())
+                    continue;
+                const ofRectangle box = picture->getFrame();
+                if (box.width <= 0.0f || box.height <= 0.0f || at.x < box.x || at.y < box.y ||
+                    at.x + at.width > box.x + box.width || at.y + at.height > box.y + box.height)
+                    continue;
+                std::string path = picture->getImagePath();
+                if (startsWith(path, "/")) path = path.substr(1);
+                auto& frame = frames[path];
+                if (!frame) frame = std::make_unique<ButtonFace>(images + path, 128);
+                if (!frame->isFrame()) continue;
+                for (const Shown& item : texts) {
+                    if (item.text.empty()) continue;
+                    ++labels;
+                    const std::string found =
+                        inkOffPlace(shipped, label, *font, item.text, ofPoint(at.x - box.x, at.y - box.y),
+                                    [&](float x, float y) { return frame->clearOfRim(x, y, box); });
+                    EXPECT_EQ(found, "") << shortName(file) << " " << pathIn(label) << " [" << shipped.language
+                                         << "] " << item.what << " " << shown(item.text) << " on " << path << " of "
+                                         << box.width << "x" << box.height;
+                }
+            }
+        });
+    }
+    EXPECT_GT(labels, 8u) << "no label on a framed picture was found";
 }
 
 // The screens that show group tiles, and the widget whose height a tile

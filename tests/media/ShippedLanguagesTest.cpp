@@ -20,6 +20,7 @@
 #include "media/Alphabet.h"
 #include "media/Localization.h"
 #include "media/PictureDevice.h"
+#include "utils/Placeholders.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlHelpers.h"
 #include "utils/ShellOutput.h"
@@ -258,5 +259,40 @@ TEST_F(ShippedLanguages, ElementNamesSortByTextAsTheLanguageReadsThem) {
                           "\n");
         ASSERT_EQ(oracle.size(), got.size()) << code;
         for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], oracle[i]) << code << " at " << i;
+    }
+}
+
+TEST_F(ShippedLanguages, NoTextFilledWithAnEpisodeTitleDoublesItsEndMark) {
+    std::set<std::string> titleKeys;
+    TiXmlDocument games;
+    ASSERT_TRUE(xmlLoadFile(&games, kRoot + "/data/pellix_morv.xml") && games.RootElement());
+    for (const TiXmlElement* package = games.RootElement()->FirstChildElement("Package"); package;
+         package = package->NextSiblingElement("Package")) {
+        TiXmlDocument episode;
+        const std::string file =
+            resolveRelativePath(kRoot + "/data/pellix_morv.xml", xmlGetString(package, "file", std::string()));
+        const TiXmlElement* root = xmlLoadFile(&episode, file) ? episode.RootElement() : nullptr;
+        const TiXmlElement* properties = root ? root->FirstChildElement("Properties") : nullptr;
+        for (const TiXmlElement* property = properties ? properties->FirstChildElement("Property") : nullptr; property;
+             property = property->NextSiblingElement("Property"))
+            if (xmlGetString(property, "key", std::string()) == "gameName")
+                titleKeys.insert(xmlGetText(property, std::string()));
+    }
+    ASSERT_GT(titleKeys.size(), 5u);
+
+    const char* doubled[] = {"?!", "!?", "!.", "?.", ".!", ".?", "!!", "??"};
+    for (const std::string& code : languages()) {
+        auto localization = load(code);
+        for (const auto& keyFile : keysByFile(code)) {
+            const std::string format = stripBreakMarks(localization->getText(keyFile.first));
+            if (format.find("%s") == std::string::npos) continue;
+            for (const std::string& titleKey : titleKeys) {
+                const std::string title = stripBreakMarks(localization->getText(titleKey));
+                const std::string filled = formatPrintfPlaceholders(format, std::vector<std::string>(4, title));
+                for (const char* pair : doubled)
+                    EXPECT_EQ(filled.find(pair), std::string::npos)
+                        << code << " " << keyFile.first << " with " << titleKey << ": " << filled;
+            }
+        }
     }
 }

@@ -61,6 +61,14 @@ TEST(Placeholders, PrintfStyleTextsAreFilledFromTheVectorOnly) {
         {"%*d", {"1"}, "%*d"},
         {"100%", {}, "100%"},
         {"%s", {"%s%d"}, "%s%d"},         // an argument's own text is not a format
+        // A title that ends a sentence takes the place of the mark after it.
+        {"Unlocked:\n%s!", {"Where at Nine?"}, "Unlocked:\nWhere at Nine?"},
+        {"Welcome to %s!", {"Run!"}, "Welcome to Run!"},
+        {"You made %s. Well done.", {"Mr."}, "You made Mr. Well done."},
+        {"%s!", {"Fire"}, "Fire!"},
+        {"%s...", {"Why?"}, "Why?..."},   // an ellipsis is not a single mark
+        {"%d!", {"3."}, "3.!"},            // only titles, never numbers
+        {"%s?!", {"Fire"}, "Fire?!"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatPrintfPlaceholders(c.format, c.args), c.expected) << c.format;
 }
