@@ -1328,6 +1328,54 @@ TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
     EXPECT_GT(lines, 4u * files.size());
 }
 
+// The City's tutorial notes lie over its white clouds and beige blocks,
+// where the notes' pale ink does not read: the template a City control's
+// note takes lays a band over the whole text, and the band's centre keeps
+// WCAG's 4.5:1 with the ink over white and over black alike.
+TEST_F(ShippedTextFit, TheCitysTutorialNotesStandOnADarkBand) {
+    const std::string screen = kAspect + "planet.xml";
+    std::unique_ptr<Widget> city = loadTree(screen);
+    ASSERT_TRUE(city);
+    Widget* toolbar = city->findChild("toolbar", true);
+    ASSERT_NE(toolbar, nullptr);
+    // The City's tutorials point at its toolbar's back button.
+    for (const char* target : {"back"}) {
+        SCOPED_TRACE(target);
+        Widget* button = toolbar->findChild(target, true);
+        ASSERT_NE(button, nullptr);
+        const std::string file = button->getValue("tutorial_file", std::string());
+        ASSERT_FALSE(file.empty()) << "the note takes the plain arrow of its direction, with no band";
+        std::unique_ptr<Widget> arrow = loadTree(kAspect + file);
+        ASSERT_TRUE(arrow) << file;
+        auto* text = dynamic_cast<Label*>(arrow->findChild("text", true));
+        ASSERT_NE(text, nullptr) << file;
+        const ofRectangle lines = text->getFrame();
+        const YImageScale9* band = nullptr;
+        for (Widget* child : arrow->getChildren()) {
+            const ofRectangle frame = child->getFrame();
+            if (dynamic_cast<YImageScale9*>(child) && child->getZ() <= text->getZ() && frame.x <= lines.x &&
+                frame.y <= lines.y && frame.x + frame.width >= lines.x + lines.width &&
+                frame.y + frame.height >= lines.y + lines.height)
+                band = static_cast<YImageScale9*>(child);
+        }
+        ASSERT_NE(band, nullptr) << file << ": no band under the whole text";
+        ofImage picture;
+        ASSERT_EQ(picture.decode(kRoot + "/resolution/1024x768/" + band->getImagePath()), ofImage::kLoaded);
+        const int bytes = picture.getBitsPerPixel() / 8;
+        ASSERT_EQ(bytes, 4);
+        const uint8_t* p =
+            picture.getPixels() + (size_t(picture.getPixelHeight() / 2) * picture.getPixelWidth() + picture.getPixelWidth() / 2) * bytes;
+        const double a = p[3] / 255.0;
+        const uint32_t ink = text->getTextColor();
+        const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
+        for (const double under : {0.0, 255.0}) {
+            const double l = relativeLuminance(a * p[0] + (1 - a) * under, a * p[1] + (1 - a) * under,
+                                               a * p[2] + (1 - a) * under);
+            EXPECT_GE(contrastRatio(inkLuminance, l), 4.5) << file << " over " << under;
+        }
+    }
+}
+
 // An element tile is drawn in its frame picture's shape, scaled until it
 // covers the frame the layout gives it: a frame of another shape lets the
 // tile stand out of it, over its neighbours (the slot machine's log rows).
