@@ -20,6 +20,7 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -67,7 +68,10 @@ void PellixKavrin::init() {
     if (events) events->addListener(event_element_reaction, this);
     if (Application* application = getApplication()) {
         SchedulerTime& scheduler = application->getScheduler();
-        if (!scheduler.isScheduled(this)) scheduler.schedule(this, kTickSeconds, -1);
+        if (!scheduler.isScheduled(this)) {
+            scheduler.schedule(this, kTickSeconds, -1);
+            m_timerCarry = 0.0;
+        }
     }
     if (events) {
         events->addListener(e_tutorial_set_groups, this);
@@ -162,7 +166,15 @@ void PellixKavrin::showDueRateBox(const std::string& screen) {
     MessageBoxRateNew::show();
 }
 
-void PellixKavrin::onTimer(double& elapsedMs) { TurorialMng::instance().tickAll(elapsedMs); }
+void PellixKavrin::onTimer(double& elapsedMs) {
+    // The scheduler fires once a frame with all it has gathered, and keeps
+    // what is beyond its interval for the next firing: after a long frame
+    // the same milliseconds come again firing after firing, and the
+    // tutorials' waits (a note shown for a second) ran out early.
+    const double added = elapsedMs - m_timerCarry;
+    m_timerCarry = std::max(0.0, elapsedMs - double(kTickSeconds) * 1000.0);
+    TurorialMng::instance().tickAll(added);
+}
 
 void PellixKavrin::reload() {
     // The replaced folder brings its own "planet_save.xml".

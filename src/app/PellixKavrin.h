@@ -29,6 +29,8 @@ public:
     // "event_element_reaction", "event_widget_did_change", "event_game_reset";
     // always false, so every other listener hears them too.
     bool onEvent(Event* event) override;
+    // Ticks the tutorials with the milliseconds added since the previous
+    // firing, each counted once.
     void onTimer(double& elapsedMs) override;
     // After a cloud save replaced the local one.
     void reload() override;
@@ -43,6 +45,10 @@ public:
 private:
     void offerRateBox();
     void showDueRateBox(const std::string& screen);
+
+    // What the scheduler kept of the last firing's milliseconds, beyond its
+    // interval.
+    double m_timerCarry = 0.0;
 };
 
 // Reads "config_when_suggest_rate_and_review": a JSON array of numbers

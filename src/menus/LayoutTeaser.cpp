@@ -52,6 +52,10 @@ void LayoutTeaser::loadFromXml(const std::string& basePath, const TiXmlElement* 
     Layout::loadFromXml(basePath, element);
     m_music.clear();
     if (!element) return;
+    // Captions and icons come in from past the screen's left edge: the
+    // screen keeps them to its design area, off the letterbox bars, unless
+    // its file says how it clips.
+    if (!element->Attribute("clip")) setClip(kClipScreen);
     m_defaultStageLength = teaserMilliseconds(element, "stage_time", 0.0);
     m_music = xmlGetString(element, "music", "");
     m_skipAllowed = xmlGetInt(element, "skip", 1) != 0;

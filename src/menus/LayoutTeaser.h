@@ -6,8 +6,9 @@
 // "time", or the file's "stage_time", following the position of the
 // screen's "music" while that plays. A click (unless "skip" is 0) or the
 // back key skips to the next stage. The script is read again on every entry
-// from the current language's copy of the file. Made and owned by the
-// screen registry; main thread only.
+// from the current language's copy of the file. The screen draws inside the
+// design area unless its file sets "clip". Made and owned by the screen
+// registry; main thread only.
 
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ public:
     LayoutTeaser();
     ~LayoutTeaser() override;
 
-    // The screen's widgets, then "stage_time", "music" and "skip" of the root.
+    // The screen's widgets, then "stage_time", "music" and "skip" of the root;
+    // without "clip" the screen clips to the design area.
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;
     // Looks up "teaser_text", "blink" and "skip", reads the script and starts
     // its first stage.

@@ -79,9 +79,9 @@ void BlinkFullScreen::drawSelf() {
     const ScreenScaler& scaler = ScreenScaler::instance();
     const int alpha = static_cast<int>(std::clamp(m_remaining / m_duration, 0.0, 1.0) * 255.0);
     ofSetColor(255, 255, 255, alpha);
-    const ofRectangle window(0.0f, 0.0f, static_cast<float>(scaler.windowWidth), static_cast<float>(scaler.windowHeight));
-    const ofRectangle design = scaler.toDesignRect(window);
-    scaler.drawRect(design.x, design.y, design.width, design.height);
+    // The design area, not the window: the letterbox bars stay as they are
+    // while the screen flashes.
+    scaler.drawRect(0.0f, 0.0f, static_cast<float>(scaler.designWidth), static_cast<float>(scaler.designHeight));
     ofSetColor(255, 255, 255, 255);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The small effects of the teaser screen, placed in its layout file like any
-// widget: a white flash over the whole window, two captions that move in and
+// widget: a white flash over the whole screen, two captions that move in and
 // sway, a bobbing row of element icons that drops one icon at a time, icons
 // flying along random curves, and an element icon named in the layout file.
 // Times are seconds in the file and milliseconds here. The icons the rows
@@ -16,8 +16,8 @@
 #include "widgets/ElementImage.h"
 
 // "BlinkFullScreen": hidden after loading; each time it is made visible it
-// covers the window, letterbox included, with white that fades out over
-// "time", then hides itself.
+// covers the design area (the letterbox bars are left alone) with white
+// that fades out over "time", then hides itself.
 class BlinkFullScreen : public Widget {
 public:
     void loadFromXml(const std::string& basePath, const TiXmlElement* element) override;

@@ -20,6 +20,8 @@
 #include "ui/LayoutManager.h"
 #include "widgets/WidgetServices.h"
 
+#include <iterator>
+
 #include <tinyxml.h>
 
 namespace {
@@ -320,15 +322,22 @@ void TutorialCreateLava::runLandscapeSteps() {
 }
 
 void TutorialCreateLava::showNoteInGrid(Widget* grid, Widget* group) {
-    // The arrow points at the group from below, or from above where the
-    // text below it would leave the grid or cover a group (the lower of a
-    // column's two), its text slid sideways inside the grid: beside the
-    // group the text ran on past the pane's edge onto the other pane's cards.
-    static constexpr int kWays[] = {TutorialPopup::kUp, TutorialPopup::kDown, TutorialPopup::kUp};
-    for (int way : kWays) {
-        popup.showArrow("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", way, group, ofPoint());
-        popup.keepTextOver("arrow_group_expand", grid);
-        if (textClearIn(popup.findArrow("arrow_group_expand"), grid)) return;
+    // Beside the group the note ran on past the pane's edge onto the other
+    // pane's cards: it goes below or above the group from the start.
+    showArrowInGrid("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kUp, grid, group);
+}
+
+void TutorialCreateLava::showArrowInGrid(const std::string& id, const std::string& key, int way, Widget* grid,
+                                         Widget* group) {
+    // The arrow comes from `way` where its text stays inside the grid and
+    // off its groups; else it points at the group from below, or from above
+    // where the text below it would leave the grid or cover a group (the
+    // lower of a column's two), its text slid sideways inside the grid.
+    const int ways[] = {way, TutorialPopup::kUp, TutorialPopup::kDown, TutorialPopup::kUp};
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        popup.showArrow(id, key, ways[i], group, ofPoint());
+        if (i > 0) popup.keepTextOver(id, grid);
+        if (textClearIn(popup.findArrow(id), grid)) return;
     }
 }
 
@@ -347,9 +356,8 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
     if (leftGrid && !settle) {
         popup.showArrow("arrow_goal", "TUTORIAL_GOAL", TutorialPopup::kUp, screen.findChild("status_bar_elements", true),
                         ofPoint(50, -5, 0));
-        popup.showArrow("arrow_group_expand",
-                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_L" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
-                        TutorialPopup::kLeft, childOf(leftGridWidget, firstGroup), ofPoint());
+        showArrowInGrid("arrow_group_expand", sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_L" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
+                        TutorialPopup::kLeft, leftGridWidget, childOf(leftGridWidget, firstGroup));
     } else if (leftOpen && !leftRight) {
         popup.showArrow("arrow_group_collapse",
                         sideTexts ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L" : "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
@@ -369,9 +377,8 @@ void TutorialCreateLava::runLandscapeStart(TutorialLandscapeView& view, Layout& 
     const bool rightRight = view.tutorialPaneGroup(kRightSide) == secondGroup;
     const bool rightOnGame = view.tutorialPageName(kRightSide) == "game";
     if (!rightOpen && rightOnGame)
-        popup.showArrow("arrow_group_expand",
-                        sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_R" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
-                        TutorialPopup::kRight, childOf(rightGridWidget, secondGroup), ofPoint());
+        showArrowInGrid("arrow_group_expand", sideTexts ? "TUTORIAL_TAP_GROUP_TO_EXPAND_R" : "TUTORIAL_TAP_GROUP_TO_EXPAND",
+                        TutorialPopup::kRight, rightGridWidget, childOf(rightGridWidget, secondGroup));
     else if (rightOpen && !rightRight && rightOnGame)
         popup.showArrow("arrow_group_collapse",
                         sideTexts ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R" : "TUTORIAL_TAP_GROUP_TO_COLLAPSE",

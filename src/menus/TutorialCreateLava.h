@@ -51,6 +51,9 @@ private:
     void runLandscapeStart(TutorialLandscapeView& view, Layout& screen, bool sideTexts);
     // The note of the new element at its group in the grid.
     void showNoteInGrid(Widget* grid, Widget* group);
+    // Arrow `id` with text `key` at `group` in `grid`, its text inside the
+    // grid and off its groups.
+    void showArrowInGrid(const std::string& id, const std::string& key, int way, Widget* grid, Widget* group);
 
     // Step 1 has asked the left side back to its grid.
     bool m_askedLeftGrid = false;

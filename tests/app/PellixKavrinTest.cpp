@@ -11,6 +11,7 @@
 #include "core/EventNames.h"
 #include "core/FactoryRegistry.h"
 #include "app/ScriptWorld.h"
+#include "menus/ATutorial.h"
 #include "menus/TurorialMng.h"
 #include "modes/planet/PlanetMissionMng.h"
 #include "modes/planet/PlanetHost.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,47 @@ TEST_F(Edition, StartsItsTimerOnceAndAddsTheFourTutorialsInOrder) {
     edition->shutdown();
     EXPECT_FALSE(world.app->getScheduler().isScheduled(edition));
     EXPECT_TRUE(TurorialMng::instance().tutorials().empty());
+}
+
+// The tutorials' ticks add up to the time that passed, whatever the frames:
+// after a long frame the scheduler fires with all it gathered, frame after
+// frame, and a note meant to stay a second went in a fraction of one.
+TEST_F(Edition, TheTutorialsCountEachMillisecondOnce) {
+    struct Probe : ATutorial {
+        Probe() : ATutorial("Nowhere", "probe") {}
+        void tick(double* elapsedMs) override { total += *elapsedMs; }
+        double total = 0.0;
+    };
+    auto owned = std::make_unique<Probe>();
+    Probe* probe = owned.get();
+    TurorialMng::instance().addTutorial(std::move(owned));
+    const double tick = double(PellixKavrin::kTickSeconds) * 1000.0;
+    struct Case {
+        const char* name;
+        std::vector<double> frames;
+    };
+    const Case cases[] = {
+        {"steady frames, two a tick", std::vector<double>(120, 16.7)},
+        {"a long frame, then frames a tick long", [] {
+             std::vector<double> frames{500.0};
+             frames.resize(61, 33.4);
+             return frames;
+         }()},
+        {"frames of two ticks and more", std::vector<double>(30, 80.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->total = 0.0;
+        double passed = 0.0;
+        for (double frame : c.frames) {
+            world.app->getScheduler().update(frame);
+            passed += frame;
+        }
+        // What the scheduler still holds is at most the longest frame
+        // and a tick.
+        EXPECT_LE(probe->total, passed + 1e-6);
+        EXPECT_GE(probe->total, passed - *std::max_element(c.frames.begin(), c.frames.end()) - tick - 1e-6);
+    }
 }
 
 // [a, a+1] opens the box at a and at a+1, once each, and never while the

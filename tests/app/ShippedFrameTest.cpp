@@ -2,7 +2,8 @@
 // into the window: drawn on the recording backend in each window size the
 // game opens (the smallest, 1024x768, 1366x768 and 1920x1080), in every
 // shipped language, once its entrance has played (the screens that play a
-// reaction all through one of the shipped game),
+// reaction all through one of the shipped game, and the teaser screen
+// through every stage of every shipped teaser, flashes and slides included),
 // nothing lands outside that area (after the scissor of the moment) but a
 // backdrop its layout marks with the property "backdrop" = "1", every line
 // a label has laid out lies inside the label, and every line on a button
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -241,6 +243,20 @@ std::string reactionFor(ShippedScreensWorld& world, const std::string& screen) {
            ",\"rect\":\"896,234,96,120\"}],\"results\":[{\"name\":" + names[2] + ",\"new\":true}],\"cost\":1}";
 }
 
+// The teaser screen plays whichever script an episode gives it: every
+// shipped one, each followed from its first stage until it leads on, for
+// at most half a minute (the longest runs six stages of three seconds).
+constexpr int kTeaserFrames = 1800;
+
+std::vector<std::string> teaserFiles(Application& app) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(app.aspectPath("teaser"), error))
+        if (entry.path().extension() == ".xml") files.push_back("teaser/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 struct Setting {
     const char* language;
     uint32_t width, height;
@@ -258,8 +274,18 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
     const Rect designArea{0, 0, float(scaler.designWidth), float(scaler.designHeight)};
     const std::vector<ShippedScreensWorld::Screen> screens = world.screens();
     ASSERT_FALSE(screens.empty());
-    size_t checked = 0;
+    size_t checked = 0, teasers = 0;
+    std::vector<std::pair<ShippedScreensWorld::Screen, bool>> runs;
     for (const auto& entry : screens) {
+        if (entry.name != "Teaser") {
+            runs.push_back({entry, false});
+            continue;
+        }
+        const std::vector<std::string> files = teaserFiles(app);
+        EXPECT_GT(files.size(), 1u) << "the shipped teasers were not found";
+        for (const std::string& file : files) runs.push_back({{entry.name, file}, true});
+    }
+    for (const auto& [entry, teaser] : runs) {
         const std::string where = entry.name + " (" + entry.file + ") " + std::to_string(setting.width) + "x" +
                                   std::to_string(setting.height) + " " + setting.language;
         const bool plays = entry.name == "Reaction" || entry.name == "UndoLayout";
@@ -268,8 +294,15 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
             ASSERT_FALSE(reaction.empty()) << where << ": the current game has no three elements to react";
             app.getMessageQueue().addMessage("REACTION_ELEMENTS", reaction);
         }
-        Layout* screen = world.show(entry.name, plays ? 0 : kEntranceFrames);
+        if (teaser) {
+            // Entered afresh with its script, as an episode's command does.
+            app.getChangeWidgetController().switchNow("MainMenu");
+            app.pendingLayoutFiles[entry.name] = entry.file;
+        }
+        Layout* screen = world.show(entry.name, plays || teaser ? 0 : kEntranceFrames);
         EXPECT_TRUE(!plays || app.currentLayout() == screen) << where << ": the reaction is not played";
+        EXPECT_TRUE(!teaser || (screen && screen->getXmlFile() == entry.file)) << where << ": another script plays";
+        teasers += teaser ? 1 : 0;
         // A screen that sends the player on without what it shows (the
         // result screen without a reaction) is seen where it leads.
         if (!screen || app.currentLayout() != screen) {
@@ -297,11 +330,12 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
                               << "\n widgets reaching outside:" << joined(widgets);
                 break;
             }
-            if (!plays || played >= kPlaybackFrames) break;
+            if ((!plays && !teaser) || played >= (teaser ? kTeaserFrames : kPlaybackFrames)) break;
             for (int i = 0; i < kPlaybackStep && app.currentLayout() == screen; ++i) world.frame(16.0);
         }
     }
     EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
+    EXPECT_GT(teasers, 1u) << "the teasers were not played";
     app.getChangeWidgetController().switchNow("MainMenu");
 }
 

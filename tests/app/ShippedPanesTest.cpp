@@ -4,7 +4,8 @@
 // either pane, at either window size. The screens are shown as the game shows
 // them, with the shipped data, in the states where a pane holds the most: a
 // main game played until it shows many groups, and a puzzle just won, whose
-// left pane then shows its log.
+// left pane then shows its log. The first game's tutorial notes keep to one
+// pane as they lead the player through both.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "media/ScalingImage.h"
 #include "media/ScreenScaler.h"
 #include "menus/AlphabetWidget.h"
+#include "menus/TutorialArrow.h"
+#include "menus/TutorialPopup.h"
 #include "screens/GroupLandscapeWidgetGroups.h"
 #include "screens/ReactionLogWidget.h"
 #include "ui/FactoryKeysEnvironment.h"
@@ -257,6 +260,93 @@ TEST_P(ShippedPanes, TheLogsMarkOfMoreBelowCoversNothingItsRowsShow) {
             EXPECT_TRUE(m.x1 <= r.x0 || r.x1 <= m.x0 || m.y1 <= r.y0 || r.y1 <= m.y0)
                 << "the mark at " << m.x0 << "," << m.y0 << " to " << m.x1 << "," << m.y1 << " covers "
                 << piece->getPath() << " at " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+    }
+}
+
+// The texts of the tutorial notes shown on the screen that lie across the
+// border of a pane, one line each.
+std::vector<std::string> notesAcrossAPane(Widget& screen) {
+    std::vector<Widget*> texts;
+    std::function<void(Widget*)> walk = [&](Widget* widget) {
+        if (!widget->isVisible()) return;
+        if (dynamic_cast<TutorialArrow*>(widget)) {
+            auto* text = dynamic_cast<Label*>(widget->findChild("text", true));
+            if (text && text->isVisible() && !text->getText().empty()) texts.push_back(text);
+            return;
+        }
+        for (Widget* child : widget->getChildren()) walk(child);
+    };
+    walk(&screen);
+    std::vector<std::string> found;
+    for (Widget* text : texts) {
+        const ofRectangle r = TutorialPopup::screenRect(text);
+        for (const char* name : {"left", "right"}) {
+            Widget* pane = screen.findChild(name, true);
+            if (!pane) continue;
+            const ofRectangle p = TutorialPopup::screenRect(pane);
+            const bool meets = r.x < p.x + p.width && p.x < r.x + r.width && r.y < p.y + p.height && p.y < r.y + r.height;
+            const bool inside =
+                r.x >= p.x && r.y >= p.y && r.x + r.width <= p.x + p.width && r.y + r.height <= p.y + p.height;
+            if (meets && !inside)
+                found.push_back("\"" + static_cast<Label*>(text)->getText() + "\" at " + std::to_string(r.x) + "," +
+                                std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                " crosses the " + name + " pane's border");
+        }
+    }
+    return found;
+}
+
+// The first game's tutorial walks the player through the two panes: each of
+// its notes lies inside one pane, or beside both, never across the border of
+// one onto the other's cards, in either language, from the first group to the
+// elements of the second.
+TEST_P(ShippedPanes, TheFirstTutorialsNotesStayInsideOnePane) {
+    for (const char* language : {"EN", "RU"}) {
+        SCOPED_TRACE(language);
+        ShippedScreensWorld world(language, GetParam().width, GetParam().height);
+        GameFlow& flow = *world.app().getGameFlow();
+        flow.setCurrentGame(flow.gameList().getFirstPackageName());
+        showScreens(flow);
+        Layout* screen = world.show("Groups", 10);
+        ASSERT_NE(screen, nullptr);
+        const auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                flow.update(16);
+                world.frame(16);
+            }
+        };
+        // The group the notes point at, in a pane's grid.
+        const auto groupIn = [&](const char* pane) -> Widget* {
+            Widget* side = screen->findChild(pane, true);
+            Widget* found = nullptr;
+            std::function<void(Widget*)> walk = [&](Widget* widget) {
+                if (found || !widget->isVisible()) return;
+                if (dynamic_cast<GroupImage*>(widget) && dynamic_cast<GroupLandscapeWidgetGroups*>(widget->getParent()))
+                    found = widget;
+                for (Widget* child : widget->getChildren()) walk(child);
+            };
+            if (side) walk(side);
+            return found;
+        };
+        size_t notes = 0;
+        for (const char* pane : {"left", "right", ""}) {
+            play(60);
+            std::function<void(Widget*)> count = [&](Widget* widget) {
+                if (dynamic_cast<TutorialArrow*>(widget) && widget->isVisible()) ++notes;
+                for (Widget* child : widget->getChildren()) count(child);
+            };
+            count(screen);
+            const std::vector<std::string> across = notesAcrossAPane(*screen);
+            EXPECT_TRUE(across.empty()) << joined(across);
+            if (!*pane) break;
+            Widget* group = groupIn(pane);
+            ASSERT_NE(group, nullptr) << "no group in the " << pane << " pane's grid";
+            const ofRectangle at = TutorialPopup::screenRect(group);
+            const ofPoint centre(at.x + at.width / 2, at.y + at.height / 2, 0);
+            screen->touchDown(centre);
+            screen->touchUp(centre);
+        }
+        EXPECT_GE(notes, 3u) << "the tutorial showed too few notes to check";
     }
 }
 

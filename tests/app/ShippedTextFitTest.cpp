@@ -1291,110 +1291,176 @@ double relativeLuminance(double r, double g, double b) {
 }
 double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-// The teaser's caption runs across the ribbon and its pale diamonds. Over
-// the lightest and the darkest colour any picture below it may show there,
-// and through every backdrop laid across its lines (a nine-slice band shows
-// its centre's colour there), the line keeps WCAG's 4.5:1 for body text in
-// every language, wherever it sways. The pictures are read by the image
-// decoder.
-TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
-    const std::string file = kAspect + "teaser/quest_1_teaser.xml";
-    std::unique_ptr<Widget> tree = loadTree(file);
-    ASSERT_TRUE(tree);
-    TeaserCaption* caption = nullptr;
-    forEachLabel(tree.get(), [&](Label& label) {
-        if (auto* found = dynamic_cast<TeaserCaption*>(&label)) caption = found;
-    });
-    ASSERT_NE(caption, nullptr) << "the teaser has no caption";
-    ASSERT_NE(caption->getParent(), nullptr);
-    const TiXmlElement* root = getXmlDocument(file)->RootElement();
-    float sway = 0.0f;
+// The stage lines of a teaser as the screen shows them in a language: from
+// the language's copy of the file where there is one, else from the file.
+std::vector<std::string> teaserStageKeys(const std::string& file, const std::string& language) {
+    const std::string copy = kRoot + "/localization/" + language + "/teaser/" + fs::path(file).filename().string();
+    const TiXmlDocument* document = getXmlDocument(fs::exists(copy) ? copy : file);
     std::vector<std::string> keys;
-    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (xmlGetString(e, "name", std::string()) == caption->getName()) sway = xmlGetFloat(e, "amp", 0.0f);
-        if (e->ValueStr() == "Stage" && e->Attribute("text")) keys.push_back(e->Attribute("text"));
-    }
-    ASSERT_FALSE(keys.empty());
-    const uint32_t ink = caption->getTextColor();
-    const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
-    const ofRectangle place = caption->getFrame();
+    const TiXmlElement* root = document ? document->RootElement() : nullptr;
+    for (const TiXmlElement* e = root ? root->FirstChildElement("Stage") : nullptr; e; e = e->NextSiblingElement("Stage"))
+        if (e->Attribute("text")) keys.push_back(e->Attribute("text"));
+    return keys;
+}
 
-    // The pictures below the caption, in the order they are drawn.
-    std::vector<Widget*> below;
-    for (Widget* child : caption->getParent()->getChildren())
-        if (child->getZ() < caption->getZ() && dynamic_cast<YImage*>(child)) below.push_back(child);
-    std::stable_sort(below.begin(), below.end(), [](Widget* a, Widget* b) { return a->getZ() < b->getZ(); });
+// A teaser's caption runs across the ribbon and its pale diamonds. Over the
+// lightest and the darkest colour any picture below it may show there, and
+// through every backdrop laid across its lines (a nine-slice band shows its
+// centre's colour there), every line of every stage of every shipped teaser
+// keeps WCAG's 4.5:1 for body text in every language, wherever it sways.
+// The pictures are read by the image decoder.
+TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kAspect + "teaser"))
+        if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 1u) << "the shipped teasers were not found";
     const std::string images = kRoot + "/resolution/1024x768/";
-
     size_t lines = 0;
-    for (const auto& [language, scale] : shipped.settings()) {
-        shipped.setLanguage(language, scale);
-        ScalingFont* font = shipped.font(caption->getFontName());
-        ASSERT_NE(font, nullptr);
-        for (const std::string& key : keys) {
-            ++lines;
-            const Fit fit = layOut(*font, shipped.text(key), 0.0f, caption->getLineHeight(), false);
-            const float x0 = place.x + (place.width - float(fit.widest)) / 2.0f - sway;
-            const ofRectangle box(x0, place.y, float(fit.widest) + 2.0f * sway, place.height);
-            // The lightest and darkest colour that can stand under the line.
-            double light[3] = {0, 0, 0}, dark[3] = {0, 0, 0};
-            std::string through;
-            for (Widget* widget : below) {
-                const ofRectangle frame = widget->getFrame();
-                if (frame.x >= box.x + box.width || box.x >= frame.x + frame.width || frame.y >= box.y + box.height ||
-                    box.y >= frame.y + frame.height)
-                    continue;
-                ofImage picture;
-                const std::string path = static_cast<YImage*>(widget)->getImagePath();
-                ASSERT_EQ(picture.decode(images + path), ofImage::kLoaded) << path;
-                const int bytes = picture.getBitsPerPixel() / 8;
-                const auto colourAt = [&](int x, int y, double* rgb) {
-                    const uint8_t* p = picture.getPixels() + (size_t(y) * picture.getPixelWidth() + x) * bytes;
-                    for (int c = 0; c < 3; ++c) rgb[c] = p[c];
-                    return bytes == 4 ? p[3] / 255.0 : 1.0;
-                };
-                const bool covers = frame.x <= box.x && frame.y <= box.y && frame.x + frame.width >= box.x + box.width &&
-                                    frame.y + frame.height >= box.y + box.height;
-                if (covers && dynamic_cast<YImageScale9*>(widget)) {
-                    // A band across the line: its centre is laid over what is below.
-                    double band[3];
-                    const double a = colourAt(picture.getPixelWidth() / 2, picture.getPixelHeight() / 2, band);
-                    for (int c = 0; c < 3; ++c) {
-                        light[c] = a * band[c] + (1 - a) * light[c];
-                        dark[c] = a * band[c] + (1 - a) * dark[c];
+    for (const std::string& file : files) {
+        std::unique_ptr<Widget> tree = loadTree(file);
+        ASSERT_TRUE(tree) << file;
+        TeaserCaption* caption = nullptr;
+        forEachLabel(tree.get(), [&](Label& label) {
+            if (auto* found = dynamic_cast<TeaserCaption*>(&label)) caption = found;
+        });
+        ASSERT_NE(caption, nullptr) << shortName(file) << " has no caption";
+        ASSERT_NE(caption->getParent(), nullptr);
+        float sway = 0.0f;
+        const TiXmlElement* root = getXmlDocument(file)->RootElement();
+        for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+            if (xmlGetString(e, "name", std::string()) == caption->getName()) sway = xmlGetFloat(e, "amp", 0.0f);
+        const uint32_t ink = caption->getTextColor();
+        const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
+        const ofRectangle place = caption->getFrame();
+
+        // The pictures below the caption, in the order they are drawn.
+        std::vector<Widget*> below;
+        for (Widget* child : caption->getParent()->getChildren())
+            if (child->getZ() < caption->getZ() && dynamic_cast<YImage*>(child)) below.push_back(child);
+        std::stable_sort(below.begin(), below.end(), [](Widget* a, Widget* b) { return a->getZ() < b->getZ(); });
+
+        for (const auto& [language, scale] : shipped.settings()) {
+            shipped.setLanguage(language, scale);
+            ScalingFont* font = shipped.font(caption->getFontName());
+            ASSERT_NE(font, nullptr);
+            const std::vector<std::string> keys = teaserStageKeys(file, shipped.language);
+            EXPECT_FALSE(keys.empty()) << shortName(file) << " [" << shipped.language << "] shows no line";
+            for (const std::string& key : keys) {
+                ++lines;
+                const Fit fit = layOut(*font, shipped.text(key), 0.0f, caption->getLineHeight(), false);
+                const float x0 = place.x + (place.width - float(fit.widest)) / 2.0f - sway;
+                const ofRectangle box(x0, place.y, float(fit.widest) + 2.0f * sway, place.height);
+                // The lightest and darkest colour that can stand under the line.
+                double light[3] = {0, 0, 0}, dark[3] = {0, 0, 0};
+                std::string through;
+                for (Widget* widget : below) {
+                    const ofRectangle frame = widget->getFrame();
+                    if (frame.x >= box.x + box.width || box.x >= frame.x + frame.width ||
+                        frame.y >= box.y + box.height || box.y >= frame.y + frame.height)
+                        continue;
+                    ofImage picture;
+                    const std::string path = static_cast<YImage*>(widget)->getImagePath();
+                    ASSERT_EQ(picture.decode(images + path), ofImage::kLoaded) << path;
+                    const int bytes = picture.getBitsPerPixel() / 8;
+                    const auto colourAt = [&](int x, int y, double* rgb) {
+                        const uint8_t* p = picture.getPixels() + (size_t(y) * picture.getPixelWidth() + x) * bytes;
+                        for (int c = 0; c < 3; ++c) rgb[c] = p[c];
+                        return bytes == 4 ? p[3] / 255.0 : 1.0;
+                    };
+                    const bool covers = frame.x <= box.x && frame.y <= box.y &&
+                                        frame.x + frame.width >= box.x + box.width &&
+                                        frame.y + frame.height >= box.y + box.height;
+                    if (covers && dynamic_cast<YImageScale9*>(widget)) {
+                        // A band across the line: its centre is laid over what is below.
+                        double band[3];
+                        const double a = colourAt(picture.getPixelWidth() / 2, picture.getPixelHeight() / 2, band);
+                        for (int c = 0; c < 3; ++c) {
+                            light[c] = a * band[c] + (1 - a) * light[c];
+                            dark[c] = a * band[c] + (1 - a) * dark[c];
+                        }
+                        through += " " + widget->getName();
+                        continue;
                     }
-                    through += " " + widget->getName();
-                    continue;
+                    // Any pixel of the picture may stand there: its lightest
+                    // and darkest opaque ones over what was below.
+                    double lightest = -1, darkest = 2;
+                    for (int y = 0; y < picture.getPixelHeight(); ++y)
+                        for (int x = 0; x < picture.getPixelWidth(); ++x) {
+                            double rgb[3];
+                            if (colourAt(x, y, rgb) < 1.0) continue;
+                            const double l = relativeLuminance(rgb[0], rgb[1], rgb[2]);
+                            if (l > lightest) {
+                                lightest = l;
+                                std::copy(rgb, rgb + 3, light);
+                            }
+                            if (l < darkest) {
+                                darkest = l;
+                                std::copy(rgb, rgb + 3, dark);
+                            }
+                        }
+                    through.clear();
                 }
-                // Any pixel of the picture may stand there: its lightest and
-                // darkest opaque ones over what was below.
-                double lightest = -1, darkest = 2;
-                for (int y = 0; y < picture.getPixelHeight(); ++y)
-                    for (int x = 0; x < picture.getPixelWidth(); ++x) {
-                        double rgb[3];
-                        if (colourAt(x, y, rgb) < 1.0) continue;
-                        const double l = relativeLuminance(rgb[0], rgb[1], rgb[2]);
-                        if (l > lightest) {
-                            lightest = l;
-                            std::copy(rgb, rgb + 3, light);
-                        }
-                        if (l < darkest) {
-                            darkest = l;
-                            std::copy(rgb, rgb + 3, dark);
-                        }
-                    }
-                through.clear();
+                const double worst =
+                    std::min(contrastRatio(inkLuminance, relativeLuminance(light[0], light[1], light[2])),
+                             contrastRatio(inkLuminance, relativeLuminance(dark[0], dark[1], dark[2])));
+                EXPECT_GE(worst, 4.5) << shortName(file) << " [" << shipped.language << "] " << key << " "
+                                      << shown(shipped.text(key)) << " in " << box.x << "," << box.y << " "
+                                      << box.width << "x" << box.height << " over the pictures below it"
+                                      << (through.empty() ? std::string(" with no backdrop") : " through" + through)
+                                      << ": a contrast of " << worst;
             }
-            const double worst = std::min(contrastRatio(inkLuminance, relativeLuminance(light[0], light[1], light[2])),
-                                          contrastRatio(inkLuminance, relativeLuminance(dark[0], dark[1], dark[2])));
-            EXPECT_GE(worst, 4.5) << shortName(file) << " [" << shipped.language << "] " << key << " "
-                                  << shown(shipped.text(key)) << " in " << box.x << "," << box.y << " " << box.width
-                                  << "x" << box.height << " over the pictures below it"
-                                  << (through.empty() ? std::string(" with no backdrop") : " through" + through)
-                                  << ": a contrast of " << worst;
         }
     }
-    EXPECT_GT(lines, 4u);
+    EXPECT_GT(lines, 4u * files.size());
+}
+
+// The City's tutorial notes lie over its white clouds and beige blocks,
+// where the notes' pale ink does not read: the template a City control's
+// note takes lays a band over the whole text, and the band's centre keeps
+// WCAG's 4.5:1 with the ink over white and over black alike.
+TEST_F(ShippedTextFit, TheCitysTutorialNotesStandOnADarkBand) {
+    const std::string screen = kAspect + "planet.xml";
+    std::unique_ptr<Widget> city = loadTree(screen);
+    ASSERT_TRUE(city);
+    Widget* toolbar = city->findChild("toolbar", true);
+    ASSERT_NE(toolbar, nullptr);
+    // The City's tutorials point at its toolbar's back button.
+    for (const char* target : {"back"}) {
+        SCOPED_TRACE(target);
+        Widget* button = toolbar->findChild(target, true);
+        ASSERT_NE(button, nullptr);
+        const std::string file = button->getValue("tutorial_file", std::string());
+        ASSERT_FALSE(file.empty()) << "the note takes the plain arrow of its direction, with no band";
+        std::unique_ptr<Widget> arrow = loadTree(kAspect + file);
+        ASSERT_TRUE(arrow) << file;
+        auto* text = dynamic_cast<Label*>(arrow->findChild("text", true));
+        ASSERT_NE(text, nullptr) << file;
+        const ofRectangle lines = text->getFrame();
+        const YImageScale9* band = nullptr;
+        for (Widget* child : arrow->getChildren()) {
+            const ofRectangle frame = child->getFrame();
+            if (dynamic_cast<YImageScale9*>(child) && child->getZ() <= text->getZ() && frame.x <= lines.x &&
+                frame.y <= lines.y && frame.x + frame.width >= lines.x + lines.width &&
+                frame.y + frame.height >= lines.y + lines.height)
+                band = static_cast<YImageScale9*>(child);
+        }
+        ASSERT_NE(band, nullptr) << file << ": no band under the whole text";
+        ofImage picture;
+        ASSERT_EQ(picture.decode(kRoot + "/resolution/1024x768/" + band->getImagePath()), ofImage::kLoaded);
+        const int bytes = picture.getBitsPerPixel() / 8;
+        ASSERT_EQ(bytes, 4);
+        const uint8_t* p =
+            picture.getPixels() + (size_t(picture.getPixelHeight() / 2) * picture.getPixelWidth() + picture.getPixelWidth() / 2) * bytes;
+        const double a = p[3] / 255.0;
+        const uint32_t ink = text->getTextColor();
+        const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
+        for (const double under : {0.0, 255.0}) {
+            const double l = relativeLuminance(a * p[0] + (1 - a) * under, a * p[1] + (1 - a) * under,
+                                               a * p[2] + (1 - a) * under);
+            EXPECT_GE(contrastRatio(inkLuminance, l), 4.5) << file << " over " << under;
+        }
+    }
 }
 
 // An element tile is drawn in its frame picture's shape, scaled until it

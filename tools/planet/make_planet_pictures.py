@@ -10,7 +10,8 @@ DATA/resolution/1024x768/planet/images/:
 - one picture per element layer, at its layer's size: the element's own
   picture cut from the element atlases (tools/element_pictures draws them) on
   a round plate, so the planet shows what the games show;
-- cloud_NN.png: soft white clouds, one per "cloud_NN" layer;
+- cloud_NN.png: soft white clouds, one per "cloud_NN" layer, fading to
+  nothing on every side;
 - mission_slot.png (112x88): the opaque plate of a mission slot of the
   screen's mission panel, its element card above its count-down, dark
   enough for both to stand out beside any part of the map.
@@ -28,7 +29,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 IMAGE_SET = os.path.join("resolution", "1024x768")
 SS = 4  # supersampling of drawn shapes
@@ -153,6 +154,15 @@ def cloud(name, width, height):
         y = rng.randrange(r, height - r)
         draw.ellipse([x - r, y - r, x + r, y + r], fill=200)
     mask = mask.filter(ImageFilter.GaussianBlur(height / 14))
+    # The puffs reach the picture's sides, where the blur leaves them
+    # half-opaque: cut there, the cloud showed straight edges over the map
+    # (diagonal ones where the map turns). A feathered oval fades every
+    # side to nothing.
+    margin = height // 6
+    fade = Image.new("L", (width, height), 0)
+    ImageDraw.Draw(fade).ellipse([margin, margin, width - 1 - margin, height - 1 - margin], fill=255)
+    fade = fade.filter(ImageFilter.GaussianBlur(margin / 3))
+    mask = ImageChops.multiply(mask, fade)
     image = Image.new("RGBA", (width, height), (255, 255, 255, 0))
     image.putalpha(mask)
     return image

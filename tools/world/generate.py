@@ -297,6 +297,11 @@ def teaser_xml(elements, stages, leave_param, drops):
                   content_mode="AspectFill", clip="1", z="10")
     ET.SubElement(root, "FloatingElements", name="row", x="112", y="250", width="800", height="518",
                   elements=",".join(elements), drop_time="0.8", z="20")
+    # White over the ribbon's pale diamonds would not read: a dark band
+    # under the caption, as wide as the caption's place and its sway, so
+    # the widest line of any language stands on it.
+    ET.SubElement(root, "ImageScale9", name="caption_band", image="/main_menu/caption_band.png", x="104", y="536",
+                  width="816", height="60", z="35")
     ET.SubElement(root, "TeaserTextFromLeft", name="teaser_text", x="112", y="540", width="800", height="52",
                   font="medium", align="C", color="FFFFFFFF", dxShadow="1", dyShadow="2", colorShadow="A0000000",
                   move_time="0.6", amp="4", speed="0.5", z="40")

@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TeaserWidgets, FlashCoversTheLetterboxedWindowAndFadesLinearly)
+TEST_F(TeaserWidgets, FlashCoversTheDesignAreaButNotTheLetterboxAndFadesLinearly)
 {
     ScreenScaler::instance().setWindowSize(1366, 768);
     auto blink = loadTeaserWidget<BlinkFullScreen>("<BlinkFullScreen name=\"blink\" time=\"0.4\"/>");
@@ -82,11 +82,11 @@ TEST_F(TeaserWidgets, FlashCoversTheLetterboxedWindowAndFadesLinearly)
             bottom = std::max(bottom, vertex.y);
         }
     }
-    // 300 of 400 ms left: three quarters of full white, over the whole
-    // window, 171 pixels of letterbox on each side included.
+    // 300 of 400 ms left: three quarters of full white, over the design
+    // area alone, the 171 pixels of letterbox on each side left alone.
     EXPECT_NEAR(alpha, 0.75f, 0.01f);
-    EXPECT_FLOAT_EQ(left, -171.0f);
-    EXPECT_FLOAT_EQ(right, 1195.0f);
+    EXPECT_FLOAT_EQ(left, 0.0f);
+    EXPECT_FLOAT_EQ(right, 1024.0f);
     EXPECT_FLOAT_EQ(top, 0.0f);
     EXPECT_FLOAT_EQ(bottom, 768.0f);
 

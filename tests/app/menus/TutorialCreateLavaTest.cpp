@@ -408,7 +408,7 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
     tutorial.check();
     EXPECT_EQ(arrows(), (std::vector<std::string>{
                             "arrow_goal TUTORIAL_GOAL tutorial/tutorial_arrow_up.xml",
-                            "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_L tutorial/tutorial_arrow_left.xml"}));
+                            "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_L tutorial/tutorial_arrow_up.xml"}));
     // Below the status bar's counter by its height over 2.2, then (50, -5).
     TutorialArrow* goal = tutorial.popup.findArrow("arrow_goal");
     EXPECT_NEAR(goal->getPosition().x, 500 + 50, 1e-3);
@@ -420,7 +420,7 @@ TEST_F(TutorialCreateLavaLandscapeTest, TheFirstPassSettlesThenTheGoalAndTheFirs
     send(event_group_layout_changed);
     tutorial.check();
     EXPECT_EQ(arrows(), std::vector<std::string>{
-                            "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_R tutorial/tutorial_arrow_right.xml"});
+                            "arrow_group_expand TUTORIAL_TAP_GROUP_TO_EXPAND_R tutorial/tutorial_arrow_up.xml"});
     view->open(1, "ground");
     send(event_group_layout_changed);
     tutorial.check();
@@ -495,6 +495,47 @@ TEST_F(TutorialCreateLavaLandscapeTest, ABusyPaneDefersTheNewElementArrow) {
     send(event_widget_did_change);
     EXPECT_TRUE(tutorial.check());
     EXPECT_EQ(completions.senders.size(), 1u);
+}
+
+// The notes asking to open a group stand beside it where their text stays
+// inside the group's grid and off the groups; else below or above it:
+// beside a group at the grid's edge the text ran over the pane's border.
+TEST_F(TutorialCreateLavaLandscapeTest, TheOpenGroupNotesStayInsideTheirGrid) {
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        int side;
+        ofRectangle tile;
+        const char* way;
+    };
+    const Case cases[] = {
+        {"the left grid, the group at its right edge", 0, {400, 300, 100, 100}, "up"},
+        {"the left grid, a group beside it", 0, {140, 20, 100, 100}, "up"},
+        {"the right grid, the group at its left edge", 1, {0, 300, 100, 100}, "up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string group = c.side == 0 ? "heat" : "ground";
+        Widget* grid = view->grid[c.side];
+        for (size_t i = 0; i < view->groups.size(); ++i)
+            grid->findChild(view->groups[i], false)->setFrame(ofRectangle(20 + 120.0f * i, 20, 100, 100));
+        grid->findChild(group, false)->setFrame(c.tile);
+        view->open(0, c.side == 0 ? "" : "heat");
+        view->open(1, "");
+        tutorial.popup.clear();
+        send(event_group_layout_changed);
+        tutorial.check();
+        tutorial.check();
+        TutorialArrow* arrow = tutorial.popup.findArrow("arrow_group_expand");
+        ASSERT_TRUE(arrow->isVisible());
+        EXPECT_EQ(arrow->getXmlFile(), "tutorial/tutorial_arrow_" + std::string(c.way) + ".xml");
+        const ofRectangle text = TutorialPopup::screenRect(arrow->findChild("text", true));
+        const ofRectangle area = TutorialPopup::screenRect(grid);
+        EXPECT_GE(text.x, area.x);
+        EXPECT_LE(text.x + text.width, area.x + area.width);
+        EXPECT_GE(text.y, area.y);
+        EXPECT_LE(text.y + text.height, area.y + area.height);
+    }
 }
 
 // The note of the new element stays inside the grid's pane and off every

@@ -134,6 +134,35 @@ TEST(ShippedPlanetFiles, TheCityMapCoversItsLayerToEveryEdgeAndCorner) {
     EXPECT_EQ(seeThrough, 0) << "see-through pixels, the first at " << firstX << "," << firstY;
 }
 
+// A cloud fades out before its picture ends: a see-through edge row or
+// column shows as a straight cut over the map, or a diagonal one where the
+// map turns.
+TEST(ShippedPlanetFiles, EveryCloudFadesToNothingOnEverySide) {
+    const PlanetFile planet;
+    size_t clouds = 0;
+    for (const TiXmlElement* layer : planet.layers) {
+        const std::string name = layer->Attribute("name") ? layer->Attribute("name") : "";
+        if (name.rfind("cloud_", 0) != 0) continue;
+        ++clouds;
+        ofImage picture;
+        ASSERT_EQ(picture.decode(kData + "/resolution/1024x768" + planetLayerPicture(layer->Attribute("path"))),
+                  ofImage::kLoaded)
+            << name;
+        ASSERT_EQ(picture.getBitsPerPixel(), 32) << name << " has no alpha";
+        const int width = picture.getPixelWidth(), height = picture.getPixelHeight();
+        int seen = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (x != 0 && y != 0 && x != width - 1 && y != height - 1) continue;
+                if (picture.getPixels()[(size_t(y) * width + x) * 4 + 3] == 0) continue;
+                if (seen++ == 0) firstX = x, firstY = y;
+            }
+        }
+        EXPECT_EQ(seen, 0) << name << ": edge pixels that show, the first at " << firstX << "," << firstY;
+    }
+    EXPECT_GE(clouds, 1u);
+}
+
 // The screen first shows the map centred in the design area, the toolbar
 // covering its bottom. In a 16:9 window (1366 x 768 or 1920 x 1080) a drag
 // moves the map only until its edge meets the window's, so the strips beside
