@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -383,6 +384,64 @@ TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
         {"RU", "COMMODITY_HINT2_SHORT", "две группы", "элемент"},
         {"RU", "COMMODITY_HINT2_LONG", "две группы", "один из двух элементов"},
         {"RU", "HINT_LEVEL_2", "группы", "два элемента"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = shippedString(c.language, c.key);
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
+        EXPECT_NE(text.find(c.claimed), std::string::npos);
+        EXPECT_EQ(text.find(c.untrue), std::string::npos);
+    }
+}
+
+// The no-repetition perk refuses a pair already combined: every text that
+// names it uses its one title and none says it hides reactions.
+TEST(ShippedGoodsOnOffer, TheNoRepetitionPerkHasOneNameAndOneTrueDescription) {
+    struct Case {
+        const char* language;
+        const char* refused;
+        const char* untrue;
+    };
+    const char* naming[] = {"NO_REPEATS_REFUSED", "STEAM_NO_REPEAT_DESC", "SHOP_SELL_NO_REPEAT",
+                            "STATUSBAR_NO_REPEAT_ON", "STATUSBAR_NO_REPEAT_OFF"};
+    const char* describing[] = {"COMMODITY_NO_REPEAT_SHORT", "COMMODITY_NO_REPEAT_LONG", "STEAM_NO_REPEAT_DESC",
+                                "NO_REPEATS_REFUSED", "STATUSBAR_NO_REPEAT_ON"};
+    // Stems that do not start a sentence's capital: the case of Russian
+    // letters is kept as it is.
+    for (const Case& c : {Case{"EN", "refuse", "hide"}, Case{"RU", "тклоня", "крыва"}}) {
+        const std::string title = shippedString(c.language, "COMMODITY_NO_REPEAT_TITLE");
+        ASSERT_NE(title, "");
+        for (const char* key : naming) {
+            const std::string text = shippedString(c.language, key);
+            SCOPED_TRACE(std::string(c.language) + " " + key + ": " + text);
+            EXPECT_NE(text.find(title), std::string::npos) << "not named " << title;
+        }
+        for (const char* key : describing) {
+            std::string text = shippedString(c.language, key);
+            SCOPED_TRACE(std::string(c.language) + " " + key + ": " + text);
+            for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+            EXPECT_NE(text.find(c.refused), std::string::npos);
+            EXPECT_EQ(text.find(c.untrue), std::string::npos);
+        }
+    }
+}
+
+// The reaction hint makes a reaction for the player (the play screens bring
+// its two elements together and combine them): the texts that sell and offer
+// it say so, and do not promise only to show it.
+TEST(ShippedGoodsOnOffer, TheReactionHintsTextsSayItMakesTheReaction) {
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* claimed;
+        const char* untrue;
+    };
+    const Case cases[] = {
+        {"EN", "COMMODITY_HINT3_SHORT", "Makes a new reaction", "Shows"},
+        {"EN", "COMMODITY_HINT3_LONG", "makes it", "Shows"},
+        {"EN", "HINT_LEVEL_3", "made for you", "a pair and"},
+        {"RU", "COMMODITY_HINT3_SHORT", "Делает", "Показывает"},
+        {"RU", "COMMODITY_HINT3_LONG", "делает её", "Показывает"},
+        {"RU", "HINT_LEVEL_3", "сделанная за вас", "пара и"},
     };
     for (const Case& c : cases) {
         const std::string text = shippedString(c.language, c.key);
