@@ -224,6 +224,23 @@ std::string undoTakesOne(const std::string& good) {
     return "the button showed " + before + " with 3 held, then " + after + "; " + std::to_string(left) + " left";
 }
 
+// A shipped text that must say one thing and must not say another.
+struct TextClaim {
+    const char* language;
+    const char* key;
+    const char* claimed;
+    const char* untrue;
+};
+
+void expectClaims(const std::vector<TextClaim>& claims) {
+    for (const TextClaim& c : claims) {
+        const std::string text = shippedString(c.language, c.key);
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
+        EXPECT_NE(text.find(c.claimed), std::string::npos);
+        EXPECT_EQ(text.find(c.untrue), std::string::npos);
+    }
+}
+
 const std::map<std::string, Consumer>& consumers() {
     static const std::map<std::string, Consumer> table = {
         {"mana", {"a locked quest's padlock takes its price and opens it", padlockTakesMana}},
@@ -371,26 +388,14 @@ TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
 // one on each side (the play screens' second hint): the texts that sell and
 // offer it say so, and promise no element.
 TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
-    struct Case {
-        const char* language;
-        const char* key;
-        const char* claimed;
-        const char* untrue;
-    };
-    const Case cases[] = {
+    expectClaims({
         {"EN", "COMMODITY_HINT2_SHORT", "two groups", "element"},
         {"EN", "COMMODITY_HINT2_LONG", "two groups", "one of the two elements"},
         {"EN", "HINT_LEVEL_2", "groups", "two elements"},
         {"RU", "COMMODITY_HINT2_SHORT", "две группы", "элемент"},
         {"RU", "COMMODITY_HINT2_LONG", "две группы", "один из двух элементов"},
         {"RU", "HINT_LEVEL_2", "группы", "два элемента"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = shippedString(c.language, c.key);
-        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
-        EXPECT_NE(text.find(c.claimed), std::string::npos);
-        EXPECT_EQ(text.find(c.untrue), std::string::npos);
-    }
+    });
 }
 
 // The no-repetition perk refuses a pair already combined: every text that
@@ -429,24 +434,12 @@ TEST(ShippedGoodsOnOffer, TheNoRepetitionPerkHasOneNameAndOneTrueDescription) {
 // its two elements together and combine them): the texts that sell and offer
 // it say so, and do not promise only to show it.
 TEST(ShippedGoodsOnOffer, TheReactionHintsTextsSayItMakesTheReaction) {
-    struct Case {
-        const char* language;
-        const char* key;
-        const char* claimed;
-        const char* untrue;
-    };
-    const Case cases[] = {
+    expectClaims({
         {"EN", "COMMODITY_HINT3_SHORT", "Makes a new reaction", "Shows"},
         {"EN", "COMMODITY_HINT3_LONG", "makes it", "Shows"},
         {"EN", "HINT_LEVEL_3", "made for you", "a pair and"},
         {"RU", "COMMODITY_HINT3_SHORT", "Делает", "Показывает"},
         {"RU", "COMMODITY_HINT3_LONG", "делает её", "Показывает"},
         {"RU", "HINT_LEVEL_3", "сделанная за вас", "пара и"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = shippedString(c.language, c.key);
-        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
-        EXPECT_NE(text.find(c.claimed), std::string::npos);
-        EXPECT_EQ(text.find(c.untrue), std::string::npos);
-    }
+    });
 }
