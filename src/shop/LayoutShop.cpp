@@ -98,14 +98,30 @@ void LayoutShop::enter() {
             config->setBool(ConfigKey::price_shop_discounts_announced, false);
     EventManager* events = EventManager::instance();
     for (const char* name : kLayoutShopListened) events->addListener(name, this);
+    m_barPictures.clear();
     if (Widget* bar = findChild("status_bar", true))
         for (const char* good : {"dotted", "gray", "disable_repetitions"})
-            if (auto* picture = dynamic_cast<YButton*>(bar->findChild(good, true))) picture->setDelegate(this);
+            if (Widget* item = bar->findChild(good, true)) {
+                // A good's place is its picture, or the bar's item that shows
+                // a lit picture while the good is owned and a faint one
+                // while it is not.
+                std::vector<YButton*> pictures;
+                if (auto* picture = dynamic_cast<YButton*>(item)) pictures.push_back(picture);
+                for (const char* state : {"icon_on", "icon_off"})
+                    if (auto* picture = dynamic_cast<YButton*>(item->findChild(state, true))) pictures.push_back(picture);
+                for (YButton* picture : pictures) {
+                    picture->setDelegate(this);
+                    m_barPictures.emplace_back(picture, good);
+                }
+            }
 }
 
 void LayoutShop::buttonClicked(YButton* button) {
     if (!button) return;
-    const std::string good = button->getName();
+    std::string good;
+    for (const auto& [picture, name] : m_barPictures)
+        if (picture.get() == button) good = name;
+    if (good.empty()) return;
     if (Widget* row = findChild(std::string(kRowPrefix) + good, true))
         if (auto* item = dynamic_cast<ShopItem*>(row->findChild(good, true))) {
             item->showInfoBox();

@@ -8,6 +8,7 @@
 // owned by the screen registry; main thread only.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/EffectorChain.h"
@@ -65,6 +66,8 @@ public:
 private:
     void placeManaTag();
 
+    // The status bar's pictures that answer a click, with their goods.
+    std::vector<std::pair<WidgetHandle<YButton>, std::string>> m_barPictures;
     WidgetHandle<PriceTag> m_manaTag;
     WidgetHandle<Label> m_manaLabel;
     EffectorGroup m_highlight;

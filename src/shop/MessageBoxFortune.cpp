@@ -507,15 +507,14 @@ void MessageBoxFortune::spinStep(float stepMs) {
         const double w = (m_angle - m_prevAngle) / (stepMs / 1000.0);
         const double phase = signedFmod(m_angle + 0.19634954084936207, 0.7853982f);
         double force = -m_arrowAngle * 100.0;
-        if (std::fabs(m_arrowAngle) < 0.966643893412244 && std::fabs(phase) > 0.3490658503988659) {
+        // A stopped wheel pushes the pointer no more: it swings back to rest
+        // over the winning sector within the second before the prize, rather
+        // than staying tilted with its tip on the next sector's line.
+        if (!m_stopped && std::fabs(m_arrowAngle) < 0.966643893412244 && std::fabs(phase) > 0.3490658503988659) {
             m_arrowVelocity = static_cast<float>(std::fabs(w * 0.4000000059604645 - m_arrowVelocity));
-            if (m_stopped) {
-                m_arrowVelocity = 0.0f;
-            } else {
-                const double k = static_cast<double>(0.1f) * static_cast<double>(0.1f);
-                m_arrowAngle = static_cast<float>((std::fabs(0.39269908169872414 - phase) * 6.0 - 0.20000000298023224) * k +
-                                                  (1.0 - k) * m_arrowAngle);
-            }
+            const double k = static_cast<double>(0.1f) * static_cast<double>(0.1f);
+            m_arrowAngle = static_cast<float>((std::fabs(0.39269908169872414 - phase) * 6.0 - 0.20000000298023224) * k +
+                                              (1.0 - k) * m_arrowAngle);
             force = 0.0;
         }
         m_arrowVelocity = static_cast<float>(m_arrowVelocity + force * stepMs / 1000.0);

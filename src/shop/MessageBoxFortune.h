@@ -4,7 +4,8 @@
 // "fortune_free_spin_cooldown" seconds and paid spins for mana. A prize is
 // drawn when a spin starts, from draws per cycle that every win uses up; the
 // wheel then turns there with a slow-out easing while the pointer is pushed
-// aside by the sector borders, and the prize comes a second after the stop.
+// aside by the sector borders and hangs straight again once it stops; the
+// prize comes a second after the stop.
 // Three jackpot stars pay out at once; fewer are paid when the player
 // leaves. A spin's drawn prize is written beside its price the moment it
 // starts, so a game killed mid-spin pays it at the next start instead of

@@ -200,34 +200,47 @@ private:
     CommandHandler* m_previous;
 };
 
-// The no-repetition perk's picture stands alone on the bar, where a player
-// takes it for a control: a click tells whether the perk is on and what it
-// does, in every shipped language.
-TEST(ShippedStatusBar, TheNoRepetitionPictureTellsWhetherThePerkIsOn) {
+// The perks' pictures stand alone on the bar, where a player takes them for
+// controls: each shows whether its perk is owned, and a click tells whether
+// the perk is on and what it does, in every shipped language.
+TEST(ShippedStatusBar, EachPerksPictureTellsWhetherThePerkIsOn) {
     FlowWorld world(4, PK_DATA_DIR);
     world.flow().init();
     registerWidgetClasses();
     world.app->getCommodityManager()->load(world.app->resourcePath("shop/commodities.xml"));
-    Commodity* perk = world.app->getCommodityManager()->findCommodity("disable_repetitions");
-    ASSERT_NE(perk, nullptr);
     AppCommands commands;
     StatusBarControl bar;
     bar.loadFromFile("status_bar/status_bar.xml");
     bar.enter();
-    Widget* item = bar.findChild("item_repeat", true);
-    ASSERT_NE(item, nullptr);
-    for (const bool owned : {false, true}) {
-        SCOPED_TRACE(owned ? "owned" : "not owned");
-        perk->add(owned ? 1 : 0, false);
-        sendEventByName(Commodity::kChangedEvent, nullptr);
-        auto* picture = dynamic_cast<YButton*>(item->findChild(owned ? "icon_on" : "icon_off", true));
-        ASSERT_NE(picture, nullptr) << "a picture that takes no click";
-        ASSERT_TRUE(picture->isVisible());
-        commands.taken.clear();
-        picture->performClick();
-        const std::string key = owned ? "STATUSBAR_NO_REPEAT_ON" : "STATUSBAR_NO_REPEAT_OFF";
-        EXPECT_EQ(commands.taken, std::vector<std::string>{"msg_box " + key});
-        for (const char* language : {"EN", "RU"}) EXPECT_NE(shippedString(language, key), "") << language;
+    const struct {
+        const char* item;
+        const char* good;
+        const char* texts;
+    } perks[] = {{"item_dotted", "dotted", "STATUSBAR_DOTTED"},
+                 {"item_gray", "gray", "STATUSBAR_GRAY"},
+                 {"item_repeat", "disable_repetitions", "STATUSBAR_NO_REPEAT"}};
+    for (const auto& perk : perks) {
+        SCOPED_TRACE(perk.good);
+        Commodity* good = world.app->getCommodityManager()->findCommodity(perk.good);
+        ASSERT_NE(good, nullptr);
+        Widget* item = bar.findChild(perk.item, true);
+        ASSERT_NE(item, nullptr) << "the bar does not show the perk";
+        for (const bool owned : {false, true}) {
+            SCOPED_TRACE(owned ? "owned" : "not owned");
+            // One purchase's worth: a day of a frame, the permanent perk.
+            if (owned) good->add(static_cast<uint32_t>(good->info().amount), false);
+            sendEventByName(Commodity::kChangedEvent, nullptr);
+            EXPECT_EQ(good->count() > 0, owned);
+            auto* picture = dynamic_cast<YButton*>(item->findChild(owned ? "icon_on" : "icon_off", true));
+            ASSERT_NE(picture, nullptr) << "a picture that takes no click";
+            ASSERT_TRUE(picture->isVisible());
+            EXPECT_FALSE(item->findChild(owned ? "icon_off" : "icon_on", true)->isVisible());
+            commands.taken.clear();
+            picture->performClick();
+            const std::string key = std::string(perk.texts) + (owned ? "_ON" : "_OFF");
+            EXPECT_EQ(commands.taken, std::vector<std::string>{"msg_box " + key});
+            for (const char* language : {"EN", "RU"}) EXPECT_NE(shippedString(language, key), "") << language;
+        }
     }
     bar.leave();
 }

@@ -370,7 +370,7 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
         // description.
         for (const char* good : {"dotted", "gray", "disable_repetitions"}) {
             SCOPED_TRACE(good);
-            auto* picture = dynamic_cast<YButton*>(bar->findChild(good, true));
+            auto* picture = dynamic_cast<YButton*>(bar->findChild(good, true)->findChild("icon_off", true));
             ASSERT_NE(picture, nullptr);
             picture->performClick();
             const std::vector<QueuedBox> boxes = queuedBoxes(world.app());
@@ -432,6 +432,51 @@ TEST(ShippedShop, BothScreensShowTheTagTheBarAndTheRowsAndFlyAPurchase) {
         EXPECT_TRUE(shop->flights().empty());
         EXPECT_EQ(landed.count(play_wah_anim), 1u);
         shop->leave();
+        world.app().releaseLayout(name);
+    }
+}
+
+// The bar's perks are lit only while the player owns them, on both shop
+// screens: bought, sold (or run out) and again after leaving and coming back.
+TEST(ShippedShop, TheBarLightsAPerkOnlyWhileThePlayerOwnsIt) {
+    for (const char* name : {"Shop", "ShopMoney"}) {
+        SCOPED_TRACE(name);
+        ShippedDialogWorld world;
+        CommodityManager& goods = *world.app().getCommodityManager();
+        goods.load(world.app().resourcePath("shop/commodities.xml"));
+        auto* shop = dynamic_cast<LayoutShop*>(world.app().acquireLayout(name));
+        ASSERT_NE(shop, nullptr);
+        for (const char* good : {"dotted", "gray", "disable_repetitions"}) {
+            SCOPED_TRACE(good);
+            Commodity* perk = goods.findCommodity(good);
+            ASSERT_NE(perk, nullptr);
+            const struct {
+                const char* step;
+                bool owned;
+                bool reenter;
+            } steps[] = {{"never bought", false, false}, {"bought", true, false},   {"again", true, true},
+                         {"sold", false, false},         {"sold, again", false, true}};
+            shop->enter();
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.step);
+                if (step.reenter) shop->leave();
+                // The good announces each change itself.
+                if (step.owned && perk->count() == 0) perk->add(static_cast<uint32_t>(perk->info().amount), true);
+                if (!step.owned && perk->count() != 0) perk->spend(1);
+                if (step.reenter) shop->enter();
+                double elapsed = 16.0;
+                shop->update(elapsed);
+                Widget* item = shop->findChild("status_bar", true)->findChild(good, true);
+                ASSERT_NE(item, nullptr);
+                Widget* lit = item->findChild("icon_on", true);
+                Widget* faint = item->findChild("icon_off", true);
+                ASSERT_NE(lit, nullptr) << "the bar's picture has no lit form";
+                ASSERT_NE(faint, nullptr) << "the bar's picture has no faint form";
+                EXPECT_EQ(lit->isVisible(), step.owned);
+                EXPECT_EQ(faint->isVisible(), !step.owned);
+            }
+            shop->leave();
+        }
         world.app().releaseLayout(name);
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RewardWorld.h"
+#include "app/ShippedStrings.h"
 #include "animation/AnimationController.h"
 #include "core/ConfigKeys.h"
 #include "core/EventNames.h"
@@ -315,6 +316,10 @@ TEST_F(FortuneTest, ASpinStopsInsideItsSectorAndPaysASecondLater) {
             }
             EXPECT_NEAR(waited, std::ceil((wheel.durationMs() + 1000.0 - stoppedAt) / 16.0), 1);
             EXPECT_EQ(wheel.drawnIndex(), -1);
+            // By then the pointer hangs straight again over the winning
+            // sector, not tilted towards the next one.
+            EXPECT_LT(std::fabs(wheel.arrowAngle() * 180.0 / kFortunePi), 3.0) << "stopped in sector offset "
+                                                                                 << offset * 180.0 / kFortunePi;
             float pointer = static_cast<float>(wheel.arrowAngle() * 180.0 / kFortunePi);
             EXPECT_FLOAT_EQ(find("wheel_arrow")->getTransform().getRotation(), normalizeAngle(pointer));
         }
@@ -678,3 +683,17 @@ TEST(ShippedFortuneLayout, HoldsEveryDefaultPrizeInEverySector) {
 }
 
 }  // namespace
+
+// Fewer than three stars are paid only when the player leaves the wheel: the
+// caption over the stars says so, or a star won looks like a prize lost.
+TEST(ShippedFortuneLayout, TheStarsCaptionSaysFewerStarsPayOnLeaving) {
+    struct Case {
+        const char* language;
+        const char* leaving;
+    };
+    for (const Case& c : {Case{"EN", "when you leave"}, Case{"RU", "когда вы уходите"}}) {
+        const std::string caption = shippedString(c.language, "FORTUNE_STARS");
+        SCOPED_TRACE(std::string(c.language) + ": " + caption);
+        EXPECT_NE(caption.find(c.leaving), std::string::npos);
+    }
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -223,6 +224,23 @@ std::string undoTakesOne(const std::string& good) {
     return "the button showed " + before + " with 3 held, then " + after + "; " + std::to_string(left) + " left";
 }
 
+// A shipped text that must say one thing and must not say another.
+struct TextClaim {
+    const char* language;
+    const char* key;
+    const char* claimed;
+    const char* untrue;
+};
+
+void expectClaims(const std::vector<TextClaim>& claims) {
+    for (const TextClaim& c : claims) {
+        const std::string text = shippedString(c.language, c.key);
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
+        EXPECT_NE(text.find(c.claimed), std::string::npos);
+        EXPECT_EQ(text.find(c.untrue), std::string::npos);
+    }
+}
+
 const std::map<std::string, Consumer>& consumers() {
     static const std::map<std::string, Consumer> table = {
         {"mana", {"a locked quest's padlock takes its price and opens it", padlockTakesMana}},
@@ -370,24 +388,58 @@ TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
 // one on each side (the play screens' second hint): the texts that sell and
 // offer it say so, and promise no element.
 TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
-    struct Case {
-        const char* language;
-        const char* key;
-        const char* claimed;
-        const char* untrue;
-    };
-    const Case cases[] = {
+    expectClaims({
         {"EN", "COMMODITY_HINT2_SHORT", "two groups", "element"},
         {"EN", "COMMODITY_HINT2_LONG", "two groups", "one of the two elements"},
         {"EN", "HINT_LEVEL_2", "groups", "two elements"},
         {"RU", "COMMODITY_HINT2_SHORT", "две группы", "элемент"},
         {"RU", "COMMODITY_HINT2_LONG", "две группы", "один из двух элементов"},
         {"RU", "HINT_LEVEL_2", "группы", "два элемента"},
+    });
+}
+
+// The no-repetition perk refuses a pair already combined: every text that
+// names it uses its one title and none says it hides reactions.
+TEST(ShippedGoodsOnOffer, TheNoRepetitionPerkHasOneNameAndOneTrueDescription) {
+    struct Case {
+        const char* language;
+        const char* refused;
+        const char* untrue;
     };
-    for (const Case& c : cases) {
-        const std::string text = shippedString(c.language, c.key);
-        SCOPED_TRACE(std::string(c.language) + " " + c.key + ": " + text);
-        EXPECT_NE(text.find(c.claimed), std::string::npos);
-        EXPECT_EQ(text.find(c.untrue), std::string::npos);
+    const char* naming[] = {"NO_REPEATS_REFUSED", "STEAM_NO_REPEAT_DESC", "SHOP_SELL_NO_REPEAT",
+                            "STATUSBAR_NO_REPEAT_ON", "STATUSBAR_NO_REPEAT_OFF"};
+    const char* describing[] = {"COMMODITY_NO_REPEAT_SHORT", "COMMODITY_NO_REPEAT_LONG", "STEAM_NO_REPEAT_DESC",
+                                "NO_REPEATS_REFUSED", "STATUSBAR_NO_REPEAT_ON"};
+    // Stems that do not start a sentence's capital: the case of Russian
+    // letters is kept as it is.
+    for (const Case& c : {Case{"EN", "refuse", "hide"}, Case{"RU", "тклоня", "крыва"}}) {
+        const std::string title = shippedString(c.language, "COMMODITY_NO_REPEAT_TITLE");
+        ASSERT_NE(title, "");
+        for (const char* key : naming) {
+            const std::string text = shippedString(c.language, key);
+            SCOPED_TRACE(std::string(c.language) + " " + key + ": " + text);
+            EXPECT_NE(text.find(title), std::string::npos) << "not named " << title;
+        }
+        for (const char* key : describing) {
+            std::string text = shippedString(c.language, key);
+            SCOPED_TRACE(std::string(c.language) + " " + key + ": " + text);
+            for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+            EXPECT_NE(text.find(c.refused), std::string::npos);
+            EXPECT_EQ(text.find(c.untrue), std::string::npos);
+        }
     }
+}
+
+// The reaction hint makes a reaction for the player (the play screens bring
+// its two elements together and combine them): the texts that sell and offer
+// it say so, and do not promise only to show it.
+TEST(ShippedGoodsOnOffer, TheReactionHintsTextsSayItMakesTheReaction) {
+    expectClaims({
+        {"EN", "COMMODITY_HINT3_SHORT", "Makes a new reaction", "Shows"},
+        {"EN", "COMMODITY_HINT3_LONG", "makes it", "Shows"},
+        {"EN", "HINT_LEVEL_3", "made for you", "a pair and"},
+        {"RU", "COMMODITY_HINT3_SHORT", "Делает", "Показывает"},
+        {"RU", "COMMODITY_HINT3_LONG", "делает её", "Показывает"},
+        {"RU", "HINT_LEVEL_3", "сделанная за вас", "пара и"},
+    });
 }

@@ -7,14 +7,19 @@
 #include "shop/ShopBonusMessageBox.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Device.h"
 #include "core/ScriptableDevice.h"
 #include "media/Localization.h"
+#include "app/ShippedStrings.h"
 #include "app/shop/RewardWorld.h"
+#include "shop/CommodityFrame.h"
 #include "ui/Label.h"
 #include "ui/YImage.h"
 
@@ -205,4 +210,67 @@ TEST_F(ShopBonusMessageBoxTest, WithoutAPackOnlyTheTextShows) {
     EXPECT_EQ(box->pack(), nullptr);
     EXPECT_EQ(visiblePositions(*box), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(box->messageText(), "A gift for you!");
+}
+
+// Every pack of the shipped catalogue, opened as a gift: each good is given
+// in full (a frame's time runs that many hours longer) and its line says what
+// it is; the gray frame's line tells its hours.
+TEST_F(ShopBonusMessageBoxTest, EveryShippedPackGivesAndNamesEachOfItsGoods) {
+    std::vector<std::shared_ptr<BonusPack>> packs;
+    ASSERT_TRUE(world.goods().collectPacksWithPrefix(packs, ""));
+    for (const auto& pack : packs) {
+        if (!pack->needApply) continue;  // unlimited mana marks a setting instead
+        SCOPED_TRACE(pack->name);
+        struct Before {
+            uint32_t count;
+            int64_t expiry;
+        };
+        std::vector<Before> before;
+        for (const BonusPackItem& item : pack->items) {
+            ASSERT_NE(item.good, nullptr);
+            auto* frame = dynamic_cast<CommodityFrame*>(item.good);
+            if (frame) frame->setClock([] { return RewardWorld::kNow; });
+            before.push_back({item.good->count(), frame ? static_cast<int64_t>(frame->expiryTime()) : 0});
+        }
+        ShopBonusMessageBox* box = show(nullptr, pack.get(), pack->text);
+        ASSERT_NE(box, nullptr);
+        for (size_t i = 0; i < pack->items.size() && i < 3; ++i) {
+            const BonusPackItem& item = pack->items[i];
+            SCOPED_TRACE(item.good->name());
+            if (auto* frame = dynamic_cast<CommodityFrame*>(item.good)) {
+                EXPECT_EQ(static_cast<int64_t>(frame->expiryTime()),
+                          std::max(before[i].expiry, RewardWorld::kNow) + int64_t{item.amount} * 3600);
+            } else if (item.good->name() == "disable_repetitions") {
+                EXPECT_EQ(item.good->count(), 1u);
+            } else if (item.good->name().rfind("light", 0) != 0 && item.good->name() != "noads_com") {
+                EXPECT_EQ(item.good->count(), before[i].count + static_cast<uint32_t>(item.amount));
+            }
+            const std::string line = label(position(*box, static_cast<int>(i) + 1), "pos_desc");
+            EXPECT_NE(line, "");
+            if (item.good->name() == "gray") {
+                EXPECT_EQ(line, "Gray frame for " + std::to_string(item.amount) + " hours");
+            }
+        }
+        box->dismiss();
+        world.finish();
+    }
+}
+
+// The box's title is the pack's header on a line of its own above the text:
+// each is a whole sentence, so the two never read as one broken off.
+TEST(ShippedRewardTitles, EachLineOfARewardBoxsTitleIsAWholeSentence) {
+    std::vector<std::string> keys = {"SHOP_INAPP_SUCCESS_MESSAGE", "TEASER_Q2_FIN_CAPTION"};
+    TiXmlDocument catalogue;
+    ASSERT_TRUE(catalogue.LoadFile((std::string(PK_DATA_DIR) + "/shop/commodities.xml").c_str()));
+    for (const TiXmlElement* pack = catalogue.RootElement()->FirstChildElement("BonusPack"); pack;
+         pack = pack->NextSiblingElement("BonusPack"))
+        for (const char* attribute : {"header", "text"})
+            if (const char* key = pack->Attribute(attribute)) keys.push_back(key);
+    for (const char* language : {"EN", "RU"})
+        for (const std::string& key : keys) {
+            const std::string text = shippedString(language, key);
+            SCOPED_TRACE(std::string(language) + " " + key + ": " + text);
+            ASSERT_FALSE(text.empty());
+            EXPECT_NE(std::string(".!?").find(text.back()), std::string::npos) << "a line broken off";
+        }
 }
