@@ -17,6 +17,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,22 @@ bool waitForBeat(int milliseconds) {
 
 bool windowExists() { return glutGet(GLUT_INIT_STATE) && glutGetWindow() != 0; }
 
+// A request the X server refuses must not end the game: Xlib's own handler
+// exits the process, and the software renderer's frame put into a window
+// just grown to the screen's size is refused so. Each kind of refusal is
+// logged the first time.
+int logRefusedRequest(Display* display, XErrorEvent* error) {
+    static std::mutex mutex;
+    static std::set<std::pair<int, int>> told;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!told.insert({error->error_code, error->request_code}).second) return 0;
+    char text[160] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    logMessage(OF_WARNING, "window: the X server refused a request (%s, request %d.%d); the game goes on", text,
+               int(error->request_code), int(error->minor_code));
+    return 0;
+}
+
 }  // namespace
 
 ofAppGlutWindow::ofAppGlutWindow() = default;
@@ -106,6 +124,7 @@ void ofAppGlutWindow::setupOpenGL(int width, int height, int mode) {
     // The entry may have started freeglut already to learn the screen's
     // size; a second glutInit would end the process.
     if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, argv);
+    XSetErrorHandler(logRefusedRequest);
     // Closing the window leaves the loop; the exit steps run after it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // Nothing is drawn with a depth test: a depth buffer would only be

@@ -1,6 +1,7 @@
 // The window under a virtual display: drawing through the style, tint and
 // scissor stacks read back from the frame buffer, fullscreen requests, input
-// sent by xdotool, focus from mapping and unmapping, and the exit order.
+// sent by xdotool, focus from mapping and unmapping, requests the server
+// refuses, and the exit order.
 
 #include "kit/ofAppGlutWindow.h"
 #include "kit/ofAppRunner.h"
@@ -30,6 +31,7 @@
 #include "WindowHarness.h"
 
 // Last: Xlib's macros (None, Status, Bool) clash with names in the headers above.
+#include <GL/glx.h>
 
 namespace {
 
@@ -297,6 +299,36 @@ TEST(ofAppGlutWindow, FullscreenRequestsApplyAtTheNextFrame) {
         EXPECT_EQ(windowSize.x, 1024);
         EXPECT_EQ(windowSize.y, 768);
         EXPECT_TRUE(rec->has("resized 1366x768"));
+    });
+}
+
+// A request the server refuses (here: unmapping a window that does not
+// exist) is logged and the window draws on; Xlib's own handler would end the
+// process, as it did when a frame of the old size followed a maximise.
+TEST(ofAppGlutWindow, ARequestTheServerRefusesLeavesTheWindowDrawing) {
+    REQUIRE_DISPLAY();
+    inChildProcess([&]() {
+        auto rec = std::make_shared<Recorder>();
+        auto app = std::make_unique<RecordingApp>(rec);
+        int drawnAtRefusal = -1, drawnAfter = -1;
+        int n = 0;
+        app->onUpdate = [&](int) {
+            if (ofGetWindowPtr()->getFrameNum() == 0) return;
+            ++n;
+            if (n == 1) {
+                Display* display = glXGetCurrentDisplay();
+                ASSERT_NE(display, nullptr);
+                XUnmapWindow(display, 0x1fffffff);
+                XSync(display, False);
+                drawnAtRefusal = rec->draws;
+            } else if (n == 10) {
+                drawnAfter = rec->draws;
+                rec->quit = true;
+            }
+        };
+        runWindow(std::move(app), 640, 480);
+        EXPECT_GE(drawnAtRefusal, 0);
+        EXPECT_GT(drawnAfter, drawnAtRefusal);
     });
 }
 
