@@ -4,6 +4,7 @@
 #include "app/pkTutorial.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/Game.h"
@@ -141,6 +142,11 @@ void PellixKavrin::offerRateBox() {
         return;
     }
     if (opened == lastRateProgress || !config->getBool(ConfigKey::config_should_suggest_rate_and_review)) return;
+    // The box asks for a rating in the store: with no store to rate on, it
+    // would ask for what the player cannot give. The switch stays as it is,
+    // for a build whose settings later bring a store.
+    Device* device = getDevice();
+    if (!device || device->getReviewLink().empty()) return;
     std::vector<int32_t> points;
     if (!parseRateProgressPoints(when, points)) {
         // Logged once per text, not at every reaction.

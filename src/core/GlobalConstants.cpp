@@ -23,7 +23,7 @@ void putEndpointDefaults(Config& config) {
     config.setDefaultString(ConfigKey::edition_ps_url, Endpoint::defaultEditionPS);
     config.setDefaultString(ConfigKey::edition_py_url, Endpoint::defaultEditionPY);
     config.setDefaultString(ConfigKey::all_games_url, Endpoint::defaultAllGames);
-    config.setDefaultString(ConfigKey::steam_store_url, Endpoint::defaultSteamStore);
+    config.setDefaultString(ConfigKey::steam_store_url, "");
     config.setDefaultString(ConfigKey::analytics_game_key, Endpoint::defaultAnalyticsGameKey);
     config.setDefaultString(ConfigKey::analytics_secret_key, Endpoint::defaultAnalyticsSecretKey);
     config.setDefaultString(ConfigKey::analytics_sandbox_key, Endpoint::defaultAnalyticsSandboxKey);

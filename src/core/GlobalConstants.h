@@ -70,7 +70,6 @@ inline constexpr char defaultEditionPF[] = "https://www.example.com/games/pellix
 inline constexpr char defaultEditionPS[] = "https://www.example.com/games/pellix-sarto";
 inline constexpr char defaultEditionPY[] = "https://www.example.com/games/pellix-yorr";
 inline constexpr char defaultAllGames[] = "https://www.example.com/games/all";
-inline constexpr char defaultSteamStore[] = "https://store.example.com";
 // The analytics keys of this build: its game key is the sandbox key, so
 // its events go to the sandbox host. Hosts ship empty.
 inline constexpr char defaultAnalyticsSandboxKey[] = "1ef7078190e32d83293a18fd6992e5aa";

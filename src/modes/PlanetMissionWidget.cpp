@@ -15,7 +15,6 @@
 #include "core/GlobalConstants.h"
 #include "core/TextSource.h"
 #include "menus/TurorialMng.h"
-#include "modes/planet/ElementShower.h"
 #include "modes/planet/PlanetMission.h"
 #include "modes/planet/PlanetMissionMng.h"
 #include "shop/BonusPack.h"
@@ -162,7 +161,12 @@ void PlanetMissionWidget::update(double& elapsedMs) {
     Widget::update(elapsedMs);
     PlanetMissionMng& missions = manager();
 
-    if (m_congratulationPending && !showInProgress) {
+    // The congratulation does not wait for the element show: a player who
+    // leaves while the new building still glows would otherwise be brought
+    // back at the next reaction only for this box, and a slot pressed in
+    // the meantime would open the congratulation over its own box. Over a
+    // running show the box comes first, and the show goes on behind it.
+    if (m_congratulationPending) {
         m_congratulationPending = false;
         if (const PlanetMission* complete = missions.firstCompleteMission()) openCongratulation(*complete);
     }

@@ -3,9 +3,10 @@
 // "slot_0", "slot_1", ... each showing the target of one open mission (its
 // "element"), its appearance ("ani") and, for a timed mission, its
 // count-down ("timer"); a new-mission arrow at each mission never shown
-// before; a description box when a slot is pressed; and, once no element
-// show runs, a congratulation box for each complete mission, whose closing
-// hands out the mission's reward. The slots are filled each time the planet
+// before; a description box when a slot is pressed; and, as soon as the
+// slots are filled (an element show may still run behind it), a
+// congratulation box for each complete mission, whose closing hands out the
+// mission's reward. The slots are filled each time the planet
 // screen's appearance finishes ("e_appear_anim_finish").
 //
 // The slots keep mission ids, never missions: the manager owns the missions

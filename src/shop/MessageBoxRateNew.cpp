@@ -65,7 +65,6 @@ void MessageBoxRateNew::buttonClicked(YButton* button) {
         if (config) config->setBool(ConfigKey::config_should_suggest_rate_and_review, false);
     } else if (name == "close") {
         cancel();
-        if (config) config->setBool(ConfigKey::config_should_suggest_rate_and_review, false);
     } else if (name == "complain") {
         const std::string url = complaintUrl();
         if (url.empty())
@@ -74,6 +73,12 @@ void MessageBoxRateNew::buttonClicked(YButton* button) {
             device->openURL(url);
     }
     showStars();
+}
+
+void MessageBoxRateNew::cancel() {
+    // The back key answers as the close button does: no more asking.
+    YMessageBox::cancel();
+    if (Config* config = appConfig()) config->setBool(ConfigKey::config_should_suggest_rate_and_review, false);
 }
 
 void MessageBoxRateNew::dialogDidClose(Dialog* dialog, int32_t /*tag*/) {

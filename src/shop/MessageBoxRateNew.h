@@ -1,7 +1,7 @@
 #pragma once
 // The rate-the-game box, from its own layout file: five stars shown full,
 // "rate" or "like" send the player to the store's rating page, "dislike" and
-// "close" stop the game from suggesting a rating again, and "complain"
+// "close" (or the back key) stop the game from suggesting a rating again, and "complain"
 // opens the support page with the player's device and game data while the
 // box stays open. It shows itself through the application and deletes
 // itself once closed.
@@ -25,6 +25,8 @@ public:
     // box answers to it.
     void enter() override;
     void buttonClicked(YButton* button) override;
+    // "close" and the back key alike: result 4, and no more suggesting.
+    void cancel() override;
     // "star1" .. "star5" full up to the rating and empty above it; "gray"
     // while the rating is 0, "red" above.
     void showStars();

@@ -61,6 +61,7 @@ protected:
         world.app->createCurrentGame();
         edition = dynamic_cast<PellixKavrin*>(world.app->getCurrentGame());
         ASSERT_NE(edition, nullptr);
+        world.device().texts["getReviewLink"] = "https://store.test/rate";
     }
     void TearDown() override {
         // The rate boxes delete themselves once answered.
@@ -181,6 +182,20 @@ TEST_F(Edition, OffersTheRateBoxAtTheConfiguredCountsOnce) {
     reaction();
     EXPECT_EQ(rateBoxes(), 2u);
     EXPECT_EQ(edition->lastRateProgress, a + 1);
+}
+
+// The box asks for a rating in the store; a build with nowhere to rate
+// does not ask, and asks once a store is known.
+TEST_F(Edition, OffersNoRateBoxWithoutAStoreToRateOn) {
+    const int32_t a = opened();
+    config().setString(ConfigKey::config_when_suggest_rate_and_review, "[" + std::to_string(a) + "]");
+    world.device().texts["getReviewLink"] = "";
+    reaction();
+    EXPECT_EQ(rateBoxes(), 0u);
+    EXPECT_TRUE(config().getBool(ConfigKey::config_should_suggest_rate_and_review));
+    world.device().texts["getReviewLink"] = "https://store.test/rate";
+    reaction();
+    EXPECT_EQ(rateBoxes(), 1u);
 }
 
 TEST_F(Edition, TheShippedBracesDefaultIsReadAndAnEmptyListSwitchesOffering) {

@@ -176,6 +176,29 @@ TEST(ShippedControls, NoButtonThatWorksWearsASwitchedOffPicture) {
     EXPECT_GT(looked, screens.size());
 }
 
+// A button that takes no press shows it: it is drawn at no more than half
+// its opacity, as a dimmed picture is, so that a player does not press it
+// and wait. (A button that never glows is a picture and may stay full.)
+TEST(ShippedControls, EveryButtonSwitchedOffLooksSwitchedOff) {
+    ShippedScreensWorld world;
+    Application& app = world.app();
+    size_t switchedOff = 0;
+    for (const auto& entry : world.screens()) {
+        Layout* screen = world.show(entry.name);
+        if (!screen || app.currentLayout() != screen) continue;
+        std::vector<YButton*> found;
+        visibleButtons(screen, found);
+        for (const YButton* button : found) {
+            if (button->isEnabled() || !button->isHoverable()) continue;
+            ++switchedOff;
+            EXPECT_LE(drawnAlpha(button), 0.5f)
+                << entry.name << " (" << entry.file << ") " << pathOf(button, screen) << " takes no press";
+        }
+    }
+    app.getChangeWidgetController().switchNow("MainMenu");
+    EXPECT_GT(switchedOff, 0u) << "the city's tour button is switched off while the map holds no find";
+}
+
 void shopRows(Widget* widget, std::vector<ShopItem*>& found) {
     if (auto* row = dynamic_cast<ShopItem*>(widget)) found.push_back(row);
     for (Widget* child : widget->getChildren()) shopRows(child, found);

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/ApplicationEnvironment.h"
+#include "app/PKCloudSyncProgressLabel.h"
 #include "app/ShellCreators.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
@@ -1596,6 +1597,26 @@ const Counter kCounters[] = {
     {"planet.xml", "/timer", "FORMAT_TIME_SECONDS", {"99", "99", "99", "99"}},
 };
 
+// The cloud box's progress lines, a count of elements and where they are
+// ("123 elements in the main game"), in every state layout of the box: the
+// main games and the quests hold a few hundred elements, the puzzles some
+// thirty.
+const char kCloudCountPrefix[] = "MESSAGEBOX_CLOUD_";
+
+std::vector<Counter> cloudCounters() {
+    std::vector<Counter> counters;
+    for (const char* file :
+         {"message_box/message_box_cloud_sync_no_facebook.xml", "message_box/message_box_cloud_sync_no_server.xml",
+          "message_box/message_box_cloud_sync_no_server_steam.xml",
+          "message_box/message_box_cloud_sync_no_steam_connect.xml", "message_box/message_box_cloud_sync_server.xml",
+          "message_box/message_box_cloud_sync_server_steam.xml"}) {
+        counters.push_back({file, "/main_game", "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS", {"999"}});
+        counters.push_back({file, "/quests", "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS", {"999"}});
+        counters.push_back({file, "/puzzles", "MESSAGEBOX_CLOUD_PUZZLES_ELEMENTS", {"99"}});
+    }
+    return counters;
+}
+
 // The labels of a layout file whose path of names ends in `end`, each read
 // from its own element: the widgets around them may be of classes that only
 // the running game knows.
@@ -1639,6 +1660,10 @@ std::vector<std::string> counterTexts(const ShippedTexts& shipped, const Counter
                 texts.push_back(values.front());
                 continue;
             }
+            if (startsWith(counter.key, kCloudCountPrefix)) {
+                texts.push_back(PKCloudSyncProgressLabel::countText(std::stoi(values.front()), counter.key));
+                continue;
+            }
             const std::string format = shipped.text(counter.key);
             texts.push_back(format.find('{') != std::string::npos ? formatPlaceholders(format, values)
                                                                   : formatPrintfPlaceholders(format, values));
@@ -1649,7 +1674,10 @@ std::vector<std::string> counterTexts(const ShippedTexts& shipped, const Counter
 TEST_F(ShippedTextFit, EveryCounterHoldsItsLargestValueOnOneLine) {
     for (const auto& [language, scale] : shipped.settings()) {
         shipped.setLanguage(language, scale);
-        for (const Counter& counter : kCounters) {
+        std::vector<Counter> counters(std::begin(kCounters), std::end(kCounters));
+        const std::vector<Counter> cloud = cloudCounters();
+        counters.insert(counters.end(), cloud.begin(), cloud.end());
+        for (const Counter& counter : counters) {
             const std::vector<std::unique_ptr<Label>> labels = labelsAt(kAspect + counter.file, counter.label);
             EXPECT_FALSE(labels.empty()) << counter.file << " has no label " << counter.label;
             // The first value that does not fit is enough to name.

@@ -33,6 +33,7 @@ const char* const kListenedEvents[] = {e_show_planet_cinema, e_planet_back,     
                                        e_shower_finish};
 
 const char kCinemaButtonPath[] = "root/*/toolbar/*/cinema";
+constexpr float kSwitchedOffAlpha = 0.5f;
 
 PlanetLogic& planetLogic() { return *PlanetLogic::instance(); }
 
@@ -396,4 +397,7 @@ void PlanetLayout::updateCinemaButton() {
         icon->setColor(scaleAlpha(own, opened > 0 ? 1.0f : 0.4f));
     }
     if (auto* yButton = dynamic_cast<YButton*>(button)) yButton->setEnabled(opened > 0);
+    // A faint icon on a full plate still reads as a button to press: the
+    // whole button dims while it takes no press.
+    button->setAlpha(opened > 0 ? 1.0f : kSwitchedOffAlpha);
 }

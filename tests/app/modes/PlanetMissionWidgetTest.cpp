@@ -347,11 +347,11 @@ TEST_F(MissionPanel, CongratulationsFollowOneAnotherAndEachCloseCollectsOnce) {
     add("Lava").complete = true;
     add("Sand").complete = true;
     add("Dust");
+    // The new building still appears: the box does not wait for it, so a
+    // player who leaves early has still seen it, and a slot pressed later
+    // opens its own box, not this one.
     showInProgress = true;
     send(e_appear_anim_finish);
-    frame();
-    EXPECT_TRUE(panel.boxes.empty()) << "held while elements appear";
-    showInProgress = false;
     frame();
     ASSERT_EQ(panel.boxes.size(), 1u);
     EXPECT_EQ(panel.boxes[0].file, PlanetMissionWidget::kCongratulationBox);

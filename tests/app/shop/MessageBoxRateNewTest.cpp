@@ -90,6 +90,8 @@ TEST_F(RateBoxTest, EachWayOutDismissesAndStoresWhetherToAskAgain) {
         {"rate", true, YMessageBox::kNone},
         {"dislike", false, YMessageBox::kNone},
         {"close", false, YMessageBox::kCancel},
+        // The back key is the player's "no" too: the box does not come back.
+        {"back key", false, YMessageBox::kCancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -101,7 +103,10 @@ TEST_F(RateBoxTest, EachWayOutDismissesAndStoresWhetherToAskAgain) {
             // The layout offers "like"; a layout may name it "rate".
             box->findChild("like", true)->setName("rate");
         }
-        press(box.get(), c.button);
+        if (std::string(c.button) == "back key")
+            app().onBack();
+        else
+            press(box.get(), c.button);
         EXPECT_TRUE(box->isDismissing());
         EXPECT_EQ(box->result, c.result);
         EXPECT_EQ(config().getString(ConfigKey::config_should_suggest_rate_and_review), "0");
@@ -156,9 +161,10 @@ TEST_F(RateBoxTest, AButtonWhosePageThisBuildLacksIsNotOffered) {
     }
 }
 
-TEST(RateBoxDefaults, ShipWithoutASupportPage) {
+TEST(RateBoxDefaults, ShipWithoutASupportPageOrAStoreToRateOn) {
     ShippedDialogWorld world;
     EXPECT_EQ(world.app().getConfig()->getString(ConfigKey::support_url), "");
+    EXPECT_EQ(world.app().getConfig()->getString(ConfigKey::steam_store_url), "");
 }
 
 }  // namespace
