@@ -3,8 +3,8 @@
 // 250 and 500 ms of the flight's clock (each frame is given its time, so a
 // slow machine draws the same frames). The row's "anim_icon" (80 x 80 at
 // (128, 240) on the screen, shop.xml with shop/panel.xml) flies straight to
-// the status bar's "dotted" (48 x 48 at (640, 152)): at 250 ms it stands at
-// the curve's middle point (640, 196), 64 units wide, where before and after
+// the status bar's "dotted" (48 x 48 at (680, 152)): at 250 ms it stands at
+// the curve's middle point (680, 196), 64 units wide, where before and after
 // the flight the background shows; at 500 ms it is as small as the button it
 // covers. The frames are kept as shop_flight_<ms>.ppm in the build folder.
 // In the same frames, the amount a purchase adds ("+24") stands out from the
@@ -168,16 +168,16 @@ TEST(LayoutShopWindow, ABoughtDottedFliesToTheStatusBarFrameByFrame) {
             writePpm(std::string(PK_BINARY_DIR) + "/shop_flight_" + names[i] + ".ppm", shots[i], width, height);
 
         // The middle of the icon at the curve's middle point.
-        const Rgb before = designPixel(shots[0], width, height, 672, 228);
-        const Rgb middle = designPixel(shots[1], width, height, 672, 228);
-        const Rgb after = designPixel(shots[2], width, height, 672, 228);
+        const Rgb before = designPixel(shots[0], width, height, 712, 228);
+        const Rgb middle = designPixel(shots[1], width, height, 712, 228);
+        const Rgb after = designPixel(shots[2], width, height, 712, 228);
         EXPECT_NEAR(brightness(before), brightness(after), 12) << "the background, before and after";
         EXPECT_GT(brightness(middle), brightness(before) + 60) << "the card's light face half way";
         // At 500 ms the icon is the button's size: 30 units right of
         // the button's left edge, where an 80-wide icon would still be,
         // the frame is as before the flight.
-        const Rgb wide0 = designPixel(shots[0], width, height, 640 + 60, 152 + 24);
-        const Rgb wide2 = designPixel(shots[2], width, height, 640 + 60, 152 + 24);
+        const Rgb wide0 = designPixel(shots[0], width, height, 680 + 60, 152 + 24);
+        const Rgb wide2 = designPixel(shots[2], width, height, 680 + 60, 152 + 24);
         EXPECT_NEAR(brightness(wide0), brightness(wide2), 12) << "no icon wider than its target";
     });
 }

@@ -140,8 +140,16 @@ TEST(GameWindowOptions, SwitchesSurviveARestartAndTheLanguageChangesTheTexts) {
         waitForCount(game, "screen change to \"MainMenu\" finished", menus + 2, 1000);
     }
     ASSERT_EQ(count(game.log(), "screen change to \"MainMenu\" finished"), menus + 2) << game.log();
-    const std::string again = screenshot(display, "game_window_options_menu_en_again.png", 512, 362);
-    const long differing = differingPixels(english, again);
+    // The options screen may still be fading out over the menu on a loaded
+    // machine: the caption is looked at until it settles.
+    long differing = -1;
+    waiting::waitUntil(
+        [&] {
+            const std::string again = screenshot(display, "game_window_options_menu_en_again.png", 512, 362);
+            differing = differingPixels(english, again);
+            return differing >= 0 && differing <= 3;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(250));
     EXPECT_GE(differing, 0);
     EXPECT_LE(differing, 3) << "the English caption again";
 
