@@ -111,11 +111,15 @@ configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_S
 # about as long as those. The last run's records stay for the stage to order
 # this one by; only its list of failures goes, which a stage that never
 # started would otherwise leave standing.
+# Beside the tests it also waits for the fuzz targets to end, so that the
+# game-starting programs and the fuzz targets never share the machine's
+# memory and cores with the tests all at once.
 BENCH_PID=
 start_benchmarks() {
   local jobs="$1"
   rm -f build-asan/bench-runs/failed.txt
   (
+    while [ -n "$FUZZ_PID" ] && kill -0 "$FUZZ_PID" 2>/dev/null; do sleep 2; done
     renice -n 10 -p "$BASHPID" >/dev/null || true
     # Its own display, searched for from another number than the tests' one,
     # so that the two never race for the same.
