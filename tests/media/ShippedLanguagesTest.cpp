@@ -280,7 +280,11 @@ TEST_F(ShippedLanguages, NoTextFilledWithAnEpisodeTitleDoublesItsEndMark) {
     }
     ASSERT_GT(titleKeys.size(), 5u);
 
-    const char* doubled[] = {"?!", "!?", "!.", "?.", ".!", ".?", "!!", "??"};
+    // Two end marks in a row, or the same one on both sides of the quotes
+    // round a title.
+    std::vector<std::string> doubled = {"?!", "!?", "!.", "?.", ".!", ".?", "!!", "??"};
+    for (const char* quote : {"»", "”", "\"", "“"})
+        for (const char* mark : {"?", "!"}) doubled.push_back(std::string(mark) + quote + mark);
     for (const std::string& code : languages()) {
         auto localization = load(code);
         for (const auto& keyFile : keysByFile(code)) {
@@ -289,7 +293,7 @@ TEST_F(ShippedLanguages, NoTextFilledWithAnEpisodeTitleDoublesItsEndMark) {
             for (const std::string& titleKey : titleKeys) {
                 const std::string title = stripBreakMarks(localization->getText(titleKey));
                 const std::string filled = formatPrintfPlaceholders(format, std::vector<std::string>(4, title));
-                for (const char* pair : doubled)
+                for (const std::string& pair : doubled)
                     EXPECT_EQ(filled.find(pair), std::string::npos)
                         << code << " " << keyFile.first << " with " << titleKey << ": " << filled;
             }

@@ -386,7 +386,8 @@ TEST(ShippedGoodsOnOffer, TheMoneyShopsNoteClaimsOnlyWhatGivesMana) {
 
 // The pair hint opens the two groups of a reaction the player has not found,
 // one on each side (the play screens' second hint): the texts that sell and
-// offer it say so, and promise no element.
+// offer it say so, and promise no element; the presents that give it call it
+// by its name, not a "strong" hint the shop does not sell.
 TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
     expectClaims({
         {"EN", "COMMODITY_HINT2_SHORT", "two groups", "element"},
@@ -395,6 +396,10 @@ TEST(ShippedGoodsOnOffer, ThePairHintsTextsSayItOpensTwoGroups) {
         {"RU", "COMMODITY_HINT2_SHORT", "две группы", "элемент"},
         {"RU", "COMMODITY_HINT2_LONG", "две группы", "один из двух элементов"},
         {"RU", "HINT_LEVEL_2", "группы", "два элемента"},
+        {"EN", "PRESENT_HINT2_ONE_NAME", "pair hint", "strong"},
+        {"EN", "PRESENT_HINT2_NAME", "pair hints", "strong"},
+        {"RU", "PRESENT_HINT2_ONE_NAME", "подсказку пары", "сильн"},
+        {"RU", "PRESENT_HINT2_NAME", "подсказки пары", "сильн"},
     });
 }
 
