@@ -15,7 +15,7 @@ im=(convert -define png:exclude-chunks=date,time)
 
 # One colour pair and one title per game of the series, in the order of the
 # ids "uni_game1" to "uni_game5".
-titles=('Pellix Morv' 'Pellix Sarnet' 'Pellix Castr' 'Pellix Feldwyn' 'Pellix Yarrowby')
+titles=('Pellix Morv' 'Pellix Sarnet' 'Pellix Keep' 'Pellix Feldwyn' 'Pellix Yarrowby')
 darks=('#1d3b2a' '#2a2350' '#4a2a18' '#173a4a' '#3d1838')
 lights=('#7fd18b' '#a99bf2' '#f0a35e' '#6fd0e8' '#e58ad0')
 
@@ -125,7 +125,7 @@ mapfile -t shape < <(motif 64 64 46 "${lights[2]}")
 "${im[@]}" -size 320x128 gradient:"${darks[2]}-#120a06" "${shape[@]}" \
     -stroke "${lights[2]}" -strokewidth 4 -fill none -draw 'roundrectangle 2,2 317,125 14,14' -stroke none \
     -font "$font" -pointsize 22 -fill '#fff7e0' -gravity northwest -annotate +132+18 'Pellix' \
-    -pointsize 30 -fill "${lights[2]}" -annotate +132+44 'Castr' \
+    -pointsize 30 -fill "${lights[2]}" -annotate +132+44 'Keep' \
     -fill '#fff7e0' -draw 'polygon 268,92 300,104 268,116' \
     \( -size 320x128 xc:none -fill white -draw 'roundrectangle 0,0 319,127 15,15' \) \
     -compose DstIn -composite PNG32:"$featured/castr_banner.png"
