@@ -109,19 +109,19 @@ void BackgroundWriter::enqueue(Request request) {
         std::lock_guard<std::mutex> lock(m_lock);
         request.number = ++m_requestsNumbered;
         if (m_running && !m_stopping) {
-            // The newer snapshot takes the older one's turn at the back, so
-            // the queue stays in hand-over order and no file waits for ever.
-            for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-                if (it->path == request.path) {
-                    // Whoever waits for the older snapshot learns how the
-                    // newer one, which replaces it on disk, fared.
-                    if (it->outcome && !request.outcome) request.outcome = it->outcome;
-                    m_discarded.push_back(std::move(*it));
-                    m_queue.erase(it);
-                    break;
-                }
+            // Only the last snapshot queued can be replaced: an older one
+            // with another file behind it must land before that file does,
+            // and the newer one must land after it, so both are written.
+            if (!m_queue.empty() && m_queue.back().path == request.path && !m_queue.back().beingMade) {
+                Request& older = m_queue.back();
+                // Whoever waits for the older snapshot learns how the newer
+                // one, which replaces it on disk, fared.
+                if (older.outcome && !request.outcome) request.outcome = older.outcome;
+                m_discarded.push_back(std::move(older));
+                older = std::move(request);
+            } else {
+                m_queue.push_back(std::move(request));
             }
-            m_queue.push_back(std::move(request));
             m_wake.notify_one();
             return;
         }
@@ -163,10 +163,9 @@ bool BackgroundWriter::pendingText(const std::string& path, std::string& text) {
         // A snapshot is made here rather than after the writes ahead of it
         // reach the disk; not while an older one of the file is being made
         // on the writer's thread, since snapshots of a file share their parts.
-        if (queued && !queued->beingMade && !(writingIt && !m_currentText)) {
+        if (queued && !isBeingMade(path) && !(writingIt && !m_currentText)) {
             switch (makeOnReader(lock, *queued, text)) {
                 case Made::Yes: return true;
-                case Made::Replaced: continue;
                 case Made::Failed:
                     // The writer reports the failure; the disk keeps the text.
                     m_written.wait(lock, [this, &path] { return !isBusyWith(path); });
@@ -187,15 +186,26 @@ bool BackgroundWriter::pendingText(const std::string& path, std::string& text) {
 }
 
 BackgroundWriter::Request* BackgroundWriter::queuedRequest(const std::string& path) {
-    for (Request& request : m_queue)
-        if (request.path == path) return &request;
+    for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it)
+        if (it->path == path) return &*it;
     return nullptr;
+}
+
+BackgroundWriter::Request* BackgroundWriter::queuedRequest(uint64_t number) {
+    for (Request& request : m_queue)
+        if (request.number == number) return &request;
+    return nullptr;
+}
+
+bool BackgroundWriter::isBeingMade(const std::string& path) const {
+    for (const Request& request : m_queue)
+        if (request.path == path && request.beingMade) return true;
+    return false;
 }
 
 BackgroundWriter::Made BackgroundWriter::makeOnReader(std::unique_lock<std::mutex>& lock, Request& request,
                                                       std::string& text) {
     request.beingMade = true;
-    const std::string path = request.path;
     const uint64_t number = request.number;
     Serialiser serialise = request.serialise;
     lock.unlock();
@@ -208,9 +218,9 @@ BackgroundWriter::Made BackgroundWriter::makeOnReader(std::unique_lock<std::mute
         ok = false;
     }
     lock.lock();
-    // A newer snapshot of the file may have taken the request's place.
-    Request* same = queuedRequest(path);
-    if (same && same->number != number) same = nullptr;
+    // Neither replaced nor taken by the writer while being made; found
+    // again by its number, as the queue may have moved meanwhile.
+    Request* same = queuedRequest(number);
     if (same) {
         same->beingMade = false;
         if (ok) {
@@ -220,8 +230,7 @@ BackgroundWriter::Made BackgroundWriter::makeOnReader(std::unique_lock<std::mute
     }
     m_wake.notify_all();
     m_written.notify_all();
-    if (!same) return Made::Replaced;
-    if (!ok) return Made::Failed;
+    if (!same || !ok) return Made::Failed;
     text = std::move(made);
     return Made::Yes;
 }
@@ -246,13 +255,14 @@ void BackgroundWriter::run() {
         m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty() || !m_discarded.empty(); });
         std::vector<Request> discarded;
         discarded.swap(m_discarded);
-        if (m_queue.empty() || m_queue.front().beingMade) {
+        if (m_queue.empty() || isBeingMade(m_queue.front().path)) {
             lock.unlock();
             discarded.clear();
             lock.lock();
             if (m_stopping && m_queue.empty()) return;
-            // A reader makes the first one's text: it is taken once made.
-            m_wake.wait(lock, [this] { return m_queue.empty() || !m_queue.front().beingMade; });
+            // A reader makes a text of the first one's file: it is taken once
+            // made, as two snapshots of a file are never made at once.
+            m_wake.wait(lock, [this] { return m_queue.empty() || !isBeingMade(m_queue.front().path); });
             continue;
         }
         Request request = std::move(m_queue.front());

@@ -3,8 +3,16 @@
 // main thread a disk wait. The main thread hands it a snapshot of a file: the
 // finished text, or a serialiser over state that nothing changes any more,
 // which the writer runs itself. Each file is written through the device as
-// the device writes (temporary file, flush, rename, folder flush); a newer
-// snapshot of a file that is still waiting replaces the older one, so a file
+// the device writes (temporary file, flush, rename, folder flush).
+//
+// Files land in the order they were handed over: when a snapshot reaches the
+// disk, every snapshot handed over before it (of any file) is on the disk
+// already, or a newer snapshot of its file is (unless that write failed,
+// which its owner is told of and saves again). So a process killed at any
+// moment leaves the files as the caller had them after some hand-over, and
+// a caller that must never have one file ahead of another hands that other
+// file over first. A newer snapshot replaces a waiting one only when nothing
+// was handed over in between; otherwise both are written, in turn, and a file
 // never goes back to an older snapshot. A failed write is logged, leaves the
 // old file whole and is reported to the file's owner on the main thread. A
 // read of a file through the writer takes the newest text handed over, so
@@ -108,10 +116,14 @@ private:
     bool isBusyWith(const std::string& path) const;
     // The newest request of the file waiting in the queue, or null.
     Request* queuedRequest(const std::string& path);
+    // The waiting request with that number, or null.
+    Request* queuedRequest(uint64_t number);
+    // Whether a reader makes the text of a waiting snapshot of the file.
+    bool isBeingMade(const std::string& path) const;
     // Makes the text of a waiting request on the reader's thread and leaves
     // it in the request for the writer; text is set only when Yes. The lock
     // is held on entry and on return, not while the serialiser runs.
-    enum class Made { Yes, Failed, Replaced };
+    enum class Made { Yes, Failed };
     Made makeOnReader(std::unique_lock<std::mutex>& lock, Request& request, std::string& text);
     bool onWriterThread() const;
 

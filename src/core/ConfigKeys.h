@@ -406,6 +406,8 @@ PK_CONFIG_KEY(planet_min_depth)
 PK_CONFIG_KEY(planet_max_depth)
 PK_CONFIG_KEY(planet_miss_timer_enable)
 PK_CONFIG_KEY(complete_mission_count)
+// The reward name of the mission collected last (see PlanetMissionWidget).
+PK_CONFIG_KEY(planet_mission_collected)
 PK_CONFIG_KEY(missionRewardTokens)
 
 // Notifications.

@@ -312,13 +312,23 @@ void PlanetMissionWidget::dialogDidClose(Dialog* dialog, int32_t tag) {
             if (std::shared_ptr<BonusPack> pack = goods->findBonusPack(rewardPack))
                 pack->give(false);
         }
+        // The reward, the count and the mission's mark as collected reach
+        // the writer in one settings file before the mission file that no
+        // longer holds it: killed in between, the settings keep the reward
+        // and the next start drops the marked mission instead of paying it
+        // again (PlanetMissionMng::load).
+        if (Config* config = appConfig()) {
+            config->setUInt(ConfigKey::complete_mission_count,
+                            config->getUInt(ConfigKey::complete_mission_count) + 1);
+            config->setString(ConfigKey::planet_mission_collected,
+                              missionRewardName(mission->id, mission->reactionNumber));
+            config->save();
+        }
         collected = missions.removeMission(id);
         missions.save();
     }
     if (const PlanetMission* next = missions.firstCompleteMission()) openCongratulation(*next);
     // Only a mission really collected counts.
     if (!collected) return;
-    if (Config* config = appConfig())
-        config->setUInt(ConfigKey::complete_mission_count, config->getUInt(ConfigKey::complete_mission_count) + 1);
     sendEventByName(event_report_score, this);
 }

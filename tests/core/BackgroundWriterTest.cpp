@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -110,16 +111,99 @@ TEST_F(BackgroundWriterTest, AFileWaitingToBeWrittenTakesOnlyItsNewestSnapshot)
     device->gated = "a";
     writer.write("a", std::string("1"));
     device->waitUntilHolding();
-    // While "a" is being written: a second and third snapshot of it, and "b".
+    // While "a" is being written: snapshots 2 and 3 of it, one after the
+    // other, then "b", then snapshots 4 and 5 of "a".
     writer.write("a", std::string("2"));
-    writer.write("b", std::string("1"));
     writer.write("a", std::string("3"));
+    writer.write("b", std::string("1"));
+    writer.write("a", std::string("4"));
+    writer.write("a", std::string("5"));
     device->open();
     writer.flush();
-    // The newer snapshot took the older one's place behind "b".
-    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"a=1", "b=1", "a=3"}));
-    EXPECT_EQ(device->files["a"], "3");
+    // 3 replaced 2 and 5 replaced 4; 3 keeps its place before "b".
+    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"a=1", "a=3", "b=1", "a=5"}));
+    EXPECT_EQ(device->files["a"], "5");
     EXPECT_EQ(device->files["b"], "1");
+}
+
+namespace {
+
+// A device that holds every write while closed and checks each one as it
+// lands: a process killed just after it must find every snapshot handed
+// over before it on the disk, or a newer one of the same file.
+class LandingChecker : public ScriptableDevice {
+public:
+    bool writeDocument(const std::string& path, const std::string& text) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_open; });
+        const int version = std::stoi(text);
+        m_disk[path] = version;
+        order += path + std::to_string(version) + " ";
+        for (const auto& earlier : m_handedOver) {
+            if (earlier.first == path + std::to_string(version))
+                break;
+            const std::string file = earlier.first.substr(0, 1);
+            if (m_disk[file] < earlier.second)
+                behind += path + std::to_string(version) + " landed before " + earlier.first + "; ";
+        }
+        return ScriptableDevice::writeDocument(path, text);
+    }
+    // Hands over the next snapshot of the file (named by one letter).
+    void handOver(BackgroundWriter& writer, char file)
+    {
+        const std::string path(1, file);
+        int version;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            version = ++m_versions;
+            m_handedOver.emplace_back(path + std::to_string(version), version);
+        }
+        writer.write(path, std::to_string(version));
+    }
+    void setOpen(bool open)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_open = open;
+        m_changed.notify_all();
+    }
+
+    std::string order;
+    std::string behind;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<std::string, int> m_disk;
+    std::vector<std::pair<std::string, int>> m_handedOver;
+    int m_versions = 0;
+    bool m_open = true;
+};
+
+} // namespace
+
+// The settings, a game's save, then the settings again (as one reaction
+// hands them over) must not let the save land ahead of the first settings,
+// whatever waits before them; likewise for any run of hand-overs.
+TEST(BackgroundWriterOrder, NoFileLandsAheadOfOneHandedOverBeforeIt)
+{
+    const char* const runs[] = {"xcec", "cec", "xcecec", "xabab", "xaab", "xabcab", "xcbacba", "xaaa", "xaxa"};
+    for (const char* run : runs) {
+        SCOPED_TRACE(run);
+        auto* device = new LandingChecker;
+        installDevice(std::unique_ptr<Device>(device));
+        {
+            BackgroundWriter writer([](std::function<void()> task) { task(); });
+            writer.start();
+            device->setOpen(false);
+            for (const char* file = run; *file; ++file)
+                device->handOver(writer, *file);
+            device->setOpen(true);
+            writer.flush();
+        }
+        EXPECT_EQ(device->behind, "") << "landed: " << device->order;
+        installDevice(nullptr);
+    }
 }
 
 TEST_F(BackgroundWriterTest, SnapshotsAreMadeIntoTextAndFreedOnTheWritersThread)

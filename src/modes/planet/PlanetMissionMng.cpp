@@ -205,4 +205,21 @@ void PlanetMissionMng::load() {
         mission->fromRecord(record);
         mission->makeReward(goods);
     }
+    dropCollected();
+}
+
+void PlanetMissionMng::dropCollected() {
+    const Config* config = host().config();
+    const std::string collected = config ? config->getString(ConfigKey::planet_mission_collected) : std::string();
+    if (collected.empty()) return;
+    const auto paid = std::find_if(m_missions.begin(), m_missions.end(), [&collected](const auto& mission) {
+        return mission->complete && missionRewardName(mission->id, mission->reactionNumber) == collected;
+    });
+    if (paid == m_missions.end()) return;
+    logMessage(OF_NOTICE, "The mission \"%s\" was collected before its file was written; it is dropped unpaid",
+               (*paid)->id.c_str());
+    m_missions.erase(paid);
+    // Written at once: the mark in the settings is replaced at the next
+    // collection, which then lands after this file.
+    save();
 }

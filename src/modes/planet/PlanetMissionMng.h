@@ -50,7 +50,10 @@ public:
     void reset();
     // Reads the save over what is held: a mission already in the list by its
     // id is read again, others are appended. A missing file changes nothing;
-    // a broken one is logged and kept beside as "<name>.broken".
+    // a broken one is logged and kept beside as "<name>.broken". A complete
+    // mission whose reward the settings name as collected last
+    // ("planet_mission_collected") was paid before a kill kept its file from
+    // learning it: it is dropped, and the file saved without it.
     void load();
     void save();
 
@@ -94,6 +97,8 @@ private:
     // game (names compared exactly); true when one did.
     bool completeReached();
     std::vector<std::string> missionIds() const;
+    // The part of load that drops a mission collected already.
+    void dropCollected();
 
     PlanetLogic& m_planet;
     Missions m_missions;

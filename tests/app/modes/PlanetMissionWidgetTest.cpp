@@ -10,12 +10,14 @@
 
 #include <tinyxml.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "animation/AnimationController.h"
 #include "app/FlowWorld.h"
+#include "core/BackgroundWriter.h"
 #include "core/ConfigKeys.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
@@ -65,12 +67,14 @@ public:
     void writeDocument(const std::string& path, const std::string& text) override {
         files[path] = text;
         ++writes;
+        if (onWrite) onWrite(path);
     }
     bool deleteFile(const std::string& path) override { return files.erase(path) > 0; }
 
     int64_t clock = FlowWorld::kNow;
     std::map<std::string, std::string> files;
     int writes = 0;
+    std::function<void(const std::string& path)> onWrite;
 
 private:
     FlowWorld& m_world;
@@ -382,6 +386,45 @@ TEST_F(MissionPanel, CongratulationsFollowOneAnotherAndEachCloseCollectsOnce) {
     EXPECT_EQ(mana(), before + 24);
     EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 2u);
     EXPECT_EQ(events.heard.size(), 2u);
+}
+
+TEST_F(MissionPanel, ACollectedRewardIsNeitherLostNorPaidTwiceWhereverAKillFalls) {
+    add("Lava").complete = true;
+    add("Dust");
+    send(e_appear_anim_finish);
+    frame();
+    ASSERT_EQ(panel.boxes.size(), 1u);
+    const std::string path = host.dataPath(PlanetMissionMng::kSaveFile);
+    const std::string holdingLava = host.files.at(path);
+    // What a kill just after the mission file is handed over leaves of the
+    // settings: what reached the writer before it.
+    std::string settingsThen;
+    host.onWrite = [&](const std::string& written) {
+        if (written == path) readSavedDocument(world.app->userConfigPath(), settingsThen);
+    };
+    panel.dialogDidShow(&panel.dialog(0), PlanetMissionWidget::kCongratulationTag);
+    panel.dialogDidClose(&panel.dialog(0), PlanetMissionWidget::kCongratulationTag);
+    host.onWrite = nullptr;
+    ASSERT_EQ(missions().findMission("Lava"), nullptr);
+    const std::string paidMana = world.config().getString(ConfigKey::initgame_params_mana);
+    EXPECT_NE(settingsThen.find("initgame_params_mana " + paidMana + "\n"), std::string::npos)
+        << "the reward reached the writer after the file that forgets the mission";
+    EXPECT_NE(settingsThen.find("complete_mission_count 1\n"), std::string::npos);
+
+    // Killed before the mission file landed: the next start finds the old
+    // file beside the paid settings and pays nothing again.
+    const uint32_t paid = mana();
+    host.files[path] = holdingLava;
+    missions().reset();
+    missions().load();
+    EXPECT_EQ(missions().findMission("Lava"), nullptr);
+    EXPECT_NE(missions().findMission("Dust"), nullptr);
+    EXPECT_EQ(host.files.at(path).find("Lava"), std::string::npos) << "the file is written without it";
+    send(e_appear_anim_finish);
+    frame();
+    EXPECT_EQ(panel.boxes.size(), 1u) << "no second congratulation";
+    EXPECT_EQ(mana(), paid);
+    EXPECT_EQ(world.config().getUInt(ConfigKey::complete_mission_count), 1u);
 }
 
 TEST_F(MissionPanel, ACongratulationForAMissionGoneIsDismissed) {

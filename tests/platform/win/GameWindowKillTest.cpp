@@ -10,8 +10,9 @@
 // that the game comes back to its menu.
 //
 // PK_KILL_ROUNDS sets the rounds (3 in the test command; the harness
-// tools/kill_harness/run.sh asks for 200), PK_KILL_SEED the random moments
-// and PK_KILL_SETTING_BYTES, when given, the length of a setting line put
+// tools/kill_harness/run.sh asks for 200), PK_KILL_SEED the random moments,
+// PK_KILL_AFTER_MS their window after the drop ("40-80"; 0-2500 unless
+// given) and PK_KILL_SETTING_BYTES, when given, the length of a setting line put
 // into the player's settings file before every round (a large file is slow
 // to write); the figures end the output as one "kill harness:" line.
 
@@ -20,7 +21,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -31,29 +34,57 @@ int environmentNumber(const char* name, int fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
+struct Drop {
+    std::string from, onto, result;
+    // Whether the result is neither shown nor made by an earlier drop.
+    bool findsNew = false;
+};
+
 // A reaction of the first main episode between an element the left pane
-// shows and one the right pane shows; random among them.
-bool anyShownPair(const Arranged& left, const Arranged& right, std::mt19937& random, std::string& first,
-                  std::string& second) {
+// shows and one the right pane shows; random among those whose result is
+// new to the player (not shown, not made by an earlier drop), else among all.
+bool anyShownPair(const Arranged& left, const Arranged& right, const std::set<std::string>& made,
+                  std::mt19937& random, Drop& drop) {
     std::ifstream table(std::string(PK_DATA_DIR) + "/data/games/main_game_1/reactions.csv");
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<Drop> all, findingNew;
     std::string row;
     while (std::getline(table, row)) {
         std::istringstream fields(row);
-        std::string a, b;
+        std::string a, b, result;
         if (!std::getline(fields, a, ',') || !std::getline(fields, b, ',') || a == b) continue;
-        if (left.elements.count(a) && right.elements.count(b)) pairs.emplace_back(a, b);
-        if (left.elements.count(b) && right.elements.count(a)) pairs.emplace_back(b, a);
+        std::getline(fields, result, ',');
+        const bool findsNew = !result.empty() && !left.elements.count(result) && !right.elements.count(result) &&
+                              !made.count(result);
+        for (const auto& pair : {std::make_pair(a, b), std::make_pair(b, a)}) {
+            if (!left.elements.count(pair.first) || !right.elements.count(pair.second)) continue;
+            all.push_back(Drop{pair.first, pair.second, result, findsNew});
+            if (findsNew) findingNew.push_back(all.back());
+        }
     }
+    const std::vector<Drop>& pairs = findingNew.empty() ? all : findingNew;
     if (pairs.empty()) return false;
-    const auto& pick = pairs[std::uniform_int_distribution<size_t>(0, pairs.size() - 1)(random)];
-    first = pick.first;
-    second = pick.second;
+    drop = pairs[std::uniform_int_distribution<size_t>(0, pairs.size() - 1)(random)];
     return true;
+}
+
+// The kill's moment after the drop, in milliseconds: PK_KILL_AFTER_MS as
+// "from-to" (0-2500 unless given).
+std::pair<int, int> killWindow() {
+    int from = 0, to = 2500;
+    const char* text = std::getenv("PK_KILL_AFTER_MS");
+    if (text && std::sscanf(text, "%d-%d", &from, &to) != 2) {
+        from = 0;
+        to = 2500;
+    }
+    if (from < 0) from = 0;
+    if (to < from) to = from;
+    return {from, to};
 }
 
 struct Figures {
     int kills = 0;
+    // Kills after a drop whose result was new to the player.
+    int killsAfterNew = 0;
     int restarts = 0;
     int filesChecked = 0;
     int malformed = 0;
@@ -93,6 +124,8 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
     const int rounds = environmentNumber("PK_KILL_ROUNDS", 3);
     const int padding = environmentNumber("PK_KILL_SETTING_BYTES", 0);
     std::mt19937 random(static_cast<uint32_t>(environmentNumber("PK_KILL_SEED", 103)));
+    const std::pair<int, int> window = killWindow();
+    std::set<std::string> made;
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     // The first run makes the player's folder and keeps it to the end.
@@ -118,14 +151,18 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
         Arranged left, right;
         openBasicsOnBothLandscapePanes(display, game, left, right);
         if (HasFatalFailure()) return;
-        std::string from, onto;
-        ASSERT_TRUE(anyShownPair(left, right, random, from, onto)) << "no reaction between the panes";
+        Drop drop;
+        ASSERT_TRUE(anyShownPair(left, right, made, random, drop)) << "no reaction between the panes";
+        const std::string& from = drop.from;
+        const std::string& onto = drop.onto;
         dragCentreToCentre(display, left.elements[from], right.elements[onto]);
-        const int moment = std::uniform_int_distribution<int>(0, 2500)(random);
+        const int moment = std::uniform_int_distribution<int>(window.first, window.second)(random);
         std::this_thread::sleep_for(std::chrono::milliseconds(moment));
         kill(game.pid(), SIGKILL);
         ASSERT_TRUE(game.finished(10000));
         ++figures.kills;
+        figures.killsAfterNew += drop.findsNew;
+        if (!drop.result.empty()) made.insert(drop.result);
 
         const std::string report =
             shellOutput("/usr/bin/python3 '" + kChecker + "' '" + game.home() + "/data/PellixKavrin' 2>&1");
@@ -142,11 +179,13 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
             figures.firstProblem = "round " + std::to_string(round) + ", killed " + std::to_string(moment) +
                                    " ms after dropping " + from + " onto " + onto + ": " + report;
     }
-    std::printf("kill harness: %d kills, %d restarts, %d files checked, %d rounds with a malformed file, %d with a "
+    std::printf("kill harness: %d kills %d-%d ms after a drop (%d after one that finds a new element), %d restarts, "
+                "%d files checked, %d rounds with a malformed file, %d with a "
                 "file set aside as damaged, %d with the opened-elements registry behind, %d with reactions_count "
                 "behind; after the last kill the registry lags by %d, reactions_count by %d\n",
-                figures.kills, figures.restarts, figures.filesChecked, figures.malformed, figures.setAside,
-                figures.registryBehind, figures.reactionsCountBehind, figures.registryLag, figures.reactionsCountLag);
+                figures.kills, window.first, window.second, figures.killsAfterNew, figures.restarts,
+                figures.filesChecked, figures.malformed, figures.setAside, figures.registryBehind,
+                figures.reactionsCountBehind, figures.registryLag, figures.reactionsCountLag);
     if (!figures.firstProblem.empty()) std::printf("kill harness: first problem: %s\n", figures.firstProblem.c_str());
     EXPECT_EQ(figures.malformed, 0) << figures.firstProblem;
     EXPECT_EQ(figures.setAside, 0) << figures.firstProblem;
