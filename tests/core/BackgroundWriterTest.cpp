@@ -342,6 +342,22 @@ TEST_F(BackgroundWriterTest, AReadTakesTheNewestTextHandedOverWithoutWaitingForT
     text.clear();
     ASSERT_TRUE(readSavedDocument("doc", text));
     EXPECT_EQ(text, "late");
+
+    // Two snapshots of the file waiting with another file between them: the
+    // read takes the newer, and both are written in turn.
+    writer.flush();
+    device->takeWrites();
+    device->gated = "other";
+    saveDocument("other", std::string("y"));
+    device->waitUntilHolding();
+    saveDocument("doc", std::string("first"));
+    saveDocument("third", std::string("z"));
+    saveDocument("doc", [] { return std::string("second"); });
+    ASSERT_TRUE(readSavedDocument("doc", text));
+    EXPECT_EQ(text, "second");
+    device->open();
+    writer.flush();
+    EXPECT_EQ(device->takeWrites(), (std::vector<std::string>{"other=y", "doc=first", "third=z", "doc=second"}));
     setBackgroundWriter(nullptr);
 }
 

@@ -125,7 +125,7 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
     const int padding = environmentNumber("PK_KILL_SETTING_BYTES", 0);
     std::mt19937 random(static_cast<uint32_t>(environmentNumber("PK_KILL_SEED", 103)));
     const std::pair<int, int> window = killWindow();
-    std::set<std::string> made;
+    std::set<std::string> results;
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "no Xvfb could be started";
     // The first run makes the player's folder and keeps it to the end.
@@ -152,7 +152,7 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
         openBasicsOnBothLandscapePanes(display, game, left, right);
         if (HasFatalFailure()) return;
         Drop drop;
-        ASSERT_TRUE(anyShownPair(left, right, made, random, drop)) << "no reaction between the panes";
+        ASSERT_TRUE(anyShownPair(left, right, results, random, drop)) << "no reaction between the panes";
         const std::string& from = drop.from;
         const std::string& onto = drop.onto;
         dragCentreToCentre(display, left.elements[from], right.elements[onto]);
@@ -162,7 +162,7 @@ TEST(GameWindowKill, EveryFileIsWellFormedAndNoCountLagsAfterKillsMidPlay) {
         ASSERT_TRUE(game.finished(10000));
         ++figures.kills;
         figures.killsAfterNew += drop.findsNew;
-        if (!drop.result.empty()) made.insert(drop.result);
+        if (!drop.result.empty()) results.insert(drop.result);
 
         const std::string report =
             shellOutput("/usr/bin/python3 '" + kChecker + "' '" + game.home() + "/data/PellixKavrin' 2>&1");
