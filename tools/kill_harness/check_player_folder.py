@@ -9,12 +9,19 @@ not initial) is in the registry of opened elements, and "reactions_count"
 the player found by reactions (the reactions of the first episode, which the
 harness plays, each have one result, so the two move together).
 
+The registry is handed to the writer after the episode's save and is
+rebuilt from the saves at every start, so a kill between the two leaves it
+behind until the next start: right after a kill its lag is reported but
+fails nothing. With --settled (the folder as a game that started and ended
+normally left it) the registry must hold every element as well.
+
 Prints one JSON object: the files read, the malformed ones with the reason,
 the files the game set aside as damaged ("*.broken"), and how far each count
 lags its elements (0 when it does not). Exit status 0 when nothing is
-malformed and no count lags, 1 otherwise, 2 on a usage error.
+malformed and no count that must keep up lags, 1 otherwise, 2 on a usage
+error.
 
-    check_player_folder.py <the player's data folder>
+    check_player_folder.py [--settled] <the player's data folder>
 """
 
 import base64
@@ -63,10 +70,14 @@ def settings_values(raw):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
+    arguments = sys.argv[1:]
+    settled = arguments[:1] == ["--settled"]
+    if settled:
+        arguments = arguments[1:]
+    if len(arguments) != 1 or not os.path.isdir(arguments[0]):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    folder = sys.argv[1]
+    folder = arguments[0]
     report = {"files": 0, "malformed": {}, "set_aside": [], "opened_registry_behind": 0,
               "reactions_count_behind": 0}
     parsed = {}
@@ -124,7 +135,7 @@ def main():
             report["malformed"]["config.txt"] = "holds a reactions_count that is no number"
 
     print(json.dumps(report, sort_keys=True))
-    lagging = report["opened_registry_behind"] or report["reactions_count_behind"]
+    lagging = report["reactions_count_behind"] or (settled and report["opened_registry_behind"])
     return 1 if report["malformed"] or lagging else 0
 
 
