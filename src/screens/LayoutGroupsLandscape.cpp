@@ -38,6 +38,7 @@ const char kLayoutGroupsLandscapeWillAppearEvent[] = "e_layout_groups_will_appea
 const char kLayoutGroupsLandscapeTransitionFromPlanet[] = "msg_id_transition_from_planet";
 const char kLayoutGroupsLandscapeLogPage[] = "log_panel";
 const char kLayoutGroupsLandscapeGamePage[] = "game";
+const char kLayoutGroupsLandscapeSearchPage[] = "search_panel";
 const char kHintElement[] = "HINT_ELEMENT";
 const char kShowLocation[] = "showLocation";
 const char kLayoutGroupsLandscapePageTransition[] = "crossfade2";
@@ -223,9 +224,10 @@ void LayoutGroupsLandscape::onBack() {
 
 void LayoutGroupsLandscape::closeGroups() {
     if (!m_gameWidget) return;
-    // The hint page covers the pane the player was working in: back takes
-    // that page away and leaves the groups the player had opened.
-    if (m_gameWidget->closeHintPages()) return;
+    // Back takes away the page the player opened last (a hint, the log or
+    // an A-Z list) and leaves everything else as it was; only with none
+    // shown do the open groups close.
+    if (m_gameWidget->closeLastPage()) return;
     m_gameWidget->queueReturnToGrids(true, true);
 }
 
@@ -311,7 +313,11 @@ void LayoutGroupsLandscape::applyHint(int kind) {
         postHintElement(unopened != results.end() ? *unopened : results.front(), record);
         if (m_gameWidget) {
             m_gameWidget->switchPage(1, "hint1", kLayoutGroupsLandscapePageTransition);
-            m_gameWidget->switchPage(0, "game", kLayoutGroupsLandscapePageTransition);
+            // The player may be taking elements out of an A-Z list there;
+            // any other page gives way to the groups.
+            PaneControllerWidget* left = m_gameWidget->paneAt(0);
+            if (!left || left->getCurrentPageName() != kLayoutGroupsLandscapeSearchPage)
+                m_gameWidget->switchPage(0, "game", kLayoutGroupsLandscapePageTransition);
         }
         sendEventByName("use_hint_1", this);
     } else if (kind == 2) {
