@@ -98,6 +98,9 @@ public:
     // A-Z list), the one opened last goes back to what it covered, and
     // nothing else changes; false when both panes show their groups.
     bool closeLastPage();
+    // The side's pane back from any page but its groups to what that page
+    // covered; false when it shows its groups.
+    bool closePage(int side);
     virtual BaseElementImage* selectionTarget(BaseElementImage* image) = 0;
     virtual void queueSelectElement(const std::string& element, int side);
     virtual void queueSelectElementOnSide(const std::string& element, int side) { queueSelectElement(element, side); }
@@ -194,9 +197,6 @@ protected:
     static bool showsPage(PaneControllerWidget* controller, const std::string& page);
     // The side's pane back from the hint page; false when it shows another.
     bool closeHintPage(int side);
-    // The side's pane back from any page but its groups; false when it
-    // shows its groups.
-    bool closePage(int side);
     // At verbose log level, once the panes stand still after a change: the
     // window-pixel frames of the pictures shown on each side, so that a test
     // driving the window can find what it taps and drags.

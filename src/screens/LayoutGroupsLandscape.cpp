@@ -37,7 +37,6 @@ const char kNextEpisodeEvent[] = "e_next_episode";
 const char kLayoutGroupsLandscapeWillAppearEvent[] = "e_layout_groups_will_appear";
 const char kLayoutGroupsLandscapeTransitionFromPlanet[] = "msg_id_transition_from_planet";
 const char kLayoutGroupsLandscapeLogPage[] = "log_panel";
-const char kLayoutGroupsLandscapeGamePage[] = "game";
 const char kLayoutGroupsLandscapeSearchPage[] = "search_panel";
 const char kHintElement[] = "HINT_ELEMENT";
 const char kShowLocation[] = "showLocation";
@@ -239,12 +238,14 @@ bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::ve
 
 void LayoutGroupsLandscape::switchPane(int side, const std::vector<std::string>& params) {
     if (params.empty() || !m_gameWidget) return;
-    std::string page = params[0];
-    // The log's button shows the log and, pressed again, takes it away: the
-    // pane goes back to its groups.
+    const std::string& page = params[0];
+    // The log's button shows the log and, pressed again, takes it away as
+    // back does: the pane shows what the log covered.
     PaneControllerWidget* pane = m_gameWidget->paneAt(side);
-    if (page == kLayoutGroupsLandscapeLogPage && pane && pane->getCurrentPageName() == page)
-        page = kLayoutGroupsLandscapeGamePage;
+    if (page == kLayoutGroupsLandscapeLogPage && pane && pane->getCurrentPageName() == page) {
+        m_gameWidget->closePage(side);
+        return;
+    }
     m_gameWidget->switchPage(side, page, params.size() > 1 ? params[1] : std::string());
 }
 

@@ -148,15 +148,22 @@ TEST_F(LandscapeScreen, BackPressesPauseOnTheGridsAndOtherwiseOnlyClosesTheGroup
 }
 
 // The toolbar's log button ("right_pane log_panel") shows the log and,
-// pressed again, takes it away; other pages are shown as asked.
+// pressed again, takes it away, back to what it covered (the groups, or an
+// A-Z list); other pages are shown as asked.
 TEST_F(LandscapeScreen, TheLogButtonOpensAndClosesTheLog) {
     idle();
-    dispatch("right_pane", {"log_panel", "crossfade2"});
+    for (const char* covered : {"game", "search_panel"}) {
+        if (std::string(covered) == "search_panel") game()->buttonClicked(game()->searchButton(1));
+        idle();
+        dispatch("right_pane", {"log_panel", "crossfade2"});
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "log_panel");
+        dispatch("right_pane", {"log_panel", "crossfade2"});
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), covered);
+    }
+    dispatch("right_pane", {"game", "crossfade2"});
     idle();
-    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "log_panel");
-    dispatch("right_pane", {"log_panel", "crossfade2"});
-    idle();
-    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game");
     dispatch("right_pane", {"search_panel", "crossfade2"});
     idle();
     dispatch("right_pane", {"search_panel", "crossfade2"});
