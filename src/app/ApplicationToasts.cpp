@@ -44,7 +44,8 @@ void Application::updateToasts(double& elapsedMs) {
     // lost under the next screen's boxes: notices raised then wait for the
     // screen that follows and show there for their whole time, in order.
     NotificationWidget* toast = toastPopup();
-    const bool switching = m_layoutSwitcher.getState() != ChangeWidgetController::kIdle || m_layoutSwitcher.hasRequests();
+    const bool switching =
+        m_layoutSwitcher.getState() != ChangeWidgetController::kIdle || m_layoutSwitcher.hasRequests();
     toast->held = switching || (screen && screen->givesWay());
     toast->update(elapsedMs);
 }
