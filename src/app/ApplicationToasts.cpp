@@ -40,7 +40,14 @@ void Application::updateToasts(double& elapsedMs) {
         placeToast(screen);
         m_toastScreen = screen;
     }
-    toastPopup()->update(elapsedMs);
+    // A popup started over a screen about to go is cut off by the switch or
+    // lost under the next screen's boxes: notices raised then wait for the
+    // screen that follows and show there for their whole time, in order.
+    NotificationWidget* toast = toastPopup();
+    const bool switching =
+        m_layoutSwitcher.getState() != ChangeWidgetController::kIdle || m_layoutSwitcher.hasRequests();
+    toast->held = switching || (screen && screen->givesWay());
+    toast->update(elapsedMs);
 }
 
 bool Application::toastTakes(const ofPoint& point) const {

@@ -433,6 +433,7 @@ void BaseGroupLandscapeGameWidget::buttonClicked(YButton* button) {
 }
 
 void BaseGroupLandscapeGameWidget::pageChanged(PaneControllerWidget* controller, const std::string& page) {
+    if (page != kGamePage) m_lastPageSide = controller == paneAt(0) ? 0 : 1;
     JsonDocument payload("");
     payload.addChild("page", JSON_INT).setInt(controller == paneAt(0) ? 0 : 1);
     payload.addChild("name", JSON_STRING).setString(page);
@@ -474,15 +475,24 @@ void BaseGroupLandscapeGameWidget::queueOpenGroups(bool openLeft, const std::str
 }
 
 bool BaseGroupLandscapeGameWidget::closeHintPage(int side) {
-    if (!showsPage(paneAt(side), kHintPage)) return false;
-    switchPage(side, "back", kPageTransition);
+    return showsPage(paneAt(side), kHintPage) && closePage(side);
+}
+
+bool BaseGroupLandscapeGameWidget::closePage(int side) {
+    PaneControllerWidget* controller = paneAt(side);
+    if (!controller) return false;
+    const std::string& page = controller->getCurrentPageName();
+    if (page.empty() || page == kGamePage) return false;
+    // A pane that came up on another page has nothing to go back to but
+    // its groups.
+    switchPage(side, controller->pageBehind().empty() ? std::string(kGamePage) : std::string("back"),
+               kPageTransition);
     return true;
 }
 
-bool BaseGroupLandscapeGameWidget::closeHintPages() {
-    const bool left = closeHintPage(0);
-    const bool right = closeHintPage(1);
-    return left || right;
+bool BaseGroupLandscapeGameWidget::closeLastPage() {
+    const int last = m_lastPageSide == 0 ? 0 : 1;
+    return closePage(last) || closePage(1 - last);
 }
 
 void BaseGroupLandscapeGameWidget::queueReturnToGrids(bool left, bool right) {

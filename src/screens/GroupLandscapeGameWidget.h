@@ -94,9 +94,13 @@ public:
     virtual void showGroupAt(int side, const std::string& group);
     virtual void queueReturnToGrids(bool left, bool right);
     virtual void queueReturnToGrid(int side);
-    // Each pane that shows the hint page goes back to the page the hint
-    // covered, and nothing else changes; true when a pane did.
-    bool closeHintPages();
+    // Of the pages shown over the panes' groups (a hint page, the log, an
+    // A-Z list), the one opened last goes back to what it covered, and
+    // nothing else changes; false when both panes show their groups.
+    bool closeLastPage();
+    // The side's pane back from any page but its groups to what that page
+    // covered; false when it shows its groups.
+    bool closePage(int side);
     virtual BaseElementImage* selectionTarget(BaseElementImage* image) = 0;
     virtual void queueSelectElement(const std::string& element, int side);
     virtual void queueSelectElementOnSide(const std::string& element, int side) { queueSelectElement(element, side); }
@@ -202,6 +206,9 @@ protected:
 
     std::map<int, PaneControllerWidget*> m_paneControllers;
     std::string m_lastPage = "game";
+    // The side whose pane last turned to a page other than its groups: back
+    // closes that page first.
+    int m_lastPageSide = 1;
     std::map<int, Panes> m_sidePanes;
     // Element images die when a pane is laid out again: held by handle.
     WidgetHandle<BaseElementImage> m_dragSource;

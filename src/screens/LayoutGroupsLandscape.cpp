@@ -37,7 +37,7 @@ const char kNextEpisodeEvent[] = "e_next_episode";
 const char kLayoutGroupsLandscapeWillAppearEvent[] = "e_layout_groups_will_appear";
 const char kLayoutGroupsLandscapeTransitionFromPlanet[] = "msg_id_transition_from_planet";
 const char kLayoutGroupsLandscapeLogPage[] = "log_panel";
-const char kLayoutGroupsLandscapeGamePage[] = "game";
+const char kLayoutGroupsLandscapeSearchPage[] = "search_panel";
 const char kHintElement[] = "HINT_ELEMENT";
 const char kShowLocation[] = "showLocation";
 const char kLayoutGroupsLandscapePageTransition[] = "crossfade2";
@@ -223,9 +223,10 @@ void LayoutGroupsLandscape::onBack() {
 
 void LayoutGroupsLandscape::closeGroups() {
     if (!m_gameWidget) return;
-    // The hint page covers the pane the player was working in: back takes
-    // that page away and leaves the groups the player had opened.
-    if (m_gameWidget->closeHintPages()) return;
+    // Back takes away the page the player opened last (a hint, the log or
+    // an A-Z list) and leaves everything else as it was; only with none
+    // shown do the open groups close.
+    if (m_gameWidget->closeLastPage()) return;
     m_gameWidget->queueReturnToGrids(true, true);
 }
 
@@ -237,12 +238,14 @@ bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::ve
 
 void LayoutGroupsLandscape::switchPane(int side, const std::vector<std::string>& params) {
     if (params.empty() || !m_gameWidget) return;
-    std::string page = params[0];
-    // The log's button shows the log and, pressed again, takes it away: the
-    // pane goes back to its groups.
+    const std::string& page = params[0];
+    // The log's button shows the log and, pressed again, takes it away as
+    // back does: the pane shows what the log covered.
     PaneControllerWidget* pane = m_gameWidget->paneAt(side);
-    if (page == kLayoutGroupsLandscapeLogPage && pane && pane->getCurrentPageName() == page)
-        page = kLayoutGroupsLandscapeGamePage;
+    if (page == kLayoutGroupsLandscapeLogPage && pane && pane->getCurrentPageName() == page) {
+        m_gameWidget->closePage(side);
+        return;
+    }
     m_gameWidget->switchPage(side, page, params.size() > 1 ? params[1] : std::string());
 }
 
@@ -311,7 +314,11 @@ void LayoutGroupsLandscape::applyHint(int kind) {
         postHintElement(unopened != results.end() ? *unopened : results.front(), record);
         if (m_gameWidget) {
             m_gameWidget->switchPage(1, "hint1", kLayoutGroupsLandscapePageTransition);
-            m_gameWidget->switchPage(0, "game", kLayoutGroupsLandscapePageTransition);
+            // The player may be taking elements out of an A-Z list there;
+            // any other page gives way to the groups.
+            PaneControllerWidget* left = m_gameWidget->paneAt(0);
+            if (!left || left->getCurrentPageName() != kLayoutGroupsLandscapeSearchPage)
+                m_gameWidget->switchPage(0, "game", kLayoutGroupsLandscapePageTransition);
         }
         sendEventByName("use_hint_1", this);
     } else if (kind == 2) {

@@ -47,8 +47,8 @@ public:
     bool onEvent(Event* event) override;
 
     void updateToolbar();
-    // "close_groups": a shown hint page goes; without one, the open groups
-    // close.
+    // "close_groups": the page opened last over a pane's groups goes;
+    // without one, the open groups close.
     void closeGroups();
     // "initialize": presents the current hint's pair without spending.
     void showFirstHintReaction();

@@ -74,6 +74,8 @@ public:
     // A release anywhere ends the reaction; the widgets never see it.
     void touchUp(const ofPoint& point) override;
     void onBack() override;
+    // The result screen always follows the flight.
+    bool givesWay() const override { return true; }
     std::string takeBackTarget() override;
     void onPause() override;
     // "initialize" asks for "Groups"; "skip" ends the reaction. Always false.

@@ -46,6 +46,9 @@ public:
     // The back key: presses the button "back_main", else "back" (the main
     // menu asks to exit first); with neither, asks to exit.
     virtual void onBack();
+    // True for a screen that hands over to another by itself soon after it
+    // shows: what it would tell the player waits for the screen after it.
+    virtual bool givesWay() const { return false; }
 
     // At z 2001, above every ordinary child; not on a screen that is itself
     // inside another widget.

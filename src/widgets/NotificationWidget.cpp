@@ -82,7 +82,7 @@ void NotificationWidget::update(double& elapsedMs) {
 }
 
 void NotificationWidget::tryShowNext() {
-    if (current || dialogShown) return;
+    if (current || dialogShown || held) return;
     UiServices* screens = uiServices();
     MediaServices* media = mediaServices();
     // A global dialog holds the popups back as a screen's does.

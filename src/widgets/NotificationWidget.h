@@ -32,6 +32,9 @@ public:
     bool canShow = false;
     bool timerRunning = false;
     float remaining = 0.0f;
+    // Set by the owner while the screen under the popup is about to give
+    // way: no popup starts, and one already showing plays on.
+    bool held = false;
 
 private:
     void tryShowNext();

@@ -148,15 +148,22 @@ TEST_F(LandscapeScreen, BackPressesPauseOnTheGridsAndOtherwiseOnlyClosesTheGroup
 }
 
 // The toolbar's log button ("right_pane log_panel") shows the log and,
-// pressed again, takes it away; other pages are shown as asked.
+// pressed again, takes it away, back to what it covered (the groups, or an
+// A-Z list); other pages are shown as asked.
 TEST_F(LandscapeScreen, TheLogButtonOpensAndClosesTheLog) {
     idle();
-    dispatch("right_pane", {"log_panel", "crossfade2"});
+    for (const char* covered : {"game", "search_panel"}) {
+        if (std::string(covered) == "search_panel") game()->buttonClicked(game()->searchButton(1));
+        idle();
+        dispatch("right_pane", {"log_panel", "crossfade2"});
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "log_panel");
+        dispatch("right_pane", {"log_panel", "crossfade2"});
+        idle();
+        EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), covered);
+    }
+    dispatch("right_pane", {"game", "crossfade2"});
     idle();
-    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "log_panel");
-    dispatch("right_pane", {"log_panel", "crossfade2"});
-    idle();
-    EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game");
     dispatch("right_pane", {"search_panel", "crossfade2"});
     idle();
     dispatch("right_pane", {"search_panel", "crossfade2"});
@@ -318,6 +325,69 @@ TEST_F(LandscapeScreen, BackFromTheFirstHintsPageOverTheSearchListKeepsItsButton
         idle();
         EXPECT_EQ(game()->paneAt(1)->getCurrentPageName(), "game") << way.how << ": the press closes the list";
         EXPECT_EQ(button->getState(), "") << way.how;
+    }
+}
+
+// Back takes away the one page the player opened last over a pane's
+// groups (the first hint's page, the log, an A-Z list) and leaves the other
+// pane as it was; with none left the open groups close, and going on
+// pressing back reaches the grids without pausing the game. A pane reads
+// "game:<group open there>" or the name of the page it shows.
+TEST_F(LandscapeScreen, BackClosesOnlyThePageOpenedLast) {
+    const struct {
+        const char* opened;  // in the player's order: "<side> <what>"
+        std::vector<std::string> steps;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"a group left, then the log", {"L alpha", "R log"}, "game:alpha", "game:"},
+        {"groups on both sides, then the log", {"L alpha", "R beta", "R log"}, "game:alpha", "game:beta"},
+        {"an A-Z list left, then the first hint", {"L search", "R hint"}, "search_panel", "game:"},
+        {"groups on both sides, then the first hint", {"L alpha", "R beta", "R hint"}, "game:alpha", "game:beta"},
+        {"the first hint, then an A-Z list left", {"R hint", "L search"}, "game:", "hint1"},
+        {"an A-Z list left, then the log", {"L search", "R log"}, "search_panel", "game:"},
+        {"an A-Z list right, then the log over it", {"R search", "R log"}, "game:", "search_panel"},
+        {"a group left, an A-Z list over it, a group right", {"L alpha", "L search", "R beta"}, "game:alpha",
+         "game:beta"},
+        {"groups on both sides", {"L alpha", "R beta"}, "game:", "game:"},
+    };
+    auto paneReads = [this](int side) {
+        const std::string page = game()->paneAt(side)->getCurrentPageName();
+        if (page != "game") return page;
+        BaseGroupLandscapeWidgetElements* pane = game()->sidePanes()[side].second;
+        return page + ":" + (pane->isVisible() ? pane->groupName() : std::string());
+    };
+    for (bool toolbar : {true, false}) {
+        auto back = [&] {
+            if (toolbar)
+                dispatch("close_groups", {});
+            else
+                screen.onBack();
+            idle();
+        };
+        for (const auto& c : cases) {
+            const std::string how = std::string(c.opened) + (toolbar ? ", the toolbar's back" : ", Esc");
+            for (const std::string& step : c.steps) {
+                const int side = step[0] == 'L' ? 0 : 1;
+                const std::string what = step.substr(2);
+                if (what == "search")
+                    game()->buttonClicked(game()->searchButton(side));
+                else if (what == "log")
+                    dispatch(side == 0 ? "left_pane" : "right_pane", {"log_panel", "crossfade2"});
+                else if (what == "hint")
+                    applyHint(1);
+                else
+                    game()->queueOpenGroups(side == 0, what, side == 1, what);
+                idle();
+            }
+            Probe probe;
+            back();
+            EXPECT_EQ(paneReads(0), c.left) << how;
+            EXPECT_EQ(paneReads(1), c.right) << how;
+            for (int presses = 0; presses < 6 && !game()->isShowingGrids(); ++presses) back();
+            EXPECT_TRUE(game()->isShowingGrids()) << how;
+            EXPECT_TRUE(probe.commands.empty()) << how << ": back paused the game";
+        }
     }
 }
 
