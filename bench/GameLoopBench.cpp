@@ -21,6 +21,7 @@
 #include "../tests/platform/win/PlayLog.h"
 #include "BenchLength.h"
 #include "GameDriver.h"
+#include "StartedGame.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void roundTrip(benchmark::State& state, const std::string& resourceRoot, const s
     }
     double reactionMs = 0.0, resultMs = 0.0, groupsMs = 0.0;
     for (auto _ : state) {
-        GameProcess game(kGame, display.name(), resourceRoot, "", true);
+        StartedGame game(state, kGame, display.name(), resourceRoot, "", true);
         std::vector<int> from, to;
         GameDriver driver(display, game, kWidth, kHeight);
         if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000) || !open(driver, from, to)) {
@@ -134,8 +135,7 @@ void roundTrip(benchmark::State& state, const std::string& resourceRoot, const s
         }
         groupsMs = game.elapsedMs() - back;
         state.SetIterationTime((resultMs + groupsMs) / 1000.0);
-        kill(game.pid(), SIGTERM);
-        game.finished(5000);
+        game.stop();
     }
     state.counters["drop_to_reaction_ms"] = reactionMs;
     state.counters["drop_to_result_ms"] = resultMs;

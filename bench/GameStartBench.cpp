@@ -41,6 +41,7 @@
 #include "../tests/utils/ShellOutput.h"
 #include "BenchLength.h"
 #include "GameDriver.h"
+#include "StartedGame.h"
 
 namespace {
 
@@ -107,11 +108,6 @@ double coresOver(int pid, double seconds) {
 // Ten seconds; half a second under PK_BENCH_SHORT.
 double coresOverTenSeconds(int pid) { return coresOver(pid, fullOrShort(10.0, 0.5)); }
 
-void stop(GameProcess& process) {
-    kill(process.pid(), SIGTERM);
-    if (!process.finished(5000)) kill(process.pid(), SIGKILL);
-}
-
 struct Sums {
     double minimalFrameMs = 0, minimalPeakMb = 0;
     double splashMs = 0, menuMs = 0, peakMb = 0, anonMb = 0, fileMb = 0, stillCores = 0, webEngineMapped = 0;
@@ -149,7 +145,7 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
     for (auto _ : state) {
         // The minimal program first, then the game, on the same display, so
         // both meet the same load on the machine.
-        GameProcess minimal(minimalBinary(), display.name());
+        StartedGame minimal(state, minimalBinary(), display.name());
         double frameMs = 0.0, peakMb = 0.0;
         if (!minimalFirstFrame(minimal, frameMs, peakMb)) {
             state.SkipWithError("no frame of the minimal program");
@@ -157,8 +153,8 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
         }
         sum.minimalFrameMs += frameMs;
         sum.minimalPeakMb += peakMb;
-        stop(minimal);
-        GameProcess game(kGame, display.name(), root.path());
+        minimal.stop();
+        StartedGame game(state, kGame, display.name(), root.path());
         if (!game.waitForLine("splash: first frame drawn", 60000)) {
             state.SkipWithError("no splash frame");
             break;
@@ -178,15 +174,15 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
         sum.stillCores += coresOverTenSeconds(game.pid());
         ++sum.runs;
         state.SetIterationTime(menuMs / 1000.0);
-        stop(game);
+        game.stop();
         // Both again, each on the home of its first start.
-        GameProcess minimalAgain(minimalBinary(), display.name(), "", minimal.home());
+        StartedGame minimalAgain(state, minimalBinary(), display.name(), "", minimal.home());
         if (!minimalFirstFrame(minimalAgain, frameMs, peakMb)) {
             state.SkipWithError("no frame of the minimal program's second start");
             break;
         }
-        stop(minimalAgain);
-        GameProcess gameAgain(kGame, display.name(), root.path(), game.home());
+        minimalAgain.stop();
+        StartedGame gameAgain(state, kGame, display.name(), root.path(), game.home());
         if (!gameAgain.waitForLine("splash: first frame drawn", 60000)) {
             state.SkipWithError("no splash frame at the second start");
             break;
@@ -199,7 +195,7 @@ void BM_GameStartBesideAMinimalWindow(benchmark::State& state) {
         sum.warmMinimalFrameMs += frameMs;
         sum.warmSplashMs += warmSplashMs;
         sum.warmMenuMs += gameAgain.elapsedMs();
-        stop(gameAgain);
+        gameAgain.stop();
     }
     if (sum.runs == 0) return;
     const double n = sum.runs;
@@ -408,7 +404,7 @@ void BM_StillScreenCores(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::pair<std::string, double>> figures;
         {
-            GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
+            StartedGame game(state, kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
             if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
                 state.SkipWithError("no main-menu frame");
                 break;
@@ -416,11 +412,11 @@ void BM_StillScreenCores(benchmark::State& state) {
             StillTour tour(display, game, width, height);
             const bool whole = tourFinishedPlayer(tour, state);
             figures = tour.figures();
-            stop(game);
+            game.stop();
             if (!whole) break;
         }
         {
-            GameProcess game(kGame, display.name(), "", "", true, "", "");
+            StartedGame game(state, kGame, display.name(), "", "", true, "", "");
             if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
                 state.SkipWithError("no main-menu frame for a new player");
                 break;
@@ -428,7 +424,7 @@ void BM_StillScreenCores(benchmark::State& state) {
             StillTour tour(display, game, width, height);
             const bool whole = tourNewPlayer(tour, state);
             for (const auto& figure : tour.figures()) figures.push_back(figure);
-            stop(game);
+            game.stop();
             if (!whole) break;
         }
         state.SetIterationTime(1.0);
@@ -765,7 +761,7 @@ void BM_SoakMemory(benchmark::State& state) {
     }
     const int minutes = soakMinutes();
     for (auto _ : state) {
-        GameProcess game(kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
+        StartedGame game(state, kGame, display.name(), "", "", true, "tutorial_complete 1\n", "");
         if (!game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) {
             state.SkipWithError("no main-menu frame");
             break;
@@ -821,7 +817,7 @@ void BM_SoakMemory(benchmark::State& state) {
         if (rounds == 0 || reactions == 0) {
             state.SkipWithError(game.finished(0) ? "the game ended during the soak"
                                                  : "the soak played no whole round with a reaction");
-            stop(game);
+            game.stop();
             break;
         }
         state.counters["first_menu_rss_mb"] = menuMb;
@@ -832,7 +828,7 @@ void BM_SoakMemory(benchmark::State& state) {
         state.counters["rounds"] = rounds;
         state.counters["reactions"] = reactions;
         state.SetIterationTime(seconds);
-        stop(game);
+        game.stop();
     }
 }
 BENCHMARK(BM_SoakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

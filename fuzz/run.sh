@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs each for a bounded
-# number of inputs, several at once. Exits non-zero when a target fails to
-# build or finds a crash.
-# New inputs go to build-fuzz/<target>.corpus/ (seeded from fuzz/seeds/<target>/).
-# Crash inputs are kept in build-fuzz/<target>.crashes/ for replay:
-#   build-fuzz/CsvFuzz.bin build-fuzz/CsvFuzz.crashes/crash-...
+# Builds the fuzz targets with clang's libFuzzer and runs each for a fixed
+# number of inputs from a fixed seed, several at once. Exits non-zero when a
+# target fails to build, finds a crash, or stops at its time limit before its
+# count.
+# Every run starts from the seeds alone (fuzz/seeds/<target>/ and the deep
+# seeds), in a corpus folder emptied first, so that two runs of the same code
+# try the same inputs and a red run can be run again. A failed target's input
+# is kept in build-fuzz/<target>.crashes/, and build-fuzz/failed.txt says how
+# to replay it and how to run the target again as this run did.
+#   FUZZ_TARGETS="XmlFuzz CsvFuzz" bash fuzz/run.sh    # only these
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -13,35 +17,39 @@ OUT="$ROOT/build-fuzz"
 # The targets, one a line: the name of fuzz/<name>.cpp and its seed folder
 # fuzz/seeds/<name>/, how many inputs a run tries, the longest input it makes
 # (-max_len) and the kind of deeply nested seed it starts from besides its
-# seed folder (xml, json or none). The counts are chosen so that every target
-# ends well within its minute with six others running on a loaded 8-core
-# machine (the slow ones build a widget tree or a game, or write a file, for
-# every input), and the whole stage within a few minutes. Readers of XML and
-# JSON take inputs of up to 1 MiB, long enough to nest past any stack; the
-# nested seeds (some hundred thousand levels) start them there.
+# seed folder (xml, json or none). Readers of XML and JSON take inputs of up
+# to 1 MiB, long enough to nest past any stack; the nested seeds (some
+# hundred thousand levels) start them there, and their inputs stay that long,
+# so those targets try only a few inputs a second under the sanitizers.
+# A count is at most what the target tried in its first 10 s with all 22
+# running eight at a time on a loaded 8-core machine, and in its first 25 s
+# two at a time on two of its cores, and never more than 20,000 (the figures
+# are in docs/tests.md): so that it ends well within its minute however
+# loaded the machine. The readers of the nested seeds work through their
+# long inputs first and reach only a few dozen.
 TARGETS=(
-  "CsvFuzz 20000 262144 none"
-  "XmlFuzz 25000 1048576 xml"
-  "SlotFuzz 5000 1048576 xml"
-  "PlanetFilesFuzz 6000 1048576 xml"
-  "Utf8Fuzz 10000 262144 none"
-  "TextMarkupFuzz 3000 262144 none"
-  "AtlasDescriptionFuzz 40000 1048576 xml"
-  "SkeletonJsonFuzz 15000 1048576 json"
+  "CsvFuzz 15000 262144 none"
+  "XmlFuzz 35 1048576 xml"
+  "SlotFuzz 40 1048576 xml"
+  "PlanetFilesFuzz 300 1048576 xml"
+  "Utf8Fuzz 20000 262144 none"
+  "TextMarkupFuzz 1500 262144 none"
+  "AtlasDescriptionFuzz 4000 1048576 xml"
+  "SkeletonJsonFuzz 30 1048576 json"
   "SkeletonAtlasFuzz 20000 262144 none"
-  "ParticleFileFuzz 10000 1048576 xml"
-  "LocalizationFuzz 3000 1048576 xml"
-  "SettingsFuzz 400 262144 none"
-  "RegistryFuzz 1500 262144 none"
-  "SaveArchiveFuzz 25000 1048576 none"
-  "GameSaveFuzz 5000 1048576 xml"
-  "LayoutFuzz 800 1048576 xml"
-  "FrameAnimationFuzz 10000 1048576 xml"
-  "CloudEntityFuzz 20000 1048576 xml"
-  "PurchasesFuzz 20000 1048576 xml"
-  "StatisticsQueueFuzz 20000 1048576 xml"
-  "PromoAnswerFuzz 15000 1048576 json"
-  "PromoFilesFuzz 10000 1048576 json"
+  "ParticleFileFuzz 2500 1048576 xml"
+  "LocalizationFuzz 40 1048576 xml"
+  "SettingsFuzz 250 262144 none"
+  "RegistryFuzz 500 262144 none"
+  "SaveArchiveFuzz 8000 1048576 none"
+  "GameSaveFuzz 1200 1048576 xml"
+  "LayoutFuzz 200 1048576 xml"
+  "FrameAnimationFuzz 1500 1048576 xml"
+  "CloudEntityFuzz 2500 1048576 xml"
+  "PurchasesFuzz 15000 1048576 xml"
+  "StatisticsQueueFuzz 1500 1048576 xml"
+  "PromoAnswerFuzz 100 1048576 json"
+  "PromoFilesFuzz 150 1048576 json"
 )
 
 # Writes the deeply nested seed of a kind into a folder: an XML element and a
@@ -58,14 +66,16 @@ write_deep_seed() {
   esac
 }
 
-# A fixed seed and number of runs make a run repeatable, so the test command
-# passes or fails the same way each time; the time is only an upper bound.
+# A fixed seed, the seeds alone and a fixed number of runs make a run
+# repeatable, so the test command passes or fails the same way each time;
+# the time is only an upper bound, and a target that reaches it fails.
 # The deep seeds take a few seconds an input under the sanitizers, several
 # times that on a loaded two-core machine, and libFuzzer times an input on
 # the wall clock: only an input that takes half a target's minute counts as
 # a hang.
 # Set FUZZ_SEED and FUZZ_RUNS (the same count for every target) to explore
-# further by hand, FUZZ_JOBS for how many targets run at once.
+# further by hand, FUZZ_JOBS for how many targets run at once, FUZZ_TARGETS
+# for which.
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 FUZZ_SEED="${FUZZ_SEED:-1}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
@@ -126,51 +136,96 @@ if ! make -s -j "$FUZZ_JOBS" -f fuzz/objects.mk OUT="$OUT" CXX="${COMPILER[*]}" 
   exit 1
 fi
 
-# Builds and runs one target; writes its verdict (0 for a clean run) to
-# build-fuzz/<target>.verdict.
+# Builds and runs one target; writes its verdict to build-fuzz/<target>.verdict
+# (0 for a clean run, else why not), the inputs it tried and its seconds to
+# <target>.reached, and the command it ran to <target>.command.
 run_target() {
   local target="$1" runs="$2" max_len="$3" deep="$4"
   local log="$OUT/$target.log"
-  echo 1 >"$OUT/$target.verdict"
+  echo "did not run" >"$OUT/$target.verdict"
+  rm -f "$OUT/$target.reached" "$OUT/$target.command"
   if ! make -s -f fuzz/objects.mk OUT="$OUT" CXX="$CXX" TARGET_FLAGS="$(printf '%q ' "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}")" \
       LINK_FLAGS="$(printf '%q ' "${LINK_FLAGS[@]}")" "$OUT/$target.bin" >"$log" 2>&1; then
     echo "fuzz: $target does not build" >>"$log"
+    echo "does not build" >"$OUT/$target.verdict"
     return
   fi
+  # What an earlier run added to the corpus would change what this one tries.
+  rm -rf "$OUT/$target.corpus"
   mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
-  local seeds=("fuzz/seeds/$target")
+  local seeds=("$ROOT/fuzz/seeds/$target")
   if [ "$deep" != none ]; then
     write_deep_seed "$deep" "$OUT/$target.deep"
     seeds+=("$OUT/$target.deep")
   fi
-  if "$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -max_total_time="$SECONDS_PER_TARGET" \
-      -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 \
-      "$OUT/$target.corpus" "${seeds[@]}" >"$log" 2>&1; then
+  # No comparison tracing (-use_cmp=0): the values it hands the mutations
+  # differ from one process to the next, so that two runs of the same seed
+  # part after a few dozen inputs; the seeds already hold the formats' words.
+  local command=("$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -use_cmp=0
+                 -max_total_time="$SECONDS_PER_TARGET" -timeout=30 -rss_limit_mb=2048
+                 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$OUT/$target.corpus" "${seeds[@]}")
+  printf '%q ' "${command[@]}" >"$OUT/$target.command"
+  local started=$SECONDS code=0 tried
+  "${command[@]}" >"$log" 2>&1 || code=$?
+  # libFuzzer ends with "Done <inputs> runs in <seconds> second(s)" whether
+  # the count or the time ended it; one that failed, by its last count.
+  tried=$(sed -n 's/^Done \([0-9]*\) runs in .*/\1/p' "$log" | tail -n 1)
+  if [ -z "$tried" ]; then tried=$(sed -n 's/^#\([0-9]*\)[[:space:]].*/\1/p' "$log" | tail -n 1); fi
+  echo "${tried:-0} $((SECONDS - started))" >"$OUT/$target.reached"
+  if [ "$code" != 0 ]; then
+    # The first line that says what went wrong, or the log's last.
+    local reason
+    reason="$(grep -m 1 -E '^==[0-9]+==.*ERROR|ERROR: libFuzzer|runtime error:|: error:|Killed' "$log" || tail -n 1 "$log")"
+    echo "${reason:0:300}" >"$OUT/$target.verdict"
+  elif [ "${tried:-0}" -lt "$runs" ]; then
+    # Counts are set so that every target reaches its own on a loaded
+    # two-core machine with time to spare: one that did not has become
+    # slower, and a run cut short by the clock tries other inputs on
+    # another machine, so it could not be repeated.
+    echo "stopped by its $SECONDS_PER_TARGET s limit after ${tried:-0} of $runs inputs" >"$OUT/$target.verdict"
+  else
     echo 0 >"$OUT/$target.verdict"
   fi
 }
 
+# The targets this run tries: FUZZ_TARGETS, or all.
+selected() {
+  [ -z "${FUZZ_TARGETS:-}" ] || [[ " $FUZZ_TARGETS " == *" $1 "* ]]
+}
+
 for entry in "${TARGETS[@]}"; do
   read -r target runs max_len deep <<<"$entry"
+  selected "$target" || continue
   while [ "$(jobs -rp | wc -l)" -ge "$FUZZ_JOBS" ]; do wait -n || true; done
   run_target "$target" "${FUZZ_RUNS:-$runs}" "$max_len" "$deep" &
 done
 wait
 
+# How to run a target again as this run did.
+again="FUZZ_SEED=$FUZZ_SEED${FUZZ_RUNS:+ FUZZ_RUNS=$FUZZ_RUNS}${FUZZ_SECONDS:+ FUZZ_SECONDS=$FUZZ_SECONDS}"
 status=0
 for entry in "${TARGETS[@]}"; do
   read -r target runs _ <<<"$entry"
-  if [ "$(cat "$OUT/$target.verdict")" != 0 ]; then
-    echo "fuzz: $target failed; see $OUT/$target.log and $OUT/$target.crashes/"
-    tail -n 40 "$OUT/$target.log"
-    # One line a failed target for the end of the test command's output,
-    # which is all of a long run that a CI report may show: the first line
-    # that says what went wrong, or the log's last.
-    reason="$(grep -m 1 -E '^==[0-9]+==.*ERROR|ERROR: libFuzzer|runtime error:|does not build|: error:|Killed' "$OUT/$target.log" || tail -n 1 "$OUT/$target.log")"
-    echo "$target: ${reason:0:300}" >>"$OUT/failed.txt"
-    status=1
-  else
-    echo "fuzz: $target found no crash in up to ${FUZZ_RUNS:-$runs} inputs (seed $FUZZ_SEED): $(grep -E '^#[0-9]+[[:space:]]+DONE' "$OUT/$target.log" | tail -n 1)"
+  selected "$target" || continue
+  verdict="$(cat "$OUT/$target.verdict")"
+  read -r tried seconds <"$OUT/$target.reached" 2>/dev/null || { tried=0; seconds=0; }
+  if [ "$verdict" = 0 ]; then
+    echo "fuzz: $target found no crash in $tried inputs in $seconds s (seed $FUZZ_SEED)"
+    continue
   fi
+  status=1
+  echo "fuzz: $target failed after $tried of ${FUZZ_RUNS:-$runs} inputs in $seconds s: $verdict; see $OUT/$target.log"
+  tail -n 40 "$OUT/$target.log"
+  # The input it failed on (libFuzzer names each file it keeps; the slowest
+  # input so far is kept too, but is no failure).
+  input="$(grep 'Test unit written to ' "$OUT/$target.log" | grep -v '/slow-unit-' | tail -n 1 | sed 's/.*Test unit written to //' || true)"
+  # One line a failed target for the end of the test command's output, which
+  # is all of a long run that a CI report may show.
+  line="$target: $verdict"
+  if [ -n "$input" ]; then
+    line+="; replay its input: $OUT/$target.bin -timeout=30 -rss_limit_mb=2048 $input"
+  fi
+  line+="; run it again: $again FUZZ_TARGETS=$target bash fuzz/run.sh"
+  echo "$line" >>"$OUT/failed.txt"
 done
 exit $status

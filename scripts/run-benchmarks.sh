@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs benchmark programs of a build tree once each at their shortest, several
 # at a time, and fails naming every program that aborted, left a sanitizer
-# report, reported an error or skipped with one. Nothing is timed: the point
+# report, reported an error or skipped with one, or started a program (the
+# game) that crashed or left a report. Nothing is timed: the point
 # is that the benchmarks still run, so the figures they give stay true.
 #
 #   bash scripts/run-benchmarks.sh BUILD_DIR [bench_Name ...]
@@ -32,7 +33,9 @@ LIMIT_SECONDS="${BENCH_LIMIT_SECONDS:-900}"
 # repetition. Google Benchmark 1.7 reads the minimum time as plain seconds.
 export PK_BENCH_SHORT=1
 FLAGS=(--benchmark_repetitions=1 --benchmark_min_time=0.000001)
-# As for the tests that make a GL context: Mesa's driver leaks a little at exit.
+# No leak detection: most programs here make a GL context, and Mesa's driver
+# leaks a little at exit (as for the tests that make one); the games they
+# start end on SIGTERM, where LeakSanitizer never looks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
@@ -85,15 +88,28 @@ verdict() {
   elif [ "$code" != 0 ]; then
     echo "exited with status $code"
   fi
-  # A report from the program or from a game it started, whatever the exit.
+  # A report from the program or from a game it started, whatever the exit:
+  # the program's own goes to its output, and a game's is copied there by
+  # the benchmark (bench/StartedGame.h), whose console is a file of its own.
   if grep -qE '^==[0-9]+==ERROR: |: runtime error: |^SUMMARY: [A-Za-z]+Sanitizer' "$log"; then
     echo "left a sanitizer report"
+  fi
+  # A program it started that ended otherwise than asked (a crash, a signal
+  # it was not sent, a status other than 0) or left a report; the benchmark
+  # then also fails with the same words, unless it had failed already.
+  local started
+  started=$(sed -n 's/^started program failed: //p' "$log" | sort -u | head -3)
+  if [ -n "$started" ]; then
+    echo "a program it started failed: $(paste -sd ';' - <<<"$started" | sed 's/;/; /g')"
   fi
   # SkipWithError marks its benchmark the same way as an error.
   if grep -q '"error_occurred": true' "$json" 2>/dev/null || grep -q 'ERROR OCCURRED' "$log"; then
     local said
-    said=$(grep -o "ERROR OCCURRED: '.*'" "$log" | sed "s/^ERROR OCCURRED: //" | sort -u | head -3 | paste -sd ';' -)
-    echo "reported an error or skipped with one${said:+: $said}"
+    said=$(grep -o "ERROR OCCURRED: '.*'" "$log" | sed "s/^ERROR OCCURRED: //" | sort -u \
+      | grep -vxF -f <(sed "s/.*/'&'/" <<<"$started") | head -3 | paste -sd ';' -)
+    if [ -n "$said" ] || [ -z "$started" ]; then
+      echo "reported an error or skipped with one${said:+: $said}"
+    fi
   fi
   if [ "$code" = 0 ] && [ ! -s "$json" ]; then
     echo "wrote no results"

@@ -3,12 +3,15 @@
 Run from this folder:
     python3 -m unittest -v test_run_benchmarks
 
-A real Google Benchmark program, built with AddressSanitizer, behaves as the
-name it is started under says (fixtures/bench_behaviours.cpp). The stage runs
-copies of it from a build tree of its own and must name each program that
-aborted, left a sanitizer report (its own or a child's), skipped with an
-error, never ended or was not built, with the reason, print their output,
-and pass the one that ran clean. It starts the longest programs first.
+A real Google Benchmark program, built with AddressSanitizer and UBSan,
+behaves as the name it is started under says (fixtures/bench_behaviours.cpp).
+The stage runs copies of it from a build tree of its own and must name each
+program that aborted, left a sanitizer report (its own or a child's), skipped
+with an error, never ended or was not built, with the reason, print their
+output, and pass the one that ran clean. Some start another copy as the game
+benchmarks start the game (bench/StartedGame.h), whose console is a file of
+its own: a crash, a status other than 0 or a report of that one fails the
+stage too. It starts the longest programs first.
 """
 
 import os
@@ -30,7 +33,18 @@ EXPECTED = {
     "bench_Aborts": "ended on signal 6 (ABRT)",
     "bench_ReadsFreed": "exited with status 1; left a sanitizer report",
     "bench_ChildReadsFreed": "left a sanitizer report",
+    # Started programs, each stopped with SIGTERM once it is ready (or found
+    # ended before).
+    "bench_StartsClean": None,
+    "bench_StartsExitsOnTerm": "a program it started failed: started_ExitsOnTerm exited with status 3",
+    "bench_StartsAbortsOnTerm": "a program it started failed: started_AbortsOnTerm ended on signal 6 (ABRT)",
+    "bench_StartsReadsFreed": "left a sanitizer report; a program it started failed: started_ReadsFreed exited with "
+                              "status 1 and left a sanitizer report; reported an error or skipped with one: "
+                              "'the started program never got ready'",
+    "bench_StartsOverflowsAndGoesOn": "left a sanitizer report; a program it started failed: "
+                                      "started_OverflowsAndGoesOn left a sanitizer report",
 }
+STARTED = ["started_" + name[len("bench_Starts"):] for name in EXPECTED if name.startswith("bench_Starts")]
 
 
 # Copies that run clean under the names of the two long benchmarks, which a
@@ -52,9 +66,10 @@ class BenchmarkStage(unittest.TestCase):
         os.mkdir(os.path.join(cls.tree, "bench"))
         program = os.path.join(cls.tree, "bench", "bench_Clean")
         compiler = os.environ.get("CXX", "c++")
-        subprocess.run([compiler, "-std=c++17", "-O0", "-g0", "-fsanitize=address", SOURCE, "-o", program,
-                        "-lbenchmark", "-lpthread"], check=True)
-        for name in list(EXPECTED) + ["bench_Hangs"] + LONG:
+        subprocess.run([compiler, "-std=c++17", "-O0", "-g0", "-fsanitize=address,undefined", "-I", REPO,
+                        "-I", os.path.join(REPO, "src"), SOURCE, os.path.join(REPO, "src", "utils", "Base64.cpp"),
+                        "-o", program, "-lbenchmark", "-lpthread"], check=True)
+        for name in list(EXPECTED) + ["bench_Hangs"] + LONG + STARTED:
             if name != "bench_Clean":
                 shutil.copy(program, os.path.join(cls.tree, "bench", name))
 
@@ -75,7 +90,12 @@ class BenchmarkStage(unittest.TestCase):
         self.assertEqual(failed, {name: why for name, why in EXPECTED.items() if why})
         self.assertIn("ERROR OCCURRED: 'its fixture is missing'", result.stdout)
         self.assertIn("ERROR: AddressSanitizer: heap-use-after-free", result.stdout)
-        self.assertIn("benchmarks: 1 of 5 programs ran clean", result.stdout)
+        self.assertIn("benchmarks: 2 of %d programs ran clean" % len(EXPECTED), result.stdout)
+        # A started program's report reaches the output from its own console.
+        for name, report in [("started_ReadsFreed", "ERROR: AddressSanitizer: heap-use-after-free"),
+                             ("started_OverflowsAndGoesOn", "runtime error: signed integer overflow")]:
+            self.assertRegex(result.stdout, r"started program failed: %s .*\n---- its console, from its report on "
+                                            r"----\n[^\n]*%s" % (name, re.escape(report)))
 
     def test_a_clean_program_passes_with_its_results_kept(self):
         result, failed = self.run_stage(["bench_Clean"])

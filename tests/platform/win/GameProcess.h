@@ -6,11 +6,13 @@
 // and the start-up benchmark.
 
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,6 +55,7 @@ public:
         }
         m_log = m_home + "/console-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
                 ".log";
+        m_binary = binary;
         m_started = std::chrono::steady_clock::now();
         m_pid = fork();
         if (m_pid == 0) {
@@ -77,7 +80,9 @@ public:
             } else {
                 setenv("PK_RESOURCE_DIR", resourceRoot.c_str(), 1);
             }
-            if (!freopen(m_log.c_str(), "w", stdout) || !freopen(m_log.c_str(), "a", stderr)) _exit(126);
+            // Both appending (the file is new): a line written to one never
+            // lands over what the other wrote, a sanitizer's report included.
+            if (!freopen(m_log.c_str(), "a", stdout) || !freopen(m_log.c_str(), "a", stderr)) _exit(126);
             execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -144,6 +149,57 @@ public:
     int exitStatus() const { return m_exited && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
     pid_t pid() const { return m_pid; }
     const std::string& home() const { return m_home; }
+    const std::string& binary() const { return m_binary; }
+
+    // Asks a running game to end as the desktop does at logout (SIGTERM) and
+    // waits for it; one still running after the time (a plain build's,
+    // scaled to this build) is killed, its stacks kept beside its log, and
+    // fault() says so.
+    void stop(int milliseconds = 5000) {
+        if (m_pid <= 0 || finished(0)) return;
+        m_stopSignal = SIGTERM;
+        kill(m_pid, SIGTERM);
+        if (finished(milliseconds)) return;
+        m_outlivedStop = milliseconds;
+        recordStacks();
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &m_status, 0);
+        m_exited = true;
+    }
+    // What went wrong in the game's run so far, or empty: an exit with a
+    // status other than 0, a signal other than the one stop() sent, no end
+    // within stop()'s time, a sanitizer report in its console.
+    std::string fault() const {
+        std::string why;
+        if (m_outlivedStop) {
+            why = "did not end within " + std::to_string(m_outlivedStop / 1000) + " s of SIGTERM";
+        } else if (m_exited && WIFEXITED(m_status) && WEXITSTATUS(m_status) != 0) {
+            why = "exited with status " + std::to_string(WEXITSTATUS(m_status));
+        } else if (m_exited && WIFSIGNALED(m_status) && WTERMSIG(m_status) != m_stopSignal) {
+            const int signal = WTERMSIG(m_status);
+            const char* name = sigabbrev_np(signal);
+            why = "ended on signal " + std::to_string(signal) + " (" + (name ? name : "?") + ")";
+        }
+        if (sanitizerReportAt(log()) != std::string::npos)
+            why += std::string(why.empty() ? "" : " and ") + "left a sanitizer report";
+        return why;
+    }
+    // Where the first sanitizer report in a console text begins (the line
+    // AddressSanitizer, LeakSanitizer or UBSan starts it with), or npos.
+    static size_t sanitizerReportAt(const std::string& text) {
+        for (size_t line = 0; line < text.size();) {
+            size_t end = text.find('\n', line);
+            if (end == std::string::npos) end = text.size();
+            const std::string row = text.substr(line, end - line);
+            size_t digits = 2;
+            while (digits < row.size() && row[digits] >= '0' && row[digits] <= '9') ++digits;
+            const bool error = row.rfind("==", 0) == 0 && digits > 2 && row.compare(digits, 9, "==ERROR: ") == 0;
+            const bool summary = row.rfind("SUMMARY: ", 0) == 0 && row.find("Sanitizer") != std::string::npos;
+            if (error || summary || row.find(": runtime error: ") != std::string::npos) return line;
+            line = end + 1;
+        }
+        return std::string::npos;
+    }
 
 private:
     void recordStacks() {
@@ -154,6 +210,7 @@ private:
                         .c_str());
     }
 
+    std::string m_binary;
     std::string m_home;
     bool m_ownsHome = false;
     std::string m_log;
@@ -161,5 +218,7 @@ private:
     bool m_exited = false;
     bool m_stacksRecorded = false;
     int m_status = 0;
+    int m_stopSignal = 0;
+    int m_outlivedStop = 0;  // stop()'s milliseconds, when the game outlived them
     std::chrono::steady_clock::time_point m_started;
 };
