@@ -6,6 +6,8 @@
 #include "core/EventManager.h"
 #include "core/FactoryRegistry.h"
 #include "core/SimpleMessageQueue.h"
+#include "kit/ofGraphics.h"
+#include "media/ScreenScaler.h"
 #include "utils/ofLog.h"
 #include "utils/ofUtils.h"
 #include "ui/LayoutSwitchAnimation.h"
@@ -163,9 +165,21 @@ void ChangeWidgetController::update(double& elapsedMs) {
 }
 
 void ChangeWidgetController::draw() {
+    // Screens keep to the letterboxed design area whatever they draw (a
+    // flash over the whole window, a fade between two screens): the window's
+    // bars stay black. A backdrop meant to reach the window's edges lifts
+    // the clip for its subtree with clip="0".
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    const bool clip = scaler.designWidth > 0 && scaler.designHeight > 0 && scaler.hasArea();
+    if (clip) {
+        ofSaveScissor();
+        scaler.pushScissor(
+            ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.designWidth), static_cast<float>(scaler.designHeight)));
+    }
     if (!m_previousName.empty())
         if (Widget* screen = oldScreen()) screen->draw();
     if (Widget* screen = currentScreen()) screen->draw();
+    if (clip) ofPopScissor();
 }
 
 bool ChangeWidgetController::runPreloadQueue(double budgetMs) {

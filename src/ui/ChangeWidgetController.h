@@ -92,7 +92,9 @@ public:
     // The transition, then the states for as long as they go on, then up to
     // kPreloadBudgetMs of preloading.
     void update(double& elapsedMs) override;
-    // The old screen while a change runs, then the current one over it.
+    // The old screen while a change runs, then the current one over it,
+    // both cut to the letterboxed design area once the screen scaler knows
+    // the design and the window.
     void draw();
     // Preload steps from the back of the queue until it is empty or, with a
     // budget (milliseconds, 0 for none), until the budget has passed on the

@@ -7,8 +7,11 @@
 // nothing lands outside that area (after the scissor of the moment) but a
 // backdrop its layout marks with the property "backdrop" = "1", every line
 // a label has laid out lies inside the label, and every line on a button
-// stands on the button's picture clear of its rim. A failure names the
-// screen, its file, the window, the language and the widget or the text.
+// stands on the button's picture clear of its rim. Every change the game
+// makes between shipped screens is played the same way, frame by frame, its
+// fades and the new screen's entrance included. A failure names the screen
+// (or the change), its file, the window, the language and the widget or the
+// text.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,10 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@
 #include "media/ScalingImage.h"
 #include "shop/Commodity.h"
 #include "shop/CommodityManager.h"
+#include "ui/ChangeWidgetController.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "ui/YButton.h"
@@ -197,11 +204,14 @@ std::string joined(const std::vector<std::string>& lines) {
     return out.str();
 }
 
-// The screen drawn as the game draws it, its backdrops left out: where each
-// draw that landed outside the window area fell.
-std::vector<std::string> drawsOutside(ShippedScreensWorld& world, Widget* screen, const Rect& windowArea) {
+// The screens drawn as the game draws them (both while a change between
+// them runs), their backdrops left out: where each draw that landed outside
+// the window area fell.
+std::vector<std::string> drawsOutside(ShippedScreensWorld& world, const std::vector<Widget*>& screens,
+                                      const Rect& windowArea) {
     std::vector<Widget*> backdrops;
-    collectBackdrops(screen, backdrops);
+    for (Widget* screen : screens)
+        if (screen) collectBackdrops(screen, backdrops);
     for (Widget* backdrop : backdrops) backdrop->setVisible(false);
     world.backend->clearCommands();
     world.app().draw();
@@ -256,6 +266,62 @@ std::vector<std::string> teaserFiles(Application& app) {
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// A change the game makes from one shipped screen to another, with the
+// transition it asks for. A played screen (the reaction, the undo) is given
+// a reaction of the first game and goes on by itself, once it has played
+// it, to the screen `then`; "" for the others.
+struct Switch {
+    std::string from, to, transition, then;
+};
+
+// The changes the game makes from code: a drop's reaction and a puzzle's
+// undo played on to their result, the result back to the play screen, the
+// first visit to the planet and its way back, the PIN screen from the
+// options and a teaser leading into its episode.
+const Switch kCodeSwitches[] = {
+    {"Groups", "Reaction", "", "ReactionResult"},  {"Puzzle", "UndoLayout", "", "ReactionResult"},
+    {"ReactionResult", "Groups", "", ""},           {"Groups", "Planet", "crossfade", ""},
+    {"Planet", "Groups", "crossfade_planet", ""},   {"Options", "PinCode", "crossfade", ""},
+    {"Teaser", "Groups", "crossfade", ""},
+};
+
+// The changes the shipped screens' buttons ask for: every click's "layout"
+// command naming another shipped screen, with the transition it gives.
+std::vector<Switch> buttonSwitches(Application& app, const std::vector<ShippedScreensWorld::Screen>& screens) {
+    std::set<std::string> names;
+    for (const auto& screen : screens) names.insert(screen.name);
+    std::vector<Switch> found;
+    std::function<void(const std::string&, const TiXmlElement*)> visit = [&](const std::string& from,
+                                                                             const TiXmlElement* element) {
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            const char* command = child->Attribute("cmd");
+            const char* to = child->Attribute("param");
+            if (std::string(child->Value()) == "Click" && command && std::string(command) == "layout" && to &&
+                names.count(to) != 0 && from != to) {
+                const TiXmlElement* param = child->FirstChildElement("Param");
+                const char* transition = param ? param->Attribute("value") : nullptr;
+                const Switch change{from, to, transition ? transition : "", ""};
+                if (std::none_of(found.begin(), found.end(), [&](const Switch& known) {
+                        return known.from == change.from && known.to == change.to &&
+                               known.transition == change.transition;
+                    }))
+                    found.push_back(change);
+            }
+            visit(from, child);
+        }
+    };
+    for (const auto& screen : screens) {
+        TiXmlDocument document;
+        if (!screen.file.empty() && document.LoadFile(app.aspectPath(screen.file)) && document.RootElement())
+            visit(screen.name, document.RootElement());
+    }
+    return found;
+}
+
+// Frames a change may take, its screens' own playing included, before the
+// check gives up on it: ten seconds.
+constexpr int kSwitchFrames = 600;
 
 struct Setting {
     const char* language;
@@ -318,7 +384,7 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
         // The first moment a screen strays is reported, with the widgets
         // then reaching outside.
         for (int played = 0; app.currentLayout() == screen; played += kPlaybackStep) {
-            const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
+            const std::vector<std::string> strays = drawsOutside(world, {screen}, windowArea);
             if (!strays.empty()) {
                 std::vector<std::string> widgets;
                 widgetsOutside(screen, designArea, false, widgets);
@@ -337,6 +403,75 @@ TEST_P(ShippedFrame, EveryScreenDrawsInsideTheDesignAreaAndEveryLabelHoldsItsLin
     EXPECT_GT(checked, screens.size() / 2) << "most screens show without a game being played";
     EXPECT_GT(teasers, 1u) << "the teasers were not played";
     app.getChangeWidgetController().switchNow("MainMenu");
+}
+
+// Every change the game makes between shipped screens, played on the frame
+// clock and looked at in every frame: the old screen while it goes, the
+// transition's fades while both screens are drawn, and the new screen's
+// entrance (a result with a new element opens with a white flash). Nothing
+// lands outside the design area at any moment.
+TEST_P(ShippedFrame, EveryChangeBetweenShippedScreensKeepsToTheDesignAreaInEveryFrame) {
+    const Setting setting = GetParam();
+    ShippedScreensWorld world(setting.language, setting.width, setting.height);
+    Application& app = world.app();
+    ChangeWidgetController& switcher = app.getChangeWidgetController();
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    const ofRectangle design = scaler.toWindowRect(ofRectangle(0, 0, float(scaler.designWidth), float(scaler.designHeight)));
+    const Rect windowArea{design.x, design.y, design.x + design.width, design.y + design.height};
+    std::vector<Switch> switches(std::begin(kCodeSwitches), std::end(kCodeSwitches));
+    for (const Switch& change : buttonSwitches(app, world.screens())) switches.push_back(change);
+    ASSERT_GT(switches.size(), std::size(kCodeSwitches)) << "no button of a shipped screen changes the screen";
+    std::vector<std::string> unreached;
+    for (const Switch& change : switches) {
+        const std::string last = change.then.empty() ? change.to : change.then;
+        const std::string where = change.from + " to " + change.to +
+                                  (change.then.empty() ? std::string() : " to " + change.then) +
+                                  (change.transition.empty() ? std::string() : " with " + change.transition) + ", " +
+                                  std::to_string(setting.width) + "x" + std::to_string(setting.height) + " " +
+                                  setting.language;
+        Layout* from = world.show(change.from, kEntranceFrames);
+        if (!from || app.currentLayout() != from) {
+            unreached.push_back(where + ": " + change.from + " does not stay up");
+            continue;
+        }
+        if (!change.then.empty()) {
+            const std::string reaction = reactionFor(world, change.to);
+            ASSERT_FALSE(reaction.empty()) << where << ": the current game has no three elements to react";
+            app.getMessageQueue().addMessage("REACTION_ELEMENTS", reaction);
+        }
+        switcher.requestChange(change.to, change.transition);
+        int arrived = 0;
+        bool strayed = false;
+        for (int frame = 1; frame <= kSwitchFrames && arrived < kEntranceFrames && !strayed; ++frame) {
+            world.frame(16.0);
+            // The screens the switcher draws this frame: the old one while
+            // the change runs, then the current one.
+            std::vector<Widget*> drawn;
+            for (const std::string& name : {switcher.getPreviousName(), switcher.getCurrentName()})
+                if (!name.empty()) drawn.push_back(app.getLayout(name));
+            const std::vector<std::string> strays = drawsOutside(world, drawn, windowArea);
+            if (!strays.empty()) {
+                ADD_FAILURE() << where << ", " << frame * 16 << " ms in, \"" << switcher.getCurrentName()
+                              << "\" current: " << strays.size() << " draws outside the design area "
+                              << windowArea.x0 << "," << windowArea.y0 << " to " << windowArea.x1 << ","
+                              << windowArea.y1
+                              << joined(std::vector<std::string>(strays.begin(),
+                                                                 strays.begin() + std::min<size_t>(strays.size(), 5)));
+                strayed = true;
+                continue;
+            }
+            const std::string& current = switcher.getCurrentName();
+            if (switcher.getState() != ChangeWidgetController::kIdle || switcher.isTransitionRunning()) continue;
+            if (current == last)
+                ++arrived;
+            // Led somewhere else (a result without its reaction): seen there.
+            else if (current != change.from && current != change.to)
+                break;
+        }
+        if (arrived == 0 && !strayed) unreached.push_back(where + ", \"" + switcher.getCurrentName() + "\" current");
+    }
+    EXPECT_TRUE(unreached.empty()) << "changes the check could not play to their end:" << joined(unreached);
+    switcher.switchNow("MainMenu");
 }
 
 // The mana counter centres its glow on the number, so a short count puts the
@@ -361,7 +496,7 @@ TEST(ShippedFrameMana, TheManaGlowStaysInsideTheDesignAreaForEveryCount) {
             mana->spend(mana->count());
             mana->add(count, false);
             world.frame(16.0);
-            const std::vector<std::string> strays = drawsOutside(world, screen, windowArea);
+            const std::vector<std::string> strays = drawsOutside(world, {screen}, windowArea);
             EXPECT_TRUE(strays.empty()) << window.first << "x" << window.second << " with " << count
                                         << " mana, the glow ending at x "
                                         << glow->getFrame().x + glow->getFrame().width << " of its counter:"

@@ -3,24 +3,28 @@
 // services and stepped frame by frame: the back stack, queued requests for
 // one screen, the order of the lifecycle calls, delegate calls and notices in
 // the frame of a "none" change, the transitions' alphas as the recording
-// backend sees them drawn, preloading in time slices on an injected clock,
-// switchNow, and requests from a second thread.
+// backend sees them drawn, the cut to the design area, preloading in time
+// slices on an injected clock, switchNow, and requests from a second thread.
 
 #include "ui/ChangeWidgetController.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "animation/AnimationController.h"
+#include "app/DrawnRects.h"
 #include "core/EventManager.h"
 #include "kit/CapturedStdout.h"
 #include "core/FactoryRegistry.h"
 #include "kit/ScopedRecordingBackend.h"
+#include "kit/ofGraphics.h"
+#include "media/ScreenScaler.h"
 #include "utils/ofUtils.h"
 #include "ui/Layout.h"
 #include "ui/LayoutEnvironment.h"
@@ -339,6 +343,56 @@ TEST_F(SwitcherTest, TransitionsWriteBothScreensAlphaAndLeaveThemOpaque) {
         EXPECT_EQ(m->getAlpha(), 1.0f) << "a screen faded out is opaque when shown again";
         screens().releaseLayout("M");
     }
+}
+
+// A screen that draws past the design area (as a flash over the whole
+// window does) is cut to it in every frame of every fade and at rest, so
+// the letterbox bars of a wide window stay black; a backdrop that lifts the
+// cut (clip="0") still reaches the window's edges.
+TEST_F(SwitcherTest, ScreensAreCutToTheDesignAreaThroughEveryFadeAndAtRest) {
+    ScopedRecordingBackend backend;
+    ScreenScaler& scaler = ScreenScaler::instance();
+    scaler.setWindowSize(1366, 768);
+    const struct {
+        const char* screen;
+        drawn::Rect reach;  // window pixels; the recording backend has no window edge
+    } cases[] = {
+        {"Wide", {171, 0, 1195, 768}},
+        {"Backdrop", {-229, -200, 1595, 968}},
+    };
+    const auto drawnReach = [&] {
+        backend->clearCommands();
+        ofPushMatrix();
+        scaler.applyDrawTransform();
+        switcher().draw();
+        ofPopMatrix();
+        drawn::Rect reach{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const drawn::Rect& r : drawn::drawnRects(backend->commands(), 768.0f))
+            reach = {std::min(reach.x0, r.x0), std::min(reach.y0, r.y0), std::max(reach.x1, r.x1),
+                     std::max(reach.y1, r.y1)};
+        return reach;
+    };
+    for (const auto& c : cases)
+        for (const char* key : {"crossfade", "crossfade2", "crossfade_planet", ""}) {
+            SCOPED_TRACE(std::string(c.screen) + " with \"" + key + "\"");
+            switcher().switchNow("M");
+            host().changeLayout(c.screen, key);
+            // 640 ms: the longest fade and some frames at rest after it.
+            drawn::Rect reach{};
+            for (int i = 1; i <= 40; ++i) {
+                frame(16);
+                reach = drawnReach();
+                if (reach.x0 < c.reach.x0 || reach.y0 < c.reach.y0 || reach.x1 > c.reach.x1 || reach.y1 > c.reach.y1) {
+                    ADD_FAILURE() << i * 16 << " ms in: drawn from " << reach.x0 << "," << reach.y0 << " to "
+                                  << reach.x1 << "," << reach.y1;
+                    break;
+                }
+            }
+            EXPECT_EQ(switcher().getCurrentName(), c.screen);
+            EXPECT_TRUE(reach.x0 == c.reach.x0 && reach.y0 == c.reach.y0 && reach.x1 == c.reach.x1 &&
+                        reach.y1 == c.reach.y1)
+                << "at rest: drawn from " << reach.x0 << "," << reach.y0 << " to " << reach.x1 << "," << reach.y1;
+        }
 }
 
 TEST_F(SwitcherTest, ARequestWaitsForTheNextFrameAndItsTransitionRunsItsWholeLength) {
