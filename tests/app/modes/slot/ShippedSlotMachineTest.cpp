@@ -2,7 +2,8 @@
 // episodes that have pictures, its achievements have icons, every sound it
 // asks for by name is in the sound table and decodes, its winnings panel
 // hides what it slides over and says when nothing has been won, and its
-// "+win" popup rises from its cell inside the screen.
+// "+win" badge rises from its cell inside the screen, clear of an
+// achievement shown meanwhile.
 
 #include "modes/slot/SMRules.h"
 
@@ -240,10 +241,12 @@ TEST(ShippedSlotMachine, TheWinningsPanelHidesWhatItCoversAndSaysWhenNothingWasW
     screen.leave();
 }
 
-// The "+win" popup over a winning line rises from the cell it is put on and
-// stays inside the screen all the way: a rise that started anywhere but at
-// the cell took it to the screen's top edge, which cut it.
-TEST(ShippedSlotMachine, TheWinPopupRisesFromItsCellInsideTheScreen) {
+// The "+win" badge over a winning line rises from the cell it is put on and
+// stays inside the screen all the way, clear of the place where the
+// achievement a win may earn shows meanwhile: a rise that started anywhere
+// but at the cell took it to the screen's top edge, which cut it, and one
+// that rose too far went under the achievement.
+TEST(ShippedSlotMachine, TheWinBadgeRisesFromItsCellInsideTheScreenClearOfTheAchievement) {
     constexpr float kRise = 60.0f;
     SlotWorld world(PK_DATA_DIR);
     world.app->getCommodityManager()->load(std::string(PK_DATA_DIR) + "/shop/commodities.xml");
@@ -253,6 +256,16 @@ TEST(ShippedSlotMachine, TheWinPopupRisesFromItsCellInsideTheScreen) {
     screen.enter();
     Widget* lock = screen.findChild("lock", true);
     ASSERT_NE(lock, nullptr);
+    // The notification's popup, at the screen's place for it.
+    TiXmlDocument notification;
+    ASSERT_TRUE(
+        xmlLoadFile(&notification, std::string(PK_DATA_DIR) + "/aspect/1024x768/notification/notification.xml"));
+    std::vector<std::string> corner;
+    splitString(corner, screen.findProperty("notification_place"), ",", true);
+    ASSERT_EQ(corner.size(), 2u) << "the screen names a place for the notifications";
+    const ofRectangle achievement(std::stof(corner[0]), std::stof(corner[1]),
+                                  xmlGetFloat(notification.RootElement(), "width", 0.0f),
+                                  xmlGetFloat(notification.RootElement(), "height", 0.0f));
     const auto onScreen = [](Widget& widget) {
         const ofRectangle bounds = widget.getLocalBounds();
         const AffineTransform m = widget.getWorldTransform();
@@ -269,7 +282,8 @@ TEST(ShippedSlotMachine, TheWinPopupRisesFromItsCellInsideTheScreen) {
             if (std::find(before.begin(), before.end(), child) == before.end()) popup = child;
         ASSERT_NE(popup, nullptr) << "no popup was put up";
         auto* value = dynamic_cast<Label*>(popup->findChild("value", true));
-        ASSERT_NE(value, nullptr);
+        Widget* badge = popup->findChild("bkg", true);
+        ASSERT_TRUE(value && badge);
         EXPECT_EQ(value->getText(), "+10");
         Widget* cell = screen.findChild("0_" + std::to_string(line), true);
         ASSERT_NE(cell, nullptr);
@@ -279,9 +293,14 @@ TEST(ShippedSlotMachine, TheWinPopupRisesFromItsCellInsideTheScreen) {
             const ofRectangle at = onScreen(*popup);
             EXPECT_TRUE(at.y <= cellTop + 0.5f && at.y >= cellTop - kRise - 0.5f)
                 << "frame " << frame << ": the popup stands at y " << at.y << ", its cell's top is at " << cellTop;
-            EXPECT_TRUE(at.y >= 0.0f && at.y + at.height <= 768.0f && at.x >= 0.0f && at.x + at.width <= 1024.0f)
-                << "frame " << frame << ": the popup spans " << at.x << "," << at.y << " " << at.width << "x"
-                << at.height << ", beyond the screen";
+            const ofRectangle shown = onScreen(*badge);
+            EXPECT_TRUE(shown.y >= 0.0f && shown.y + shown.height <= 768.0f && shown.x >= 0.0f &&
+                        shown.x + shown.width <= 1024.0f)
+                << "frame " << frame << ": the badge spans " << shown.x << "," << shown.y << " " << shown.width
+                << "x" << shown.height << ", beyond the screen";
+            EXPECT_FALSE(shown.x < achievement.x + achievement.width && achievement.x < shown.x + shown.width &&
+                         shown.y < achievement.y + achievement.height && achievement.y < shown.y + shown.height)
+                << "frame " << frame << ": the badge at " << shown.x << "," << shown.y << " goes under the achievement";
             double elapsed = 16.0;
             screen.update(elapsed);
         }
