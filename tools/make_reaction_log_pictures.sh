@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Draws the pictures of a reaction row of the log with ImageMagick into
-# data/resolution/1024x768/reaction_log/: the row's rounded backing
-# (404x72, translucent navy with a pale rim), the "+" and "=" signs
+# Draws the pictures of the log's rows with ImageMagick into
+# data/resolution/1024x768/reaction_log/: the rounded backings of a
+# notification row (404x72) and of a reaction row (404x124, as tall as the
+# element cards it shows at their own size), translucent navy with a pale
+# rim, the "+" and "=" signs
 # between the elements (24x24, white with a dark outline) and the list's
 # mark of more rows below. Running it again gives the same files (no time
 # stamps).
@@ -12,6 +14,8 @@ im=(convert -define png:exclude-chunks=date,time)
 
 "${im[@]}" -size 404x72 xc:none -fill '#1b2a4acc' -stroke '#9fc4ff' -strokewidth 2 \
     -draw "roundrectangle 1,1 402,70 14,14" PNG32:"$out/row.png"
+"${im[@]}" -size 404x124 xc:none -fill '#1b2a4acc' -stroke '#9fc4ff' -strokewidth 2 \
+    -draw "roundrectangle 1,1 402,122 14,14" PNG32:"$out/reaction_row.png"
 # The "+" is one outlined shape: two outlined bars would lay the second
 # bar's rim across the first, breaking its stroke into a "÷".
 "${im[@]}" -size 24x24 xc:none -fill '#ffffff' -stroke '#203050' -strokewidth 1 \

@@ -3,10 +3,11 @@
 # data/resolution/1024x768/slot_machine/:
 #   panel.png         1024x768, the cabinet: a dark red ground, a golden
 #                     frame round the 3x3 window and a strip for the bets
-#   cell.png          110x110, the frame of one symbol: a pale rounded square
-#   reel_0..3.png     110x330, a rolling reel: blurred stripes of symbol
+#   cell.png          110x120, the frame of one symbol (its tile at its own
+#                     size): a pale rounded rectangle
+#   reel_0..3.png     110x360, a rolling reel: blurred stripes of symbol
 #                     colours, shifted a third of a cell from frame to frame
-#   glow.png          350x110, the glow over a winning line: a soft yellow bar
+#   glow.png          350x120, the glow over a winning line: a soft yellow bar
 #   lever_up.png, lever_middle.png, lever_down.png
 #                     60x300, the lever: a grey shaft and a red knob at the
 #                     top, the middle and the bottom
@@ -27,8 +28,8 @@ convert -size 1024x768 xc:'#4a0d12' \
     -fill '#d9a630' -draw 'rectangle 0,0 1024,12' -draw 'rectangle 0,756 1024,768' \
     "${png[@]}" "$out/panel.png"
 
-convert -size 110x110 xc:none -fill '#f4ead2' -stroke '#b58b2a' -strokewidth 3 \
-    -draw 'roundrectangle 3,3 106,106 12,12' "${png[@]}" "$out/cell.png"
+convert -size 110x120 xc:none -fill '#f4ead2' -stroke '#b58b2a' -strokewidth 3 \
+    -draw 'roundrectangle 3,3 106,116 12,12' "${png[@]}" "$out/cell.png"
 
 colours=('#d94c4c' '#4c9ad9' '#5cc26b' '#e0c040' '#a064d0' '#e08a3a')
 for f in 0 1 2 3; do
@@ -38,11 +39,11 @@ for f in 0 1 2 3; do
         c=${colours[$(( (s + f) % 6 ))]}
         draw+=(-fill "$c" -draw "roundrectangle 15,$y 95,$(( y + 28 )) 8,8")
     done
-    convert -size 110x330 xc:'#f4ead2' "${draw[@]}" -motion-blur 0x12+90 \
+    convert -size 110x360 xc:'#f4ead2' "${draw[@]}" -motion-blur 0x12+90 \
         "${png[@]}" "$out/reel_$f.png"
 done
 
-convert -size 350x110 xc:none -fill '#fff27a80' -draw 'roundrectangle 4,20 346,90 30,30' \
+convert -size 350x120 xc:none -fill '#fff27a80' -draw 'roundrectangle 4,20 346,100 30,30' \
     -blur 0x8 "${png[@]}" "$out/glow.png"
 
 lever() {  # name, knob centre y

@@ -18,7 +18,8 @@
 // size a screen gives them, on their cards; the group tiles' name bands with
 // every group name at every size a screen gives the tiles. Texts, names and
 // layouts are read from the shipped data; nothing is listed here but which
-// label shows what.
+// label shows what. In all of these places the letters are drawn tall
+// enough to read in the smallest window (kLeastCapitalHeight).
 // A failure names the file, the widget, the language and the text.
 
 #include <gtest/gtest.h>
@@ -50,12 +51,14 @@
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
+#include "modes/slot/SMRules.h"
 #include "modes/slot/SlotMachine.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "ui/WidgetXml.h"
 #include "ui/YButton.h"
 #include "ui/YImageScale9.h"
+#include "utils/AffineTransform.h"
 #include "utils/CSVParser.h"
 #include "utils/Placeholders.h"
 #include "utils/Utf8.h"
@@ -224,7 +227,8 @@ public:
     // The language's texts, and its fonts over a glyph set of every
     // character its texts and quotes use (as the game collects them).
     void setLanguage(const std::string& code, float fontScale = 1.0f) {
-        std::set<std::string> characters;
+        // "H": the capital the letters' height is measured on.
+        std::set<std::string> characters{"H"};
         texts.setLanguage(code, characters);
         for (const char* file : {"/quotes.txt", "/messages.txt"}) {
             for (const auto& row : csvRows(texts.currentLanguageFolder() + file))
@@ -1195,6 +1199,19 @@ std::vector<std::pair<std::string, float>> groupTileHeights(const ofPoint& cell)
     return heights;
 }
 
+// A group tile of the height, in the tile pictures' shape, showing its name.
+std::unique_ptr<GroupImage> groupTileShowingItsName(const std::string& group, const ofPoint& cell, float height) {
+    auto tile = std::make_unique<GroupImage>(group, "group");
+    tile->setShowText(true);
+    tile->setFrame(ofRectangle(0.0f, 0.0f, cell.x * height / cell.y, height));
+    tile->enter();
+    return tile;
+}
+
+ScalingFont* nameFontOf(const GroupImage& tile) {
+    return tile.isSmallCaption() ? tile.getSmallCaptionFont() : tile.getCaptionFont();
+}
+
 TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
     const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
     ASSERT_GT(cell.y, 0.0f);
@@ -1203,11 +1220,9 @@ TEST_F(ShippedTextFit, EveryGroupNameFitsTheNameBandOfItsTile) {
         shipped.setLanguage(language, scale);
         for (const auto& [where, height] : heights) {
             for (const std::string& group : world.groups) {
-                GroupImage tile(group, "group");
-                tile.setShowText(true);
-                tile.setFrame(ofRectangle(0.0f, 0.0f, cell.x * height / cell.y, height));
-                tile.enter();
-                ScalingFont* font = tile.isSmallCaption() ? tile.getSmallCaptionFont() : tile.getCaptionFont();
+                const std::unique_ptr<GroupImage> shownTile = groupTileShowingItsName(group, cell, height);
+                GroupImage& tile = *shownTile;
+                ScalingFont* font = nameFontOf(tile);
                 ASSERT_NE(font, nullptr);
                 const ofRectangle band = tile.getCaptionRect();
                 const std::string name = shipped.text(group);
@@ -1739,4 +1754,144 @@ TEST_F(ShippedTextFit, TheCheckFindsACutWordLinesBelowTheirPlaceAndANeedlessSpli
         EXPECT_EQ(found.find("high") != std::string::npos, c.tooHigh) << where;
         EXPECT_EQ(found.find("split") != std::string::npos, c.split) << where;
     }
+}
+
+// --- How tall the letters are drawn ---
+
+namespace {
+
+// The least height of a capital as drawn, in window pixels at 1024x768: the
+// smallest window at the design size, a design unit to a pixel (larger
+// windows draw everything larger). Character height is the height of a
+// capital, as ISO 9241-3 measures it; its least character format, a 5x7
+// matrix, draws capitals 7 pixels tall, and it asks for 7x9, capitals of 9,
+// where text is read at length. The game's texts are names and short lines
+// read at a glance: the floor lies between, at 8, the capital of the
+// smallest font the game draws at its own size (DejaVu Sans at 11 pixels).
+// The log rows drew the element names at about half their size, capitals
+// of 4 to 7 pixels, and could not be read.
+constexpr float kLeastCapitalHeight = 8.0f;
+
+// The ink of a capital "H" as the font draws it, in the units it is drawn in.
+float capitalHeight(const ShippedTexts& shipped, ScalingFont& font) {
+    const std::vector<TextRun> runs = TextLayout::layoutRuns(0x222u, font, ofRectangle(0.0f, 0.0f, 200.0f, 100.0f), "H",
+                                                             false, 0xFFFFFFFFu, 0, nullptr);
+    shipped.backend->clearCommands();
+    TextLayout::drawRuns(0, font, 0xFFFFFFFFu, runs, nullptr);
+    const DrawnGlyphs drawn = glyphsDrawnWith(font, *shipped.backend);
+    return drawn.glyphs.size() == 1 ? drawn.glyphs.front().height : 0.0f;
+}
+
+// The scale the widget is drawn at below its file's root.
+float drawnScale(Widget& widget) {
+    const AffineTransform m = widget.getWorldTransform();
+    const ofPoint a = transformPoint(ofPoint(0.0f, 0.0f, 0.0f), m);
+    const ofPoint b = transformPoint(ofPoint(0.0f, 1.0f, 0.0f), m);
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The places whose letters are drawn too small: how many texts, and the first.
+class SmallLetters {
+public:
+    explicit SmallLetters(const ShippedTexts& shipped) : m_shipped(shipped) {}
+
+    // The font drawn at that scale, showing `what` in `place`.
+    void check(const std::string& place, ScalingFont& font, float scale, const std::string& what) {
+        ++m_checked;
+        const float height = capitalHeight(m_shipped, font) * scale;
+        if (height >= kLeastCapitalHeight) return;
+        auto& found = m_places[place + " [" + m_shipped.language + "]"];
+        if (found.first++ == 0)
+            found.second = what + ", capitals " + std::to_string(height).substr(0, 4) + " pixels tall";
+    }
+    size_t checked() const { return m_checked; }
+    std::string report() const {
+        std::string out;
+        for (const auto& [place, found] : m_places)
+            out += "\n  " + place + ": " + std::to_string(found.first) + " texts, first " + found.second;
+        return out;
+    }
+
+private:
+    const ShippedTexts& m_shipped;
+    std::map<std::string, std::pair<size_t, std::string>> m_places;
+    size_t m_checked = 0;
+};
+
+}  // namespace
+
+TEST_F(ShippedTextFit, TheLetterHeightCheckFindsCapitalsBelowTheFloor) {
+    struct Case {
+        const char* font;
+        float scale;
+        bool tooSmall;
+    };
+    const Case cases[] = {
+        {"veryverysmall", 1.0f, false},  // the floor's own font
+        {"small", 1.0f, false},
+        {"veryverysmall", 0.9f, true},
+        {"small", 64.0f / 120.0f, true},  // a card fitted into a 64-unit slot
+    };
+    for (const char* language : {"EN", "RU"}) {
+        shipped.setLanguage(language);
+        for (const Case& c : cases) {
+            ScalingFont* font = shipped.font(c.font);
+            ASSERT_NE(font, nullptr) << c.font;
+            SmallLetters small(shipped);
+            small.check("the case", *font, c.scale, c.font);
+            EXPECT_EQ(!small.report().empty(), c.tooSmall)
+                << language << " " << c.font << " at " << c.scale << ":" << small.report() << " (capital "
+                << capitalHeight(shipped, *font) << ")";
+        }
+    }
+}
+
+// Every text the game shows reads in the smallest window: its capitals are
+// drawn at least kLeastCapitalHeight tall in every label of every layout,
+// in the element tiles' captions at every size a screen shows the tiles
+// (the slot machine's cells show only its symbols) and in the group tiles'
+// name bands at every size, in every language.
+TEST_F(ShippedTextFit, EveryTextIsDrawnTallEnoughToReadInTheSmallestWindow) {
+    SmallLetters small(shipped);
+    const SMRules rules = SMRules::loadShipped();
+    std::set<std::string> symbols(rules.winning().begin(), rules.winning().end());
+    symbols.insert(rules.rubbish().begin(), rules.rubbish().end());
+    ASSERT_FALSE(symbols.empty()) << "the slot machine's rules were not read";
+    std::set<std::string> names = world.elements;
+    for (const char* digit : LayoutPinCode::kDigitElements) names.insert(digit);
+    const ofPoint cell = shipped.environment.application.getGroupImagesManager()->largestSize;
+    const std::vector<std::pair<std::string, float>> groupHeights = groupTileHeights(cell);
+
+    for (const std::string& language : shipped.texts.getLanguages()) {
+        shipped.setLanguage(language);
+        forEachShownLabel(shipped, world, language,
+                          [&](const std::string& file, Label& label, const std::vector<Shown>& texts) {
+                              ScalingFont* font = shipped.font(label.getFontName());
+                              const auto text = std::find_if(texts.begin(), texts.end(),
+                                                             [](const Shown& item) { return !item.text.empty(); });
+                              if (font && text != texts.end())
+                                  small.check(shortName(file) + " " + pathIn(label), *font, drawnScale(label),
+                                              text->what + " " + shown(text->text));
+                          });
+        for (const ElementTilePlace& place : kElementTilePlaces) {
+            const ofRectangle box = place.ownSize ? ofRectangle() : layoutWidgetFrame(place.file, place.widget);
+            const bool slot = std::string(place.file) == "slot_machine.xml";
+            for (const std::string& name : slot ? symbols : names) {
+                ElementImage tile(name);
+                if (box.width > 0.0f) tile.fitFrameInside(box);
+                const ofRectangle card = tile.getStateLayer().rect;
+                ScalingFont* font = tile.captionLevelFont();
+                if (!font || tile.getCaptionText().empty() || card.width <= 0.0f || card.height <= 0.0f) continue;
+                const float k = std::max(tile.getFrame().width / card.width, tile.getFrame().height / card.height);
+                small.check(std::string(place.file) + " " + place.widget + " (element tiles)", *font, k,
+                            "element " + name + " " + shown(tile.getCaptionText()));
+            }
+        }
+        for (const auto& [where, height] : groupHeights)
+            for (const std::string& group : world.groups)
+                if (ScalingFont* font = nameFontOf(*groupTileShowingItsName(group, cell, height)))
+                    small.check(where + " (group tiles)", *font, 1.0f, "group " + group);
+    }
+    EXPECT_EQ(small.report(), "") << "capitals under " << kLeastCapitalHeight << " pixels at 1024x768";
+    EXPECT_GT(small.checked(), 1000u);
 }

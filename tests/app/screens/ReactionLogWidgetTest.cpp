@@ -104,15 +104,16 @@ TEST_F(ReactionLogWidgetTest, ShippedRowLayoutGivesOwnedRowsWithoutPressEffects)
     ASSERT_NE(row, nullptr);
     EXPECT_NE(row->findChild("backing", false), nullptr) << "the row layout was loaded";
     EXPECT_EQ(icons(row, "3"), std::vector<std::string>{"Steam"});
-    EXPECT_EQ(row->getFrame().width, 264) << "the right edge of slot 3 in the shipped layout";
+    EXPECT_EQ(row->getFrame().width, 356) << "the right edge of slot 3 in the shipped layout";
     EXPECT_EQ(row->getFlags() & YButton::kFlagPressEffects, 0u);
     EXPECT_TRUE(row->isOwned());
     EXPECT_EQ(row->getDelegate(), &list);
 }
 
-// The shipped cards are larger than the row's 64 x 64 slots: each icon
-// keeps its card's aspect, fills its slot's height and stands centred in
-// it, clear of the signs beside it and of the next row.
+// Each icon keeps its card's aspect, fills its slot's height and stands
+// centred in it, clear of the signs beside it and of the next row: the
+// shipped slots are the cards' own size, so that their captions keep the
+// size they were laid out at.
 TEST_F(ReactionLogWidgetTest, ShippedRowFitsEachCardIntoItsSlot) {
     world.app->createImageManager();
     world.app->getImageManager()->setResolutionSet(0, {"1024x768", 1.0f});
@@ -127,7 +128,7 @@ TEST_F(ReactionLogWidgetTest, ShippedRowFitsEachCardIntoItsSlot) {
         ASSERT_NE(icon, nullptr) << name;
         const ofRectangle card = icon->getStateLayer().rect;
         ASSERT_GT(card.width, 0.0f) << "no card picture for " << name;
-        ASSERT_GT(card.height, slot->getFrame().height) << "the shipped card fits the slot as it is";
+        EXPECT_FLOAT_EQ(card.height, slot->getFrame().height) << name;
         const ofRectangle frame = icon->getFrame();
         EXPECT_FLOAT_EQ(frame.height, slot->getFrame().height) << name;
         EXPECT_NEAR(frame.width / frame.height, card.width / card.height, 1e-4) << name;

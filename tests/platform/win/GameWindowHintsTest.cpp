@@ -176,13 +176,14 @@ TEST(GameWindowHints, ANewPlayersTilesHintArrowReactionLogAndShopButton) {
     // cards fitted into their slots.
     const std::vector<int> plus = pictureTexel(kImages + "reaction_log/plus.png", 12, 12);
     const std::string logShot =
-        screenshotShowing(display, "game_window_reaction_log.png", kRowX + 88, kRowY + 36, plus);
-    expectNear(pictureTexel(logShot, 171 + kRowX + 88, kRowY + 36), plus, "the row's plus");
-    expectNear(pictureTexel(logShot, 171 + kRowX + 184, kRowY + 32),
+        screenshotShowing(display, "game_window_reaction_log.png", kRowX + 116, kRowY + 62, plus);
+    expectNear(pictureTexel(logShot, 171 + kRowX + 116, kRowY + 62), plus, "the row's plus");
+    expectNear(pictureTexel(logShot, 171 + kRowX + 244, kRowY + 58),
                pictureTexel(kImages + "reaction_log/equals.png", 12, 8), "the row's equals");
-    const std::vector<int> backing = pictureTexel(logShot, 171 + kRowX + 4, kRowY + 36);
-    for (int slotX : {8, 104, 200})
-        EXPECT_FALSE(nearTexel(pictureTexel(logShot, 171 + kRowX + slotX + 32, kRowY + 8), backing, 30))
+    // Above the plus, between the first two cards.
+    const std::vector<int> backing = pictureTexel(logShot, 171 + kRowX + 116, kRowY + 20);
+    for (int slotX : {4, 132, 260})
+        EXPECT_FALSE(nearTexel(pictureTexel(logShot, 171 + kRowX + slotX + 48, kRowY + 14), backing, 30))
             << "no card in the slot at " << slotX;
 
     // The shop button: the mana beside the lightning; held, its tap picture

@@ -14,7 +14,7 @@ namespace {
 // Frames from the layouts (window x = 171 + design x): the play menu's
 // "slot_machine" (242, 520, 70 x 64); the top line's "+5" (545 + 15,
 // 120 + 58, 120 x 44); the lever (730, 140, 60 x 300), pulled from its top
-// part to its foot; the middle reel (160 + 120, 120, 110 x 350); "back" (24,
+// part to its foot; the middle reel (160 + 120, 115, 110 x 360); "back" (24,
 // 690, 200 x 56).
 void clickPlayMenuSlots(const PrivateDisplay& display) { click(display, "448 552"); }
 void clickBetTopLine(const PrivateDisplay& display) { click(display, "791 200"); }

@@ -1,7 +1,9 @@
 // The slot machine's shipped content: its rules name elements of the
 // episodes that have pictures, its achievements have icons, every sound it
-// asks for by name is in the sound table and decodes, and its winnings panel
-// hides what it slides over and says when nothing has been won.
+// asks for by name is in the sound table and decodes, its winnings panel
+// hides what it slides over and says when nothing has been won, and its
+// "+win" badge rises from its cell inside the screen, clear of an
+// achievement shown meanwhile.
 
 #include "modes/slot/SMRules.h"
 
@@ -236,5 +238,72 @@ TEST(ShippedSlotMachine, TheWinningsPanelHidesWhatItCoversAndSaysWhenNothingWasW
         screen.update(elapsed);
     }
     EXPECT_GE(place().x, 1024.0f) << "and goes out again";
+    screen.leave();
+}
+
+// The "+win" badge over a winning line rises from the cell it is put on and
+// stays inside the screen all the way, clear of the place where the
+// achievement a win may earn shows meanwhile: a rise that started anywhere
+// but at the cell took it to the screen's top edge, which cut it, and one
+// that rose too far went under the achievement.
+TEST(ShippedSlotMachine, TheWinBadgeRisesFromItsCellInsideTheScreenClearOfTheAchievement) {
+    constexpr float kRise = 60.0f;
+    SlotWorld world(PK_DATA_DIR);
+    world.app->getCommodityManager()->load(std::string(PK_DATA_DIR) + "/shop/commodities.xml");
+    SlotMachine screen;
+    screen.loadFromFile("slot_machine.xml");
+    ASSERT_TRUE(screen.isXmlLoaded());
+    screen.enter();
+    Widget* lock = screen.findChild("lock", true);
+    ASSERT_NE(lock, nullptr);
+    // The notification's popup, at the screen's place for it.
+    TiXmlDocument notification;
+    ASSERT_TRUE(
+        xmlLoadFile(&notification, std::string(PK_DATA_DIR) + "/aspect/1024x768/notification/notification.xml"));
+    std::vector<std::string> corner;
+    splitString(corner, screen.findProperty("notification_place"), ",", true);
+    ASSERT_EQ(corner.size(), 2u) << "the screen names a place for the notifications";
+    const ofRectangle achievement(std::stof(corner[0]), std::stof(corner[1]),
+                                  xmlGetFloat(notification.RootElement(), "width", 0.0f),
+                                  xmlGetFloat(notification.RootElement(), "height", 0.0f));
+    const auto onScreen = [](Widget& widget) {
+        const ofRectangle bounds = widget.getLocalBounds();
+        const AffineTransform m = widget.getWorldTransform();
+        const ofPoint from = transformPoint(ofPoint(bounds.x, bounds.y, 0), m);
+        const ofPoint to = transformPoint(ofPoint(bounds.x + bounds.width, bounds.y + bounds.height, 0), m);
+        return ofRectangle(from.x, from.y, to.x - from.x, to.y - from.y);
+    };
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        const std::vector<Widget*> before = lock->getChildren();
+        screen.showScoreUp(10, line);
+        Widget* popup = nullptr;
+        for (Widget* child : lock->getChildren())
+            if (std::find(before.begin(), before.end(), child) == before.end()) popup = child;
+        ASSERT_NE(popup, nullptr) << "no popup was put up";
+        auto* value = dynamic_cast<Label*>(popup->findChild("value", true));
+        Widget* badge = popup->findChild("bkg", true);
+        ASSERT_TRUE(value && badge);
+        EXPECT_EQ(value->getText(), "+10");
+        Widget* cell = screen.findChild("0_" + std::to_string(line), true);
+        ASSERT_NE(cell, nullptr);
+        const float cellTop = onScreen(*cell).y;
+        // Up to the moment it has faded out and goes.
+        for (int frame = 0; frame < 70; ++frame) {
+            const ofRectangle at = onScreen(*popup);
+            EXPECT_TRUE(at.y <= cellTop + 0.5f && at.y >= cellTop - kRise - 0.5f)
+                << "frame " << frame << ": the popup stands at y " << at.y << ", its cell's top is at " << cellTop;
+            const ofRectangle shown = onScreen(*badge);
+            EXPECT_TRUE(shown.y >= 0.0f && shown.y + shown.height <= 768.0f && shown.x >= 0.0f &&
+                        shown.x + shown.width <= 1024.0f)
+                << "frame " << frame << ": the badge spans " << shown.x << "," << shown.y << " " << shown.width
+                << "x" << shown.height << ", beyond the screen";
+            EXPECT_FALSE(shown.x < achievement.x + achievement.width && achievement.x < shown.x + shown.width &&
+                         shown.y < achievement.y + achievement.height && achievement.y < shown.y + shown.height)
+                << "frame " << frame << ": the badge at " << shown.x << "," << shown.y << " goes under the achievement";
+            double elapsed = 16.0;
+            screen.update(elapsed);
+        }
+    }
     screen.leave();
 }
