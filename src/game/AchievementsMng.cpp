@@ -10,6 +10,7 @@
 #include "game/GameServices.h"
 #include "core/MainThreadQueue.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -137,13 +138,8 @@ AchievementsMng::LoadedState AchievementsMng::loadState()
         return loaded;
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
-        // Once the text is safe aside, the state read takes its place, so a
-        // damaged file is not read, logged and copied again at every start.
-        logMessage(OF_ERROR, "Achievements state %s cannot be read; it is kept as %s.broken", path.c_str(),
-                   path.c_str());
-        loaded.setAside = text.empty() || device->writeDocument(path + ".broken", text);
-        if (!loaded.setAside)
-            logMessage(OF_ERROR, "Could not keep the unreadable achievements state as %s.broken", path.c_str());
+        loaded.setAside =
+            setAsideDamagedFile(path, text, "Achievements state", "cannot be read", "every achievement starts open");
         return loaded;
     }
     for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Achievement"); entry;
