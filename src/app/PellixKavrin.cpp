@@ -21,7 +21,6 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -71,7 +70,7 @@ void PellixKavrin::init() {
         SchedulerTime& scheduler = application->getScheduler();
         if (!scheduler.isScheduled(this)) {
             scheduler.schedule(this, kTickSeconds, -1);
-            m_timerCarry = 0.0;
+            m_firings.restart();
         }
     }
     if (events) {
@@ -173,13 +172,9 @@ void PellixKavrin::showDueRateBox(const std::string& screen) {
 }
 
 void PellixKavrin::onTimer(double& elapsedMs) {
-    // The scheduler fires once a frame with all it has gathered, and keeps
-    // what is beyond its interval for the next firing: after a long frame
-    // the same milliseconds come again firing after firing, and the
-    // tutorials' waits (a note shown for a second) ran out early.
-    const double added = elapsedMs - m_timerCarry;
-    m_timerCarry = std::max(0.0, elapsedMs - double(kTickSeconds) * 1000.0);
-    TurorialMng::instance().tickAll(added);
+    // The tutorials' waits (a note shown for a second) ran out early when
+    // the milliseconds of a long frame were passed on at every firing.
+    TurorialMng::instance().tickAll(m_firings.added(elapsedMs));
 }
 
 void PellixKavrin::reload() {

@@ -8,6 +8,7 @@
 #include "app/IPellixGame.h"
 #include "core/EventListener.h"
 #include "core/IReload.h"
+#include "core/TimerFirings.h"
 #include "core/TimerListener.h"
 
 #include <cstdint>
@@ -46,9 +47,8 @@ private:
     void offerRateBox();
     void showDueRateBox(const std::string& screen);
 
-    // What the scheduler kept of the last firing's milliseconds, beyond its
-    // interval.
-    double m_timerCarry = 0.0;
+    // Each millisecond of the tutorial tick counted once.
+    TimerFirings m_firings{kTickSeconds};
 };
 
 // Reads "config_when_suggest_rate_and_review": a JSON array of numbers

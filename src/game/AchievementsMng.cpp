@@ -10,6 +10,7 @@
 #include "game/GameServices.h"
 #include "core/MainThreadQueue.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
@@ -32,7 +33,6 @@ const char kLockedIcon[] = "/achievements/lock_achievement.png";
 const char kStepPrefix[] = "go_to_";
 const char kDiscoveryRunId[] = "701332";
 const int kDiscoveryRunLength = 5;
-const float kTimerSeconds = 5.0f;
 
 // Stepping into these episodes is announced every time it happens.
 bool isRearmingId(const std::string& id)
@@ -86,6 +86,7 @@ AchievementsMng::AchievementsMng()
     if (services) {
         m_scheduler = &services->getScheduler();
         m_scheduler->schedule(this, kTimerSeconds, -1);
+        m_firings.restart();
     }
 }
 
@@ -137,13 +138,8 @@ AchievementsMng::LoadedState AchievementsMng::loadState()
         return loaded;
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
-        // Once the text is safe aside, the state read takes its place, so a
-        // damaged file is not read, logged and copied again at every start.
-        logMessage(OF_ERROR, "Achievements state %s cannot be read; it is kept as %s.broken", path.c_str(),
-                   path.c_str());
-        loaded.setAside = text.empty() || device->writeDocument(path + ".broken", text);
-        if (!loaded.setAside)
-            logMessage(OF_ERROR, "Could not keep the unreadable achievements state as %s.broken", path.c_str());
+        loaded.setAside =
+            setAsideDamagedFile(path, text, "Achievements state", "cannot be read", "every achievement starts open");
         return loaded;
     }
     for (const TiXmlElement* entry = document.RootElement()->FirstChildElement("Achievement"); entry;
@@ -332,14 +328,20 @@ bool AchievementsMng::onEvent(Event* event)
 
 void AchievementsMng::onTimer(double& elapsed)
 {
-    // Whole seconds, truncated toward zero; kept in 64 bits so that neither a
-    // huge backlog nor a negative countdown from the file can overflow.
-    double seconds = std::trunc(elapsed / 1000.0);
+    // Whole seconds, truncated toward zero; the part of a second left over
+    // waits for the next firing, so that the countdowns follow the time that
+    // passed however the frames fell. Kept in 64 bits so that neither a huge
+    // backlog nor a negative countdown from the file can overflow.
+    const double pending = m_uncountedMs + m_firings.added(elapsed);
+    double seconds = std::trunc(pending / 1000.0);
     int64_t step = 0;
-    if (seconds >= 4294967296.0)
+    m_uncountedMs = 0.0;
+    if (seconds >= 4294967296.0) {
         step = int64_t(4294967296);
-    else if (seconds > 0)
+    } else if (pending > 0) {
         step = int64_t(seconds);
+        m_uncountedMs = pending - seconds * 1000.0;
+    }
     bool counting = false;
     for (auto& entry : m_achievements) {
         Achievement* achievement = entry.second.get();

@@ -23,6 +23,7 @@
 
 #include "core/EventListener.h"
 #include "core/IReload.h"
+#include "core/TimerFirings.h"
 #include "core/TimerListener.h"
 
 class SchedulerTime;
@@ -84,8 +85,9 @@ public:
     void reload() override;
     // Never consumes an event.
     bool onEvent(Event* event) override;
-    // Counts the countdowns down by the whole seconds elapsed and unlocks the
-    // achievements whose countdown ran out.
+    // Counts the countdowns down by the whole seconds elapsed (each
+    // millisecond once, the rest of a second kept for the next firing) and
+    // unlocks the achievements whose countdown ran out.
     void onTimer(double& elapsed) override;
 
 private:
@@ -111,6 +113,11 @@ private:
     // Runs the checker of "achievements_checker" over the current game.
     void check(const std::string& text);
 
+    static constexpr float kTimerSeconds = 5.0f;
+
     AchievementMap m_achievements;
     SchedulerTime* m_scheduler = nullptr;
+    TimerFirings m_firings{kTimerSeconds};
+    // Milliseconds counted but short of a whole second.
+    double m_uncountedMs = 0.0;
 };

@@ -10,6 +10,7 @@
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
@@ -129,11 +130,8 @@ const TiXmlElement* Game::loadSaveDocument(TiXmlDocument& document) const
     const std::string path = saveFilePath();
     std::string copy;
     const bool fallBack = readSavedDocument(lastGoodCopyPath(path), copy) && saveDamage(copy, document).empty();
-    logMessage(OF_ERROR, "Game save %s %s; it is kept as %s.broken and the episode %s", path.c_str(), damage.c_str(),
-               path.c_str(), fallBack ? "goes on from its last good copy" : "starts without it");
-    Device* device = getDevice();
-    if (device && !text.empty() && !device->writeDocument(path + ".broken", text))
-        logMessage(OF_ERROR, "Could not keep the unreadable game save as %s.broken", path.c_str());
+    setAsideDamagedFile(path, text, "Game save", damage,
+                        fallBack ? "the episode goes on from its last good copy" : "the episode starts without it");
     return fallBack ? saveRoot(document) : nullptr;
 }
 

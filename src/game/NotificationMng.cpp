@@ -4,6 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
@@ -119,14 +120,8 @@ void NotificationMng::load()
 
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
-        logMessage(OF_ERROR, "Notification log %s does not parse; it is kept as %s.broken and the log starts empty",
-                   path.c_str(), path.c_str());
-        // Once the text is safe aside, the empty log takes its place, so a
-        // damaged file is not read, logged and copied again at every start.
-        if (device->writeDocument(path + ".broken", text))
+        if (setAsideDamagedFile(path, text, "Notification log", "does not parse", "the log starts empty"))
             save();
-        else
-            logMessage(OF_ERROR, "Could not keep the unreadable notification log as %s.broken", path.c_str());
         return;
     }
     for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;

@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "game/LogicEpisode.h"
@@ -119,8 +120,7 @@ void OpenedElementsManager::loadMainDocument(const std::string& path, const std:
     TiXmlDocument document;
     const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
     if (!root) {
-        logMessage(OF_ERROR, "opened elements file %s does not parse; it is kept until new progress", path.c_str());
-        m_brokenMainText = text;
+        replaceDamaged(path, text, "Opened elements file", m_brokenMainText, &OpenedElementsManager::saveMainFile);
         return;
     }
     m_brokenMainText.clear();
@@ -133,8 +133,7 @@ void OpenedElementsManager::loadQuestDocument(const std::string& path, const std
     TiXmlDocument document;
     const TiXmlElement* root = xmlParseText(&document, text) ? document.RootElement() : nullptr;
     if (!root) {
-        logMessage(OF_ERROR, "quest elements file %s does not parse; it is kept until new progress", path.c_str());
-        m_brokenQuestText = text;
+        replaceDamaged(path, text, "Quest elements file", m_brokenQuestText, &OpenedElementsManager::saveQuestFile);
         return;
     }
     m_brokenQuestText.clear();
@@ -145,6 +144,16 @@ void OpenedElementsManager::loadQuestDocument(const std::string& path, const std
         if (name)
             readElements(quest, m_questElements[name]);
     }
+}
+
+void OpenedElementsManager::replaceDamaged(const std::string& path, const std::string& text, const char* what,
+                                           std::string& brokenText, void (OpenedElementsManager::*write)())
+{
+    brokenText.clear();
+    if (setAsideDamagedFile(path, text, what, "does not parse", "its part of the registry keeps what it holds"))
+        (this->*write)();
+    else
+        brokenText = text;
 }
 
 bool OpenedElementsManager::loadFromXml(const TiXmlElement* element)
@@ -170,6 +179,12 @@ void OpenedElementsManager::save()
         return;
     // Cleared first: a write that fails, at once or later, sets it again.
     m_dirty = false;
+    saveMainFile();
+    saveQuestFile();
+}
+
+void OpenedElementsManager::saveMainFile()
+{
     auto main = std::make_shared<SavedRegistryFile>();
     main->main = m_savedMain.blocks(m_mainElements);
     writeFile(filePath(kMainFile, m_mainPath), [main] {
@@ -177,7 +192,10 @@ void OpenedElementsManager::save()
         appendSavedList(text, TiXmlElement("Elements"), 0, main->main);
         return text;
     }, m_brokenMainText);
+}
 
+void OpenedElementsManager::saveQuestFile()
+{
     auto quests = std::make_shared<SavedRegistryFile>();
     for (const auto& quest : m_questElements) {
         SavedElementList& saved = m_savedQuests.emplace(quest.first, SavedElementList(2)).first->second;

@@ -80,6 +80,14 @@ private:
     static bool readFile(const std::string& path, std::string& text);
     void loadMainDocument(const std::string& path, const std::string& text);
     void loadQuestDocument(const std::string& path, const std::string& text);
+    // A file that did not parse is set aside and written again from what
+    // its part holds; when it cannot be set aside, its text waits in
+    // brokenText for the next save to try again.
+    void replaceDamaged(const std::string& path, const std::string& text, const char* what,
+                        std::string& brokenText, void (OpenedElementsManager::*write)());
+    // Hand one file to the writer, whatever changed.
+    void saveMainFile();
+    void saveQuestFile();
     // Hands the document on; a file that could not be read keeps its text
     // beside it as "<name>.broken" before it is written over.
     void writeFile(const std::string& path, BackgroundWriter::Serialiser serialise, std::string& brokenText);
@@ -109,7 +117,8 @@ private:
     // before it announces itself, and these are the names it made new.
     Game* m_openedBy = nullptr;
     std::set<std::string> m_openedSinceReaction;
-    // Text of a file that did not parse, kept until the file is replaced.
+    // Text of a file that did not parse and could not be set aside when it
+    // was read, kept until the file is replaced.
     std::string m_brokenMainText;
     std::string m_brokenQuestText;
     // The entries the last save wrote, so that a save copies only the

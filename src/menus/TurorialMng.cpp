@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "utils/ofLog.h"
 #include "utils/XmlHelpers.h"
@@ -52,14 +53,7 @@ void TurorialMng::load() {
     if (path.empty() || !getDevice() || !readSavedDocument(path, text)) return;
     TiXmlDocument document;
     if (!xmlParseText(&document, text) || !document.RootElement()) {
-        logMessage(OF_ERROR, "Tutorial save %s does not parse; it is kept as %s.broken and the tutorials start new",
-                   path.c_str(), path.c_str());
-        // Once the text is safe aside, the tutorials' new states take its
-        // place, so a damaged file is not read again at every start.
-        if (getDevice()->writeDocument(path + ".broken", text))
-            save();
-        else
-            logMessage(OF_ERROR, "Could not keep the unreadable tutorial save as %s.broken", path.c_str());
+        if (setAsideDamagedFile(path, text, "Tutorial save", "does not parse", "the tutorials start new")) save();
         return;
     }
     for (const TiXmlElement* child = document.RootElement()->FirstChildElement("Tutorial"); child;

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
 #include "core/MainThreadQueue.h"
@@ -38,9 +39,13 @@ std::string FeaturedManager::cachePath() const {
 
 void FeaturedManager::loadCachedBanners() {
     Device* device = getDevice();
+    const std::string path = cachePath();
     std::string text;
-    if (!device || !readSavedDocument(cachePath(), text)) return;
-    parseBanners(text, true);
+    // An empty file is the cache of an empty list.
+    if (!device || !readSavedDocument(path, text) || text.empty()) return;
+    if (parseBanners(text, true)) return;
+    if (setAsideDamagedFile(path, text, "Featured banner cache", "cannot be read", "the list stays as it is"))
+        saveBanners();
 }
 
 void FeaturedManager::loadShippedBanners(const std::string& resourcePath) {

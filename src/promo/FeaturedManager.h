@@ -48,8 +48,9 @@ public:
     // The file the list is read from and written to.
     void setCachePath(const std::string& path);
     std::string cachePath() const;
-    // Reads the cache file through the device; a missing file changes
-    // nothing, a broken one is logged and leaves the list empty.
+    // Reads the cache file through the device; a missing or empty file
+    // changes nothing, a broken one is set aside as "<name>.broken" and
+    // replaced by the list held.
     void loadCachedBanners();
     // Reads the shipped list (a resource, never a player's file). The cache
     // path stays where it was, so a click on a shipped banner is saved to the

@@ -1,6 +1,7 @@
 #include "promo/PromoManager.h"
 
 #include "core/AppServices.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
 #include "core/MemoryZip.h"
@@ -127,10 +128,25 @@ std::string PromoManager::buildRequestUrl(const PromoEnvironment& environment) {
            "&screen_resolution=" + resolution;
 }
 
+std::string PromoManager::readCache() {
+    Device* device = getDevice();
+    const std::string path = documentsPath(kCacheFile);
+    std::string text;
+    if (!device || !device->readCacheFile(path, text) || text.empty()) return std::string();
+    // Only answers the manager took are written here: anything else was
+    // damaged on disk, and would be read and refused at every start.
+    const char* damage = text.size() > kMaxAnswerBytes ? "is larger than any answer taken"
+                         : !isPromoAnswer(text)        ? "holds no promotion list"
+                                                       : nullptr;
+    if (!damage) return text;
+    if (setAsideDamagedFile(path, text, "Promotion cache", damage, "the promotions stay as they are") &&
+        !device->writeCacheFile(path, m_currentData))
+        logMessage(OF_ERROR, "promotions: cannot write \"%s\"", kCacheFile);
+    return std::string();
+}
+
 void PromoManager::requestPromos() {
-    std::string cached;
-    if (Device* device = getDevice()) device->readCacheFile(documentsPath(kCacheFile), cached);
-    applyPromoData(cached, false);
+    applyPromoData(readCache(), false);
     if (m_requestUrl.empty()) {
         logMessage(OF_NOTICE, "promotions: no promotion server set; nothing requested");
         return;
@@ -154,12 +170,10 @@ void PromoManager::applyPromoData(const std::string& text, bool fromServer) {
     m_hasPending = false;
     if (text.empty()) {
         if (!fromServer) return;
-        std::string cached;
-        if (Device* device = getDevice()) device->readCacheFile(documentsPath(kCacheFile), cached);
-        applyPromoData(cached, false);
+        applyPromoData(readCache(), false);
         return;
     }
-    // A cache file damaged on disk changes nothing, so the content it named
+    // An answer refused changes nothing, so the content the cache named
     // stays until a good answer comes; nor does one too large to be an answer.
     if (text.size() > kMaxAnswerBytes) {
         logMessage(OF_WARNING, "promotions: an answer of %zu bytes is larger than %zu bytes; kept as it was",

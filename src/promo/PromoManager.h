@@ -141,6 +141,10 @@ public:
 
 private:
     PromoManager();
+    // The cache's text; empty when there is none, or when it is no answer
+    // the manager takes: such a file is set aside and replaced by the data
+    // applied.
+    std::string readCache();
     void parsePromos();
     void downloadContent();
     // Main thread: the server's reply.

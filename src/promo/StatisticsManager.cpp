@@ -4,6 +4,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/DeviceQueries.h"
 #include "core/HttpListenerGate.h"
@@ -195,12 +196,7 @@ void StatisticsManager::loadQueue() {
     if (path.empty() || !readSavedDocument(path, text) || text.empty()) return;
     std::vector<HttpForm> forms;
     if (!parseStatisticsQueue(text, forms)) {
-        logMessage(OF_WARNING, "statistics: \"%s\" is no queue file; starting with an empty queue (kept as %s.broken)",
-                   path.c_str(), kQueueFile);
-        saveDocument(path + ".broken", std::move(text));
-        // Kept aside, it makes way for the queue as it now stands (the
-        // writer writes the copy first), so it is not found at every start.
-        saveQueue();
+        if (setAsideDamagedFile(path, text, "statistics:", "is no queue file", "the queue starts empty")) saveQueue();
         return;
     }
     for (HttpForm& form : forms) append(std::move(form), false);

@@ -9,6 +9,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -128,12 +129,7 @@ void AutoAction::load() {
     if (path.empty() || !readSavedDocument(path, text)) return;
     std::vector<ActionData> stored;
     if (!parseActions(text, stored)) {
-        // Kept for a person to look at; once it is safe aside, the sales as
-        // they now stand take its place, so it is not read at every start.
-        logMessage(OF_ERROR, "AutoAction: %s is not readable; kept as %s.broken and no timed sale runs",
-                   path.c_str(), path.c_str());
-        Device* device = getDevice();
-        if (device && device->writeDocument(path + ".broken", text)) save();
+        if (setAsideDamagedFile(path, text, "AutoAction:", "is not readable", "no timed sale runs")) save();
         return;
     }
     CommodityManager* catalogue = goods();

@@ -9,6 +9,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
@@ -172,11 +173,8 @@ void AutoOffers::loadState() {
     if (!readSavedDocument(path, text)) return;
     if (!parseWindows(text, m_windows)) {
         m_windows.clear();
-        // Kept for a person to look at; once it is safe aside, the empty
-        // state takes its place, so it is not read again at every start.
-        logMessage(OF_ERROR, "AutoOffers: %s is not readable; kept as %s.broken", path.c_str(), path.c_str());
-        Device* device = getDevice();
-        if (device && device->writeDocument(path + ".broken", text)) saveState();
+        if (setAsideDamagedFile(path, text, "AutoOffers:", "is not readable", "the offers start from nothing"))
+            saveState();
     }
 }
 

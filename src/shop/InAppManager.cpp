@@ -8,6 +8,7 @@
 #include "core/BackgroundWriter.h"
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
@@ -204,15 +205,10 @@ void InAppManager::loadPurchases() {
     if (m_storePath.empty() || !readSavedDocument(m_storePath, text)) return;
     if (!parsePurchases(text, m_purchases)) {
         m_purchases.clear();
-        // Kept for a person to look at; the table is rebuilt from the
-        // device's completed orders, and the granted marks keep those that
-        // were granted from being granted again.
-        logMessage(OF_ERROR, "InAppManager: %s is not readable; kept as %s.broken and rebuilt",
-                   m_storePath.c_str(), m_storePath.c_str());
-        // Once it is safe aside, the rebuilt table takes its place, so the
-        // same broken file is not found again at every start.
-        Device* device = getDevice();
-        if (device && device->writeDocument(m_storePath + ".broken", text)) savePurchases();
+        // The table is rebuilt from the device's completed orders, and the
+        // granted marks keep those that were granted from being granted again.
+        if (setAsideDamagedFile(m_storePath, text, "InAppManager:", "is not readable", "the table is rebuilt"))
+            savePurchases();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -298,6 +299,42 @@ TEST_F(AchievementsMngTest, CountdownUnlocksWhenItRunsOut)
 
     world.services->scheduler.update(5000);
     EXPECT_EQ(log.entries.size(), 1u);
+}
+
+// A countdown follows the time that passed, whatever the frames: after a
+// long frame the scheduler fires with all it gathered, frame after frame,
+// and a timed achievement came early.
+TEST_F(AchievementsMngTest, TheCountdownCountsEachMillisecondOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> frames; // the last one repeats
+    };
+    const Case cases[] = {
+        {"steady frames", {16.7}},
+        {"a long frame, then short ones", {20000.0, 33.4}},
+        {"frames of two ticks and more", {12000.0}},
+        {"frames just short of a tick", {4999.0}},
+    };
+    const double countdownMs = 30000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeState("<Achievements><Achievement done=\"0\" animationComplete=\"0\" openfeintid=\"alpha\" dt=\"30\"/>"
+                   "</Achievements>");
+        AchievementsMng& achievements = make();
+        double passed = 0.0;
+        double longest = 0.0;
+        for (size_t i = 0; !achievements.findAchievement("alpha")->done && passed < 10 * countdownMs; ++i) {
+            const double frame = c.frames[std::min(i, c.frames.size() - 1)];
+            world.services->scheduler.update(frame);
+            passed += frame;
+            longest = std::max(longest, frame);
+        }
+        EXPECT_TRUE(achievements.findAchievement("alpha")->done);
+        // At most the frame it was due in and the timer's five seconds late.
+        EXPECT_GE(passed, countdownMs);
+        EXPECT_LE(passed, countdownMs + 5000.0 + longest);
+    }
 }
 
 TEST_F(AchievementsMngTest, PostUnlockedSendsTheDoneOnesUntilReset)

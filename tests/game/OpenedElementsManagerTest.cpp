@@ -279,22 +279,43 @@ TEST(OpenedElementsManager, LoadsTheMainFileOverWhatItHolds)
     EXPECT_EQ(names(registry.visibleMainElements()), (std::vector<std::string>{"Fire", "Water"}));
 }
 
-TEST(OpenedElementsManager, KeepsABrokenFileAsideWhenItIsReplaced)
+// A file that does not read is kept beside and replaced by what the registry
+// holds when it is read, so that the next start neither reads nor logs the
+// damage again; the other file is left as it is.
+TEST(OpenedElementsManager, KeepsABrokenFileAsideOnceAndReplacesIt)
 {
-    for (const std::string& broken :
-         {std::string("<Elements><Element name=\"Lava\""), deeplyNestedXml("Elements", 50000)}) {
-        FlowWorld world;
-        writeFileText(world.path(kMainFile), broken);
-        OpenedElementsManager registry;
-        registry.init();
-        EXPECT_TRUE(registry.mainElements().empty());
-        registry.save();
-        EXPECT_EQ(readFileText(world.path(kMainFile)), broken) << "nothing new: the file stays";
-        registry.unsubscribe();
+    const std::string quests = "<Quests>\n\t<Elements name=\"quest\"><Element name=\"Relic\"/></Elements>\n</Quests>\n";
+    const std::string main = "<Elements>\n\t<Element name=\"Lava\" />\n</Elements>\n";
+    const std::string cut = "<Elements><Element name=\"Lava\"";
+    const std::string deep = deeplyNestedXml("Elements", 50000);
+    const std::string large = "<Quests>" + std::string(size_t{33} << 20, ' ') + "</Quests>";
+    for (const std::string* file : {&kMainFile, &kQuestFile}) {
+        for (const std::string* broken : {&cut, &deep, &large}) {
+            SCOPED_TRACE(*file + ", " + broken->substr(0, 24));
+            FlowWorld world;
+            writeFileText(world.path(kMainFile), main);
+            writeFileText(world.path(kQuestFile), quests);
+            writeFileText(world.path(*file), *broken);
+            {
+                OpenedElementsManager registry;
+                registry.init();
+                flushSavedDocuments();
+                EXPECT_EQ(registry.mainElements().size(), *file == kMainFile ? 0u : 1u);
+                EXPECT_EQ(registry.questElements().size(), *file == kQuestFile ? 0u : 1u);
+                registry.unsubscribe();
+            }
+            EXPECT_TRUE(readFileText(world.path(*file + ".broken")) == *broken);
+            TiXmlDocument document;
+            EXPECT_TRUE(xmlParseText(&document, readFileText(world.path(*file)))) << "replaced by what was read";
+            EXPECT_EQ(readFileText(world.path(*file == kMainFile ? kQuestFile : kMainFile)),
+                      *file == kMainFile ? quests : main);
 
-        world.flow().init(); // records the start elements, which is new progress
-        EXPECT_EQ(readFileText(world.path(kMainFile + ".broken")), broken);
-        EXPECT_NE(readFileText(world.path(kMainFile)).find("name=\"Fire\""), std::string::npos);
+            writeFileText(world.path(*file + ".broken"), "kept");
+            OpenedElementsManager again;
+            again.init();
+            again.unsubscribe();
+            EXPECT_EQ(readFileText(world.path(*file + ".broken")), "kept") << "read as damaged again";
+        }
     }
 }
 

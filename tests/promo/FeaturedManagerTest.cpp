@@ -5,6 +5,7 @@
 #include "promo/FeaturedManager.h"
 #include "promo/RemotePicture.h"
 
+#include "core/FileText.h"
 #include "core/LocalFilesDevice.h"
 #include "core/TestServices.h"
 #include "core/ofxHttpUtils.h"
@@ -188,6 +189,37 @@ TEST_F(FeaturedListTest, TheCacheIsOneEscapedElementALineAndReadsBackAtTheNextSt
     EXPECT_EQ(q.reward, 7);
     // A server never sets the click time; the player's click does.
     EXPECT_EQ(p.click, static_cast<uint32_t>(TestServices::kNow));
+}
+
+// A cache that does not read is kept beside and replaced by the list held,
+// so that the next start neither reads nor logs the damage again; nor does
+// the empty cache of an empty list.
+TEST_F(FeaturedListTest, ADamagedCacheIsSetAsideOnceAndReplaced) {
+    const fs::path cache = root / "data" / "feature.xml";
+    const fs::path aside = root / "data" / "feature.xml.broken";
+    for (const std::string& damaged : {std::string("<banner id=\"a\" url="), deeplyNestedXml("Banners", 50000),
+                                       std::string("<Banners><banner id=\"a\"></Banners>")}) {
+        SCOPED_TRACE(damaged.substr(0, 24));
+        writeFile(cache, damaged);
+        {
+            FeaturedManager manager;
+            manager.setCachePath(cache.string());
+            manager.loadCachedBanners();
+            EXPECT_FALSE(manager.hasBanners());
+            flushSavedDocuments();
+        }
+        EXPECT_TRUE(readFile(aside) == damaged);
+        EXPECT_TRUE(readFile(cache) != damaged) << "left in place to be read at every start";
+
+        writeFile(aside, "kept");
+        testing::internal::CaptureStdout();
+        FeaturedManager next;
+        next.setCachePath(cache.string());
+        next.loadCachedBanners();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("feature.xml"), std::string::npos) << log;
+        EXPECT_EQ(readFile(aside), "kept");
+    }
 }
 
 TEST_F(FeaturedListTest, TheShippedListIsAResourceAndClicksOnItAreSavedToThePlayersFolder) {

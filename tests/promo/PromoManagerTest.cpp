@@ -228,6 +228,45 @@ TEST_F(PromoManagerServer, OnlyAGoodAnswerReplacesTheCache) {
     }
 }
 
+// A cache that holds no answer the manager would take is kept beside and
+// replaced by the data applied, so that the next start neither reads nor logs
+// the damage again.
+TEST_F(PromoManagerServer, ADamagedCacheIsSetAsideOnceAndReplaced) {
+    const std::string huge = [] {
+        std::string text = R"({"promo": [)";
+        while (text.size() <= PromoManager::kMaxAnswerBytes) text += R"({"id": 7, "promo_type": "note"},)";
+        text.back() = ']';
+        return text + "}";
+    }();
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {R"({"promo": [{"id": 7, "promo_ty)", "cut short"},
+        {R"({"promo": "many", "id": 1e999})", "absurd"},
+        {huge, "larger than any answer"},
+    };
+    const fs::path cache = dataFile(PromoManager::kCacheFile);
+    const fs::path aside = dataFile(std::string(PromoManager::kCacheFile) + ".broken");
+    PromoManager::setEnvironment(PromoEnvironment());
+    PromoManager& manager = PromoManager::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        putFile(cache, c.text);
+        manager.restart();
+        EXPECT_TRUE(manager.promos().empty());
+        EXPECT_TRUE(readFile(aside) == c.text);
+        EXPECT_TRUE(readFile(cache) != c.text) << "left in place to be read at every start";
+
+        putFile(aside, "kept");
+        testing::internal::CaptureStdout();
+        manager.restart();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find(PromoManager::kCacheFile), std::string::npos) << log;
+        EXPECT_EQ(readFile(aside), "kept");
+    }
+}
+
 TEST_F(PromoManagerServer, AnswersWaitWhileAPromotionIsOnScreen) {
     PromoManager::setEnvironment(PromoEnvironment());
     PromoManager& manager = PromoManager::instance();

@@ -8,6 +8,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "game/Game.h"
 #include "game/GameList.h"
 #include "game/LogicEpisode.h"
@@ -115,10 +116,8 @@ void PlanetLogic::load() {
     if (path.empty() || !files.readDocument(path, text)) return;
     std::vector<std::pair<std::string, int32_t>> shown;
     if (!readPlanetSave(text, shown)) {
-        // Kept beside, since the next save writes over it.
-        logMessage(OF_WARNING, "%s does not parse; the planet keeps its start values (the file is kept as .broken)",
-                   path.c_str());
-        files.writeDocument(path + ".broken", text);
+        if (setAsideDamagedFile(path, text, "Planet save", "does not parse", "the planet keeps its start values"))
+            save();
         return;
     }
     for (const auto& entry : shown) {

@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "game/Game.h"
 #include "modes/planet/PlanetFiles.h"
 #include "modes/planet/PlanetHost.h"
@@ -185,10 +186,8 @@ void PlanetMissionMng::load() {
     if (path.empty() || !files.readDocument(path, text)) return;
     MissionSave saved;
     if (!readMissionSave(text, saved)) {
-        // Kept beside, since the next save writes over it.
-        logMessage(OF_WARNING, "%s does not parse; the missions keep what they hold (the file is kept as .broken)",
-                   path.c_str());
-        files.writeDocument(path + ".broken", text);
+        if (setAsideDamagedFile(path, text, "Mission save", "does not parse", "the missions keep what they hold"))
+            save();
         return;
     }
     enabled = saved.enabled;

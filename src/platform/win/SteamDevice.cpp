@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/BackgroundWriter.h"
 #include "core/ConfigKeys.h"
+#include "core/DamagedFile.h"
 #include "core/InAppPurchase.h"
 #include "utils/StringTriple.h"
 #include "kit/ofAppRunner.h"
@@ -161,6 +162,7 @@ std::vector<std::pair<std::string, std::string>>& SteamDevice::orders() {
     std::string text;
     if (!WinDevice::readDocument(path, text)) return m_orders;
     // One order a line: the product id, a tab, the ticket.
+    bool damaged = false;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -170,10 +172,24 @@ std::vector<std::pair<std::string, std::string>>& SteamDevice::orders() {
         if (tab != std::string::npos && tab > 0)
             m_orders.emplace_back(line.substr(0, tab), line.substr(tab + 1));
         else if (!line.empty())
-            logMessage(OF_ERROR, "SteamDevice: a line of %s is no order; skipped", kOrderRecord);
+            damaged = true;
         start = end + 1;
     }
+    // The orders read stay on record; only the lines that are none go.
+    if (damaged && setAsideDamagedFile(path, text, "SteamDevice: the order record", "holds lines that are no orders",
+                                       "its orders are written again without them"))
+        writeOrderRecord(path, m_orders);
     return m_orders;
+}
+
+bool SteamDevice::writeOrderRecord(const std::string& path,
+                                   const std::vector<std::pair<std::string, std::string>>& list) {
+    std::string text;
+    for (const auto& order : list) text += order.first + "\t" + order.second + "\n";
+    // Written here and now, not queued: an order must be on disk before its
+    // purchase is reported.
+    flushSavedDocuments();
+    return WinDevice::writeDocument(path, text);
 }
 
 bool SteamDevice::recordOrder(const std::string& productId, const std::string& ticket) {
@@ -190,14 +206,10 @@ bool SteamDevice::recordOrder(const std::string& productId, const std::string& t
     }
     std::vector<std::pair<std::string, std::string>>& list = orders();
     if (hasCompletedOrder(productId, ticket)) return true;
-    std::string text;
-    for (const auto& order : list) text += order.first + "\t" + order.second + "\n";
-    text += productId + "\t" + ticket + "\n";
-    // Written here and now, not queued: the order must be on disk before
-    // the purchase is reported.
-    flushSavedDocuments();
-    if (!WinDevice::writeDocument(path, text)) return false;
-    list.emplace_back(productId, ticket);
+    std::vector<std::pair<std::string, std::string>> longer = list;
+    longer.emplace_back(productId, ticket);
+    if (!writeOrderRecord(path, longer)) return false;
+    list = std::move(longer);
     logMessage(OF_NOTICE, "SteamDevice: recorded the order of %s (%s)", productId.c_str(),
                ticketForLog(ticket).c_str());
     return true;

@@ -84,6 +84,8 @@ private:
     // The record's orders, read from its file on first use.
     std::vector<std::pair<std::string, std::string>>& orders();
     std::string orderRecordPath() const;
+    // Writes the record of these orders at once, after the writer's files.
+    bool writeOrderRecord(const std::string& path, const std::vector<std::pair<std::string, std::string>>& list);
 
     bool m_priceListSet = false;
     bool m_ordersRead = false;

@@ -23,7 +23,6 @@ namespace {
 
 const char* const kImageFolder = "img";
 const int kOverlayBottomLeft = 2;
-const float kPumpSeconds = 0.1f;
 
 bool refuse(const char* textKey) {
     logMessage(OF_ERROR, "SteamworksManager: %s", textKey);
@@ -156,6 +155,7 @@ bool SteamworksManager::init(AchievementsMng* achievements) {
     EventManager::instance()->addListener(event_achievement, this);
     m_scheduler = &application->getScheduler();
     m_scheduler->schedule(this, kPumpSeconds, -1);
+    m_firings.restart();
 
     char text[32];
     m_appId = m_client->getAppID();
@@ -179,7 +179,10 @@ void SteamworksManager::shutdown() {
     m_userStats = nullptr;
 }
 
-void SteamworksManager::onTimer(double& elapsed) {
+void SteamworksManager::onTimer(double& firedMs) {
+    // The waits end after the time that passed, not after a long frame's
+    // milliseconds handed over again at every firing.
+    const double elapsed = m_firings.added(firedMs);
     if (m_client) m_client->runCallbacks();
     if (m_purchaseState == kEndConfirmed) completePurchase();
     retryOrderRecords(elapsed);

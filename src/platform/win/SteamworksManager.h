@@ -19,6 +19,7 @@
 
 #include "core/Device.h"
 #include "core/EventListener.h"
+#include "core/TimerFirings.h"
 #include "core/Singleton.h"
 #include "core/TimerListener.h"
 
@@ -159,6 +160,9 @@ private:
     SteamClient* m_client = nullptr;
     SteamUserStats* m_userStats = nullptr;
     SchedulerTime* m_scheduler = nullptr;
+    // The pump's period; its waits count each millisecond once.
+    static constexpr float kPumpSeconds = 0.1f;
+    TimerFirings m_firings{kPumpSeconds};
     std::string m_steamIdText;
     std::string m_appIdText;
     uint32_t m_appId = 0;

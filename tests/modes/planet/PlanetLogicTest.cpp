@@ -17,6 +17,7 @@
 #include "core/ConfigKeys.h"
 #include "modes/planet/PlanetControl.h"
 #include "modes/planet/PlanetElement.h"
+#include "modes/planet/PlanetFiles.h"
 #include "modes/planet/PlanetImage.h"
 #include "modes/planet/PlanetWorld.h"
 #include "ui/Widget.h"
@@ -193,7 +194,9 @@ TEST(PlanetLogic, ReadsTheSaveUnderAnyRootAndIgnoresWhatItDoesNotKnow) {
     EXPECT_TRUE(world.writes.empty());
 }
 
-TEST(PlanetLogic, AGarbledSaveLeavesTheStartValuesAndIsKeptBeside) {
+// Set aside once and replaced by the start values, so that the next start
+// neither reads nor logs the damage again.
+TEST(PlanetLogic, AGarbledSaveLeavesTheStartValuesAndIsKeptBesideOnce) {
     for (const char* garbled : {"<Planet><Elements><Element id=\"steam\"><showed>16", "\x01\x02 not xml", ""}) {
         PlanetWorld world;
         world.file(world.savePath()) = garbled;
@@ -201,7 +204,15 @@ TEST(PlanetLogic, AGarbledSaveLeavesTheStartValuesAndIsKeptBeside) {
         EXPECT_EQ(logic.findElement("fire")->showed, static_cast<int32_t>(PlanetWorld::kNow)) << garbled;
         EXPECT_EQ(logic.findElement("steam")->showed, 0) << garbled;
         EXPECT_EQ(world.file(world.savePath() + ".broken"), garbled);
-        EXPECT_EQ(world.file(world.savePath()), garbled) << "not written over until there is progress";
+        const std::string replaced = world.file(world.savePath());
+        std::vector<std::pair<std::string, int32_t>> shown;
+        EXPECT_TRUE(readPlanetSave(replaced, shown)) << garbled;
+
+        world.file(world.savePath() + ".broken") = "kept";
+        world.clock = PlanetWorld::kNow + 60;
+        PlanetLogic next(&world);
+        EXPECT_EQ(world.file(world.savePath() + ".broken"), "kept") << garbled;
+        EXPECT_EQ(next.findElement("fire")->showed, static_cast<int32_t>(PlanetWorld::kNow)) << "read back";
     }
 }
 

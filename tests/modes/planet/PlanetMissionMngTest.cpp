@@ -362,4 +362,29 @@ TEST_F(Missions, LoadingReadsWhatTheFileHasAndKeepsDefaultsForTheRest) {
     }
 }
 
+// A save that does not read is kept beside and replaced by what the missions
+// hold, so that the next start neither reads nor logs the damage again.
+TEST_F(Missions, ADamagedSaveIsSetAsideOnceAndReplacedByWhatWasRead) {
+    std::string deep = "<Planet>";
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    const std::string cases[] = {"<Planet><Mission reactionCount=\"4\"", deep, "\x01 not xml"};
+    const std::string path = world.dataPath(PlanetMissionMng::kSaveFile);
+    for (const std::string& damaged : cases) {
+        PlanetWorld fresh;
+        fresh.file(path) = damaged;
+        PlanetLogic logic(&fresh);
+        {
+            PlanetMissionMng first(&logic);
+            EXPECT_EQ(first.reactionCount, 0);
+        }
+        EXPECT_EQ(fresh.file(path + ".broken"), damaged);
+        MissionSave read;
+        EXPECT_TRUE(readMissionSave(fresh.file(path), read)) << "replaced by a save that reads";
+
+        fresh.file(path + ".broken") = "kept";
+        PlanetMissionMng second(&logic);
+        EXPECT_EQ(fresh.file(path + ".broken"), "kept") << "read as damaged again";
+    }
+}
+
 } // namespace

@@ -171,13 +171,23 @@ std::string absurdCounts(const std::string& encoded) {
     return withSettingLines(encoded, "reactions_count -2147483648\nsession_num many\nfortune_spin_count 1e9\n");
 }
 
-// An achievements state that reads well but is some 50 MB long.
-std::string hugeAchievements() {
-    std::string text = "<Achievements>";
-    const std::string entry = "<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"701332\" dt=\"0\" />";
-    text.reserve((50u << 20) + 64);
+// A document that reads well but is some 50 MB long: the entry again and
+// again between the head and the tail.
+std::string hugeDocument(const std::string& head, const std::string& entry, const std::string& tail) {
+    std::string text = head;
+    text.reserve((50u << 20) + entry.size() + tail.size());
     while (text.size() < (50u << 20)) text += entry;
-    return asStored(text + "</Achievements>");
+    return asStored(text + tail);
+}
+
+std::string hugeAchievements() {
+    return hugeDocument("<Achievements>",
+                        "<Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"701332\" dt=\"0\" />",
+                        "</Achievements>");
+}
+
+std::string hugeQuestElements() {
+    return hugeDocument("<Quests><Elements name=\"quest_egypt\">", "<Element name=\"Sand\" />", "</Elements></Quests>");
 }
 
 std::string hugeOrders() {
@@ -239,7 +249,33 @@ const HostileFile kCases[] = {
      After::SetAside, "", "tutorials_save.xml does not parse"},
     {"HugeAchievements", "achievements_save.xml", [](const std::string&) { return hugeAchievements(); },
      After::SetAside, "", "achievements_save.xml cannot be read"},
-    {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); }, After::Any},
+    {"HugePromoCache", "promo_manager_settings.json", [](const std::string&) { return hugePromoList(); },
+     After::SetAside, "", "promo_manager_settings.json is larger than any answer taken"},
+    {"CutPromoCache", "promo_manager_settings.json",
+     [](const std::string&) { return std::string("{\"promo\":[{\"id\":7,\"promo_type\":\"fullscr"); },
+     After::SetAside, "", "promo_manager_settings.json holds no promotion list"},
+    {"AbsurdPromoCache", "promo_manager_settings.json",
+     [](const std::string&) { return std::string("{\"promo\":{\"id\":-1e999,\"promo\":[]}}"); }, After::SetAside,
+     "", "promo_manager_settings.json holds no promotion list"},
+    // The planet's file, the banner cache, the registry of quest elements
+    // and the order record are all written by the game itself: each is set
+    // aside once and replaced. (The missions' file is first read at a
+    // reaction, after these starts; its reader's own test covers it.)
+    {"DeepPlanetSave", "planet_save.xml", [](const std::string&) { return asStored(nested("Planet", 100000)); },
+     After::SetAside, "", "planet_save.xml does not parse"},
+    {"DeepFeaturedCache", "feature.xml", [](const std::string&) { return nested("Banners", 100000); },
+     After::SetAside, "", "feature.xml cannot be read"},
+    {"DeepQuestElements", "quest_opened_elements_save.xml",
+     [](const std::string&) { return asStored(nested("Quests", 100000)); }, After::SetAside, "",
+     "quest_opened_elements_save.xml does not parse"},
+    {"CutQuestElements", "quest_opened_elements_save.xml",
+     [](const std::string&) { return asStored("<Quests><Elements name=\"quest_egypt\"><Element na"); },
+     After::SetAside, "", "quest_opened_elements_save.xml does not parse"},
+    {"HugeQuestElements", "quest_opened_elements_save.xml", [](const std::string&) { return hugeQuestElements(); },
+     After::SetAside, "", "quest_opened_elements_save.xml does not parse"},
+    {"DeepOrders", SteamDevice::kOrderRecord,
+     [](const std::string&) { return "mana200\tticket-0123456789\n" + nested("Orders", 100000) + "\n"; },
+     After::SetAside, "steam_inapp_enable 1\n", "steam_orders.txt holds lines that are no orders"},
     {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, After::Any},
 };
 

@@ -177,6 +177,31 @@ TEST_F(SteamWorld, CompletedOrdersAreRecordedAndAnswerRestoresAndChecks) {
                                                                             {"mana450", "t2"}}));
 }
 
+// Lines that are no orders are set aside once with the whole record, which
+// is written again with its orders alone: no order is lost, and the next
+// start neither reads nor logs the damage again.
+TEST_F(SteamWorld, AnOrderRecordWithForeignLinesIsSetAsideOnceAndKeepsItsOrders) {
+    const std::string record = path(SteamDevice::kOrderRecord);
+    const std::string cases[] = {
+        "mana200\tt1\n<Orders>" + std::string(50000, '<') + "\nmana450\tt2\n",
+        "mana200\tt1\nno tab\n\tno product\nmana450\tt2",
+    };
+    for (const std::string& damaged : cases) {
+        SCOPED_TRACE(damaged.substr(0, 24));
+        writeFileText(record, damaged);
+        SteamDevice first;
+        EXPECT_TRUE(first.hasCompletedOrder("mana450", "t2"));
+        EXPECT_TRUE(readFileText(record + ".broken") == damaged);
+        EXPECT_EQ(readFileText(record), "mana200\tt1\nmana450\tt2\n");
+
+        writeFileText(record + ".broken", "kept");
+        SteamDevice next;
+        const std::string log = capturedStdout([&] { EXPECT_TRUE(next.hasCompletedOrder("mana200", "t1")); });
+        EXPECT_EQ(log.find(SteamDevice::kOrderRecord), std::string::npos) << log;
+        EXPECT_EQ(readFileText(record + ".broken"), "kept");
+    }
+}
+
 TEST_F(SteamWorld, APurchaseGoesToTheSteamworksManager) {
     // The process's manager knows no product list here, so the purchase it
     // is handed ends at once, as its own and with its wait screen closed.

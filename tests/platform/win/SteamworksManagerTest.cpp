@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -594,6 +595,44 @@ TEST_F(SteamPurchaseWorld, OnePurchaseAtATimeAndAnOverlayLeftUnansweredLetsThePl
     EXPECT_EQ(result.transaction, "tx-late");
     EXPECT_EQ(manager->unrecordedOrderCount(), 0u);
     EXPECT_EQ(recorded.back(), (std::pair<std::string, std::string>{"mana450", "tx-late"}));
+}
+
+// The overlay's wait follows the time that passed, whatever the frames:
+// after a long frame the pump fires with all the scheduler gathered, frame
+// after frame, and the player was let go early.
+TEST_F(SteamPurchaseWorld, TheOverlaysWaitCountsEachMillisecondOnce) {
+    startStandIn();
+    useStandIn("/wait");
+    script("/wait/start", 200, opened("tx-wait"));
+    struct Case {
+        const char* name;
+        std::vector<double> frames;  // the last one repeats
+    };
+    const Case cases[] = {
+        {"a long frame, then short ones", {60000.0, 33.4}},
+        {"frames of two pump ticks and more", {250.0}},
+        {"steady frames", {16.7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        result = PurchaseResult();
+        buy("mana200");
+        ASSERT_TRUE(runUntil([&] { return manager->isAwaitingAuthorization(); }));
+        double passed = 0.0;
+        double longest = 0.0;
+        for (size_t i = 0; result.calls == 0 && passed < 3 * SteamworksManager::kAuthorizationWaitMs; ++i) {
+            const double frame = c.frames[std::min(i, c.frames.size() - 1)];
+            app->getScheduler().update(frame);
+            passed += frame;
+            longest = std::max(longest, frame);
+        }
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_EQ(result.error, SteamworksManager::kPurchasePending);
+        // The pump's first firing may carry up to one period from before
+        // the question; the last ends within the frame it was due in.
+        EXPECT_GE(passed, SteamworksManager::kAuthorizationWaitMs - 100.0);
+        EXPECT_LE(passed, SteamworksManager::kAuthorizationWaitMs + longest + 100.0);
+    }
 }
 
 // The shop's "buy_energy" through the Steam device, the process's Steamworks
