@@ -19,6 +19,9 @@
 
 #include "app/ShellCreators.h"
 #include "app/ShippedScreensWorld.h"
+#include "core/EventNames.h"
+#include "core/WorldRecorders.h"
+#include "game/GameFlow.h"
 #include "media/FontManager.h"
 #include "media/ScalingFont.h"
 #include "menus/LayoutTeaser.h"
@@ -321,5 +324,36 @@ TEST(SwitchedTeaser, TheClosingTeasersLastLineRestsWholeWhateverTheChange) {
             ASSERT_TRUE(wrong.empty()) << wrong;
         }
         EXPECT_TRUE(looked) << "the last line was never seen at rest";
+    }
+}
+
+// A teaser's last stage leads on with "game_layout": an opening teaser names
+// its quest, which the statistics count as opened; a closing one names
+// nothing, so that finishing a quest does not count it as opened again.
+TEST(TeaserLeaves, OnlyAnOpeningTeaserCountsItsQuestAsOpened) {
+    for (const auto& entry : std::filesystem::directory_iterator(kTeasers)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".xml") continue;
+        SCOPED_TRACE(file);
+        const size_t cut = file.rfind('_');
+        const std::string quest = file.substr(0, cut);
+        const bool opening = file.substr(cut) == "_teaser.xml";
+        ShippedScreensWorld world("EN", 1024, 768);
+        GameFlow& flow = *world.app().getGameFlow();
+        flow.unlockGame(quest, true);
+        flow.setCurrentGame(quest);
+        ASSERT_EQ(flow.getCurrentGameName(), quest);
+        EventRecorder events{event_quest_open};
+        LayoutTeaser teaser;
+        teaser.setXmlFile("teaser/" + file);
+        teaser.enter();
+        teaser.didAppear();
+        for (int frame = 0; frame < 60 * 30 && !teaser.isFinished(); ++frame) {
+            double elapsed = 1000.0 / 60.0;
+            teaser.update(elapsed);
+        }
+        ASSERT_TRUE(teaser.isFinished());
+        EXPECT_EQ(events.texts, opening ? std::vector<std::string>{quest} : std::vector<std::string>{});
+        teaser.leave();
     }
 }
