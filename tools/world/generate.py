@@ -315,10 +315,13 @@ def teaser_xml(elements, stages, leave_param, drops):
         if drops and index > 0:
             ET.SubElement(stage, "Action", name="custom", item="row", cmd="drop")
     leave = ET.SubElement(ET.SubElement(root, "Stage", time="0.2"), "Action", name="command", cmd="game_layout")
-    # The opening names the quest, which the statistics count as opened.
+    # The opening names the quest, which the statistics count as opened, and
+    # crossfades into it. The transition is the command's second parameter:
+    # the ending, which names nothing, gives none, or its transition would
+    # be read as a quest's name and the quest counted as opened once more.
     if leave_param:
         leave.set("param", leave_param)
-    ET.SubElement(leave, "Param", value="crossfade")
+        ET.SubElement(leave, "Param", value="crossfade")
     return _xml_bytes(root)
 
 

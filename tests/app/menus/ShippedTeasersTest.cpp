@@ -19,10 +19,14 @@
 
 #include "app/ShellCreators.h"
 #include "app/ShippedScreensWorld.h"
+#include "core/EventNames.h"
+#include "core/WorldRecorders.h"
+#include "game/GameFlow.h"
 #include "media/FontManager.h"
 #include "media/ScalingFont.h"
 #include "menus/LayoutTeaser.h"
 #include "menus/TeaserWidgets.h"
+#include "ui/ChangeWidgetController.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/WidgetXml.h"
 #include "utils/AffineTransform.h"
@@ -74,6 +78,14 @@ std::pair<float, float> placeInFile(const std::string& file, const std::string& 
     return {0.0f, 0.0f};
 }
 
+// The caption of a teaser screen, or none.
+TeaserCaption* captionOf(Widget* widget) {
+    if (auto* found = dynamic_cast<TeaserCaption*>(widget)) return found;
+    for (Widget* child : widget->getChildren())
+        if (TeaserCaption* found = captionOf(child)) return found;
+    return nullptr;
+}
+
 // A teaser screen of the shipped files in a world of the given language and
 // window, its caption and the caption's place (widened by its sway, kept to
 // the design area).
@@ -103,11 +115,7 @@ struct TeaserOnScreen {
         teaser.setXmlFile("teaser/" + played.file);
         teaser.enter();
         teaser.didAppear();
-        std::function<void(Widget*)> find = [&](Widget* widget) {
-            if (auto* found = dynamic_cast<TeaserCaption*>(widget)) caption = found;
-            for (Widget* child : widget->getChildren()) find(child);
-        };
-        find(&teaser);
+        caption = captionOf(&teaser);
         if (!caption) return;
         float sway = 0.0f;
         const auto [placeX, placeWidth] = placeInFile(kTeasers + played.file, caption->getName(), sway);
@@ -118,10 +126,11 @@ struct TeaserOnScreen {
 
     void step(double ms) { teaser.update(ms); }
 
-    // Where the caption's lines are drawn now, in the design area: an empty
-    // text when they lie inside the place, else what is wrong.
-    std::string outsideItsPlace() {
-        teaser.draw();
+    // Where the caption's lines are drawn now, in the design area, as the
+    // screen that holds it (this one by default) draws them: an empty text
+    // when they lie inside the place, else what is wrong.
+    std::string outsideItsPlace(Widget* screen = nullptr) {
+        (screen ? screen : &teaser)->draw();
         const AffineTransform m = caption->getWorldTransform();
         float left = 1e9f, right = -1e9f;
         for (const TextRun& run : caption->getLines()) {
@@ -271,3 +280,80 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(disturbances()[static_cast<size_t>(std::get<0>(info.param))].name) + "_" +
                played.language + "_" + std::to_string(played.width);
     });
+
+// The closing teaser reached as the game reaches it, through the screen
+// switcher from the quest's screen, with or without a transition, and with
+// a second request for it made before the first is carried out (the screen
+// is then entered again once it shows): its last line, once its slide is
+// over, rests whole in its place.
+TEST(SwitchedTeaser, TheClosingTeasersLastLineRestsWholeWhateverTheChange) {
+    struct Case {
+        const char* transition;
+        bool askedTwice;
+    };
+    for (const Case& c : {Case{"", false}, Case{"crossfade", false}, Case{"", true}, Case{"crossfade", true}}) {
+        SCOPED_TRACE(std::string("transition \"") + c.transition + "\"" + (c.askedTwice ? ", asked twice" : ""));
+        const Played played{"quest_1_end.xml", "EN", 1024, 768};
+        TeaserOnScreen placed(played);  // the place and font of the caption
+        ShippedScreensWorld& world = placed.world;
+        world.app().getChangeWidgetController().switchNow("Groups");
+        world.app().pendingLayoutFiles["Teaser"] = "teaser/quest_1_end.xml";
+        world.app().changeLayout("Teaser", c.transition);
+        if (c.askedTwice) world.app().changeLayout("Teaser", c.transition);
+        ChangeWidgetController& switcher = world.app().getChangeWidgetController();
+        ASSERT_EQ(switcher.pendingRequests().size(), c.askedTwice ? 2u : 1u);
+        std::string text;
+        double since = 0.0;
+        bool looked = false;
+        for (int n = 0; n < 60 * 20; ++n) {
+            double elapsed = 1000.0 / 60.0;
+            switcher.update(elapsed);
+            auto* teaser = dynamic_cast<LayoutTeaser*>(world.app().currentLayout());
+            if (!teaser || teaser->isFinished()) break;
+            TeaserCaption* caption = captionOf(teaser);
+            ASSERT_NE(caption, nullptr);
+            since += 1000.0 / 60.0;
+            if (caption->getText() != text) {
+                text = caption->getText();
+                since = 0.0;
+            }
+            if (text != "QUEST_END_QUEST_1" || since < 700.0 || !switcher.isIdle()) continue;
+            looked = true;
+            placed.caption = caption;
+            const std::string wrong = placed.outsideItsPlace(teaser);
+            ASSERT_TRUE(wrong.empty()) << wrong;
+        }
+        EXPECT_TRUE(looked) << "the last line was never seen at rest";
+    }
+}
+
+// A teaser's last stage leads on with "game_layout": an opening teaser names
+// its quest, which the statistics count as opened; a closing one names
+// nothing, so that finishing a quest does not count it as opened again.
+TEST(TeaserLeaves, OnlyAnOpeningTeaserCountsItsQuestAsOpened) {
+    for (const auto& entry : std::filesystem::directory_iterator(kTeasers)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".xml") continue;
+        SCOPED_TRACE(file);
+        const size_t cut = file.rfind('_');
+        const std::string quest = file.substr(0, cut);
+        const bool opening = file.substr(cut) == "_teaser.xml";
+        ShippedScreensWorld world("EN", 1024, 768);
+        GameFlow& flow = *world.app().getGameFlow();
+        flow.unlockGame(quest, true);
+        flow.setCurrentGame(quest);
+        ASSERT_EQ(flow.getCurrentGameName(), quest);
+        EventRecorder events{event_quest_open};
+        LayoutTeaser teaser;
+        teaser.setXmlFile("teaser/" + file);
+        teaser.enter();
+        teaser.didAppear();
+        for (int frame = 0; frame < 60 * 30 && !teaser.isFinished(); ++frame) {
+            double elapsed = 1000.0 / 60.0;
+            teaser.update(elapsed);
+        }
+        ASSERT_TRUE(teaser.isFinished());
+        EXPECT_EQ(events.texts, opening ? std::vector<std::string>{quest} : std::vector<std::string>{});
+        teaser.leave();
+    }
+}
