@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawnRects.h"
+#include "kit/DrawnRects.h"
 #include "app/ShippedScreensWorld.h"
 #include "app/ShellCreators.h"
 #include "game/Game.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawnRects.h"
+#include "kit/DrawnRects.h"
 #include "app/ShellCreators.h"
 #include "app/ShippedScreensWorld.h"
 #include "game/GameFlow.h"

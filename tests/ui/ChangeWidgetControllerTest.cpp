@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "animation/AnimationController.h"
-#include "app/DrawnRects.h"
+#include "kit/DrawnRects.h"
 #include "core/EventManager.h"
 #include "kit/CapturedStdout.h"
 #include "core/FactoryRegistry.h"
