@@ -48,6 +48,7 @@
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
 #include "media/TextLayout.h"
+#include "menus/GalleryWidget.h"
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
@@ -1790,6 +1791,20 @@ float drawnScale(Widget& widget) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+// A gallery item whose alpha is under this is a fading ghost at the band's
+// edge, not a caption anyone is shown; anything fainter than a tenth is lost
+// against the backdrop, and (the gallery scales as it fades) a tenth of the
+// size besides.
+constexpr float kLeastShownGalleryAlpha = 0.1f;
+
+// The gallery the widget is an item of, and that item; null for a widget
+// outside every gallery.
+std::pair<GalleryWidget*, Widget*> galleryItemHolding(Widget& widget) {
+    for (Widget* item = &widget; item->getParent(); item = item->getParent())
+        if (auto* gallery = dynamic_cast<GalleryWidget*>(item->getParent())) return {gallery, item};
+    return {nullptr, nullptr};
+}
+
 // The places whose letters are drawn too small: how many texts, and the first.
 class SmallLetters {
 public:
@@ -1850,7 +1865,8 @@ TEST_F(ShippedTextFit, TheLetterHeightCheckFindsCapitalsBelowTheFloor) {
 // drawn at least kLeastCapitalHeight tall in every label of every layout,
 // in the element tiles' captions at every size a screen shows the tiles
 // (the slot machine's cells show only its symbols) and in the group tiles'
-// name bands at every size, in every language.
+// name bands at every size, in every language; a gallery's captions at the
+// size the gallery draws them beside each item it can rest on.
 TEST_F(ShippedTextFit, EveryTextIsDrawnTallEnoughToReadInTheSmallestWindow) {
     SmallLetters small(shipped);
     const SMRules rules = SMRules::loadShipped();
@@ -1869,9 +1885,28 @@ TEST_F(ShippedTextFit, EveryTextIsDrawnTallEnoughToReadInTheSmallestWindow) {
                               ScalingFont* font = shipped.font(label.getFontName());
                               const auto text = std::find_if(texts.begin(), texts.end(),
                                                              [](const Shown& item) { return !item.text.empty(); });
-                              if (font && text != texts.end())
-                                  small.check(shortName(file) + " " + pathIn(label), *font, drawnScale(label),
-                                              text->what + " " + shown(text->text));
+                              if (!font || text == texts.end()) return;
+                              const std::string place = shortName(file) + " " + pathIn(label);
+                              const std::string what = text->what + " " + shown(text->text);
+                              const auto [gallery, item] = galleryItemHolding(label);
+                              if (!gallery) {
+                                  small.check(place, *font, drawnScale(label), what);
+                                  return;
+                              }
+                              // A gallery scales and fades its items by their distance from the
+                              // centre: the caption is measured as it rests beside each item the
+                              // gallery can settle on, wherever it is drawn visibly.
+                              gallery->collectItems();
+                              for (size_t at = 0; at < gallery->items().size(); ++at) {
+                                  gallery->setOffset(-static_cast<float>(at) * gallery->baseDist());
+                                  const auto& band = gallery->visibleItems();
+                                  const bool drawn = std::any_of(band.begin(), band.end(), [&](const auto& entry) {
+                                      return entry.first == item;
+                                  });
+                                  if (drawn && item->getAlpha() >= kLeastShownGalleryAlpha)
+                                      small.check(place + " (the gallery at item " + std::to_string(at) + ")", *font,
+                                                  drawnScale(label), what);
+                              }
                           });
         for (const ElementTilePlace& place : kElementTilePlaces) {
             const ofRectangle box = place.ownSize ? ofRectangle() : layoutWidgetFrame(place.file, place.widget);

@@ -19,7 +19,7 @@
 
 namespace {
 
-// main_menu.xml: the gallery at 112, 586 (800 x 150), its centred picture at
+// main_menu.xml: the gallery at 0, 586 (1024 x 150), its centred picture at
 // 512, 661; the dot row centred under it at y 738: "prev" (28 wide), then a
 // 14-wide dot per item, 6 apart, the dot of item i centred at 492 + 20 i, 752.
 const char kCentreItem[] = "683 661";
