@@ -102,6 +102,12 @@ void ScreenScaler::drawRect(float x, float y, float w, float h) const {
     ofRect(x * c, y * c, w * c, h * c);
 }
 
+void ScreenScaler::pushDesignScissor() const {
+    ofDisableScissor();
+    if (designWidth > 0 && designHeight > 0 && hasArea())
+        pushScissor(ofRectangle(0.0f, 0.0f, static_cast<float>(designWidth), static_cast<float>(designHeight)));
+}
+
 void ScreenScaler::pushScissor(const ofRectangle& designRect) const {
     ofRectangle r = toWindowRect(designRect);
     ofRectangle active;

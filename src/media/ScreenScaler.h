@@ -57,6 +57,11 @@ public:
     // Clips to a design rectangle, within the clip already active. The caller
     // saves the scissor first (ofSaveScissor) and pops it (ofPopScissor).
     void pushScissor(const ofRectangle& designRect) const;
+    // Clips to the whole design area in place of whatever clip is active:
+    // for drawing that may leave its parents' clips but never reach the
+    // window's bars. No clip at all while there is no design size or window
+    // area. Saved and popped by the caller, as pushScissor.
+    void pushDesignScissor() const;
 
     uint32_t insetX = 0;  // pixels of the window the game may not use
     uint32_t insetY = 0;

@@ -10,6 +10,7 @@
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "kit/ofGraphics.h"
+#include "media/ScreenScaler.h"
 #include "utils/Random15.h"
 #include "utils/XmlHelpers.h"
 #include "utils/ofLog.h"
@@ -80,9 +81,10 @@ void GalleryWidget::leave() {
 void GalleryWidget::draw() {
     if (!isVisible()) return;
     beginDraw();
+    // Items may stand outside the parents' clips, never in the window's bars.
     if (m_disableClip) {
         ofSaveScissor();
-        ofDisableScissor();
+        ScreenScaler::instance().pushDesignScissor();
     }
     drawSelf();
     for (const auto& entry : m_visibleItems) entry.first->draw();

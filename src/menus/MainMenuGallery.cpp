@@ -10,6 +10,7 @@
 #include "media/ImageManager.h"
 #include "media/MediaServices.h"
 #include "media/ScalingImage.h"
+#include "media/ScreenScaler.h"
 #include "utils/AffineTransform.h"
 #include "utils/Random15.h"
 #include "utils/XmlHelpers.h"
@@ -87,7 +88,7 @@ bool MainMenuGallery::isStarShown(const ofPoint& at, float size) const {
 void MainMenuGallery::drawSelf() {
     if (m_stars.empty()) return;
     ofSaveScissor();
-    ofDisableScissor();
+    ScreenScaler::instance().pushDesignScissor();
     for (const Star& star : m_stars) {
         const size_t index = static_cast<size_t>(star.imageIndex);
         ScalingImage* image = index < m_starImages.size() ? m_starImages[index] : nullptr;
