@@ -1,7 +1,8 @@
 // The shipped quests menu tells its quests apart: each row shows its quest's
-// story under its name, an open quest's play button counts the elements
-// found of it, and a press anywhere on a locked quest's row, its name
-// included, offers that quest for mana as its padlock does.
+// story under its name and an open quest's play button counts the elements
+// found of it. On the quests and the puzzles menu alike, a press anywhere on
+// a locked episode's row, its name included, offers that episode for mana as
+// its padlock does.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ struct UnlockRequests : EventListener {
     std::vector<std::string> games;
 };
 
-TEST(ShippedQuestsMenu, RowsShowTheirStoryAndCountAndALockedRowOffersItsQuestWhereverPressed) {
+TEST(ShippedQuestsMenu, RowsShowTheirStoryAndTheCountOfAnOpenQuest) {
     ShippedScreensWorld world;
     GameFlow& flow = *world.app().getGameFlow();
     flow.unlockGame("quest_2", true);
@@ -59,20 +60,43 @@ TEST(ShippedQuestsMenu, RowsShowTheirStoryAndCountAndALockedRowOffersItsQuestWhe
     const std::string shown = count->getText();
     EXPECT_NE(shown.find(std::to_string(game.openedElements().size())), std::string::npos) << shown;
     EXPECT_NE(shown.find(std::to_string(game.visibleElements().size())), std::string::npos) << shown;
-
-    // The locked row's name, then its padlock; the open row's name asks nothing.
-    const auto middle = [](Widget* row, const char* child) {
-        const ofRectangle at = row->getFrame();
-        const ofRectangle place = row->findChild(child, true)->getFrame();
-        return ofPoint(at.x + place.x + place.width / 2, at.y + place.y + place.height / 2, 0);
-    };
-    UnlockRequests asked;
-    for (const ofPoint& at : {middle(locked, "caption"), middle(locked, "padlock"), middle(open, "caption")}) {
-        screen->touchDown(at);
-        screen->touchUp(at);
-    }
-    EXPECT_EQ(asked.games, (std::vector<std::string>{"quest_3", "quest_3"}));
     world.app().getChangeWidgetController().switchNow("MainMenu");
+}
+
+TEST(ShippedEpisodeMenus, ALockedRowOffersItsEpisodeWherePressedAndAnOpenRowsNameAsksNothing) {
+    struct Case {
+        const char* screen;
+        const char* open;
+        const char* locked;
+    };
+    for (const Case& c : {Case{"QuestsMenu", "quest_2", "quest_3"},
+                          Case{"PuzzlesMenu", "puzzle_safecracker", "puzzle_jailbreak"}}) {
+        SCOPED_TRACE(c.screen);
+        ShippedScreensWorld world;
+        world.app().getGameFlow()->unlockGame(c.open, true);
+        Layout* screen = world.show(c.screen, 2);
+        ASSERT_NE(screen, nullptr);
+        Widget* open = screen->findChild(c.open, true);
+        Widget* locked = screen->findChild(c.locked, true);
+        ASSERT_TRUE(open && locked);
+        const auto middle = [](Widget* row, const char* child) {
+            const Widget* found = row->findChild(child, true);
+            if (!found) {
+                ADD_FAILURE() << row->getName() << " has no " << child;
+                return ofPoint(-1, -1, 0);
+            }
+            const ofRectangle at = row->getFrame();
+            const ofRectangle place = found->getFrame();
+            return ofPoint(at.x + place.x + place.width / 2, at.y + place.y + place.height / 2, 0);
+        };
+        UnlockRequests asked;
+        for (const ofPoint& at : {middle(locked, "caption"), middle(locked, "padlock"), middle(open, "caption")}) {
+            screen->touchDown(at);
+            screen->touchUp(at);
+        }
+        EXPECT_EQ(asked.games, (std::vector<std::string>{c.locked, c.locked}));
+        world.app().getChangeWidgetController().switchNow("MainMenu");
+    }
 }
 
 }  // namespace
