@@ -1,10 +1,12 @@
 #include "screens/LayoutReactionResult.h"
 #include "game/LightPower.h"
 
+#include "animation/EffectorWidgetAlpha.h"
 #include "animation/FlashEffector.h"
 #include "core/AppServices.h"
 #include "core/Config.h"
 #include "core/Device.h"
+#include "core/GlobalConstants.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/SimpleMessageQueue.h"
@@ -120,6 +122,19 @@ void LayoutReactionResult::enter() {
         std::vector<std::string> names;
         for (const auto& [element, isNew] : m_shownResults) names.push_back(element->name);
         quote->loadSources(message, names);
+        // The dark band under the quote comes and goes with its text: with
+        // no quote to show it would stand as an empty box.
+        if (Widget* band = findChild("quote_band", true)) {
+            const bool shown = !quote->getQuote().second.empty();
+            band->setVisible(shown);
+            if (shown) {
+                band->setAlpha(0.0f);
+                m_effects.add(new EffectorWidgetAlpha(band, static_cast<float>(Duration::quoteContainer[0] / 1000.0),
+                                                      static_cast<float>(Duration::quoteContainer[1] / 1000.0), 0.0f,
+                                                      1.0f),
+                              true);
+            }
+        }
     }
 
     showTitle();

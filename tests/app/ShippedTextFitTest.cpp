@@ -54,6 +54,7 @@
 #include "menus/TeaserWidgets.h"
 #include "modes/slot/SMRules.h"
 #include "modes/slot/SlotMachine.h"
+#include "core/GlobalConstants.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
 #include "ui/WidgetXml.h"
@@ -1308,6 +1309,103 @@ double relativeLuminance(double r, double g, double b) {
 }
 double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
+// The pictures drawn below a widget among its siblings, in drawing order.
+std::vector<Widget*> picturesBelow(const Widget& widget) {
+    std::vector<Widget*> below;
+    for (Widget* child : widget.getParent()->getChildren())
+        if (child->getZ() < widget.getZ() && dynamic_cast<YImage*>(child)) below.push_back(child);
+    std::stable_sort(below.begin(), below.end(), [](Widget* a, Widget* b) { return a->getZ() < b->getZ(); });
+    return below;
+}
+
+// The lightest and darkest colour that can stand in a place under the
+// pictures below it, and the bands laid across the whole place over the
+// last picture that is not one.
+struct ColoursBelow {
+    double light[3] = {0, 0, 0};
+    double dark[3] = {0, 0, 0};
+    std::string through;
+};
+
+// A picture that reaches the place may show any of its pixels there (it may
+// turn, move or be swapped for another of its set), each laid over what was
+// below by its alpha: a half-transparent ray over a dark backdrop is as
+// light as it shows. A nine-slice band across the whole place shows its
+// centre's colour there, laid over what was below. The pictures
+// are read by the image decoder; one that does not decode is a failure.
+ColoursBelow coloursBelow(const std::vector<Widget*>& below, const ofRectangle& box) {
+    static const std::string images = kRoot + "/resolution/1024x768/";
+    ColoursBelow out;
+    for (Widget* widget : below) {
+        const ofRectangle frame = widget->getFrame();
+        if (frame.x >= box.x + box.width || box.x >= frame.x + frame.width || frame.y >= box.y + box.height ||
+            box.y >= frame.y + frame.height)
+            continue;
+        ofImage picture;
+        const std::string path = static_cast<YImage*>(widget)->getImagePath();
+        if (picture.decode(images + path) != ofImage::kLoaded) {
+            ADD_FAILURE() << path << " does not decode";
+            continue;
+        }
+        const int bytes = picture.getBitsPerPixel() / 8;
+        const auto colourAt = [&](int x, int y, double* rgb) {
+            const uint8_t* p = picture.getPixels() + (size_t(y) * picture.getPixelWidth() + x) * bytes;
+            for (int c = 0; c < 3; ++c) rgb[c] = p[c];
+            return bytes == 4 ? p[3] / 255.0 : 1.0;
+        };
+        const bool covers = frame.x <= box.x && frame.y <= box.y && frame.x + frame.width >= box.x + box.width &&
+                            frame.y + frame.height >= box.y + box.height;
+        if (covers && dynamic_cast<YImageScale9*>(widget)) {
+            double band[3];
+            const double a = colourAt(picture.getPixelWidth() / 2, picture.getPixelHeight() / 2, band);
+            for (int c = 0; c < 3; ++c) {
+                out.light[c] = a * band[c] + (1 - a) * out.light[c];
+                out.dark[c] = a * band[c] + (1 - a) * out.dark[c];
+            }
+            out.through += " " + widget->getName();
+            continue;
+        }
+        // Each pixel over the lightest and over the darkest colour below; what
+        // was below still shows where the picture leaves part of the place.
+        const double under[2][3] = {{out.light[0], out.light[1], out.light[2]},
+                                    {out.dark[0], out.dark[1], out.dark[2]}};
+        double lightest = -1, darkest = 2;
+        if (!covers) {
+            lightest = relativeLuminance(under[0][0], under[0][1], under[0][2]);
+            darkest = relativeLuminance(under[1][0], under[1][1], under[1][2]);
+        }
+        for (int y = 0; y < picture.getPixelHeight(); ++y)
+            for (int x = 0; x < picture.getPixelWidth(); ++x) {
+                double rgb[3], over[2][3];
+                const double a = colourAt(x, y, rgb);
+                for (int c = 0; c < 3; ++c) {
+                    over[0][c] = a * rgb[c] + (1 - a) * under[0][c];
+                    over[1][c] = a * rgb[c] + (1 - a) * under[1][c];
+                }
+                const double l = relativeLuminance(over[0][0], over[0][1], over[0][2]);
+                const double d = relativeLuminance(over[1][0], over[1][1], over[1][2]);
+                if (l > lightest) {
+                    lightest = l;
+                    std::copy(over[0], over[0] + 3, out.light);
+                }
+                if (d < darkest) {
+                    darkest = d;
+                    std::copy(over[1], over[1] + 3, out.dark);
+                }
+            }
+        out.through.clear();
+    }
+    return out;
+}
+
+// The lower of an ink's contrasts with the lightest and the darkest colour
+// below it.
+double worstContrast(uint32_t ink, const ColoursBelow& under) {
+    const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
+    return std::min(contrastRatio(inkLuminance, relativeLuminance(under.light[0], under.light[1], under.light[2])),
+                    contrastRatio(inkLuminance, relativeLuminance(under.dark[0], under.dark[1], under.dark[2])));
+}
+
 // The stage lines of a teaser as the screen shows them in a language: from
 // the language's copy of the file where there is one, else from the file.
 std::vector<std::string> teaserStageKeys(const std::string& file, const std::string& language) {
@@ -1332,7 +1430,6 @@ TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
         if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 1u) << "the shipped teasers were not found";
-    const std::string images = kRoot + "/resolution/1024x768/";
     size_t lines = 0;
     for (const std::string& file : files) {
         std::unique_ptr<Widget> tree = loadTree(file);
@@ -1348,14 +1445,8 @@ TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
         for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
             if (xmlGetString(e, "name", std::string()) == caption->getName()) sway = xmlGetFloat(e, "amp", 0.0f);
         const uint32_t ink = caption->getTextColor();
-        const double inkLuminance = relativeLuminance((ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF);
         const ofRectangle place = caption->getFrame();
-
-        // The pictures below the caption, in the order they are drawn.
-        std::vector<Widget*> below;
-        for (Widget* child : caption->getParent()->getChildren())
-            if (child->getZ() < caption->getZ() && dynamic_cast<YImage*>(child)) below.push_back(child);
-        std::stable_sort(below.begin(), below.end(), [](Widget* a, Widget* b) { return a->getZ() < b->getZ(); });
+        const std::vector<Widget*> below = picturesBelow(*caption);
 
         for (const auto& [language, scale] : shipped.settings()) {
             shipped.setLanguage(language, scale);
@@ -1368,68 +1459,115 @@ TEST_F(ShippedTextFit, TheTeaserCaptionStandsOutFromEveryPictureBelowIt) {
                 const Fit fit = layOut(*font, shipped.text(key), 0.0f, caption->getLineHeight(), false);
                 const float x0 = place.x + (place.width - float(fit.widest)) / 2.0f - sway;
                 const ofRectangle box(x0, place.y, float(fit.widest) + 2.0f * sway, place.height);
-                // The lightest and darkest colour that can stand under the line.
-                double light[3] = {0, 0, 0}, dark[3] = {0, 0, 0};
-                std::string through;
-                for (Widget* widget : below) {
-                    const ofRectangle frame = widget->getFrame();
-                    if (frame.x >= box.x + box.width || box.x >= frame.x + frame.width ||
-                        frame.y >= box.y + box.height || box.y >= frame.y + frame.height)
-                        continue;
-                    ofImage picture;
-                    const std::string path = static_cast<YImage*>(widget)->getImagePath();
-                    ASSERT_EQ(picture.decode(images + path), ofImage::kLoaded) << path;
-                    const int bytes = picture.getBitsPerPixel() / 8;
-                    const auto colourAt = [&](int x, int y, double* rgb) {
-                        const uint8_t* p = picture.getPixels() + (size_t(y) * picture.getPixelWidth() + x) * bytes;
-                        for (int c = 0; c < 3; ++c) rgb[c] = p[c];
-                        return bytes == 4 ? p[3] / 255.0 : 1.0;
-                    };
-                    const bool covers = frame.x <= box.x && frame.y <= box.y &&
-                                        frame.x + frame.width >= box.x + box.width &&
-                                        frame.y + frame.height >= box.y + box.height;
-                    if (covers && dynamic_cast<YImageScale9*>(widget)) {
-                        // A band across the line: its centre is laid over what is below.
-                        double band[3];
-                        const double a = colourAt(picture.getPixelWidth() / 2, picture.getPixelHeight() / 2, band);
-                        for (int c = 0; c < 3; ++c) {
-                            light[c] = a * band[c] + (1 - a) * light[c];
-                            dark[c] = a * band[c] + (1 - a) * dark[c];
-                        }
-                        through += " " + widget->getName();
-                        continue;
-                    }
-                    // Any pixel of the picture may stand there: its lightest
-                    // and darkest opaque ones over what was below.
-                    double lightest = -1, darkest = 2;
-                    for (int y = 0; y < picture.getPixelHeight(); ++y)
-                        for (int x = 0; x < picture.getPixelWidth(); ++x) {
-                            double rgb[3];
-                            if (colourAt(x, y, rgb) < 1.0) continue;
-                            const double l = relativeLuminance(rgb[0], rgb[1], rgb[2]);
-                            if (l > lightest) {
-                                lightest = l;
-                                std::copy(rgb, rgb + 3, light);
-                            }
-                            if (l < darkest) {
-                                darkest = l;
-                                std::copy(rgb, rgb + 3, dark);
-                            }
-                        }
-                    through.clear();
-                }
-                const double worst =
-                    std::min(contrastRatio(inkLuminance, relativeLuminance(light[0], light[1], light[2])),
-                             contrastRatio(inkLuminance, relativeLuminance(dark[0], dark[1], dark[2])));
+                const ColoursBelow under = coloursBelow(below, box);
+                const double worst = worstContrast(ink, under);
                 EXPECT_GE(worst, 4.5) << shortName(file) << " [" << shipped.language << "] " << key << " "
                                       << shown(shipped.text(key)) << " in " << box.x << "," << box.y << " "
                                       << box.width << "x" << box.height << " over the pictures below it"
-                                      << (through.empty() ? std::string(" with no backdrop") : " through" + through)
+                                      << (under.through.empty() ? std::string(" with no backdrop")
+                                                                : " through" + under.through)
                                       << ": a contrast of " << worst;
             }
         }
     }
     EXPECT_GT(lines, 4u * files.size());
+}
+
+// The result screen's quote and its author stand over the screen's turning
+// light, its rainbow and its backdrop (the landscape form), or over the
+// portrait form's backdrop. Each line is laid out as the quote widget lays
+// it: wrapped to its label, in the smaller font when both lines do not fit
+// the container's height, centred in the container and swaying sideways by
+// the widget's amplitude. Over the lightest and the darkest colour any
+// picture below may show in the place that any shipped quote (or author)
+// takes, and through every band laid across that whole place, the line's
+// ink keeps WCAG's 4.5:1 for body text in every shipped result layout and
+// every language.
+TEST_F(ShippedTextFit, TheResultScreensQuoteStandsOutFromEveryPictureBelowIt) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kAspect))
+        if (startsWith(entry.path().filename().string(), "reaction_result") && entry.path().extension() == ".xml")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 2u) << "the shipped result layouts were not found";
+    const float sway = std::abs(SharedValue::quoteSwayLarge.x);
+    size_t quotes = 0;
+    for (const std::string& file : files) {
+        std::unique_ptr<Widget> tree = loadTree(file);
+        ASSERT_TRUE(tree) << file;
+        Widget* quote = tree->findChild("quote", true);
+        ASSERT_NE(quote, nullptr) << shortName(file);
+        ASSERT_EQ(quote->getParent(), tree.get()) << shortName(file) << ": the check reads the screen's own pictures";
+        Widget* container = quote->findChild("quote_container", true);
+        auto* text = dynamic_cast<Label*>(quote->findChild("quote_text", true));
+        auto* author = dynamic_cast<Label*>(quote->findChild("quote_author", true));
+        ASSERT_TRUE(container && text && author) << shortName(file);
+        const ofRectangle holder(quote->getFrame().x + container->getFrame().x,
+                                 quote->getFrame().y + container->getFrame().y, container->getFrame().width,
+                                 container->getFrame().height);
+        const std::vector<Widget*> below = picturesBelow(*quote);
+
+        for (const auto& [language, scale] : shipped.settings()) {
+            shipped.setLanguage(language, scale);
+            ScalingFont* authorFont = shipped.font(author->getFontName());
+            ASSERT_NE(authorFont, nullptr);
+            // The places every quote's two lines take, together.
+            ofRectangle lines[2];
+            bool any = false;
+            const auto place = [&](const std::string& line, const std::string& by) {
+                Fit said, named;
+                for (const char* fontName : {"medium", "font"}) {
+                    ScalingFont* font = shipped.font(fontName);
+                    ASSERT_NE(font, nullptr) << fontName;
+                    said = layOut(*font, line, text->getFrame().width, text->getLineHeight(), true, false);
+                    named = layOut(*authorFont, by, author->getFrame().width, author->getLineHeight(), true, false);
+                    if (float(said.height) + 1.5f * float(named.height) <= holder.height) break;
+                }
+                const float total = float(said.height) + 1.5f * float(named.height);
+                const float width = float(std::max(said.widest, named.widest));
+                const float top = holder.y + (holder.height - total) / 2.0f;
+                const ofRectangle saidBox(holder.x + text->getFrame().x + (text->getFrame().width - width) / 2.0f - sway,
+                                          top, width + 2.0f * sway, float(said.height));
+                const ofRectangle namedBox(holder.x + author->getFrame().x +
+                                               (author->getFrame().width - width) / 2.0f - sway,
+                                           top + float(said.height) + 0.5f * float(named.height),
+                                           width + 2.0f * sway, float(named.height));
+                const auto join = [any](ofRectangle& into, const ofRectangle& r) {
+                    if (!any) {
+                        into = r;
+                        return;
+                    }
+                    const float right = std::max(into.x + into.width, r.x + r.width);
+                    const float bottom = std::max(into.y + into.height, r.y + r.height);
+                    into.x = std::min(into.x, r.x);
+                    into.y = std::min(into.y, r.y);
+                    into.width = right - into.x;
+                    into.height = bottom - into.y;
+                };
+                join(lines[0], saidBox);
+                join(lines[1], namedBox);
+                any = true;
+                ++quotes;
+            };
+            const std::string folder = shipped.texts.currentLanguageFolder();
+            for (const auto& row : ShippedTexts::csvRows(folder + "/quotes.txt")) place(row[1], row[2]);
+            for (const auto& row : ShippedTexts::csvRows(folder + "/messages.txt")) place(row[2], row[3]);
+            ASSERT_TRUE(any) << "[" << shipped.language << "] ships no quote";
+            const std::pair<const Label*, const char*> inks[2] = {{text, "quote"}, {author, "author"}};
+            for (int i = 0; i < 2; ++i) {
+                const ofRectangle& box = lines[i];
+                const ColoursBelow under = coloursBelow(below, box);
+                const double worst = worstContrast(inks[i].first->getTextColor(), under);
+                EXPECT_GE(worst, 4.5) << shortName(file) << " [" << shipped.language << "] the " << inks[i].second
+                                      << " lines in " << box.x << "," << box.y << " " << box.width << "x"
+                                      << box.height << " over the pictures below them"
+                                      << (under.through.empty() ? std::string(" with no backdrop")
+                                                                : " through" + under.through)
+                                      << ": a contrast of " << worst;
+            }
+        }
+    }
+    EXPECT_GT(quotes, 10u * files.size());
 }
 
 // The City's tutorial notes lie over its white clouds and beige blocks,

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "animation/EffectorWidgetMove.h"
 #include "core/EventNames.h"
 #include "kit/ScopedRecordingBackend.h"
@@ -18,6 +21,7 @@
 #include "screens/LayoutReaction.h"
 #include "app/screens/ReactionWorld.h"
 #include "core/FactoryRegistry.h"
+#include "core/QuoteTable.h"
 #include "online/SocialShareTexts.h"
 #include "online/social/ScriptedSocialHandler.h"
 #include "shop/Commodity.h"
@@ -368,6 +372,30 @@ TEST_F(PortraitResultTest, WithoutAMessageNothingIsListedAndBackStillWorks) {
     EXPECT_EQ(world.app->messageQueue.popMessage("GROUPS_INITIAL"), "");
     screen.leave();
     EXPECT_FALSE(world.app->messageQueue.hasMessage("END_REACTION"));
+}
+
+// The quote's dark band fades in with the quote and stays away without
+// one, where it would stand as an empty box.
+TEST_F(PortraitResultTest, TheQuotesBandComesWithAQuoteOnly) {
+    enterWith({{names[2], true}});
+    ASSERT_NE(child("quote_band"), nullptr);
+    EXPECT_FALSE(shown("quote_band")) << "no quote in the table";
+    screen.leave();
+
+    QuoteTable* quotes = world.app->getQuoteTable();
+    ASSERT_NE(quotes, nullptr);
+    const std::string file = testing::TempDir() + "result_band_quotes.txt";
+    {
+        std::ofstream out(file);
+        out << names[2] << ",A line to read.,someone\n";
+    }
+    std::set<std::string> glyphs;
+    ASSERT_TRUE(quotes->loadQuotes(file, glyphs, true));
+    enterWith({{names[2], true}});
+    EXPECT_TRUE(shown("quote_band"));
+    EXPECT_FLOAT_EQ(child("quote_band")->getAlpha(), 0.0f);
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_FLOAT_EQ(child("quote_band")->getAlpha(), 1.0f);
 }
 
 class LandscapeResultTest : public PortraitResultTest {};
