@@ -9,6 +9,8 @@ episode's element list, and the element and group atlas descriptions of the
 - every quest element has an extra picture (the quest mark) that loads;
 - every display state named in the description's Layout has a picture that
   loads (Transparency has none) and a colour of eight hexadecimal digits;
+  where the picture is a card's face (opaque where the name is written), the
+  name's colour keeps WCAG's 4.5:1 with every pixel there;
 - every region the description names lies inside a sheet that loads, and
   holds the same pixels as the picture it stands for;
 - every group of a shipped element has a tile that loads and is not blank;
@@ -148,6 +150,43 @@ def check_regions(images, problems, folder, image_folder, regions):
             continue
         if own.size != (w, h) or own.tobytes() != whole.crop((x, y, x + w, y + h)).tobytes():
             problems.append(f"{what}: differs from the picture it stands for")
+
+
+# The share of a frame picture, (left, top, right, bottom), where an
+# element's name is written under its icon.
+CAPTION_BAND = (0.15, 0.70, 0.85, 0.92)
+# WCAG 2's contrast for body text.
+MIN_CONTRAST = 4.5
+
+
+def relative_luminance(rgb):
+    def linear(channel):
+        c = channel / 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def check_caption_contrast(images, problems, what, path, colour):
+    """A state whose picture is a card's face writes its name on it: the
+    name's colour must read on every opaque pixel of the caption band. A
+    picture laid over the card (a shadow, a border) shows the card through
+    and is not judged here."""
+    image = images.get(path)
+    if isinstance(image, Exception) or not HEX_COLOUR.match(colour):
+        return
+    left, top, right, bottom = CAPTION_BAND
+    band = image.crop((int(image.width * left), int(image.height * top),
+                       max(int(image.width * right), 1), max(int(image.height * bottom), 1)))
+    pixels = [p for p in band.getdata() if p[3] == 255]
+    if len(pixels) * 2 < band.width * band.height:
+        return
+    ink = relative_luminance(tuple(int(colour[i:i + 2], 16) for i in (2, 4, 6)))
+    worst = min((max(ink, l) + 0.05) / (min(ink, l) + 0.05)
+                for l in (relative_luminance(p[:3]) for p in set(pixels)))
+    if worst < MIN_CONTRAST:
+        problems.append(f"{what}: its name colour {colour} keeps a contrast of {worst:.2f}:1 on {path}, "
+                        f"under {MIN_CONTRAST}:1")
 
 
 def check_picture(images, problems, what, path):
@@ -315,6 +354,8 @@ def check(data_root):
                 problems.append(f"Layout {state}: no picture")
             else:
                 check_picture(images, problems, f"Layout {state}", os.path.join(image_folder, picture))
+                check_caption_contrast(images, problems, f"Layout {state}", os.path.join(image_folder, picture),
+                                       node.get("color", ""))
 
     groups_description = os.path.join(image_folder, "groups", "groups.xml")
     try:

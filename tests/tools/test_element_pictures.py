@@ -59,12 +59,17 @@ def write(path, text):
         handle.write(text)
 
 
-def painted(size, cells):
-    """An image with the given (x, y, w, h) rectangles opaque red."""
+def painted(size, cells, colour=(200, 30, 30, 255)):
+    """An image with the given (x, y, w, h) rectangles opaque red, or the
+    colour given."""
     image = Image.new("RGBA", size)
     for x, y, w, h in cells:
-        image.paste((200, 30, 30, 255), (x, y, x + w, y + h))
+        image.paste(colour, (x, y, x + w, y + h))
     return image
+
+
+# A card's face, where the states' names are written.
+CARD = (250, 248, 240, 255)
 
 
 class Fixture:
@@ -84,8 +89,8 @@ class Fixture:
         os.makedirs(elements)
         painted((16, 16), [(0, 0, 8, 8), (8, 0, 8, 8), (0, 8, 8, 8)]).save(os.path.join(elements, "sheet.png"))
         painted((12, 12), [(2, 2, 8, 8)]).save(os.path.join(elements, "mark.png"))
-        painted((12, 15), [(0, 0, 12, 15)]).save(os.path.join(elements, "frame.png"))
-        painted((16, 16), [(0, 1, 12, 15)]).save(os.path.join(elements, "framed.png"))
+        painted((12, 15), [(0, 0, 12, 15)], CARD).save(os.path.join(elements, "frame.png"))
+        painted((16, 16), [(0, 1, 12, 15)], CARD).save(os.path.join(elements, "framed.png"))
         groups = os.path.join(self.images, "groups")
         os.makedirs(groups)
         painted((16, 16), [(0, 0, 16, 16)]).save(os.path.join(groups, "tiles.png"))
@@ -143,6 +148,8 @@ class CheckerTest(unittest.TestCase):
                                        '<Final color="ff6b6f75" image="elements/gone.png"/>'), "Layout Final:"),
             ("state colour broken", ('<NoPair color="ff2b3440"', '<NoPair color="ff2b34zz"'),
              "Layout NoPair: colour"),
+            ("name too pale on its card", ('<Final color="ff6b6f75"', '<Final color="ffa0a4aa"'),
+             "Layout Final: its name colour ffa0a4aa keeps a contrast of"),
             ("no size", ('<Size width="8" height="8"/>', ""), "no Size"),
             ("region off its picture", ("</Layout>", "</Layout>" + REGIONS.replace('x="0"', 'x="1"')),
              "region elements/frame.png: differs"),

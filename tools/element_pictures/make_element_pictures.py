@@ -51,14 +51,17 @@ GROUP_COLUMNS = 8
 SS = 4                    # supersampling of drawn shapes
 
 # Caption colours per display state; the Solid one also colours group captions.
+# The grey of a final or repeated element's name stays dark enough to read on
+# its grey card (4.5:1 or more).
 INK = "ff2b3440"
+GREY_INK = "ff4f535a"
 STATES = [
     # (name in Layout, picture file or None, caption colour)
     ("Solid", "border_solid.png", INK),
-    ("Dublicate", "border_gray.png", "ff6b6f75"),
+    ("Dublicate", "border_gray.png", GREY_INK),
     ("Substrate", "substrate.png", INK),
     ("NoPair", "border_dotted.png", INK),
-    ("Final", "border_gray.png", "ff6b6f75"),
+    ("Final", "border_gray.png", GREY_INK),
     ("Ghost", "border_orange.png", "ff9a4a00"),
     ("Shadow", "border_shadow.png", INK),
     ("SelectBorder", "border_select.png", INK),
