@@ -160,11 +160,21 @@ MIN_CONTRAST = 4.5
 
 
 def relative_luminance(rgb):
+    """WCAG 2's relative luminance of an sRGB colour (alpha ignored)."""
     def linear(channel):
         c = channel / 255.0
         return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (linear(c) for c in rgb)
+    r, g, b = (linear(c) for c in rgb[:3])
     return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_of_luminances(a, b):
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
+def contrast(a, b):
+    """WCAG 2's contrast ratio of two colours."""
+    return contrast_of_luminances(relative_luminance(a), relative_luminance(b))
 
 
 def check_caption_contrast(images, problems, what, path, colour):
@@ -182,8 +192,7 @@ def check_caption_contrast(images, problems, what, path, colour):
     if len(pixels) * 2 < band.width * band.height:
         return
     ink = relative_luminance(tuple(int(colour[i:i + 2], 16) for i in (2, 4, 6)))
-    worst = min((max(ink, l) + 0.05) / (min(ink, l) + 0.05)
-                for l in (relative_luminance(p[:3]) for p in set(pixels)))
+    worst = min(contrast_of_luminances(ink, relative_luminance(p)) for p in set(pixels))
     if worst < MIN_CONTRAST:
         problems.append(f"{what}: its name colour {colour} keeps a contrast of {worst:.2f}:1 on {path}, "
                         f"under {MIN_CONTRAST}:1")

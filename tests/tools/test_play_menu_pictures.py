@@ -13,26 +13,14 @@ import unittest
 
 from PIL import Image
 
+from check_element_pictures import contrast
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "data", "resolution", "1024x768", "play_menu")
 
 # The panes' controls stand left of this column of the 340x220 pictures
 # (drawn at twice their size over the 680x440 panes).
 CONTROLS_RIGHT = 290
-
-
-def luminance(pixel):
-    def channel(value):
-        value /= 255.0
-        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
-
-    red, green, blue = pixel[:3]
-    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue)
-
-
-def contrast(a, b):
-    lighter, darker = max(luminance(a), luminance(b)), min(luminance(a), luminance(b))
-    return (lighter + 0.05) / (darker + 0.05)
 
 
 class PanePictures(unittest.TestCase):
