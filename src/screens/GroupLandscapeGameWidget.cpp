@@ -491,8 +491,7 @@ bool BaseGroupLandscapeGameWidget::closePage(int side) {
 }
 
 bool BaseGroupLandscapeGameWidget::closeLastPage() {
-    const int last = m_lastPageSide == 0 ? 0 : 1;
-    return closePage(last) || closePage(1 - last);
+    return closePage(m_lastPageSide) || closePage(1 - m_lastPageSide);
 }
 
 void BaseGroupLandscapeGameWidget::queueReturnToGrids(bool left, bool right) {

@@ -169,17 +169,12 @@ void ChangeWidgetController::draw() {
     // flash over the whole window, a fade between two screens): the window's
     // bars stay black. A backdrop meant to reach the window's edges lifts
     // the clip for its subtree with clip="0".
-    const ScreenScaler& scaler = ScreenScaler::instance();
-    const bool clip = scaler.designWidth > 0 && scaler.designHeight > 0 && scaler.hasArea();
-    if (clip) {
-        ofSaveScissor();
-        scaler.pushScissor(
-            ofRectangle(0.0f, 0.0f, static_cast<float>(scaler.designWidth), static_cast<float>(scaler.designHeight)));
-    }
+    ofSaveScissor();
+    ScreenScaler::instance().pushDesignScissor();
     if (!m_previousName.empty())
         if (Widget* screen = oldScreen()) screen->draw();
     if (Widget* screen = currentScreen()) screen->draw();
-    if (clip) ofPopScissor();
+    ofPopScissor();
 }
 
 bool ChangeWidgetController::runPreloadQueue(double budgetMs) {
