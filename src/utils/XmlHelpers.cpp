@@ -1,4 +1,5 @@
 #include "utils/XmlHelpers.h"
+#include "utils/XmlNesting.h"
 #include "utils/NumberScan.h"
 
 #include <tinyxml.h>
@@ -213,50 +214,9 @@ std::string paddedForTinyXml(std::string text)
     return text;
 }
 
-bool xmlNestingWithin(const std::string& text, size_t maxDepth)
+bool xmlNestingWithin(const std::string& text, size_t maxDepth, bool utf8)
 {
-    const size_t end = text.size();
-    size_t depth = 0;
-    for (size_t i = text.find('<'); i != std::string::npos && i + 1 < end; i = text.find('<', i)) {
-        const char next = text[i + 1];
-        if (text.compare(i, 4, "<!--") == 0) {
-            i = text.find("-->", i + 4);
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = text.find("]]>", i + 9);
-        } else if (next == '?' || next == '!' || next == '/') {
-            // Declarations and processing instructions; an end tag closes a level.
-            if (next == '/' && depth > 0)
-                --depth;
-            i = text.find('>', i + 2);
-        } else {
-            // A start tag ends at the first ">" outside quotes; "/>" opens no level below it.
-            char quote = 0;
-            size_t j = i + 1;
-            for (; j < end; ++j) {
-                const char c = text[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (j >= end)
-                break;
-            const bool opensLevel = text[j - 1] != '/';
-            if (depth + 1 > maxDepth)
-                return false;
-            if (opensLevel)
-                ++depth;
-            i = j;
-        }
-        if (i == std::string::npos)
-            break;
-        ++i;
-    }
-    return true;
+    return tinyXmlNestsWithin(paddedForTinyXml(normaliseLineEnds(text)).c_str(), utf8, maxDepth);
 }
 
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
@@ -267,16 +227,18 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
     document->ClearError();
     // TinyXML's reader recurses once per level: a file nested some ten
     // thousand levels deep (a hostile save) would exhaust the stack at
-    // every launch, and a few thousand already take seconds.
-    if (text.size() > kXmlMaxTextBytes || !xmlNestingWithin(text, kXmlMaxDepth)) {
+    // every launch, and a few thousand already take seconds. The check reads
+    // the very bytes the reader will.
+    const std::string prepared =
+        text.size() > kXmlMaxTextBytes ? std::string() : paddedForTinyXml(normaliseLineEnds(text));
+    if (prepared.empty() || !tinyXmlNestsWithin(prepared.c_str(), utf8, kXmlMaxDepth)) {
         logMessage(OF_ERROR, "xml: a text of %zu bytes is larger than %zu bytes or nested deeper than %zu levels; "
                              "it is not read",
                    text.size(), kXmlMaxTextBytes, kXmlMaxDepth);
         document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    document->Parse(paddedForTinyXml(normaliseLineEnds(text)).c_str(), nullptr,
-                    utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN);
+    document->Parse(prepared.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN);
     if (document->Error()) {
         // What TinyXML built before the error is not a document anyone should read.
         document->Clear();

@@ -70,9 +70,9 @@ inline constexpr size_t kXmlMaxTextBytes = size_t{32} << 20;
 // Every XML text the program reads goes through here (or xmlLoadFile).
 // utf8 reads the text as UTF-8 whatever it declares.
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8 = false);
-// True when no element of the text lies more than maxDepth levels deep (a
-// root element is level 1). Comments, CDATA sections, declarations and
-// quoted attribute values are skipped.
-bool xmlNestingWithin(const std::string& text, size_t maxDepth);
+// True when TinyXML, reading the text as xmlParseText hands it over, starts
+// no element more than maxDepth levels deep (a root element is level 1); see
+// tinyXmlNestsWithin (utils/XmlNesting.h).
+bool xmlNestingWithin(const std::string& text, size_t maxDepth, bool utf8 = false);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);

@@ -3,7 +3,12 @@
 // Each case starts the game twice on the same folder (a file that survives
 // the first start must not stop the second): both reach the main menu and
 // end cleanly, and the rest of the player's progress (the first episode's
-// thirteen elements, the settings) is what it was before.
+// thirteen elements, the settings) is what it was before. The kill harness's
+// check of the folder (tools/kill_harness/check_player_folder.py), whose
+// readers are not the game's, agrees with the game on every file: the
+// hostile one is malformed before the starts unless the game keeps it, and
+// afterwards the folder the game left is sound but for a hostile file it
+// left in place.
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -28,6 +33,8 @@
 #include "kit/DeleteWindow.h"
 #include "platform/win/SteamDevice.h"
 #include "utils/Base64.h"
+#include "utils/ShellOutput.h"
+#include "utils/json/JsonDocument.h"
 
 namespace {
 
@@ -38,6 +45,7 @@ constexpr char kEpisodeSave[] = "main_game_1_save.xml";
 constexpr size_t kPlayedElements = 13;
 // A setting the player's file holds, read back after every start.
 constexpr char kSettingMarker[] = "hostile_files_marker 4242";
+const std::string kChecker = std::string(PK_SOURCE_DIR) + "/tools/kill_harness/check_player_folder.py";
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,6 +113,24 @@ std::string nested(const std::string& root, size_t depth) {
     return text + "</" + root + ">";
 }
 
+// Nested as deep, behind what only TinyXML's own reading sees through: a
+// "<\"" that opens an unknown node up to the first ">" (a reading that takes
+// it for a start tag runs off the end inside its quote), or end tags that sit
+// inside numeric entities, which run to the next ";".
+std::string nestedBehindUnknownNode(size_t depth) {
+    std::string text = "<\" <a>";
+    text.reserve(depth * 3 + 16);
+    for (size_t i = 0; i < depth; ++i) text += "<a>";
+    return text;
+}
+
+std::string nestedBehindEntities(const std::string& root, size_t depth) {
+    std::string text = "<" + root + ">";
+    text.reserve(depth * 13 + 64);
+    for (size_t i = 0; i < depth; ++i) text += "<a>&#x</a>x5;";
+    return text;
+}
+
 // The desktop store's device keeps some of the player's files in Base64
 // ("statistics.xml", "auto_action.xml", "config.txt"): so does a hostile one.
 std::string asStored(const std::string& text) { return base64Encode(text.data(), text.size()); }
@@ -117,6 +143,22 @@ std::string hugePromoList() {
     while (text.size() < (50u << 20)) text += entry;
     text.back() = ']';
     return text + "}";
+}
+
+// A promotion list the manager takes, one of whose values is nested 100,000
+// deep.
+std::string deepPromoList() {
+    return "{\"promo\":[{\"id\":7,\"promo_type\":\"fullscreen\",\"content\":[{\"type\":\"note\",\"deep\":" +
+           std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+}
+
+// A promotion whose content list holds some 350,000 items, within the
+// megabyte the cache may take: read item by item from the first each time,
+// it held every start for minutes.
+std::string longPromoContent() {
+    std::string text = "{\"promo\":[{\"id\":7,\"promo_type\":\"fullscreen\",\"content\":[{}";
+    while (text.size() < (1u << 20) - 16) text += ",{}";
+    return text + "]}]}";
 }
 
 std::string hugeSlotLog() {
@@ -202,6 +244,7 @@ enum class After {
     Any,       // anything but a lost start or lost progress
     SetAside,  // kept as "<file>.broken" and no longer in place
     Cleaned,   // no longer in place, and the file is small again
+    Kept,      // read and kept: nothing set aside
 };
 
 struct HostileFile {
@@ -217,6 +260,10 @@ struct HostileFile {
 
 const HostileFile kCases[] = {
     {"DeepPurchases", "purchases.xml", [](const std::string&) { return nested("Purchases", 100000); },
+     After::SetAside},
+    {"UnknownNodeOverDeepPurchases", "purchases.xml", [](const std::string&) { return nestedBehindUnknownNode(100000); },
+     After::SetAside},
+    {"EntitiesOverDeepEpisodeSave", kEpisodeSave, [](const std::string&) { return nestedBehindEntities("Save", 100000); },
      After::SetAside},
     {"DeepAutoOffers", "auto_offers.xml", [](const std::string&) { return nested("Offers", 100000); },
      After::SetAside, "auto_offers_enabled 1\n", "auto_offers.xml is not readable"},
@@ -263,6 +310,9 @@ const HostileFile kCases[] = {
     // reaction, after these starts; its reader's own test covers it.)
     {"DeepPlanetSave", "planet_save.xml", [](const std::string&) { return asStored(nested("Planet", 100000)); },
      After::SetAside, "", "planet_save.xml does not parse"},
+    {"UnknownNodeOverDeepPlanetSave", "planet_save.xml",
+     [](const std::string&) { return asStored(nestedBehindUnknownNode(100000)); }, After::SetAside, "",
+     "planet_save.xml does not parse"},
     {"DeepFeaturedCache", "feature.xml", [](const std::string&) { return nested("Banners", 100000); },
      After::SetAside, "", "feature.xml cannot be read"},
     {"DeepQuestElements", "quest_opened_elements_save.xml",
@@ -277,9 +327,46 @@ const HostileFile kCases[] = {
      [](const std::string&) { return "mana200\tticket-0123456789\n" + nested("Orders", 100000) + "\n"; },
      After::SetAside, "steam_inapp_enable 1\n", "steam_orders.txt holds lines that are no orders"},
     {"HugeSlotLog", "slots_log_save.txt", [](const std::string&) { return hugeSlotLog(); }, After::Any},
+    // Nesting and emptiness that are no damage: a promotion list nested far
+    // past any stack, and the banner cache the game writes for no banners.
+    {"DeepPromoCacheKept", "promo_manager_settings.json", [](const std::string&) { return deepPromoList(); },
+     After::Kept},
+    {"LongPromoContentKept", "promo_manager_settings.json", [](const std::string&) { return longPromoContent(); },
+     After::Kept},
+    {"EmptyFeaturedCache", "feature.xml", [](const std::string&) { return std::string(); }, After::Kept},
 };
 
 void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.name << " (" << hostile.file << ")"; }
+
+// What the kill harness's check makes of the folder: its report, and the
+// files it calls malformed and those the game set aside. Not read when the
+// check printed no report.
+struct FolderCheck {
+    std::string report;
+    bool read = false;
+    std::set<std::string> malformed;
+    std::set<std::string> setAside;
+};
+
+FolderCheck checkFolder(const fs::path& folder) {
+    FolderCheck check;
+    check.report = shellOutput("/usr/bin/python3 '" + kChecker + "' '" + folder.string() + "' 2>&1");
+    JsonDocument document(check.report);
+    check.read = document.root().type() == JSON_OBJECT && document.child("malformed").type() == JSON_OBJECT;
+    for (JsonValue entry = document.child("malformed").firstChild(); entry.isValid(); entry = entry.nextSibling())
+        check.malformed.insert(entry.name());
+    for (JsonValue entry = document.child("set_aside").firstChild(); entry.isValid(); entry = entry.nextSibling())
+        check.setAside.insert(entry.asString());
+    return check;
+}
+
+// The files the check reads.
+bool checkedFile(const std::string& name) {
+    auto endsWith = [&name](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(".xml") || endsWith(".json") || name == "config.txt";
+}
 
 // One start of the game on the folder: it reaches the main menu and ends
 // with status 0 when its window is closed; its log, when asked for.
@@ -320,6 +407,13 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
 
     const std::string hostileText = hostile.make(readFile(data / hostile.file));
     writeFile(data / hostile.file, hostileText);
+    if (checkedFile(hostile.file)) {
+        const FolderCheck before = checkFolder(data);
+        ASSERT_TRUE(before.read) << before.report;
+        const std::set<std::string> malformed = hostile.after == After::Kept ? std::set<std::string>()
+                                                                               : std::set<std::string>{hostile.file};
+        EXPECT_EQ(before.malformed, malformed) << before.report;
+    }
     for (const char* start : {"the first start on the hostile file", "the second start"}) {
         std::string log;
         startAndClose(display, setup.home(), start, &log);
@@ -334,12 +428,21 @@ TEST_P(GameWindowHostileFiles, TheGameStartsTwiceAndKeepsTheRestOfTheProgress) {
         EXPECT_EQ(savedElements(readFile(data / kEpisodeSave)), played) << start;
         EXPECT_NE(base64Decode(readFile(data / "config.txt")).find(kSettingMarker), std::string::npos) << start;
     }
-    if (hostile.after != After::Any) {
+    const FolderCheck after = checkFolder(data);
+    ASSERT_TRUE(after.read) << after.report;
+    for (const std::string& name : after.malformed)
+        EXPECT_TRUE(name == hostile.file && readFile(data / name) == hostileText)
+            << name << " is malformed, and the game wrote it: " << after.report;
+    if (hostile.after == After::Kept) {
+        EXPECT_FALSE(fs::exists(data / (std::string(hostile.file) + ".broken")));
+        EXPECT_EQ(after.setAside.count(std::string(hostile.file) + ".broken"), 0u) << after.report;
+    } else if (hostile.after != After::Any) {
         const std::string now = readFile(data / hostile.file);
         // Not EXPECT_NE: it would print tens of megabytes.
         EXPECT_TRUE(now != hostileText) << "left in place to be found at every start";
         if (hostile.after == After::SetAside) {
             EXPECT_TRUE(fs::exists(data / (std::string(hostile.file) + ".broken")));
+            EXPECT_EQ(after.setAside.count(std::string(hostile.file) + ".broken"), 1u) << after.report;
         } else {
             EXPECT_LT(now.size(), size_t{1} << 20) << "the refused text is written back";
         }
