@@ -36,4 +36,21 @@ void writeBack(benchmark::State& state) {
 }
 BENCHMARK(writeBack)->Arg(1024)->Arg(100 * 1024);
 
+// A list walked by index, as most readers of lists do: linear in its length
+// (a promotion cache of a megabyte holds some 350,000 items).
+void walkByIndex(benchmark::State& state) {
+    std::string text = "[";
+    for (int64_t i = 0; i < state.range(0); ++i) text += i ? ",{}" : "{}";
+    text += "]";
+    JsonDocument doc(text);
+    for (auto _ : state) {
+        JsonValue list = doc.root();
+        int64_t found = 0;
+        for (int i = 0; i < list.childCount(); ++i) found += list.at(i).isValid();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(walkByIndex)->RangeMultiplier(8)->Range(1 << 10, 1 << 19)->Complexity();
+
 }  // namespace

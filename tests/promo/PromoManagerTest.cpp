@@ -10,6 +10,7 @@
 #include "core/HttpTestServer.h"
 #include "core/HttpTransport.h"
 #include "core/ofxHttpUtils.h"
+#include "promo/PromoOperator.h"
 #include "promo/PromoTestWorld.h"
 #include "utils/Random15.h"
 #include "utils/Waiting.h"
@@ -265,6 +266,28 @@ TEST_F(PromoManagerServer, ADamagedCacheIsSetAsideOnceAndReplaced) {
         EXPECT_EQ(log.find(PromoManager::kCacheFile), std::string::npos) << log;
         EXPECT_EQ(readFile(aside), "kept");
     }
+}
+
+// Nesting is no damage: a cache whose promotion holds a value nested 100,000
+// deep (far past what a reader that recursed could take) is kept as it is,
+// and an operator reads the promotion, which carries the nesting along.
+TEST_F(PromoManagerServer, ACacheNestedAHundredThousandDeepIsKept) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string cached =
+        R"({"promo": [)" + fullscreenPromo(7, base(), R"(, {"type": "note", "deep": )" + deep + "}") + "]}";
+    ASSERT_LT(cached.size(), PromoManager::kMaxAnswerBytes);
+    putFile(dataFile(PromoManager::kCacheFile), cached);
+    PromoManager::setEnvironment(PromoEnvironment());
+    PromoManager& manager = PromoManager::instance();
+    manager.restart();
+
+    EXPECT_TRUE(manager.currentData() == cached);
+    EXPECT_TRUE(cacheText() == cached) << "the cache is written back unchanged";
+    EXPECT_FALSE(fs::exists(dataFile(std::string(PromoManager::kCacheFile) + ".broken")));
+    ASSERT_EQ(manager.getPromosOfType("fullscreen").size(), 1u);
+    const PromoReading reading = readPromo(*manager.getPromosOfType("fullscreen").front());
+    EXPECT_NE(reading.file("fullscreen_promo_background_image"), nullptr);
+    EXPECT_NE(reading.file("fullscreen_promo_logo_image"), nullptr);
 }
 
 TEST_F(PromoManagerServer, AnswersWaitWhileAPromotionIsOnScreen) {

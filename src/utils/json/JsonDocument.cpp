@@ -168,6 +168,7 @@ private:
             if (m_current->lastChild) m_current->lastChild->next = node;
             else m_current->firstChild = node;
             m_current->lastChild = node;
+            ++m_current->childCount;
         }
         return node;
     }

@@ -31,4 +31,10 @@ struct JsonNode {
         int32_t b;
     } value;
     JsonType type;
+    int32_t childCount;  // kept as children are appended
+    // Where the last lookup by index ended, so that a walk from the first
+    // index to the last steps once a child instead of from the start each
+    // time (lists of hundreds of thousands come from outside).
+    JsonNode* reached;
+    int32_t reachedIndex;
 };

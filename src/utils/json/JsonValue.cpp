@@ -43,19 +43,23 @@ JsonValue JsonValue::firstChild() const {
 JsonValue JsonValue::nextSibling() const { return JsonValue(m_node ? m_node->next : nullptr, _json); }
 
 JsonValue JsonValue::at(int index) const {
-    if (!m_node || m_node->type != JSON_ARRAY || index < 0) return JsonValue(nullptr, _json);
+    if (!m_node || m_node->type != JSON_ARRAY || index < 0 || index >= m_node->childCount)
+        return JsonValue(nullptr, _json);
+    // Children are only ever appended, so a child reached before still
+    // stands at its index.
     JsonNode* c = m_node->firstChild;
-    for (; c && index > 0; --index) c = c->next;
+    int reached = 0;
+    if (m_node->reached && m_node->reachedIndex <= index) {
+        c = m_node->reached;
+        reached = m_node->reachedIndex;
+    }
+    for (; reached < index; ++reached) c = c->next;
+    m_node->reached = c;
+    m_node->reachedIndex = index;
     return JsonValue(c, _json);
 }
 
-int JsonValue::childCount() const {
-    int count = 0;
-    if (m_node) {
-        for (JsonNode* c = m_node->firstChild; c; c = c->next) ++count;
-    }
-    return count;
-}
+int JsonValue::childCount() const { return m_node ? m_node->childCount : 0; }
 
 std::string JsonValue::name() const { return m_node && m_node->name ? m_node->name : ""; }
 
@@ -74,6 +78,7 @@ JsonValue JsonValue::addChild(const std::string& name, JsonType type) {
     if (m_node->lastChild) m_node->lastChild->next = node;
     else m_node->firstChild = node;
     m_node->lastChild = node;
+    ++m_node->childCount;
     return JsonValue(node, _json);
 }
 

@@ -207,6 +207,37 @@ TEST(JsonDocument, WalksChildrenInDocumentOrder) {
     EXPECT_EQ(0, pending.root().at(0).childCount());
 }
 
+// Lookups by index remember where they ended; whatever order they come in,
+// and with children appended between them, each finds what the walk from
+// the first child finds.
+TEST(JsonDocument, ListsAreReachedByIndexInAnyOrderAndAsTheyGrow) {
+    JsonDocument doc("{\"list\":[0,1,2,3,4,5,6,7]}");
+    JsonValue list = doc.child("list");
+    const auto byWalk = [&](int index) {
+        JsonValue v = list.firstChild();
+        for (int i = 0; i < index && v.isValid(); ++i) v = v.nextSibling();
+        return v.node();
+    };
+    const int orders[][10] = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 7, 8},
+        {7, 6, 5, 4, 3, 2, 1, 0, -1, 8},
+        {3, 3, 0, 7, 2, 5, 1, 6, 4, 0},
+    };
+    for (const auto& order : orders) {
+        for (int index : order) {
+            EXPECT_EQ(list.at(index).node(), index >= 0 && index < 8 ? byWalk(index) : nullptr) << index;
+        }
+    }
+    EXPECT_EQ(8, list.childCount());
+    list.at(7);
+    list.addChild("", JSON_INT).setInt(8);
+    list.addChild("", JSON_INT).setInt(9);
+    EXPECT_EQ(10, list.childCount());
+    EXPECT_EQ(9, list.at(9).asInt());
+    EXPECT_EQ(byWalk(8), list.at(8).node());
+    EXPECT_FALSE(list.at(10).isValid());
+}
+
 TEST(JsonDocument, AccessorsGiveTheirDefaultsForOtherKinds) {
     JsonDocument doc(
         "{\"i\":7,\"l\":12345678901234,\"f\":2.9,\"g\":-2.9,\"big\":3e9,\"s\":\"txt\",\"t\":true,"
