@@ -462,13 +462,16 @@ void Game::readElement(const TiXmlElement* entry)
     uint32_t ghost = 0;
     parseWholeUInt(entry->Attribute("ghost_time"), ghost);
     uint32_t count = 0;
-    bool hasCount = parseWholeUInt(entry->Attribute("count"), count);
-    if (hasCount && count > 0)
+    const bool holds = parseWholeUInt(entry->Attribute("count"), count) && count > 0;
+    if (holds)
         openElement(name, ghost, false);
     ElementInfo* element = findElement(name);
-    if (element && m_opened.count(name)) {
-        if (hasCount)
-            element->count = count;
+    // Only an entry that holds the element says how many and whether it was
+    // a start element: a second entry of the name with none held would leave
+    // it held with a count of 0, which play never makes and its save does not
+    // read back as.
+    if (element && holds && m_opened.count(name)) {
+        element->count = count;
         int32_t initial = 0;
         if (parseWholeInt(entry->Attribute("initial"), initial))
             element->initial = initial == 1 ? 1 : 0;

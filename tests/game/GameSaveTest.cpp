@@ -231,6 +231,30 @@ TEST_F(GameSaveTest, ElementEntriesAreReadFieldByField)
     EXPECT_EQ(game->findElement("Fire")->initial, 1);
 }
 
+TEST_F(GameSaveTest, ASecondEntryOfAHeldElementWithNoneHeldLeavesItAsTheFirstSaidAndSavesSo)
+{
+    // Two entries of one name are only in a damaged or hand-made save.
+    const std::string text = "<Save save_version=\"2\" episode_version=\"1\"><ElementList>"
+                             "<Element name=\"Clay\" count=\"2\" initial=\"0\" discovered=\"1\"/>"
+                             "<Element name=\"Clay\" count=\"0\" initial=\"1\" discovered=\"1\"/>"
+                             "</ElementList></Save>";
+    auto savedText = [](Game* game) {
+        TiXmlDocument document;
+        game->save(xmlAddElement(&document, "Save"));
+        return xmlPrintDocument(document);
+    };
+    Game* game = world.make("main_game_1");
+    game->loadSave(text);
+    EXPECT_TRUE(game->opened().count("Clay"));
+    EXPECT_EQ(game->findElement("Clay")->count, 2u);
+    EXPECT_EQ(game->findElement("Clay")->initial, 0);
+
+    const std::string first = savedText(game);
+    Game* fresh = world.make("main_game_1");
+    fresh->loadSave(first);
+    EXPECT_EQ(savedText(fresh), first);
+}
+
 TEST_F(GameSaveTest, DoneReactionCountsAndUnknownSourcesAreReadAsSaved)
 {
     const std::string reaction = "<Source><Element name=\"Fire\"/><Element name=\"Water\"/></Source>"
