@@ -1,6 +1,7 @@
 #include "kit/ofGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -27,6 +28,15 @@ bool s_usingRectangleTextures = true;
 BlendMode s_blendMode = BlendMode::Disabled;
 
 float clampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+// A window coordinate of the scissor box. A damaged layout's sizes can reach
+// infinity, and NaN through it, which no int holds (converting one is
+// undefined): NaN reads as 0, so a NaN size clips to nothing, and the rest
+// stays far beyond any window, where sums of two still fit an int.
+int scissorCoordinate(float v) {
+    const float limit = 16777216.0f;
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -limit, limit));
+}
 
 GraphicsBackend& gfx() { return ofGetGraphicsBackend(); }
 
@@ -131,8 +141,8 @@ float ofGetDrawAlpha() { return s_style.color.a / 255.0f * s_style.tint.a; }
 float ofGetTintAlpha() { return s_style.tint.a; }
 
 void ofPushScissor(float screenHeight, const ofRectangle& rect) {
-    gfx().setScissor(true, static_cast<int>(rect.x), static_cast<int>(screenHeight - (rect.y + rect.height)),
-                     static_cast<int>(rect.width), static_cast<int>(rect.height));
+    gfx().setScissor(true, scissorCoordinate(rect.x), scissorCoordinate(screenHeight - (rect.y + rect.height)),
+                     scissorCoordinate(rect.width), scissorCoordinate(rect.height));
     s_scissor.active = true;
     s_scissor.screenHeight = screenHeight;
     s_scissor.rect = rect;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofGraphics.h"
 
@@ -45,6 +47,26 @@ TEST_F(RecordingGraphicsBackendTest, DrawingStateArrivesInOrder) {
                      "scissor 1 10 618 200 50",
                      // ofSetStyle sends the whole style again
                      "color 1 0 0 1", "line 1", "blend alpha", "quad 0: -2,-1 2,-1 2,1 -2,1", "scissor 0"}));
+}
+
+TEST_F(RecordingGraphicsBackendTest, AScissorBoxOfNoFiniteNumberStaysWithinAnInt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        ofRectangle rect;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {ofRectangle(nan, nan, nan, nan), "scissor 1 0 0 0 0"},
+        {ofRectangle(10, 100, infinity, 50), "scissor 1 10 618 1.67772e+07 50"},
+        {ofRectangle(-infinity, 100, 200, infinity), "scissor 1 -1.67772e+07 -1.67772e+07 200 1.67772e+07"},
+        {ofRectangle(10, -infinity, 200, infinity), "scissor 1 10 0 200 1.67772e+07"},
+    };
+    for (const Case& c : cases) {
+        backend->clearCommands();
+        ofPushScissor(768, c.rect);
+        EXPECT_EQ(backend->descriptions(), Lines{c.sent});
+    }
 }
 
 TEST_F(RecordingGraphicsBackendTest, TextureBindsAreListedOnlyWhenTheyChange) {
