@@ -20,8 +20,16 @@ const char kTemporarySuffix[] = ".XXXXXX";
 
 bool readWholeFile(const std::string& path, std::string& text) {
     if (path.empty()) return false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a device in the player's folder would otherwise
+    // hold the game at that read for good. Only a plain file is read.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        logMessage(OF_ERROR, "LocalFileDevice: %s is no plain file; it is not read", path.c_str());
+        close(fd);
+        return false;
+    }
     char buffer[65536];
     bool ok = true;
     while (true) {
