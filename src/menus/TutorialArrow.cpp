@@ -24,6 +24,8 @@ void TutorialArrow::loadFromXml(const std::string& basePath, const TiXmlElement*
     }
     m_amp = xmlGetFloat(element, "amp", m_amp);
     if (const char* text = element->Attribute("text")) setText(true, text);
+    m_homes.clear();
+    for (const Widget* piece : getChildren()) m_homes.emplace_back(piece->getName(), piece->getPosition());
     m_textHomeKnown = false;
     if (const Label* label = dynamic_cast<Label*>(findChild("text", true))) {
         m_textHomeX = label->getPosition().x;
@@ -73,6 +75,71 @@ void TutorialArrow::keepTextWithin(float left, float right) {
     else if (x < home)
         align = (align & ~0xFu) | 0x3u;
     label->setAlign(align);
+}
+
+std::vector<Widget*> TutorialArrow::notePieces() const {
+    std::vector<Widget*> pieces;
+    for (Widget* piece : getChildren())
+        if (piece->getName() != "arrow") pieces.push_back(piece);
+    return pieces;
+}
+
+ofRectangle TutorialArrow::noteBounds(const std::vector<Widget*>& pieces) {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool any = false;
+    const auto add = [&](ofRectangle r) {
+        if (r.width <= 0.0f || r.height <= 0.0f) return;
+        x0 = any ? std::min(x0, r.x) : r.x;
+        y0 = any ? std::min(y0, r.y) : r.y;
+        x1 = any ? std::max(x1, r.x + r.width) : r.x + r.width;
+        y1 = any ? std::max(y1, r.y + r.height) : r.y + r.height;
+        any = true;
+    };
+    for (Widget* piece : pieces) add(piece->getFrame());
+    // The text may sit in a piece of no size of its own.
+    if (Widget* label = findChild("text", true)) {
+        ofRectangle r = label->getFrame();
+        for (Widget* w = label->getParent(); w && w != this; w = w->getParent()) {
+            r.x += w->getPosition().x;
+            r.y += w->getPosition().y;
+        }
+        add(r);
+    }
+    return any ? ofRectangle(x0, y0, x1 - x0, y1 - y0) : ofRectangle();
+}
+
+void TutorialArrow::keepNoteInside(const ofRectangle& area) {
+    const std::vector<Widget*> pieces = notePieces();
+    // The same arrow is placed again and again: each place starts from the
+    // template's.
+    for (Widget* piece : pieces) {
+        const auto home = std::find_if(m_homes.begin(), m_homes.end(),
+                                       [&](const auto& entry) { return entry.first == piece->getName(); });
+        if (home != m_homes.end()) piece->setPosition(home->second.x, home->second.y);
+    }
+    // A slide into a band may have moved and leaned the text alone.
+    if (auto* label = dynamic_cast<Label*>(findChild("text", true)); label && m_textHomeKnown) {
+        label->setPosition(m_textHomeX, label->getPosition().y);
+        label->setAlign(m_textAlign);
+    }
+    const ofRectangle note = noteBounds(pieces);
+    if (note.width <= 0.0f) return;
+    const ofPoint rest = m_anchor + offset;
+    const float swayX = m_speed.x != 0.0f ? m_amp : 0.0f;
+    const float swayY = m_speed.y != 0.0f ? m_amp : 0.0f;
+    // How far [low, high] moves to lie inside [least, most]; not at all
+    // when it is the longer.
+    const auto slide = [](float low, float high, float least, float most) {
+        if (high - low > most - least) return 0.0f;
+        if (low < least) return least - low;
+        if (high > most) return most - high;
+        return 0.0f;
+    };
+    const float dx = slide(rest.x + note.x - swayX, rest.x + note.x + note.width + swayX, area.x, area.x + area.width);
+    const float dy =
+        slide(rest.y + note.y - swayY, rest.y + note.y + note.height + swayY, area.y, area.y + area.height);
+    if (dx == 0.0f && dy == 0.0f) return;
+    for (Widget* piece : pieces) piece->setPosition(piece->getPosition().x + dx, piece->getPosition().y + dy);
 }
 
 void TutorialArrow::update(double& elapsedMs) {

@@ -6,6 +6,10 @@
 
 #include "ui/Widget.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class TutorialArrow : public Widget {
 public:
     TutorialArrow() = default;
@@ -27,6 +31,13 @@ public:
     // arrow; a band narrower than the label leaves it where its template
     // puts it.
     void keepTextWithin(float left, float right);
+    // Puts the arrow's note (its text and whatever stands with it: every
+    // piece but the "arrow" picture) back where the template has it, then
+    // slides it, as little as it can, to lie inside area (in the parent's
+    // units) however far the arrow sways; the arrow keeps pointing where it
+    // did. Along an axis where the note is longer than the area, it stays
+    // where the template puts it.
+    void keepNoteInside(const ofRectangle& area);
     void update(double& elapsedMs) override;
     // An arrow only points: touches go to what lies under it.
     bool touchDown(const ofPoint& point) override {
@@ -40,14 +51,24 @@ public:
     double clock() const { return m_clock; }
     // The text (key) last given, shown or not.
     const std::string& text() const { return m_text; }
+    // The rectangle the arrow points at, in its parent's units.
+    void setTarget(const ofRectangle& target) { m_target = target; }
+    const ofRectangle& target() const { return m_target; }
 
     // Added once to the anchor, wherever the arrow sways.
     ofPoint offset;
 
 private:
     void placeAt(const ofPoint& point);
+    // The note's pieces, and the rectangle they cover in the arrow's units
+    // (empty when there is none).
+    std::vector<Widget*> notePieces() const;
+    ofRectangle noteBounds(const std::vector<Widget*>& pieces);
 
     ofPoint m_anchor;
+    // Where the template puts each piece, by name.
+    std::vector<std::pair<std::string, ofPoint>> m_homes;
+    ofRectangle m_target;
     // The label's place and alignment in the template, before any slide.
     float m_textHomeX = 0.0f;
     uint32_t m_textAlign = 0;

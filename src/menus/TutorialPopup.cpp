@@ -4,9 +4,11 @@
 #include "ui/LayoutManager.h"
 #include "media/ScreenScaler.h"
 #include "ui/UiServices.h"
+#include "utils/AffineTransform.h"
 #include "utils/ofLog.h"
 #include "widgets/WidgetServices.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -56,6 +58,20 @@ void logPlacement(TutorialArrow* arrow) {
     const ofRectangle window = ScreenScaler::instance().toWindowRect(ofRectangle(design.x, design.y, 0, 0));
     logMessage(OF_VERBOSE, "Tutorial arrow: %s %s %.0f %.0f", arrow->getName().c_str(), arrow->text().c_str(),
                window.x, window.y);
+}
+
+// Every screen draws inside the design area, and so does every note, even
+// where its arrow points at a control beside the area's edge.
+void keepNoteInTheDesignArea(TutorialArrow* arrow) {
+    const ScreenScaler& scaler = ScreenScaler::instance();
+    Widget* parent = arrow->getParent();
+    if (!parent || scaler.designWidth == 0 || scaler.designHeight == 0) return;
+    const ofRectangle design(0.0f, 0.0f, float(scaler.designWidth), float(scaler.designHeight));
+    const ofRectangle area = transformRect(design, invertTransform(parent->getWorldTransform()));
+    // A parent scaled to nothing has no units to measure in.
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) || !std::isfinite(area.height))
+        return;
+    arrow->keepNoteInside(area);
 }
 
 } // namespace
@@ -202,7 +218,9 @@ void TutorialPopup::showArrowWithOptions(const std::string& id, const std::strin
     }
     container->addChild(arrow, 2000, true);
     arrow->enter();
+    arrow->setTarget(rect);
     arrow->setPositionPoint(centreOf(rect) + d);
+    keepNoteInTheDesignArea(arrow);
     arrow->setVisible(true);
     logPlacement(arrow);
 }
@@ -252,7 +270,9 @@ void TutorialPopup::refreshArrow(const std::string& id, const std::string& textK
     target->addChild(arrow, 2000, true);
     arrow->enter();
     // The arrow's own offset is added by its sway, once.
+    arrow->setTarget(ofRectangle(0.0f, 0.0f, r.width, r.height));
     arrow->setPositionPoint(tut + extra + ofPoint(r.width * 0.5f, r.height * 0.5f, 0) + d);
+    keepNoteInTheDesignArea(arrow);
     arrow->setVisible(true);
     logPlacement(arrow);
 }

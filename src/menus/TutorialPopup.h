@@ -55,6 +55,8 @@ public:
 
     // Beside rect (in current-screen units), inside the screen's
     // "animated_area" when it has one. target only steers (may be null).
+    // Here and in refreshArrow the arrow's note is kept inside the design
+    // area (TutorialArrow::keepNoteInside).
     virtual void showArrowWithOptions(const std::string& id, const std::string& textKey, int direction,
                                       const ofRectangle& rect, const ofPoint& extra, Widget* target);
     // Beside the target's rectangle on screen; a null target hides the arrow.

@@ -147,7 +147,9 @@ void TutorialShowSearch::showStep() {
     }
     if (step != 0) return;
     if (changes > 9) {
-        popup.showArrow("tutorial_arrow_search", "HINT_DLG_USE_SEACRH", TutorialPopup::kLeft,
+        // From above: the toolbar's other buttons stand on both sides of the
+        // search button, and a note beside it would lie over them.
+        popup.showArrow("tutorial_arrow_search", "HINT_DLG_USE_SEACRH", TutorialPopup::kDown,
                         screen->findChild("search_button_left", true), ofPoint());
         step = 1;
     }

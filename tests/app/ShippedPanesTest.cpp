@@ -16,6 +16,7 @@
 
 #include "kit/DrawnRects.h"
 #include "app/ShellCreators.h"
+#include "app/PaneGroups.h"
 #include "app/ShippedScreensWorld.h"
 #include "game/GameFlow.h"
 #include "game/GameList.h"
@@ -315,19 +316,6 @@ TEST_P(ShippedPanes, TheFirstTutorialsNotesStayInsideOnePane) {
                 world.frame(16);
             }
         };
-        // The group the notes point at, in a pane's grid.
-        const auto groupIn = [&](const char* pane) -> Widget* {
-            Widget* side = screen->findChild(pane, true);
-            Widget* found = nullptr;
-            std::function<void(Widget*)> walk = [&](Widget* widget) {
-                if (found || !widget->isVisible()) return;
-                if (dynamic_cast<GroupImage*>(widget) && dynamic_cast<GroupLandscapeWidgetGroups*>(widget->getParent()))
-                    found = widget;
-                for (Widget* child : widget->getChildren()) walk(child);
-            };
-            if (side) walk(side);
-            return found;
-        };
         size_t notes = 0;
         for (const char* pane : {"left", "right", ""}) {
             play(60);
@@ -339,12 +327,7 @@ TEST_P(ShippedPanes, TheFirstTutorialsNotesStayInsideOnePane) {
             const std::vector<std::string> across = notesAcrossAPane(*screen);
             EXPECT_TRUE(across.empty()) << joined(across);
             if (!*pane) break;
-            Widget* group = groupIn(pane);
-            ASSERT_NE(group, nullptr) << "no group in the " << pane << " pane's grid";
-            const ofRectangle at = TutorialPopup::screenRect(group);
-            const ofPoint centre(at.x + at.width / 2, at.y + at.height / 2, 0);
-            screen->touchDown(centre);
-            screen->touchUp(centre);
+            ASSERT_TRUE(tapFirstGroupIn(screen, pane)) << "no group in the " << pane << " pane's grid";
         }
         EXPECT_GE(notes, 3u) << "the tutorial showed too few notes to check";
     }

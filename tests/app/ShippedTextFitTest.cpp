@@ -20,6 +20,11 @@
 // layouts are read from the shipped data; nothing is listed here but which
 // label shows what. In all of these places the letters are drawn tall
 // enough to read in the smallest window (kLeastCapitalHeight).
+//
+// The tutorials' tips are checked where the tutorials place them on the
+// shipped screens, in each language and window size: their texts whole,
+// text and arrow inside the design area however far the arrow sways, the
+// text off what the arrow points at, and neither on another toolbar button.
 // A failure names the file, the widget, the language and the text.
 
 #include <gtest/gtest.h>
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,6 +45,16 @@
 #include "app/ApplicationEnvironment.h"
 #include "app/PKCloudSyncProgressLabel.h"
 #include "app/ShellCreators.h"
+#include "app/pkTutorial.h"
+#include "app/PaneGroups.h"
+#include "app/ShippedScreensWorld.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/GameList.h"
+#include "game/LogicEpisode.h"
+#include "game/ReactionInfo.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofImage.h"
 #include "kit/ofFontCharacterSet.h"
@@ -47,13 +63,20 @@
 #include "media/Localization.h"
 #include "media/ScalingFont.h"
 #include "media/ScalingImage.h"
+#include "media/ScreenScaler.h"
 #include "media/TextLayout.h"
 #include "menus/GalleryWidget.h"
 #include "menus/LayoutEncyclopedia.h"
 #include "menus/LayoutPinCode.h"
 #include "menus/TeaserWidgets.h"
+#include "menus/TutorialArrow.h"
+#include "menus/TutorialCreateLava.h"
+#include "menus/TurorialMng.h"
+#include "menus/TutorialPopup.h"
+#include "modes/PlanetTutorials.h"
 #include "modes/slot/SMRules.h"
 #include "modes/slot/SlotMachine.h"
+#include "screens/GroupLandscapeWidgetGroups.h"
 #include "core/GlobalConstants.h"
 #include "ui/FactoryKeysEnvironment.h"
 #include "ui/Label.h"
@@ -65,6 +88,7 @@
 #include "utils/Placeholders.h"
 #include "utils/Utf8.h"
 #include "utils/XmlHelpers.h"
+#include "utils/json/JsonDocument.h"
 #include "widgets/ElementImage.h"
 #include "widgets/GroupImage.h"
 #include "widgets/GroupImagesManager.h"
@@ -2068,3 +2092,345 @@ TEST_F(ShippedTextFit, EveryTextIsDrawnTallEnoughToReadInTheSmallestWindow) {
     EXPECT_EQ(small.report(), "") << "capitals under " << kLeastCapitalHeight << " pixels at 1024x768";
     EXPECT_GT(small.checked(), 1000u);
 }
+
+// --- The tutorials' tips as the game places them ---
+
+namespace {
+
+// Design units two edges may share without one covering the other.
+constexpr float kTipTouch = 1.0f;
+
+// A rectangle of a widget's own units in design units.
+ofRectangle designRectOf(Widget& widget, const ofRectangle& local) {
+    const AffineTransform m = widget.getWorldTransform();
+    const ofPoint a = transformPoint(ofPoint(local.x, local.y, 0.0f), m);
+    const ofPoint b = transformPoint(ofPoint(local.x + local.width, local.y + local.height, 0.0f), m);
+    return ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+ofRectangle unite(const ofRectangle& a, const ofRectangle& b) {
+    if (a.width <= 0.0f && a.height <= 0.0f) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return ofRectangle(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool covers(const ofRectangle& a, const ofRectangle& b) {
+    return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > kTipTouch &&
+           std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > kTipTouch;
+}
+
+std::string rectText(const ofRectangle& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f,%.0f to %.0f,%.0f", r.x, r.y, r.x + r.width, r.y + r.height);
+    return text;
+}
+
+// How far a rectangle reaches past each edge of the design area ("" when
+// it lies inside).
+std::string outsideDesign(const ofRectangle& r) {
+    const float width = float(ScreenScaler::instance().designWidth);
+    const float height = float(ScreenScaler::instance().designHeight);
+    std::string out;
+    const auto past = [&](float by, const char* edge) {
+        if (by > 0.5f) out += " " + std::to_string(int(std::ceil(by))) + " past the " + edge + " edge;";
+    };
+    past(-r.x, "left");
+    past(-r.y, "top");
+    past(r.x + r.width - width, "right");
+    past(r.y + r.height - height, "bottom");
+    return out;
+}
+
+// A tip as the player sees it, in design units, over its whole sway: the
+// lines of its text with their shadow, the band under them, its arrow's
+// picture, and the rectangle the arrow points at.
+struct PlacedTip {
+    std::string id;
+    std::string key;
+    Label* label = nullptr;
+    ofRectangle note;    // the text's lines and the band under them
+    ofRectangle arrow;   // the arrow's picture
+    ofRectangle target;  // what it points at
+};
+
+PlacedTip placedTip(FontManager& fonts, TutorialArrow& arrow) {
+    PlacedTip tip;
+    tip.id = arrow.getName();
+    tip.key = arrow.text();
+    // Where the arrow stands at rest against where it stands now, mid-sway.
+    Widget* parent = arrow.getParent();
+    const AffineTransform world = parent->getWorldTransform();
+    const ofPoint now = transformPoint(arrow.getPosition(), world);
+    const ofPoint rest = transformPoint(arrow.anchor() + arrow.offset, world);
+    const float swayX = arrow.speed().x != 0.0f ? arrow.amp() : 0.0f;
+    const float swayY = arrow.speed().y != 0.0f ? arrow.amp() : 0.0f;
+    const auto swept = [&](const ofRectangle& r) {
+        return ofRectangle(r.x + rest.x - now.x - swayX, r.y + rest.y - now.y - swayY, r.width + 2 * swayX,
+                           r.height + 2 * swayY);
+    };
+    tip.label = dynamic_cast<Label*>(arrow.findChild("text", true));
+    if (tip.label) {
+        const ScalingFont* font = fonts.getFont(tip.label->getFontName());
+        const float lineHeight =
+            tip.label->getLineHeight() != 0 ? float(tip.label->getLineHeight()) : font ? float(font->getLineHeight()) : 0;
+        ofRectangle ink;
+        for (const TextRun& run : tip.label->getLines()) {
+            if (run.text.empty() || !font) continue;
+            ofRectangle line(run.x, run.y, font->stringWidth(run.text, false), lineHeight);
+            if (tip.label->isShadowOn()) {
+                const ofPoint shadow = tip.label->getShadowOffset();
+                line = unite(line, ofRectangle(line.x + shadow.x, line.y + shadow.y, line.width, line.height));
+            }
+            ink = unite(ink, line);
+        }
+        if (ink.width > 0.0f) tip.note = swept(designRectOf(*tip.label, ink));
+    }
+    for (Widget* piece : arrow.getChildren()) {
+        if (!piece->isVisible() || piece == tip.label) continue;
+        const ofRectangle r = swept(designRectOf(*piece, piece->getLocalBounds()));
+        if (piece->getName() == "arrow")
+            tip.arrow = unite(tip.arrow, r);
+        else
+            tip.note = unite(tip.note, r);
+    }
+    tip.target = designRectOf(*parent, arrow.target());
+    return tip;
+}
+
+// The visible arrows of the screen with a text to show.
+void visibleArrows(Widget* widget, std::vector<TutorialArrow*>& found) {
+    if (!widget->isVisible()) return;
+    if (auto* arrow = dynamic_cast<TutorialArrow*>(widget)) {
+        if (!arrow->text().empty()) found.push_back(arrow);
+        return;
+    }
+    for (Widget* child : widget->getChildren()) visibleArrows(child, found);
+}
+
+// The buttons of the screen's toolbar, in design units, by path.
+std::vector<std::pair<std::string, ofRectangle>> toolbarButtons(Layout& screen) {
+    std::vector<std::pair<std::string, ofRectangle>> found;
+    std::function<void(Widget*)> walk = [&](Widget* widget) {
+        if (!widget->isVisible()) return;
+        if (dynamic_cast<YButton*>(widget))
+            found.emplace_back(widget->getPath(), designRectOf(*widget, widget->getLocalBounds()));
+        for (Widget* child : widget->getChildren()) walk(child);
+    };
+    if (Widget* toolbar = screen.findChild("toolbar", true)) walk(toolbar);
+    return found;
+}
+
+struct TipWindow {
+    const char* language;
+    uint32_t width, height;
+};
+
+class ShippedTextFitTips : public testing::TestWithParam<TipWindow> {
+protected:
+    ShippedTextFitTips() : world(GetParam().language, GetParam().width, GetParam().height) {
+        // The game draws its glyphs at the scale of the window.
+        FontManager& fonts = *world.app().getFontManager();
+        fonts.setFontScale(FontManager::fontScaleForViewScale(ScreenScaler::instance().viewScale));
+        fonts.setLanguage(GetParam().language, {});
+        // A new player: the process's tutorials have shown nothing yet.
+        TurorialMng::instance().resetAll();
+    }
+    ~ShippedTextFitTips() override { TurorialMng::instance().resetAll(); }
+
+    // Every tip on the current screen, checked; `stage` names the moment.
+    void look(const std::string& stage) {
+        Layout* screen = world.app().currentLayout();
+        ASSERT_NE(screen, nullptr) << stage;
+        world.app().draw();
+        FontManager& fonts = *world.app().getFontManager();
+        std::vector<TutorialArrow*> arrows;
+        visibleArrows(screen, arrows);
+        const auto buttons = toolbarButtons(*screen);
+        for (TutorialArrow* arrow : arrows) {
+            const PlacedTip tip = placedTip(fonts, *arrow);
+            seen.insert(tip.key);
+            const std::string where = std::string(GetParam().language) + " " + std::to_string(GetParam().width) +
+                                      "x" + std::to_string(GetParam().height) + ", " + stage + ": " + tip.id + " " +
+                                      tip.key;
+            ASSERT_NE(tip.label, nullptr) << where << ": no text";
+            const ScalingFont* font = fonts.getFont(tip.label->getFontName());
+            ASSERT_NE(font, nullptr) << where;
+            const ofRectangle frame = tip.label->getFrame();
+            const std::string text = tip.label->getResolvedText();
+            const Fit fit =
+                layOut(*font, text, frame.width, tip.label->getLineHeight(), !tip.label->isNoFormat());
+            EXPECT_EQ(faults(fit, frame.width, frame.height, !tip.label->isNoFormat()), "")
+                << where << ": " << shown(text) << " lays out as " << shown(fit.wrapped) << " at " << frame.width
+                << "x" << frame.height;
+            EXPECT_EQ(outsideDesign(tip.note), "") << where << ": the text at " << rectText(tip.note);
+            EXPECT_EQ(outsideDesign(tip.arrow), "") << where << ": the arrow at " << rectText(tip.arrow);
+            EXPECT_FALSE(covers(tip.note, tip.target))
+                << where << ": the text at " << rectText(tip.note) << " covers what it points at, "
+                << rectText(tip.target);
+            for (const auto& [path, button] : buttons) {
+                // The target's own pieces are pointed at.
+                if (button.x >= tip.target.x - kTipTouch && button.y >= tip.target.y - kTipTouch &&
+                    button.x + button.width <= tip.target.x + tip.target.width + kTipTouch &&
+                    button.y + button.height <= tip.target.y + tip.target.height + kTipTouch)
+                    continue;
+                EXPECT_FALSE(covers(tip.note, button) || covers(tip.arrow, button))
+                    << where << ": the text at " << rectText(tip.note) << " and the arrow at " << rectText(tip.arrow)
+                    << " cover the toolbar's " << path << " at " << rectText(button);
+            }
+        }
+    }
+
+    void play(int frames) {
+        GameFlow& flow = *world.app().getGameFlow();
+        for (int i = 0; i < frames; ++i) {
+            flow.update(16);
+            world.frame(16);
+        }
+    }
+
+    // Lets the commands that wait for a screen finish, as showing it would.
+    void finishPendingCommands() {
+        GameFlow& flow = *world.app().getGameFlow();
+        for (int shown = 0; shown < 16 && flow.getPendingCommand(); ++shown) {
+            flow.finishPendingCommand();
+            flow.update(0);
+        }
+    }
+
+    // The screen, once its entrance has played, told about as the game's
+    // switcher tells of a change it finished.
+    Layout* show(const std::string& name) {
+        Layout* screen = world.show(name, 10);
+        sendEventByName(event_widget_did_change, nullptr, EventParameter::fromText(name));
+        return screen;
+    }
+
+    // Frames until a tip with the text shows (the first game's notes go at
+    // the next event after them), at most `frames`.
+    void playUntilShown(const std::string& key, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play(1);
+            std::vector<TutorialArrow*> arrows;
+            if (Layout* screen = world.app().currentLayout()) visibleArrows(screen, arrows);
+            for (TutorialArrow* arrow : arrows)
+                if (arrow->text() == key) return;
+        }
+    }
+
+    ShippedScreensWorld world;
+    std::set<std::string> seen;
+};
+
+}  // namespace
+
+// Every tip of the tutorials, placed by the tutorials themselves on the
+// shipped screens at the moments a new player meets them: its text whole
+// in its label, the text and the arrow inside the design area however far
+// the arrow sways, the text off what the arrow points at, and neither on
+// another button of the toolbar.
+TEST_P(ShippedTextFitTips, EveryTipRestsInsideTheDesignAreaWholeAndOffTheControlsItIsBeside) {
+    GameFlow& flow = *world.app().getGameFlow();
+    flow.setCurrentGame(flow.gameList().getFirstPackageName());
+    finishPendingCommands();
+    Layout* screen = show("Groups");
+    ASSERT_NE(screen, nullptr);
+    Game* game = flow.getCurrentGame();
+    ASSERT_NE(game, nullptr);
+    LogicEpisode* episode = game->episode();
+    ASSERT_NE(episode, nullptr);
+
+    // The first game's tutorial, from its first group to the elements of
+    // its second.
+    for (const char* pane : {"left", "right", ""}) {
+        play(60);
+        look(std::string("the first game, before ") + (*pane ? std::string(pane) + " pane's group" : "the reaction"));
+        if (!*pane) break;
+        ASSERT_TRUE(tapFirstGroupIn(screen, pane)) << "no group in the " << pane << " pane's grid";
+    }
+
+    // A player stuck: ten group changes without an element picked, then
+    // three reactions that fail.
+    for (int i = 0; i < 10; ++i) sendEventByName(event_group_layout_changed, nullptr);
+    play(2);
+    look("ten group changes");
+    for (int i = 0; i < 3; ++i) {
+        JsonDocument document("{\"reaction\":\"x\"}");
+        sendEventByName(event_element_reaction_failed, nullptr, EventParameter::fromJson(document));
+    }
+    play(2);
+    look("three failed reactions");
+
+    // The planet's own note on its way back, where its first tutorial hands
+    // over (when its box closes).
+    show("Planet");
+    sendEventByName(e_show_tut_02, nullptr);
+    play(2);
+    look("the planet's own note");
+    show("Groups");
+    play(2);
+
+    // A first reaction other than the first game's own: the tutorial's note
+    // points at the new element's group, first from the planet's way back.
+    auto* lava = dynamic_cast<TutorialCreateLava*>(episode->actions.find("y_tutorial"));
+    ASSERT_NE(lava, nullptr) << "the first game has no first-game tutorial";
+    LogicReactionInfo next;
+    for (const LogicReactionInfo& record : game->getReactionTable()) {
+        bool open = record.result.names() != std::vector<std::string>{lava->finalElement};
+        for (const std::string& source : record.source.names()) open = open && game->isElementOpened(source);
+        if (open) {
+            next = record;
+            break;
+        }
+    }
+    ASSERT_FALSE(next.source.empty()) << "no reaction to make but the tutorial's own";
+    flow.performReaction(next.source, next.result);
+    flow.update(0);
+    finishPendingCommands();
+    // As the result screen marks what is new.
+    for (const std::string& name : next.result.names()) game->addNewMark(name);
+    show("Planet");
+    playUntilShown("TUTORIAL_NOTE_NEW_ELEMENT_PLANET", 240);
+    look("the planet after a new element");
+    show("Groups");
+    playUntilShown("TUTORIAL_NOTE_NEW_ELEMENT", 240);
+    look("the group of the new element");
+
+    // New missions waiting on the planet.
+    auto* missions = dynamic_cast<PlanetTutorial03*>(TurorialMng::instance().find("tut_planet_3"));
+    ASSERT_NE(missions, nullptr);
+    missions->countdown = 1.0;
+    TurorialMng::instance().tickAll(16.0);
+    play(2);
+    look("new missions");
+
+    // The edition's own tutorial, on its own name of the play screen.
+    show("GroupsKavrin");
+    auto* police = dynamic_cast<pkTutorial*>(TurorialMng::instance().find(pkTutorial::kId));
+    ASSERT_NE(police, nullptr);
+    for (int note = 1; note <= 2; ++note) {
+        police->delayMs = 1.0;
+        TurorialMng::instance().tickAll(16.0);
+        play(2);
+        look("the police points, note " + std::to_string(note));
+    }
+
+    // The first game's notes to close a group show only while a group
+    // other than its own is open before the first reaction, and a new game
+    // has that one group alone.
+    for (const char* key :
+         {"TUTORIAL_GOAL", "TUTORIAL_TAP_GROUP_TO_EXPAND_L", "TUTORIAL_TAP_GROUP_TO_EXPAND_R", "TUTORIAL_TAP_ELEMENT",
+          "TUTORIAL_DROP_TARGET", "TUTORIAL_NOTE_NEW_ELEMENT", "TUTORIAL_NOTE_NEW_ELEMENT_PLANET", "PLANET_HINT1",
+          "NEW_MISSION_AVAILABLE", "TUT_POLICE_KAVRIN_POINTS_1", "TUT_POLICE_KAVRIN_POINTS_2", "HINT_DLG_USE_SEACRH",
+          "HINT_DLG_USE_HINT"})
+        EXPECT_EQ(seen.count(key), 1u) << key << " was never shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ShippedTextFitTips,
+                         testing::Values(TipWindow{"EN", 1024, 768}, TipWindow{"EN", 1366, 768},
+                                         TipWindow{"EN", 1920, 1080}, TipWindow{"RU", 1024, 768},
+                                         TipWindow{"RU", 1366, 768}, TipWindow{"RU", 1920, 1080}),
+                         [](const testing::TestParamInfo<TipWindow>& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });

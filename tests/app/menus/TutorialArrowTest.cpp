@@ -10,6 +10,9 @@
 #include "../bench/AllocationCounter.h"
 #include "app/menus/TutorialWorld.h"
 #include "ui/Label.h"
+#include "utils/XmlHelpers.h"
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -87,6 +90,53 @@ TEST_F(TutorialArrowTest, TheTextSlidesAsLittleAsItCanIntoItsBand) {
         const uint32_t expected = c.horizontal ? (templateAlign & ~0xFu) | c.horizontal : templateAlign;
         EXPECT_EQ(label->getAlign(), expected);
     }
+}
+
+// A note of a band and a text beside the arrow's picture; the arrow rests
+// at (100, 700) and sways 6 up and down, so the note reaches from 92, 684 to
+// 348, 796 before it slides.
+TEST_F(TutorialArrowTest, TheNoteSlidesAsLittleAsItCanIntoTheAreaWhileTheArrowStays) {
+    TiXmlDocument document;
+    ASSERT_TRUE(xmlParseText(&document, R"(<TutorialArrow speed="0 1.5 0" amp="6">
+        <Image name="arrow" x="-32" y="-64" width="64" height="64"/>
+        <Widget name="band" x="-8" y="-10" width="256" height="100"/>
+        <Text name="text" width="240" height="88" align="W"/>
+      </TutorialArrow>)"));
+    arrow.loadFromXml("test.xml", document.RootElement());
+    arrow.setPositionPoint(ofPoint(100, 700, 0));
+    Widget* picture = arrow.findChild("arrow", false);
+    Widget* band = arrow.findChild("band", false);
+    auto* text = dynamic_cast<Label*>(arrow.findChild("text", false));
+    ASSERT_TRUE(picture && band && text);
+    struct Case {
+        const char* name;
+        ofRectangle area;
+        ofPoint slide;  // of the text and the band
+    };
+    // In order: each place starts from the template's, not from the last.
+    const Case cases[] = {
+        {"past the bottom", {0, 0, 1024, 768}, {0, -28, 0}},
+        {"inside", {0, 0, 1024, 900}, {0, 0, 0}},
+        {"past the left", {200, 0, 1024, 900}, {108, 0, 0}},
+        {"past the top and the right", {0, 690, 300, 200}, {-48, 6, 0}},
+        {"narrower than the note: only the other way", {0, 0, 200, 768}, {0, -28, 0}},
+        {"smaller than the note both ways", {150, 700, 100, 50}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrow.keepNoteInside(c.area);
+        EXPECT_EQ(text->getPosition(), c.slide);
+        EXPECT_EQ(band->getPosition(), ofPoint(-8, -10, 0) + c.slide);
+        EXPECT_EQ(picture->getPosition(), ofPoint(-32, -64, 0));
+        EXPECT_EQ(arrow.anchor(), ofPoint(100, 700, 0));
+    }
+    // A slide into a band leans the words; the next place starts upright.
+    const uint32_t upright = text->getAlign();
+    arrow.keepTextWithin(0, 300);
+    ASSERT_NE(text->getAlign(), upright);
+    arrow.keepNoteInside(ofRectangle(0, 0, 1024, 900));
+    EXPECT_EQ(text->getAlign(), upright);
+    EXPECT_EQ(text->getPosition(), ofPoint(0, 0, 0));
 }
 
 TEST_F(TutorialArrowTest, EnteringDrawsARandomPhase) {

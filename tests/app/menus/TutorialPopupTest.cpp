@@ -110,6 +110,49 @@ TEST_F(TutorialPopupTest, BesideARectangleTheArrowRestsAtCentrePlusDisplacementP
     }
 }
 
+// The fixture's text is 200 x 30 at the arrow, which sways 4 each way. An
+// arrow pointing up from below a target at the design area's right or
+// bottom edge keeps pointing there; its text slides in until, swaying, it
+// just reaches the edge. Placed elsewhere, the text is back beside it.
+TEST_F(TutorialPopupTest, TheNoteOfAnArrowAtTheEdgeSlidesIntoTheDesignArea) {
+    struct Case {
+        const char* name;
+        ofRectangle target;
+        ofPoint tip;   // where the arrow rests, in design units
+        ofPoint text;  // where its text rests
+    };
+    // Up: the tip 22 / 2.2 below the target's middle.
+    const Case cases[] = {
+        {"inside", {490, 289, 20, 22}, {500, 310, 0}, {500, 310, 0}},
+        {"at the right edge", {990, 289, 20, 22}, {1000, 310, 0}, {820, 310, 0}},
+        {"at the bottom edge", {490, 739, 20, 22}, {500, 760, 0}, {500, 734, 0}},
+        {"inside again", {490, 289, 20, 22}, {500, 310, 0}, {500, 310, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup.showArrowWithOptions("arrow", "K", TutorialPopup::kUp, c.target, ofPoint(), nullptr);
+        TutorialArrow* arrow = popup.findArrow("arrow");
+        Widget* text = arrow->findChild("text", true);
+        EXPECT_NEAR(arrow->anchor().x, c.tip.x, 1e-3);
+        EXPECT_NEAR(arrow->anchor().y, c.tip.y, 1e-3);
+        const ofPoint at = arrow->anchor() + text->getParent()->getPosition() + text->getPosition();
+        EXPECT_NEAR(at.x, c.text.x, 1e-3);
+        EXPECT_NEAR(at.y, c.text.y, 1e-3);
+    }
+
+    // Riding on a target in the bottom right corner: the same, in the
+    // target's units.
+    Widget& box = child("box");  // 100 x 40
+    box.setPosition(980, 740);
+    popup.refreshArrow("ride", "K", TutorialPopup::kUp, &box, ofPoint());
+    TutorialArrow* ride = popup.findArrow("ride");
+    const ofRectangle text = TutorialPopup::screenRect(ride->findChild("text", true));
+    const ofPoint sway = ride->getPosition() - ride->anchor();
+    EXPECT_NEAR(text.x - sway.x + 200 + 4, 1024, 1e-3);
+    EXPECT_NEAR(text.y - sway.y + 30 + 4, 768, 1e-3);
+    EXPECT_NEAR(ride->anchor().x, 50, 1e-3) << "the arrow itself stays on the target";
+}
+
 TEST_F(TutorialPopupTest, WhatHidesAnArrow) {
     Widget& box = child("box");
     popup.showArrow("arrow", "K", TutorialPopup::kUp, &box, ofPoint());

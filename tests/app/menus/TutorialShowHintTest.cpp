@@ -239,7 +239,13 @@ TEST_F(TutorialShowSearchTest, TenChangesWithoutASelectionShowTheArrowAndTheNext
     send(event_group_layout_changed);
     EXPECT_FALSE(tutorial.check());
     EXPECT_EQ(arrows(tutorial),
-              std::vector<std::string>{"tutorial_arrow_search HINT_DLG_USE_SEACRH tutorial/tutorial_arrow_left.xml"});
+              std::vector<std::string>{"tutorial_arrow_search HINT_DLG_USE_SEACRH tutorial/tutorial_arrow_down.xml"});
+    // Down at the button (10, 300, 50 x 50) from above, its tip just inside
+    // its top: the note stands above it, off the buttons beside it.
+    TutorialArrow* arrow = tutorial.popup.findArrow("tutorial_arrow_search");
+    EXPECT_FLOAT_EQ(arrow->anchor().x, 35.0f);
+    EXPECT_GT(arrow->anchor().y, 300.0f);
+    EXPECT_LT(arrow->anchor().y, 305.0f);
     EXPECT_EQ(tutorial.step, 1);
 
     const size_t before = writes();
