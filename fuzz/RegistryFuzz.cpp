@@ -20,16 +20,44 @@ std::string WinDevice::playerConfigFolder()
     return std::string();
 }
 
+namespace {
+
+// The registry flushes its file to the disk at every write, and one write an
+// input on a slow disk took the target past its minute before its count: a
+// folder in memory, where there is one, keeps the disk out of what is fuzzed.
+std::string makeFolder()
+{
+    std::string base = "/tmp";
+    if (access("/dev/shm", W_OK | X_OK) == 0)
+        base = "/dev/shm";
+    else if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
+        base = tmp;
+    std::string pattern = base + "/pk_registry_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+std::string g_folder;
+
+void removeFolder()
+{
+    for (const char* name : {"/registry.cfg", "/registry.cfg.broken"})
+        unlink((g_folder + name).c_str());
+    rmdir(g_folder.c_str());
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/pk_registry_fuzz_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        return std::string(made);
-    }();
-    const std::string path = folder + "/registry.cfg";
+    // A global, not a static here: the folder is removed at exit, after a
+    // static of this function would already be gone.
+    if (g_folder.empty()) {
+        g_folder = makeFolder();
+        std::atexit(removeFolder);
+    }
+    const std::string path = g_folder + "/registry.cfg";
     const std::string text(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);

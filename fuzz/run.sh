@@ -5,52 +5,67 @@
 # count.
 # Every run starts from the seeds alone (fuzz/seeds/<target>/ and the deep
 # seeds), in a corpus folder emptied first, so that two runs of the same code
-# try the same inputs and a red run can be run again. A failed target's input
-# is kept in build-fuzz/<target>.crashes/, and build-fuzz/failed.txt says how
-# to replay it and how to run the target again as this run did.
+# try the same inputs, as far as the code under test lets them (some part
+# somewhere; docs/tests.md says which), and a red run can be run again. A
+# failed target's input is kept in build-fuzz/<target>.crashes/, and
+# build-fuzz/failed.txt says how to replay it and how to run the target
+# again as this run did.
 #   FUZZ_TARGETS="XmlFuzz CsvFuzz" bash fuzz/run.sh    # only these
+# fuzz/campaign.sh runs the targets for a time instead, through this script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
-OUT="$ROOT/build-fuzz"
+# FUZZ_OUT: the folder of the build, the logs, the kept inputs and the
+# verdicts (relative to the repository), so that a campaign never meets the
+# test command's files.
+OUT="${FUZZ_OUT:-build-fuzz}"
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
 
 # The targets, one a line: the name of fuzz/<name>.cpp and its seed folder
 # fuzz/seeds/<name>/, how many inputs a run tries, the longest input it makes
 # (-max_len) and the kind of deeply nested seed it starts from besides its
 # seed folder (xml, json or none). Readers of XML and JSON take inputs of up
 # to 1 MiB, long enough to nest past any stack; the nested seeds (some
-# hundred thousand levels) start them there, and their inputs stay that long,
-# so those targets try only a few inputs a second under the sanitizers.
-# A count is at most what the target tried in its first 10 s with all 22
-# running eight at a time on a loaded 8-core machine, and in its first 25 s
-# two at a time on two of its cores, and never more than 20,000 (the figures
-# are in docs/tests.md): so that it ends well within its minute however
-# loaded the machine. The readers of the nested seeds work through their
-# long inputs first and reach only a few dozen.
+# hundred thousand levels) start them there.
+# A count is what the target tried from its seeds alone in 30 s, two at a
+# time pinned to two cores of a loaded machine, the fewer of two such runs,
+# rounded down (the figures are in docs/tests.md): so that it ends well
+# within its time limit on a loaded two-core machine, and on more cores
+# beside the test command's compiling, where it runs half as many targets at
+# once as there are cores.
 TARGETS=(
-  "CsvFuzz 15000 262144 none"
-  "XmlFuzz 35 1048576 xml"
-  "SlotFuzz 40 1048576 xml"
-  "PlanetFilesFuzz 300 1048576 xml"
-  "Utf8Fuzz 20000 262144 none"
-  "TextMarkupFuzz 1500 262144 none"
-  "AtlasDescriptionFuzz 4000 1048576 xml"
-  "SkeletonJsonFuzz 30 1048576 json"
-  "SkeletonAtlasFuzz 20000 262144 none"
-  "ParticleFileFuzz 2500 1048576 xml"
-  "LocalizationFuzz 40 1048576 xml"
-  "SettingsFuzz 250 262144 none"
-  "RegistryFuzz 500 262144 none"
-  "SaveArchiveFuzz 8000 1048576 none"
-  "GameSaveFuzz 1200 1048576 xml"
-  "LayoutFuzz 200 1048576 xml"
-  "FrameAnimationFuzz 1500 1048576 xml"
-  "CloudEntityFuzz 2500 1048576 xml"
-  "PurchasesFuzz 15000 1048576 xml"
-  "StatisticsQueueFuzz 1500 1048576 xml"
-  "PromoAnswerFuzz 100 1048576 json"
-  "PromoFilesFuzz 150 1048576 json"
+  "CsvFuzz 340000 262144 none"
+  "XmlFuzz 47000 1048576 xml"
+  "XmlDepthFuzz 890000 4096 none"
+  "SlotFuzz 10000 1048576 xml"
+  "PlanetFilesFuzz 57000 1048576 xml"
+  "Utf8Fuzz 93000 262144 none"
+  "TextMarkupFuzz 35000 262144 none"
+  "AtlasDescriptionFuzz 190000 1048576 xml"
+  "SkeletonJsonFuzz 13000 1048576 json"
+  "SkeletonAtlasFuzz 890000 262144 none"
+  "ParticleFileFuzz 220000 1048576 xml"
+  "LocalizationFuzz 41000 1048576 xml"
+  "SettingsFuzz 4900 262144 none"
+  "RegistryFuzz 120000 262144 none"
+  "SaveArchiveFuzz 180000 1048576 none"
+  "GameSaveFuzz 45000 1048576 xml"
+  "LayoutFuzz 8700 1048576 xml"
+  "FrameAnimationFuzz 29000 1048576 xml"
+  "CloudEntityFuzz 190000 1048576 xml"
+  "PurchasesFuzz 68000 1048576 xml"
+  "StatisticsQueueFuzz 320000 1048576 xml"
+  "PromoAnswerFuzz 43000 1048576 json"
+  "PromoFilesFuzz 1500 1048576 json"
 )
+
+for name in ${FUZZ_TARGETS:-}; do
+  if ! printf '%s\n' "${TARGETS[@]}" | grep -q "^$name "; then
+    echo "fuzz: no target is named $name" >&2
+    exit 2
+  fi
+done
 
 # Writes the deeply nested seed of a kind into a folder: an XML element and a
 # JSON array nested 120,000 levels deep, and an object nest half as deep.
@@ -68,17 +83,29 @@ write_deep_seed() {
 
 # A fixed seed, the seeds alone and a fixed number of runs make a run
 # repeatable, so the test command passes or fails the same way each time;
-# the time is only an upper bound, and a target that reaches it fails.
-# The deep seeds take a few seconds an input under the sanitizers, several
-# times that on a loaded two-core machine, and libFuzzer times an input on
-# the wall clock: only an input that takes half a target's minute counts as
-# a hang.
-# Set FUZZ_SEED and FUZZ_RUNS (the same count for every target) to explore
-# further by hand, FUZZ_JOBS for how many targets run at once, FUZZ_TARGETS
-# for which.
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
+# the time is only an upper bound, and a target that reaches it fails. It is
+# four times what a count takes: a virtual machine whose host is busy runs
+# at half its speed for minutes at a time, and two minutes still tell a
+# target that has become far slower.
+# The readers' nesting checks refuse the deep seeds in a fraction of a
+# second, but an input of a megabyte takes far longer than a short one on a
+# loaded machine, and libFuzzer times an input on the wall clock: only an
+# input that takes 30 s counts as a hang.
+# Set FUZZ_SEED and FUZZ_RUNS (the same count for every target; -1 for no
+# count, so that each runs for its FUZZ_SECONDS) to explore further by hand,
+# FUZZ_JOBS for how many targets run at once, FUZZ_TARGETS for which,
+# FUZZ_CMP=1 for comparison tracing (below) and FUZZ_CORPUS for a folder
+# that keeps each target's corpus (<folder>/<target>/) from run to run
+# instead of emptying it.
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-120}"
 FUZZ_SEED="${FUZZ_SEED:-1}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
+FUZZ_CMP="${FUZZ_CMP:-0}"
+FUZZ_CORPUS="${FUZZ_CORPUS:-}"
+if [ -n "$FUZZ_CORPUS" ]; then
+  mkdir -p "$FUZZ_CORPUS"
+  FUZZ_CORPUS="$(cd "$FUZZ_CORPUS" && pwd)"
+fi
 CXX="${FUZZ_CXX:-clang++}"
 COMPILER=("$CXX")
 if command -v ccache >/dev/null 2>&1; then COMPILER=(ccache "$CXX"); fi
@@ -126,7 +153,7 @@ for folder in "${SOURCE_FOLDERS[@]}"; do sources+=("$folder"/*.cpp); done
 
 # Only what changed is compiled again (fuzz/objects.mk follows the headers).
 mkdir -p "$OUT"
-rm -f "$OUT/failed.txt"
+rm -f "$OUT/failed.txt" "$OUT/stage.seconds"
 # -fsanitize=fuzzer-no-link: instrument without a second main.
 # The flags reach the compiler through make's shell, so each is quoted.
 OBJECT_FLAGS=("${FLAGS[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" "${INCLUDE_FLAGS[@]}")
@@ -151,19 +178,26 @@ run_target() {
     return
   fi
   # What an earlier run added to the corpus would change what this one tries.
-  rm -rf "$OUT/$target.corpus"
-  mkdir -p "$OUT/$target.corpus" "$OUT/$target.crashes"
+  local corpus="$OUT/$target.corpus"
+  if [ -n "$FUZZ_CORPUS" ]; then
+    corpus="$FUZZ_CORPUS/$target"
+  else
+    rm -rf "$corpus"
+  fi
+  mkdir -p "$corpus" "$OUT/$target.crashes"
   local seeds=("$ROOT/fuzz/seeds/$target")
   if [ "$deep" != none ]; then
     write_deep_seed "$deep" "$OUT/$target.deep"
     seeds+=("$OUT/$target.deep")
   fi
-  # No comparison tracing (-use_cmp=0): the values it hands the mutations
-  # differ from one process to the next, so that two runs of the same seed
-  # part after a few dozen inputs; the seeds already hold the formats' words.
-  local command=("$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -use_cmp=0
+  # No comparison tracing (-use_cmp=0) unless asked: the values it hands the
+  # mutations differ from one process to the next, so that two runs of the
+  # same seed part after a few dozen inputs; the seeds already hold the
+  # formats' words. A run for a time cannot be repeated anyway, and there it
+  # finds words the seeds lack.
+  local command=("$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -use_cmp="$FUZZ_CMP"
                  -max_total_time="$SECONDS_PER_TARGET" -timeout=30 -rss_limit_mb=2048
-                 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$OUT/$target.corpus" "${seeds[@]}")
+                 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$corpus" "${seeds[@]}")
   printf '%q ' "${command[@]}" >"$OUT/$target.command"
   local started=$SECONDS code=0 tried
   "${command[@]}" >"$log" 2>&1 || code=$?
@@ -177,7 +211,7 @@ run_target() {
     local reason
     reason="$(grep -m 1 -E '^==[0-9]+==.*ERROR|ERROR: libFuzzer|runtime error:|: error:|Killed' "$log" || tail -n 1 "$log")"
     echo "${reason:0:300}" >"$OUT/$target.verdict"
-  elif [ "${tried:-0}" -lt "$runs" ]; then
+  elif [ "$runs" != -1 ] && [ "${tried:-0}" -lt "$runs" ]; then
     # Counts are set so that every target reaches its own on a loaded
     # two-core machine with time to spare: one that did not has become
     # slower, and a run cut short by the clock tries other inputs on
@@ -202,7 +236,9 @@ done
 wait
 
 # How to run a target again as this run did.
-again="FUZZ_SEED=$FUZZ_SEED${FUZZ_RUNS:+ FUZZ_RUNS=$FUZZ_RUNS}${FUZZ_SECONDS:+ FUZZ_SECONDS=$FUZZ_SECONDS}"
+again="${FUZZ_OUT:+FUZZ_OUT=$FUZZ_OUT }FUZZ_SEED=$FUZZ_SEED${FUZZ_RUNS:+ FUZZ_RUNS=$FUZZ_RUNS}${FUZZ_SECONDS:+ FUZZ_SECONDS=$FUZZ_SECONDS}"
+if [ "$FUZZ_CMP" != 0 ]; then again+=" FUZZ_CMP=$FUZZ_CMP"; fi
+again+="${FUZZ_CORPUS:+ FUZZ_CORPUS=$FUZZ_CORPUS}"
 status=0
 for entry in "${TARGETS[@]}"; do
   read -r target runs _ <<<"$entry"
@@ -214,7 +250,9 @@ for entry in "${TARGETS[@]}"; do
     continue
   fi
   status=1
-  echo "fuzz: $target failed after $tried of ${FUZZ_RUNS:-$runs} inputs in $seconds s: $verdict; see $OUT/$target.log"
+  of=" of ${FUZZ_RUNS:-$runs}"
+  if [ "${FUZZ_RUNS:-$runs}" = -1 ]; then of=; fi
+  echo "fuzz: $target failed after $tried$of inputs in $seconds s: $verdict; see $OUT/$target.log"
   tail -n 40 "$OUT/$target.log"
   # The input it failed on (libFuzzer names each file it keeps; the slowest
   # input so far is kept too, but is no failure).
@@ -228,4 +266,7 @@ for entry in "${TARGETS[@]}"; do
   line+="; run it again: $again FUZZ_TARGETS=$target bash fuzz/run.sh"
   echo "$line" >>"$OUT/failed.txt"
 done
+# The stage's own time, building included, for the test command's summary.
+echo "$SECONDS $SECONDS_PER_TARGET" >"$OUT/stage.seconds"
+echo "fuzz: the run took $SECONDS s, up to $FUZZ_JOBS targets at once"
 exit $status

@@ -14,9 +14,10 @@
 # suite. The AddressSanitizer tree builds the libraries as shared ones, so
 # its programs do not each carry a copy of them (statically linked, that tree
 # outgrew a CI machine's disk); the ThreadSanitizer tree links statically and
-# without PIE, which halves a sanitizer program's start; the fuzz targets (one core each) run
-# beside the AddressSanitizer build, and the ThreadSanitizer tree is built and
-# the benchmarks run at low priority while the AddressSanitizer suite runs. A
+# without PIE, which halves a sanitizer program's start; the fuzz targets
+# (one core each, half as many at once as there are cores) run beside the
+# AddressSanitizer build, and the ThreadSanitizer tree is built and the
+# benchmarks run at low priority while the AddressSanitizer suite runs. A
 # machine of fewer than four cores runs these stages one after another
 # instead: beside each other they would only share the same cores and stretch
 # every test's waits.
@@ -41,10 +42,12 @@ if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
+# BUILD_PRIORITY: what the compile runs under (nothing, or a nice command).
+BUILD_PRIORITY=()
 configure_and_build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  "${BUILD_PRIORITY[@]}" cmake --build "$dir" -j "$JOBS"
 }
 
 run_ctest() {
@@ -73,11 +76,20 @@ if [ "$JOBS" -lt 4 ]; then
   BESIDE=0
 fi
 
+# Beside the AddressSanitizer compile, half as many targets run at once as
+# there are cores, and the compile runs below their priority: a target's
+# count takes about 30 s on a core of its own and fails at its time limit,
+# while the compile only ends a little later. Eight targets beside eight
+# compilers on eight cores got half a core each and reached a minute; four
+# at the compile's priority took up to 46 s.
 FUZZ_PID=
+FUZZ_AT_ONCE=0
 start_fuzz() {
+  local jobs="$1"
   if [ -x fuzz/run.sh ]; then
     mkdir -p build-fuzz
-    bash fuzz/run.sh >build-fuzz/run.log 2>&1 &
+    FUZZ_AT_ONCE=$jobs
+    FUZZ_JOBS="$jobs" bash fuzz/run.sh >build-fuzz/run.log 2>&1 &
     FUZZ_PID=$!
   fi
 }
@@ -91,16 +103,30 @@ finish_fuzz() {
     fi
   fi
   cat build-fuzz/run.log
+  # How near its clock the stage ran on this machine, for the end of the
+  # output: the counts take about a quarter of a target's time limit on a
+  # loaded two-core machine, and this line shows where one leaves less.
+  local slowest took limit
+  slowest="$(for f in build-fuzz/*.reached; do
+                if [ -f "$f" ]; then echo "$(cut -d' ' -f2 "$f") $(basename "$f" .reached)"; fi
+              done | sort -n | tail -n 1)"
+  { read -r took limit <build-fuzz/stage.seconds; } 2>/dev/null || { took="?"; limit="?"; }
+  FUZZ_SUMMARY="Fuzz targets: $took s on $JOBS cores, $FUZZ_AT_ONCE at once"
+  if [ -n "$slowest" ]; then FUZZ_SUMMARY+="; the slowest, ${slowest#* }, took ${slowest%% *} s of its $limit"; fi
+  FUZZ_SUMMARY+="."
   FUZZ_PID=
 }
+FUZZ_SUMMARY=
 if [ "$BESIDE" = 1 ]; then
-  start_fuzz
+  start_fuzz "$((JOBS / 2))"
+  BUILD_PRIORITY=(nice -n 5)
 fi
 
 # No debug information anywhere and no optimisation under AddressSanitizer:
 # compiling is what takes the time of a run on a small machine.
 SANITIZER_TREE=(-DPK_TESTS_PER_FOLDER=ON -DPK_UNITY_LIBRARIES=ON -DPK_UNITY_TESTS=ON)
 configure_and_build build-asan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0" -DPK_SANITIZE_ADDRESS=ON -DPK_SHARED_LIBRARIES=ON -DPK_BUILD_BENCH=ON -DPK_BUILD_GAME=ON "${SANITIZER_TREE[@]}"
+BUILD_PRIORITY=()
 
 # Every benchmark program runs once at its shortest, so that none rots
 # unseen (scripts/run-benchmarks.sh keeps each one's output in
@@ -165,7 +191,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 if [ "$BESIDE" = 0 ]; then
   start_benchmarks "$JOBS"
   finish_benchmarks
-  start_fuzz
+  start_fuzz "$JOBS"
   finish_fuzz
   build_tsan
 fi
@@ -185,6 +211,10 @@ if [ "$tsan_built" = 1 ]; then
 else
   echo "the ThreadSanitizer tree did not build"
   stage_failed "ThreadSanitizer: the tree did not build (build-tsan/build.log)"
+fi
+if [ -n "$FUZZ_SUMMARY" ]; then
+  echo
+  echo "$FUZZ_SUMMARY"
 fi
 if [ "$status" != 0 ]; then
   echo
