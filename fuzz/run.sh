@@ -29,34 +29,39 @@ OUT="$(cd "$OUT" && pwd)"
 # to 1 MiB, long enough to nest past any stack; the nested seeds (some
 # hundred thousand levels) start them there.
 # A count is what the target tried from its seeds alone in 30 s, two at a
-# time pinned to two cores of a loaded machine, the fewer of two such runs,
-# rounded down (the figures are in docs/tests.md): so that it ends well
-# within its time limit on a loaded two-core machine, and on more cores
-# beside the test command's compiling, where it runs half as many targets at
-# once as there are cores.
+# time pinned to two cores of a loaded machine, the fewest of six such runs
+# on two machines of the same kind, rounded down (the figures are in
+# docs/tests.md): so that it ends well within its time limit on a loaded
+# two-core machine, and on more cores beside the test command's compiling,
+# where it runs half as many targets at once as there are cores. The slower
+# of the two machines set most of them: there the readers of whole files
+# (XmlFuzz, FrameAnimationFuzz, LocalizationFuzz) tried a tenth to a
+# twentieth as many inputs in their first half minute, while they worked
+# through the megabyte of the nested seeds, and the first counts stopped at
+# the time limit beside the compile.
 TARGETS=(
-  "CsvFuzz 340000 262144 none"
-  "XmlFuzz 47000 1048576 xml"
-  "XmlDepthFuzz 890000 4096 none"
-  "SlotFuzz 10000 1048576 xml"
-  "PlanetFilesFuzz 57000 1048576 xml"
+  "CsvFuzz 240000 262144 none"
+  "XmlFuzz 2100 1048576 xml"
+  "XmlDepthFuzz 640000 4096 none"
+  "SlotFuzz 2000 1048576 xml"
+  "PlanetFilesFuzz 43000 1048576 xml"
   "Utf8Fuzz 93000 262144 none"
-  "TextMarkupFuzz 35000 262144 none"
-  "AtlasDescriptionFuzz 190000 1048576 xml"
-  "SkeletonJsonFuzz 13000 1048576 json"
-  "SkeletonAtlasFuzz 890000 262144 none"
-  "ParticleFileFuzz 220000 1048576 xml"
-  "LocalizationFuzz 41000 1048576 xml"
-  "SettingsFuzz 4900 262144 none"
-  "RegistryFuzz 120000 262144 none"
-  "SaveArchiveFuzz 180000 1048576 none"
-  "GameSaveFuzz 45000 1048576 xml"
-  "LayoutFuzz 8700 1048576 xml"
-  "FrameAnimationFuzz 29000 1048576 xml"
+  "TextMarkupFuzz 24000 262144 none"
+  "AtlasDescriptionFuzz 87000 1048576 xml"
+  "SkeletonJsonFuzz 3900 1048576 json"
+  "SkeletonAtlasFuzz 530000 262144 none"
+  "ParticleFileFuzz 53000 1048576 xml"
+  "LocalizationFuzz 2200 1048576 xml"
+  "SettingsFuzz 3400 262144 none"
+  "RegistryFuzz 68000 262144 none"
+  "SaveArchiveFuzz 100000 1048576 none"
+  "GameSaveFuzz 8400 1048576 xml"
+  "LayoutFuzz 3700 1048576 xml"
+  "FrameAnimationFuzz 1000 1048576 xml"
   "CloudEntityFuzz 190000 1048576 xml"
-  "PurchasesFuzz 68000 1048576 xml"
-  "StatisticsQueueFuzz 320000 1048576 xml"
-  "PromoAnswerFuzz 43000 1048576 json"
+  "PurchasesFuzz 35000 1048576 xml"
+  "StatisticsQueueFuzz 200000 1048576 xml"
+  "PromoAnswerFuzz 3600 1048576 json"
   "PromoFilesFuzz 1500 1048576 json"
 )
 
@@ -84,9 +89,11 @@ write_deep_seed() {
 # A fixed seed, the seeds alone and a fixed number of runs make a run
 # repeatable, so the test command passes or fails the same way each time;
 # the time is only an upper bound, and a target that reaches it fails. It is
-# four times what a count takes: a virtual machine whose host is busy runs
-# at half its speed for minutes at a time, and two minutes still tell a
-# target that has become far slower.
+# ten times the half minute a count was measured in: a virtual machine whose
+# host is busy runs at half its speed for minutes at a time, a run that
+# parts from another may keep inputs of the nested seeds' size and go five
+# times slower than it, and the test command's other stages share the
+# cores; five minutes still tell a target that has become far slower.
 # The readers' nesting checks refuse the deep seeds in a fraction of a
 # second, but an input of a megabyte takes far longer than a short one on a
 # loaded machine, and libFuzzer times an input on the wall clock: only an
@@ -97,7 +104,7 @@ write_deep_seed() {
 # FUZZ_CMP=1 for comparison tracing (below) and FUZZ_CORPUS for a folder
 # that keeps each target's corpus (<folder>/<target>/) from run to run
 # instead of emptying it.
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-120}"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-300}"
 FUZZ_SEED="${FUZZ_SEED:-1}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
 FUZZ_CMP="${FUZZ_CMP:-0}"

@@ -78,10 +78,11 @@ fi
 
 # Beside the AddressSanitizer compile, half as many targets run at once as
 # there are cores, and the compile runs below their priority: a target's
-# count takes about 30 s on a core of its own and fails at its time limit,
-# while the compile only ends a little later. Eight targets beside eight
-# compilers on eight cores got half a core each and reached a minute; four
-# at the compile's priority took up to 46 s.
+# count takes at most about 30 s on a core of its own and fails at its time
+# limit, while the compile only ends a little later. Eight targets beside
+# eight compilers on eight cores got half a core each and reached a minute;
+# four at the compile's priority took up to 46 s, and on a slower machine up
+# to two minutes with the counts of that time.
 FUZZ_PID=
 FUZZ_AT_ONCE=0
 start_fuzz() {
@@ -104,8 +105,8 @@ finish_fuzz() {
   fi
   cat build-fuzz/run.log
   # How near its clock the stage ran on this machine, for the end of the
-  # output: the counts take about a quarter of a target's time limit on a
-  # loaded two-core machine, and this line shows where one leaves less.
+  # output: the counts take at most about a tenth of a target's time limit
+  # on a loaded two-core machine, and this line shows where one leaves less.
   local slowest took limit
   slowest="$(for f in build-fuzz/*.reached; do
                 if [ -f "$f" ]; then echo "$(cut -d' ' -f2 "$f") $(basename "$f" .reached)"; fi
