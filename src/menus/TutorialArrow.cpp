@@ -1,6 +1,7 @@
 #include "menus/TutorialArrow.h"
 
 #include "ui/Label.h"
+#include "utils/Geometry.h"
 #include "utils/Random15.h"
 #include "utils/XmlHelpers.h"
 
@@ -85,17 +86,8 @@ std::vector<Widget*> TutorialArrow::notePieces() const {
 }
 
 ofRectangle TutorialArrow::noteBounds(const std::vector<Widget*>& pieces) {
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    bool any = false;
-    const auto add = [&](ofRectangle r) {
-        if (r.width <= 0.0f || r.height <= 0.0f) return;
-        x0 = any ? std::min(x0, r.x) : r.x;
-        y0 = any ? std::min(y0, r.y) : r.y;
-        x1 = any ? std::max(x1, r.x + r.width) : r.x + r.width;
-        y1 = any ? std::max(y1, r.y + r.height) : r.y + r.height;
-        any = true;
-    };
-    for (Widget* piece : pieces) add(piece->getFrame());
+    ofRectangle bounds;
+    for (Widget* piece : pieces) bounds = uniteRects(bounds, piece->getFrame());
     // The text may sit in a piece of no size of its own.
     if (Widget* label = findChild("text", true)) {
         ofRectangle r = label->getFrame();
@@ -103,9 +95,9 @@ ofRectangle TutorialArrow::noteBounds(const std::vector<Widget*>& pieces) {
             r.x += w->getPosition().x;
             r.y += w->getPosition().y;
         }
-        add(r);
+        bounds = uniteRects(bounds, r);
     }
-    return any ? ofRectangle(x0, y0, x1 - x0, y1 - y0) : ofRectangle();
+    return bounds;
 }
 
 void TutorialArrow::keepNoteInside(const ofRectangle& area) {

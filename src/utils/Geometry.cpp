@@ -68,6 +68,17 @@ float overlapArea(const ofRectangle& a, const ofRectangle& b) {
     return common.width * common.height;
 }
 
+ofRectangle uniteRects(const ofRectangle& a, const ofRectangle& b) {
+    const auto empty = [](const ofRectangle& r) { return r.width <= 0.0f || r.height <= 0.0f; };
+    if (empty(b)) return empty(a) ? ofRectangle() : a;
+    if (empty(a)) return b;
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    const float right = std::max(a.x + a.width, b.x + b.width);
+    const float bottom = std::max(a.y + a.height, b.y + b.height);
+    return ofRectangle(left, top, right - left, bottom - top);
+}
+
 uint32_t parseHexColor(const std::string& text, uint32_t defaultColor) {
     if (text.empty()) return defaultColor;
     bool ok = false;

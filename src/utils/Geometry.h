@@ -28,6 +28,9 @@ bool rectsOverlap(const ofRectangle& a, const ofRectangle& b);
 ofRectangle intersectRects(const ofRectangle& a, const ofRectangle& b);
 // The area two rectangles share; 0 when they only touch or lie apart.
 float overlapArea(const ofRectangle& a, const ofRectangle& b);
+// The smallest rectangle holding both; a rectangle without area (a width or
+// a height of 0 or less) adds nothing, so (0, 0, 0, 0) starts a union.
+ofRectangle uniteRects(const ofRectangle& a, const ofRectangle& b);
 
 // The text as a hexadecimal word ("0x" allowed); defaultColor when the text is
 // empty or not wholly hexadecimal.

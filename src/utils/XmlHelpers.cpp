@@ -214,9 +214,20 @@ std::string paddedForTinyXml(std::string text)
     return text;
 }
 
+namespace {
+
+// The bytes TinyXML is handed for a text: line ends as it reads them, and
+// the zero bytes it may read past the end.
+std::string readerText(const std::string& text)
+{
+    return paddedForTinyXml(normaliseLineEnds(text));
+}
+
+} // namespace
+
 bool xmlNestingWithin(const std::string& text, size_t maxDepth, bool utf8)
 {
-    return tinyXmlNestsWithin(paddedForTinyXml(normaliseLineEnds(text)).c_str(), utf8, maxDepth);
+    return tinyXmlNestsWithin(readerText(text).c_str(), utf8, maxDepth);
 }
 
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
@@ -229,9 +240,9 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
     // thousand levels deep (a hostile save) would exhaust the stack at
     // every launch, and a few thousand already take seconds. The check reads
     // the very bytes the reader will.
-    const std::string prepared =
-        text.size() > kXmlMaxTextBytes ? std::string() : paddedForTinyXml(normaliseLineEnds(text));
-    if (prepared.empty() || !tinyXmlNestsWithin(prepared.c_str(), utf8, kXmlMaxDepth)) {
+    const bool tooLarge = text.size() > kXmlMaxTextBytes;
+    const std::string prepared = tooLarge ? std::string() : readerText(text);
+    if (tooLarge || !tinyXmlNestsWithin(prepared.c_str(), utf8, kXmlMaxDepth)) {
         logMessage(OF_ERROR, "xml: a text of %zu bytes is larger than %zu bytes or nested deeper than %zu levels; "
                              "it is not read",
                    text.size(), kXmlMaxTextBytes, kXmlMaxDepth);

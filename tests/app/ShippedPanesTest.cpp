@@ -58,14 +58,6 @@ Span screenSpan(Widget& widget) {
     return {std::min(a, b), std::max(a, b)};
 }
 
-// Lets the commands that wait for a screen finish, as showing it would.
-void showScreens(GameFlow& flow) {
-    for (int shown = 0; shown < 16 && flow.getPendingCommand(); ++shown) {
-        flow.finishPendingCommand();
-        flow.update(0);
-    }
-}
-
 // Makes the current game's reactions until `done`: the hinted one of a
 // puzzle, else the first of the table whose sources are open.
 bool playUntil(GameFlow& flow, const std::function<bool(Game&)>& done) {
@@ -88,7 +80,7 @@ bool playUntil(GameFlow& flow, const std::function<bool(Game&)>& done) {
         if (next.source.empty()) return false;
         flow.performReaction(next.source, next.result);
         flow.update(0);
-        showScreens(flow);
+        finishPendingCommands(flow);
     }
     return false;
 }
@@ -141,7 +133,7 @@ TEST_P(ShippedPanes, TheGroupGridOfAMainGameWithManyGroupsEndsAboveTheToolbar) {
     ShippedScreensWorld world("EN", GetParam().width, GetParam().height);
     GameFlow& flow = *world.app().getGameFlow();
     flow.setCurrentGame(flow.gameList().getFirstPackageName());
-    showScreens(flow);
+    finishPendingCommands(flow);
     ASSERT_TRUE(playUntil(flow, [](Game& game) { return game.visibleGroupsOf().size() >= kManyGroups; }))
         << "the first game never shows " << kManyGroups << " groups";
     Layout* screen = world.show("Groups", 60);
@@ -164,7 +156,7 @@ TEST_P(ShippedPanes, TheLogOfAPuzzleJustWonEndsAboveTheToolbar) {
     for (const std::string& name : flow.gameList().getPackages()) {
         flow.unlockGame(name, true);
         flow.setCurrentGame(name);
-        showScreens(flow);
+        finishPendingCommands(flow);
         if (flow.getCurrentGame() && flow.getCurrentGameName() == name && flow.getCurrentGame()->gameType() == "puzzle") {
             puzzle = name;
             break;
@@ -214,7 +206,7 @@ TEST_P(ShippedPanes, TheLogsMarkOfMoreBelowCoversNothingItsRowsShow) {
     ShippedScreensWorld world("EN", GetParam().width, GetParam().height);
     GameFlow& flow = *world.app().getGameFlow();
     flow.setCurrentGame(flow.gameList().getFirstPackageName());
-    showScreens(flow);
+    finishPendingCommands(flow);
     ASSERT_TRUE(playUntil(flow, [](Game& game) { return game.history().size() >= 16; }))
         << "the first game never makes 16 reactions";
     Layout* screen = world.show("Groups", 60);
@@ -307,7 +299,7 @@ TEST_P(ShippedPanes, TheFirstTutorialsNotesStayInsideOnePane) {
         ShippedScreensWorld world(language, GetParam().width, GetParam().height);
         GameFlow& flow = *world.app().getGameFlow();
         flow.setCurrentGame(flow.gameList().getFirstPackageName());
-        showScreens(flow);
+        finishPendingCommands(flow);
         Layout* screen = world.show("Groups", 10);
         ASSERT_NE(screen, nullptr);
         const auto play = [&](int frames) {

@@ -19,6 +19,7 @@
 
 #include "app/ApplicationEnvironment.h"
 #include "core/BackgroundWriter.h"
+#include "game/GameFlow.h"
 #include "kit/ScopedRecordingBackend.h"
 #include "kit/ofFontCharacterSet.h"
 #include "media/FontManager.h"
@@ -26,6 +27,14 @@
 #include "media/ScreenScaler.h"
 #include "ui/Layout.h"
 #include "utils/Utf8.h"
+
+// Lets the commands that wait for a screen finish, as showing it would.
+inline void finishPendingCommands(GameFlow& flow) {
+    for (int shown = 0; shown < 16 && flow.getPendingCommand(); ++shown) {
+        flow.finishPendingCommand();
+        flow.update(0);
+    }
+}
 
 class ShippedScreensWorld {
 public:

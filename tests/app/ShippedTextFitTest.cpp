@@ -84,6 +84,7 @@
 #include "ui/YButton.h"
 #include "ui/YImageScale9.h"
 #include "utils/AffineTransform.h"
+#include "utils/Geometry.h"
 #include "utils/CSVParser.h"
 #include "utils/Placeholders.h"
 #include "utils/Utf8.h"
@@ -2102,17 +2103,7 @@ constexpr float kTipTouch = 1.0f;
 
 // A rectangle of a widget's own units in design units.
 ofRectangle designRectOf(Widget& widget, const ofRectangle& local) {
-    const AffineTransform m = widget.getWorldTransform();
-    const ofPoint a = transformPoint(ofPoint(local.x, local.y, 0.0f), m);
-    const ofPoint b = transformPoint(ofPoint(local.x + local.width, local.y + local.height, 0.0f), m);
-    return ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-ofRectangle unite(const ofRectangle& a, const ofRectangle& b) {
-    if (a.width <= 0.0f && a.height <= 0.0f) return b;
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return ofRectangle(x0, y0, x1 - x0, y1 - y0);
+    return transformRect(local, widget.getWorldTransform());
 }
 
 bool covers(const ofRectangle& a, const ofRectangle& b) {
@@ -2180,9 +2171,9 @@ PlacedTip placedTip(FontManager& fonts, TutorialArrow& arrow) {
             ofRectangle line(run.x, run.y, font->stringWidth(run.text, false), lineHeight);
             if (tip.label->isShadowOn()) {
                 const ofPoint shadow = tip.label->getShadowOffset();
-                line = unite(line, ofRectangle(line.x + shadow.x, line.y + shadow.y, line.width, line.height));
+                line = uniteRects(line, ofRectangle(line.x + shadow.x, line.y + shadow.y, line.width, line.height));
             }
-            ink = unite(ink, line);
+            ink = uniteRects(ink, line);
         }
         if (ink.width > 0.0f) tip.note = swept(designRectOf(*tip.label, ink));
     }
@@ -2190,9 +2181,9 @@ PlacedTip placedTip(FontManager& fonts, TutorialArrow& arrow) {
         if (!piece->isVisible() || piece == tip.label) continue;
         const ofRectangle r = swept(designRectOf(*piece, piece->getLocalBounds()));
         if (piece->getName() == "arrow")
-            tip.arrow = unite(tip.arrow, r);
+            tip.arrow = uniteRects(tip.arrow, r);
         else
-            tip.note = unite(tip.note, r);
+            tip.note = uniteRects(tip.note, r);
     }
     tip.target = designRectOf(*parent, arrow.target());
     return tip;
@@ -2289,15 +2280,6 @@ protected:
         }
     }
 
-    // Lets the commands that wait for a screen finish, as showing it would.
-    void finishPendingCommands() {
-        GameFlow& flow = *world.app().getGameFlow();
-        for (int shown = 0; shown < 16 && flow.getPendingCommand(); ++shown) {
-            flow.finishPendingCommand();
-            flow.update(0);
-        }
-    }
-
     // The screen, once its entrance has played, told about as the game's
     // switcher tells of a change it finished.
     Layout* show(const std::string& name) {
@@ -2332,7 +2314,7 @@ protected:
 TEST_P(ShippedTextFitTips, EveryTipRestsInsideTheDesignAreaWholeAndOffTheControlsItIsBeside) {
     GameFlow& flow = *world.app().getGameFlow();
     flow.setCurrentGame(flow.gameList().getFirstPackageName());
-    finishPendingCommands();
+    finishPendingCommands(flow);
     Layout* screen = show("Groups");
     ASSERT_NE(screen, nullptr);
     Game* game = flow.getCurrentGame();
@@ -2386,7 +2368,7 @@ TEST_P(ShippedTextFitTips, EveryTipRestsInsideTheDesignAreaWholeAndOffTheControl
     ASSERT_FALSE(next.source.empty()) << "no reaction to make but the tutorial's own";
     flow.performReaction(next.source, next.result);
     flow.update(0);
-    finishPendingCommands();
+    finishPendingCommands(flow);
     // As the result screen marks what is new.
     for (const std::string& name : next.result.names()) game->addNewMark(name);
     show("Planet");

@@ -69,6 +69,23 @@ TEST(Geometry, RectanglesOverlapAndIntersectOnlyStrictly) {
         EXPECT_EQ(intersectRects(c.b, c.a), c.intersection);
         EXPECT_EQ(overlapArea(c.a, c.b), c.intersection.width * c.intersection.height);
     }
+    struct Union {
+        ofRectangle a;
+        ofRectangle b;
+        ofRectangle both;
+    };
+    const Union unions[] = {
+        {{0, 0, 10, 10}, {20, 5, 5, 10}, {0, 0, 25, 15}},
+        {{0, 0, 10, 10}, {2, 2, 1, 1}, {0, 0, 10, 10}},
+        {{-5, 4, 30, 2}, {0, 0, 10, 10}, {-5, 0, 30, 10}},
+        {{0, 0, 0, 0}, {3, 4, 5, 6}, {3, 4, 5, 6}},      // nothing starts a union
+        {{3, 4, 5, 6}, {100, 100, 0, 20}, {3, 4, 5, 6}},  // a line adds nothing
+        {{7, 7, 0, 0}, {9, 9, -1, 2}, {0, 0, 0, 0}},
+    };
+    for (const Union& u : unions) {
+        EXPECT_EQ(uniteRects(u.a, u.b), u.both);
+        EXPECT_EQ(uniteRects(u.b, u.a), u.both);
+    }
     ofRectangle r(0, 0, 10, 10);
     EXPECT_TRUE(r.inside(5, 5));
     EXPECT_FALSE(r.inside(0, 5));

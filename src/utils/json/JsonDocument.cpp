@@ -163,13 +163,7 @@ private:
         node->type = type;
         node->name = m_pendingName;
         m_pendingName = nullptr;
-        if (m_current) {
-            node->parent = m_current;
-            if (m_current->lastChild) m_current->lastChild->next = node;
-            else m_current->firstChild = node;
-            m_current->lastChild = node;
-            ++m_current->childCount;
-        }
+        if (m_current) appendChild(m_current, node);
         return node;
     }
 

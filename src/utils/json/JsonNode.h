@@ -38,3 +38,13 @@ struct JsonNode {
     JsonNode* reached;
     int32_t reachedIndex;
 };
+
+// Links child as parent's last child, keeping the list's end and its count:
+// the only way children are added, so both stay true.
+inline void appendChild(JsonNode* parent, JsonNode* child) {
+    child->parent = parent;
+    if (parent->lastChild) parent->lastChild->next = child;
+    else parent->firstChild = child;
+    parent->lastChild = child;
+    ++parent->childCount;
+}

@@ -74,11 +74,7 @@ JsonValue JsonValue::addChild(const std::string& name, JsonType type) {
     std::memset(node, 0, sizeof(JsonNode));
     node->type = type;
     node->name = name.empty() ? nullptr : allocator.copyString(name.data(), name.size());
-    node->parent = m_node;
-    if (m_node->lastChild) m_node->lastChild->next = node;
-    else m_node->firstChild = node;
-    m_node->lastChild = node;
-    ++m_node->childCount;
+    appendChild(m_node, node);
     return JsonValue(node, _json);
 }
 
