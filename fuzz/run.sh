@@ -42,7 +42,7 @@ OUT="$(cd "$OUT" && pwd)"
 TARGETS=(
   "CsvFuzz 240000 262144 none"
   "XmlFuzz 2100 1048576 xml"
-  "XmlDepthFuzz 640000 4096 none"
+  "XmlBoundsFuzz 640000 4096 none"
   "SlotFuzz 2000 1048576 xml"
   "PlanetFilesFuzz 43000 1048576 xml"
   "Utf8Fuzz 93000 262144 none"

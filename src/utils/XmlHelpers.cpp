@@ -1,5 +1,4 @@
 #include "utils/XmlHelpers.h"
-#include "utils/XmlNesting.h"
 #include "utils/NumberScan.h"
 
 #include <tinyxml.h>
@@ -25,6 +24,10 @@ const char* findText(const TiXmlElement* element)
 {
     return element ? element->GetText() : nullptr;
 }
+
+// The zero bytes paddedForTinyXml appends: more than a UTF-8 sequence's
+// longest step over the end.
+constexpr size_t kPadding = 8;
 
 // TinyXML turns line ends into line feeds only when it reads a file itself.
 std::string normaliseLineEnds(const std::string& text)
@@ -210,7 +213,7 @@ std::string paddedForTinyXml(std::string text)
     // TinyXML steps over a whole UTF-8 sequence by its lead byte, so a lead
     // byte in the last bytes of the text makes it read past the terminator.
     // A few more zero bytes keep every such step inside the buffer.
-    text.append(8, '\0');
+    text.append(kPadding, '\0');
     return text;
 }
 
@@ -225,10 +228,34 @@ std::string readerText(const std::string& text)
 
 } // namespace
 
-bool xmlNestingWithin(const std::string& text, size_t maxDepth, bool utf8)
+TinyXmlReading xmlReading(const std::string& text, const TinyXmlBounds& bounds, bool utf8)
 {
-    return tinyXmlNestsWithin(readerText(text).c_str(), utf8, maxDepth);
+    const std::string prepared = readerText(text);
+    return tinyXmlReading(prepared.c_str(), prepared.size() - kPadding, utf8, bounds);
 }
+
+namespace {
+
+// Why a text is not handed to the reader, for the log.
+std::string refusal(const TinyXmlReading& reading)
+{
+    const std::string at = " (at byte " + std::to_string(reading.offset) + ")";
+    switch (reading.verdict) {
+    case TinyXmlReading::TooDeep:
+        return "nests elements deeper than " + std::to_string(kXmlMaxDepth) + " levels" + at;
+    case TinyXmlReading::TooManyAttributes:
+        return "gives an element more than " + std::to_string(kXmlMaxAttributes) + " attributes" + at;
+    case TinyXmlReading::PastTheEnd:
+        return "holds a zero byte inside a character, past which the reader would read on" + at;
+    case TinyXmlReading::Unfollowed:
+        return "cannot be followed as the reader would read it" + at;
+    case TinyXmlReading::Within:
+        break;
+    }
+    return std::string();
+}
+
+} // namespace
 
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
 {
@@ -236,16 +263,24 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
         return false;
     document->Clear();
     document->ClearError();
-    // TinyXML's reader recurses once per level: a file nested some ten
-    // thousand levels deep (a hostile save) would exhaust the stack at
-    // every launch, and a few thousand already take seconds. The check reads
-    // the very bytes the reader will.
-    const bool tooLarge = text.size() > kXmlMaxTextBytes;
-    const std::string prepared = tooLarge ? std::string() : readerText(text);
-    if (tooLarge || !tinyXmlNestsWithin(prepared.c_str(), utf8, kXmlMaxDepth)) {
-        logMessage(OF_ERROR, "xml: a text of %zu bytes is larger than %zu bytes or nested deeper than %zu levels; "
-                             "it is not read",
-                   text.size(), kXmlMaxTextBytes, kXmlMaxDepth);
+    // TinyXML's reader recurses once per level, compares each attribute
+    // with every earlier one of its element, and counts lines from the start
+    // again at every node once it has stepped over a zero byte: a hostile
+    // file (a save nested ten thousand levels, one element of 200,000
+    // attributes) would exhaust the stack or hold every launch for minutes.
+    // The check reads the very bytes the reader will, in time in proportion
+    // to them.
+    std::string why;
+    std::string prepared;
+    if (text.size() > kXmlMaxTextBytes) {
+        why = "is larger than " + std::to_string(kXmlMaxTextBytes) + " bytes";
+    } else {
+        prepared = readerText(text);
+        why = refusal(tinyXmlReading(prepared.c_str(), prepared.size() - kPadding, utf8,
+                                     {kXmlMaxDepth, kXmlMaxAttributes}));
+    }
+    if (!why.empty()) {
+        logMessage(OF_ERROR, "xml: a text of %zu bytes %s; it is not read", text.size(), why.c_str());
         document->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "utils/XmlReaderBounds.h"
 #include "utils/ofTypes.h"
 
 class TiXmlDocument;
@@ -62,17 +63,21 @@ std::string xmlPrintDocument(const TiXmlDocument& document);
 // levels below the root's level, so that a file can be put together from
 // nodes printed apart.
 void xmlAppendPrinted(std::string& out, const TiXmlNode& node, int depth);
-// Texts larger than kXmlMaxTextBytes or nested deeper than kXmlMaxDepth
-// elements are refused before the XML reader sees them (one log line, and
-// the document holds an error), like any text that does not parse.
+// Texts larger than kXmlMaxTextBytes, or that TinyXML would read beyond the
+// program's bounds (elements nested deeper than kXmlMaxDepth, an element of
+// more than kXmlMaxAttributes attributes, reading past a zero byte inside
+// the text: see utils/XmlReaderBounds.h), are refused before the XML reader
+// sees them (one log line, and the document holds an error), like any text
+// that does not parse. The bounds lie far beyond any file the program
+// writes or ships; within them, reading takes time in proportion to the text.
 inline constexpr size_t kXmlMaxDepth = 256;
+inline constexpr size_t kXmlMaxAttributes = 256;
 inline constexpr size_t kXmlMaxTextBytes = size_t{32} << 20;
 // Every XML text the program reads goes through here (or xmlLoadFile).
 // utf8 reads the text as UTF-8 whatever it declares.
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8 = false);
-// True when TinyXML, reading the text as xmlParseText hands it over, starts
-// no element more than maxDepth levels deep (a root element is level 1); see
-// tinyXmlNestsWithin (utils/XmlNesting.h).
-bool xmlNestingWithin(const std::string& text, size_t maxDepth, bool utf8 = false);
+// What TinyXML would read of the text as xmlParseText hands it over, within
+// the given bounds (tinyXmlReading, utils/XmlReaderBounds.h).
+TinyXmlReading xmlReading(const std::string& text, const TinyXmlBounds& bounds, bool utf8 = false);
 bool xmlLoadFile(TiXmlDocument* document, const std::string& path);
 bool xmlLoadOptionalFile(TiXmlDocument* document, const std::string& path);

@@ -56,6 +56,16 @@ def promo_list(inside=b"[]"):
 
 
 DEEP_PROMO = promo_list(b"[" * 100000 + b"]" * 100000)
+
+
+def attributes_xml(count, root=b"Purchases"):
+    return b"<" + root + b"".join(b' a%d="1"' % i for i in range(count)) + b"/>"
+
+
+# A UTF-8 lead byte whose sequence holds a zero byte, and nodes after it
+# that the game's reader would read on to.
+ZERO_AFTER_LEAD = (b'<?xml version="1.0"?><Queue>' + b"x" * 1000 + b"\xef\x00\x00" + b"<a/>" * 1000
+                   + b"</Queue>")
 BILLION_LAUGHS = (b'<!DOCTYPE a [<!ENTITY l0 "ha">' + b"".join(
     b'<!ENTITY l%d "%s">' % (i, b"&l%d;" % (i - 1) * 10) for i in range(1, 12)) + b"]><a>&l11;</a>")
 
@@ -115,6 +125,14 @@ CASES = [
       "objects.json": b'{"k": ' * 300000 + b"0" + b"}" * 300000},
      {"deep.json": SOUND, "objects.json": SOUND}),
     ("JSON deep and never closed", {"open.json": b"[" * 1000000}, {"open.json": "ends before every"}),
+    ("XML elements of 256 and 257 attributes, and one of 200,000",
+     {"purchases.xml": attributes_xml(256), "auto_offers.xml": attributes_xml(257, b"AutoOffers"),
+      "auto_action.xml": b64(attributes_xml(200000, b"Actions"))},
+     {"purchases.xml": SOUND, "auto_offers.xml": "more than 256 attributes",
+      "auto_action.xml": "more than 256 attributes"}),
+    ("a zero byte inside a UTF-8 sequence, plain and Base64",
+     {"main_game_1_save.xml": ZERO_AFTER_LEAD, "statistics.xml": b64(ZERO_AFTER_LEAD)},
+     {"main_game_1_save.xml": "does not parse", "statistics.xml": "does not parse"}),
     ("XML entities that would expand a billion times", {"achievements_save.xml": b64(BILLION_LAUGHS)},
      {"achievements_save.xml": "declares entities"}),
 
@@ -424,6 +442,7 @@ class TheGamesLimits(unittest.TestCase):
     def test_limits_are_the_games(self):
         for source, name, value in [
             ("utils/XmlHelpers.h", "kXmlMaxDepth", checker.XML_MAX_DEPTH),
+            ("utils/XmlHelpers.h", "kXmlMaxAttributes", checker.XML_MAX_ATTRIBUTES),
             ("utils/XmlHelpers.h", "kXmlMaxTextBytes", checker.XML_MAX_TEXT_BYTES),
             ("game/Game.h", "kMaxSaveBytes", checker.EPISODE_SAVE_MAX_BYTES),
             ("promo/PromoManager.h", "kMaxAnswerBytes", checker.PROMO_ANSWER_MAX_BYTES),

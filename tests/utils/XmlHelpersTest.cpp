@@ -175,12 +175,12 @@ TEST(XmlHelpers, NestingIsMeasuredOutsideCommentsSectionsAndQuotes)
         {"<?xml version='1.0'?><!DOCTYPE a><a><?pi <b>?><b/></a>", 2},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(xmlNestingWithin(c.text, c.depth)) << c.text;
-        EXPECT_FALSE(xmlNestingWithin(c.text, c.depth - 1)) << c.text;
+        EXPECT_EQ(xmlReading(c.text, {c.depth, kXmlMaxAttributes}).verdict, TinyXmlReading::Within) << c.text;
+        EXPECT_EQ(xmlReading(c.text, {c.depth - 1, kXmlMaxAttributes}).verdict, TinyXmlReading::TooDeep) << c.text;
     }
 }
 
-TEST(XmlHelpers, TextsTooDeepOrTooLargeAreRefusedBeforeTheReaderSeesThem)
+TEST(XmlHelpers, TextsBeyondTheReadersBoundsAreRefusedBeforeItSeesThem)
 {
     auto nested = [](size_t levels) {
         std::string text;
@@ -190,17 +190,47 @@ TEST(XmlHelpers, TextsTooDeepOrTooLargeAreRefusedBeforeTheReaderSeesThem)
             text += "</e>";
         return text;
     };
+    auto attributes = [](size_t count) {
+        std::string text = "<e";
+        for (size_t i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text + "/>";
+    };
+    // A run of text, a UTF-8 lead byte whose sequence holds the text's end,
+    // and nodes after it: the reader steps over the zero and reads on.
+    auto pastTheEnd = [](size_t run, size_t nodes) {
+        std::string text = "<?xml version=\"1.0\"?><r>" + std::string(run, 'x') + std::string("\xEF\0\0", 3);
+        for (size_t i = 0; i < nodes; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
     TiXmlDocument document;
-    EXPECT_TRUE(xmlParseText(&document, nested(kXmlMaxDepth)));
-    // 50,000 levels crash TinyXML's recursive reader.
-    for (const std::string& text : {nested(kXmlMaxDepth + 1), nested(50000),
-                                    "<a>" + std::string(kXmlMaxTextBytes, 'x') + "</a>"}) {
+    for (const std::string& text : {nested(kXmlMaxDepth), attributes(kXmlMaxAttributes)}) {
+        EXPECT_TRUE(xmlParseText(&document, text)) << text.substr(0, 40);
+        EXPECT_NE(document.RootElement(), nullptr);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        const char* why;
+    } refused[] = {
+        {"a level too deep", nested(kXmlMaxDepth + 1), "deeper than 256 levels"},
+        // 50,000 levels crash TinyXML's recursive reader.
+        {"50,000 levels", nested(50000), "deeper than 256 levels (at byte 768)"},
+        {"too large", "<a>" + std::string(kXmlMaxTextBytes, 'x') + "</a>", "larger than 33554432 bytes"},
+        {"an attribute too many", attributes(kXmlMaxAttributes + 1), "more than 256 attributes (at byte 2197)"},
+        // TinyXML takes minutes over these two.
+        {"200,000 attributes", attributes(200000), "more than 256 attributes"},
+        {"nodes past a zero byte", pastTheEnd(500000, 100000), "zero byte inside a character"},
+    };
+    for (const auto& c : refused) {
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(xmlParseText(&document, text));
+        EXPECT_FALSE(xmlParseText(&document, c.text)) << c.what;
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("is not read"), std::string::npos) << log;
-        EXPECT_EQ(document.FirstChild(), nullptr);
-        EXPECT_TRUE(document.Error());
+        EXPECT_NE(log.find("is not read"), std::string::npos) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.why), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(document.FirstChild(), nullptr) << c.what;
+        EXPECT_TRUE(document.Error()) << c.what;
     }
 }
 

@@ -14,8 +14,8 @@ What is read: every "*.xml" and "*.json" file and "config.txt", and their
 last good copies ("<name>.last"), as the game reads them: Base64 on disk for
 the names the desktop store's device keeps so; an empty file where the game
 takes that for its default (the banner cache, the promotion cache and
-playlist, the statistics queue); nested, larger or shaped past what the
-game's reader of the file takes. XML is read by Python's expat, JSON by a
+playlist, the statistics queue); nested, larger, with more attributes to
+an element or shaped past what the game's reader of the file takes. XML is read by Python's expat, JSON by a
 scanner that keeps its own stack, so that no depth reaches Python's
 recursion. Where the game's readers are laxer than the standards (TinyXML
 takes a few forms that are not XML, the JSON reader a few that are not
@@ -48,8 +48,10 @@ import sys
 import xml.parsers.expat
 
 # The game's limits and lists, as the game sets them.
-# kXmlMaxDepth and kXmlMaxTextBytes, src/utils/XmlHelpers.h: every XML text.
+# kXmlMaxDepth, kXmlMaxAttributes and kXmlMaxTextBytes, src/utils/XmlHelpers.h:
+# every XML text.
 XML_MAX_DEPTH = 256
+XML_MAX_ATTRIBUTES = 256
 XML_MAX_TEXT_BYTES = 32 << 20
 # Game::kMaxSaveBytes, src/game/Game.h: an episode's save.
 EPISODE_SAVE_MAX_BYTES = 4 << 20
@@ -196,7 +198,9 @@ XML_DECLARATION = re.compile(rb"(?:\xef\xbb\xbf)?<\?xml[^>]*\?>")
 
 def read_xml(text, on_element=None, fragment=False):
     """Raises Refused unless the text is an XML document the game's reader
-    takes: not empty, no element deeper than its limit, well-formed. A
+    takes: not empty, no element deeper or with more attributes than its
+    limits, well-formed (a zero byte never is, so neither is the text past
+    which the game's reader would read on after one). A
     fragment (the banner cache) may hold any number of elements side by
     side. on_element(depth, name, attributes) sees each element; it may
     raise Refused, which counts once the whole text has parsed."""
@@ -211,6 +215,8 @@ def read_xml(text, on_element=None, fragment=False):
         level = depth[0] - fragment
         if level > XML_MAX_DEPTH:
             raise Refused("is nested deeper than %d elements" % XML_MAX_DEPTH)
+        if len(attributes) > XML_MAX_ATTRIBUTES:
+            raise Refused("gives an element more than %d attributes" % XML_MAX_ATTRIBUTES)
         if on_element and not found:
             try:
                 on_element(level, name, attributes)

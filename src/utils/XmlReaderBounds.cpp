@@ -1,8 +1,11 @@
-#include "utils/XmlNesting.h"
+#include "utils/XmlReaderBounds.h"
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -19,18 +22,59 @@ struct Reader : TiXmlBase {
     using TiXmlBase::StringEqual;
 };
 
+// The names of one start tag's attributes, as views into the text. A name is
+// looked for among the first few one by one, and past them in a set, so that
+// a tag of many attributes costs the check no more than its length.
+class AttributeNames {
+public:
+    void clear()
+    {
+        m_first.clear();
+        if (!m_rest.empty())
+            m_rest.clear();
+    }
+
+    // False when the name is there already.
+    bool add(std::string_view name)
+    {
+        if (m_first.size() < kFirst) {
+            for (std::string_view earlier : m_first) {
+                if (earlier == name)
+                    return false;
+            }
+            m_first.push_back(name);
+            return true;
+        }
+        if (m_rest.empty())
+            m_rest.insert(m_first.begin(), m_first.end());
+        return m_rest.insert(name).second;
+    }
+
+    size_t size() const { return m_rest.empty() ? m_first.size() : m_rest.size(); }
+
+private:
+    static constexpr size_t kFirst = 16;
+    std::vector<std::string_view> m_first;
+    std::unordered_set<std::string_view> m_rest;
+};
+
 // One reading of a text. Each step below mirrors the node reader it is named
 // after and answers what that reader answers: where it goes on, or null where
 // it stops. A reader that stops ends the whole parse, so does the check.
-class NestingScan {
+class ReadingScan {
 public:
-    NestingScan(TiXmlEncoding encoding, size_t maxDepth) : m_encoding(encoding), m_maxDepth(maxDepth) {}
+    ReadingScan(const char* text, size_t length, TiXmlEncoding encoding, const TinyXmlBounds& bounds)
+        : m_text(text), m_end(text + std::strlen(text)), m_endsInside(m_end < text + length), m_encoding(encoding),
+          m_bounds(bounds)
+    {
+    }
 
     // TiXmlDocument::Parse.
-    bool documentWithin(const char* p)
+    TinyXmlReading document()
     {
-        if (!p || !*p)
-            return true;
+        const char* p = m_text;
+        if (!*p)
+            return {TinyXmlReading::Within, 0};
         if (m_encoding == TIXML_ENCODING_UNKNOWN) {
             const auto* u = reinterpret_cast<const unsigned char*>(p);
             if (u[0] == 0xEFu && u[1] == 0xBBu && u[2] == 0xBFu)
@@ -42,15 +86,15 @@ public:
             if (node == Node::None)
                 break;
             p = node == Node::Element ? element(p) : leaf(node, p);
-            if (m_refused)
-                return false;
+            if (m_verdict != TinyXmlReading::Within)
+                return {m_verdict, m_offset};
             // The first declaration of a text read without an encoding says
             // how the rest is read.
             if (m_encoding == TIXML_ENCODING_UNKNOWN && node == Node::Declaration)
                 m_encoding = declaredEncoding(m_declared.c_str());
             p = Reader::SkipWhiteSpace(p, m_encoding);
         }
-        return true;
+        return {TinyXmlReading::Within, 0};
     }
 
 private:
@@ -93,8 +137,8 @@ private:
             // p is at the "<" of an element m_open levels down. The reader
             // links an element below its parent before it reads it, so one
             // that fails at once counts too.
-            if (m_open >= m_maxDepth)
-                return refuse();
+            if (m_open >= m_bounds.maxDepth)
+                return refuse(TinyXmlReading::TooDeep, p);
             const size_t outside = m_open;
             p = startTag(p);
             if (!p)
@@ -152,11 +196,11 @@ private:
             return nullptr;
         p = Reader::SkipWhiteSpace(p + 1, m_encoding);
         if (!p)
-            return refuse();
+            return refuse(TinyXmlReading::Unfollowed, p);
         p = Reader::ReadName(p, &m_name, m_encoding);
         if (!p || !*p)
             return nullptr;
-        m_attributeCount = 0;
+        m_attributes.clear();
         while (p && *p) {
             p = Reader::SkipWhiteSpace(p, m_encoding);
             if (!p || !*p)
@@ -174,19 +218,23 @@ private:
                 ++m_open;
                 return p + 1;
             }
+            const char* start = p;
             p = attribute(p);
+            // An attribute whose value the reader read past the text's end:
+            // it drops one named twice at once and stops, it reads on past
+            // the end with any other.
+            if (m_readPast)
+                return m_attributes.add(m_attributeName) ? pastTheEnd() : nullptr;
             if (!p || !*p)
                 return nullptr;
-            // The reader refuses an attribute named twice.
-            for (size_t i = 0; i < m_attributeCount; ++i) {
-                if (m_attributeNames[i] == m_attributeName)
-                    return nullptr;
-            }
-            if (m_attributeNames.size() <= m_attributeCount)
-                m_attributeNames.resize(m_attributeCount + 1);
-            m_attributeNames[m_attributeCount++] = m_attributeName;
+            // The reader refuses an attribute named twice; an attribute it
+            // takes is compared with every one before it.
+            if (!m_attributes.add(m_attributeName))
+                return nullptr;
+            if (m_attributes.size() > m_bounds.maxAttributes)
+                return refuse(TinyXmlReading::TooManyAttributes, start);
         }
-        return refuse();
+        return refuse(TinyXmlReading::Unfollowed, p);
     }
 
     // The rest of TiXmlElement::Parse, at "</": the innermost element's own
@@ -206,13 +254,16 @@ private:
     const char* attribute(const char* p)
     {
         m_value.clear();
-        m_attributeName.clear();
+        m_attributeName = std::string_view();
+        m_readPast = false;
         p = Reader::SkipWhiteSpace(p, m_encoding);
         if (!p || !*p)
             return nullptr;
-        p = Reader::ReadName(p, &m_attributeName, m_encoding);
+        const char* name = p;
+        p = Reader::ReadName(p, &m_ignored, m_encoding);
         if (!p || !*p)
             return nullptr;
+        m_attributeName = std::string_view(name, static_cast<size_t>(p - name));
         p = Reader::SkipWhiteSpace(p, m_encoding);
         if (!p || !*p || *p != '=')
             return nullptr;
@@ -220,9 +271,9 @@ private:
         if (!p || !*p)
             return nullptr;
         if (*p == '\'')
-            return Reader::ReadText(p + 1, &m_value, false, "\'", false, m_encoding);
+            return readText(p + 1, "\'", false);
         if (*p == '\"')
-            return Reader::ReadText(p + 1, &m_value, false, "\"", false, m_encoding);
+            return readText(p + 1, "\"", false);
         while (p && *p && !Reader::IsWhiteSpace(*p) && *p != '/' && *p != '>') {
             if (*p == '\'' || *p == '\"')
                 return nullptr;
@@ -235,7 +286,9 @@ private:
     // TiXmlText::Parse for the text between markup, which ends before a "<".
     const char* text(const char* p)
     {
-        p = Reader::ReadText(p, &m_value, true, "<", false, m_encoding);
+        p = readText(p, "<", true);
+        if (m_readPast)
+            return pastTheEnd();
         return p && *p ? p - 1 : nullptr;
     }
 
@@ -258,7 +311,8 @@ private:
             if (!Reader::StringEqual(p, "<![CDATA[", false, m_encoding))
                 return nullptr;
             p = bytesUpTo(p + 9, "]]>");
-            return Reader::ReadText(p, &m_value, false, "]]>", false, m_encoding);
+            p = readText(p, "]]>", false);
+            return m_readPast ? pastTheEnd() : p;
         case Node::Unknown:
             // TiXmlUnknown::Parse: anything up to the first ">".
             p = Reader::SkipWhiteSpace(p, m_encoding);
@@ -271,7 +325,7 @@ private:
         case Node::Element:
             break;
         }
-        return refuse();
+        return refuse(TinyXmlReading::Unfollowed, p);
     }
 
     // Byte by byte, as comments and CDATA sections are read, up to the end
@@ -308,30 +362,74 @@ private:
             } else {
                 while (p && *p && *p != '>' && !Reader::IsWhiteSpace(*p))
                     ++p;
+                continue;
             }
+            if (m_readPast)
+                return pastTheEnd();
         }
         return nullptr;
     }
 
-    // A state the reader cannot reach: the check does not guess.
-    const char* refuse()
+    // TiXmlBase::ReadText, the one primitive that steps over more than one
+    // byte at a time (a UTF-8 sequence by its lead byte): it is where the
+    // reader can pass the text's first zero byte and read on. Whether it did
+    // is kept for the caller.
+    const char* readText(const char* p, const char* endTag, bool trimWhiteSpace)
     {
-        m_refused = true;
+        const char* start = p;
+        p = Reader::ReadText(p, &m_value, trimWhiteSpace, endTag, false, m_encoding);
+        if (!m_endsInside)
+            m_readPast = false;
+        else if (p)
+            m_readPast = p > m_end;
+        else
+            m_readPast = start && start < m_end && steppedOverTheEnd(start, endTag, trimWhiteSpace);
+        return p;
+    }
+
+    // Whether a reading from start that ended at a zero byte (the reader
+    // then answers null) had stepped over the text's end on its way. The
+    // same bytes are read again with the end tag right after the end: a
+    // reading that stepped over lands on it and ends well, one that did not
+    // stops at the end as before. It ends the check, so the copy is made
+    // once at most.
+    bool steppedOverTheEnd(const char* start, const char* endTag, bool trimWhiteSpace)
+    {
+        std::string copy(start, m_end + 1);
+        for (int i = 0; i < 4; ++i)
+            copy += endTag;
+        copy.append(8, '\0');
+        return Reader::ReadText(copy.c_str(), &m_ignored, trimWhiteSpace, endTag, false, m_encoding) != nullptr;
+    }
+
+    const char* pastTheEnd() { return refuse(TinyXmlReading::PastTheEnd, m_end); }
+
+    const char* refuse(TinyXmlReading::Verdict verdict, const char* at)
+    {
+        m_verdict = verdict;
+        m_offset = at ? static_cast<size_t>(at - m_text) : 0;
         return nullptr;
     }
 
+    const char* const m_text;
+    // The text's first zero byte, where it ends for the reader; only one
+    // that lies inside the text can be read past, the rest are padding.
+    const char* const m_end;
+    const bool m_endsInside;
     TiXmlEncoding m_encoding;
-    const size_t m_maxDepth;
-    bool m_refused = false;
+    const TinyXmlBounds m_bounds;
+    TinyXmlReading::Verdict m_verdict = TinyXmlReading::Within;
+    size_t m_offset = 0;
+    bool m_readPast = false;
     // The open elements' end tags ("</name"), innermost last; the strings
     // past m_open are kept for their memory.
     std::vector<std::string> m_endTags;
     size_t m_open = 0;
     // The start tag being read: its name and its attributes' names so far.
     std::string m_name;
-    std::string m_attributeName;
-    std::vector<std::string> m_attributeNames;
-    size_t m_attributeCount = 0;
+    std::string_view m_attributeName;
+    AttributeNames m_attributes;
+    std::string m_ignored;
     // What the reader would have made of the last text or attribute value.
     std::string m_value;
     std::string m_declared;
@@ -339,8 +437,8 @@ private:
 
 } // namespace
 
-bool tinyXmlNestsWithin(const char* text, bool utf8, size_t maxDepth)
+TinyXmlReading tinyXmlReading(const char* text, size_t length, bool utf8, const TinyXmlBounds& bounds)
 {
-    NestingScan scan(utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN, maxDepth);
-    return scan.documentWithin(text);
+    ReadingScan scan(text, length, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN, bounds);
+    return scan.document();
 }
