@@ -245,6 +245,8 @@ std::string refusal(const TinyXmlReading& reading)
         return "nests elements deeper than " + std::to_string(kXmlMaxDepth) + " levels" + at;
     case TinyXmlReading::TooManyAttributes:
         return "gives an element more than " + std::to_string(kXmlMaxAttributes) + " attributes" + at;
+    case TinyXmlReading::TooManyNodes:
+        return "makes more than " + std::to_string(kXmlMaxNodes) + " nodes" + at;
     case TinyXmlReading::PastTheEnd:
         return "holds a zero byte inside a character, past which the reader would read on" + at;
     case TinyXmlReading::Unfollowed:
@@ -277,7 +279,7 @@ bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8)
     } else {
         prepared = readerText(text);
         why = refusal(tinyXmlReading(prepared.c_str(), prepared.size() - kPadding, utf8,
-                                     {kXmlMaxDepth, kXmlMaxAttributes}));
+                                     kXmlBounds));
     }
     if (!why.empty()) {
         logMessage(OF_ERROR, "xml: a text of %zu bytes %s; it is not read", text.size(), why.c_str());

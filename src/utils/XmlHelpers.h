@@ -65,14 +65,19 @@ std::string xmlPrintDocument(const TiXmlDocument& document);
 void xmlAppendPrinted(std::string& out, const TiXmlNode& node, int depth);
 // Texts larger than kXmlMaxTextBytes, or that TinyXML would read beyond the
 // program's bounds (elements nested deeper than kXmlMaxDepth, an element of
-// more than kXmlMaxAttributes attributes, reading past a zero byte inside
-// the text: see utils/XmlReaderBounds.h), are refused before the XML reader
-// sees them (one log line, and the document holds an error), like any text
-// that does not parse. The bounds lie far beyond any file the program
-// writes or ships; within them, reading takes time in proportion to the text.
+// more than kXmlMaxAttributes attributes, more than kXmlMaxNodes nodes,
+// reading past a zero byte inside the text: see utils/XmlReaderBounds.h),
+// are refused before the XML reader sees them (one log line, and the
+// document holds an error), like any text that does not parse. The bounds
+// lie far beyond any file the program writes or ships (its saves take some
+// 14 bytes a node, so one at its 4 MiB limit would make some 300,000);
+// within them, reading takes time in proportion to the text, and a few
+// seconds at most.
 inline constexpr size_t kXmlMaxDepth = 256;
 inline constexpr size_t kXmlMaxAttributes = 256;
+inline constexpr size_t kXmlMaxNodes = size_t{1} << 20;
 inline constexpr size_t kXmlMaxTextBytes = size_t{32} << 20;
+inline constexpr TinyXmlBounds kXmlBounds{kXmlMaxDepth, kXmlMaxAttributes, kXmlMaxNodes};
 // Every XML text the program reads goes through here (or xmlLoadFile).
 // utf8 reads the text as UTF-8 whatever it declares.
 bool xmlParseText(TiXmlDocument* document, const std::string& text, bool utf8 = false);

@@ -139,6 +139,8 @@ private:
             // that fails at once counts too.
             if (m_open >= m_bounds.maxDepth)
                 return refuse(TinyXmlReading::TooDeep, p);
+            if (!made(p))
+                return nullptr;
             const size_t outside = m_open;
             p = startTag(p);
             if (!p)
@@ -233,6 +235,8 @@ private:
                 return nullptr;
             if (m_attributes.size() > m_bounds.maxAttributes)
                 return refuse(TinyXmlReading::TooManyAttributes, start);
+            if (!made(start))
+                return nullptr;
         }
         return refuse(TinyXmlReading::Unfollowed, p);
     }
@@ -286,15 +290,28 @@ private:
     // TiXmlText::Parse for the text between markup, which ends before a "<".
     const char* text(const char* p)
     {
+        const char* start = p;
         p = readText(p, "<", true);
         if (m_readPast)
             return pastTheEnd();
+        // The reader keeps a text that is not blank, whether it ended well
+        // or not.
+        for (const char c : m_value) {
+            if (!Reader::IsWhiteSpace(c)) {
+                if (!made(start))
+                    return nullptr;
+                break;
+            }
+        }
         return p && *p ? p - 1 : nullptr;
     }
 
     // The nodes that hold no others.
     const char* leaf(Node node, const char* p)
     {
+        // The reader keeps each, whether it ended well or not.
+        if (!made(p))
+            return nullptr;
         switch (node) {
         case Node::Declaration:
             return declaration(p);
@@ -404,6 +421,15 @@ private:
 
     const char* pastTheEnd() { return refuse(TinyXmlReading::PastTheEnd, m_end); }
 
+    // One more node the reader makes at `at`: false once there are too many.
+    bool made(const char* at)
+    {
+        if (++m_nodes <= m_bounds.maxNodes)
+            return true;
+        refuse(TinyXmlReading::TooManyNodes, at);
+        return false;
+    }
+
     const char* refuse(TinyXmlReading::Verdict verdict, const char* at)
     {
         m_verdict = verdict;
@@ -421,6 +447,7 @@ private:
     TinyXmlReading::Verdict m_verdict = TinyXmlReading::Within;
     size_t m_offset = 0;
     bool m_readPast = false;
+    size_t m_nodes = 0;
     // The open elements' end tags ("</name"), innermost last; the strings
     // past m_open are kept for their memory.
     std::vector<std::string> m_endTags;

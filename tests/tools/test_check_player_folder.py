@@ -130,6 +130,13 @@ CASES = [
       "auto_action.xml": b64(attributes_xml(200000, b"Actions"))},
      {"purchases.xml": SOUND, "auto_offers.xml": "more than 256 attributes",
       "auto_action.xml": "more than 256 attributes"}),
+    # Nodes as the game's reader makes them: a blank text is none, a
+    # comment, a CDATA section and a declaration are one each.
+    ("XML of 1,048,576 nodes, and of one more",
+     {"purchases.xml": b'<?xml version="1.0"?><Purchases a="1">' + b"<a/>x" * 524285 + b"<b/><!--c--><![CDATA[ ]]>"
+      + b" \n" * 100 + b"</Purchases>",
+      "auto_offers.xml": b"<AutoOffers>" + b"<a/>" * (1 << 20) + b"</AutoOffers>"},
+     {"purchases.xml": SOUND, "auto_offers.xml": "more than 1048576 nodes"}),
     ("a zero byte inside a UTF-8 sequence, plain and Base64",
      {"main_game_1_save.xml": ZERO_AFTER_LEAD, "statistics.xml": b64(ZERO_AFTER_LEAD)},
      {"main_game_1_save.xml": "does not parse", "statistics.xml": "does not parse"}),
@@ -443,6 +450,7 @@ class TheGamesLimits(unittest.TestCase):
         for source, name, value in [
             ("utils/XmlHelpers.h", "kXmlMaxDepth", checker.XML_MAX_DEPTH),
             ("utils/XmlHelpers.h", "kXmlMaxAttributes", checker.XML_MAX_ATTRIBUTES),
+            ("utils/XmlHelpers.h", "kXmlMaxNodes", checker.XML_MAX_NODES),
             ("utils/XmlHelpers.h", "kXmlMaxTextBytes", checker.XML_MAX_TEXT_BYTES),
             ("game/Game.h", "kMaxSaveBytes", checker.EPISODE_SAVE_MAX_BYTES),
             ("promo/PromoManager.h", "kMaxAnswerBytes", checker.PROMO_ANSWER_MAX_BYTES),

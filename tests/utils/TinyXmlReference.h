@@ -62,6 +62,21 @@ inline size_t mostAttributes(const TiXmlNode& document)
     return most;
 }
 
+// The nodes the reader made and kept: elements, their attributes, texts and
+// the rest.
+inline size_t nodesMade(const TiXmlNode& document)
+{
+    size_t made = 0;
+    walkTinyXml(document, [&made](const TiXmlNode& node, size_t) {
+        ++made;
+        if (const TiXmlElement* element = node.ToElement()) {
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                ++made;
+        }
+    });
+    return made;
+}
+
 // The document the reader builds, printed, with its error: two readings
 // that built the same give the same.
 inline std::string parsedForm(const std::string& padded, bool utf8)

@@ -175,8 +175,8 @@ TEST(XmlHelpers, NestingIsMeasuredOutsideCommentsSectionsAndQuotes)
         {"<?xml version='1.0'?><!DOCTYPE a><a><?pi <b>?><b/></a>", 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(xmlReading(c.text, {c.depth, kXmlMaxAttributes}).verdict, TinyXmlReading::Within) << c.text;
-        EXPECT_EQ(xmlReading(c.text, {c.depth - 1, kXmlMaxAttributes}).verdict, TinyXmlReading::TooDeep) << c.text;
+        EXPECT_EQ(xmlReading(c.text, {c.depth, kXmlMaxAttributes, kXmlMaxNodes}).verdict, TinyXmlReading::Within) << c.text;
+        EXPECT_EQ(xmlReading(c.text, {c.depth - 1, kXmlMaxAttributes, kXmlMaxNodes}).verdict, TinyXmlReading::TooDeep) << c.text;
     }
 }
 
@@ -204,8 +204,15 @@ TEST(XmlHelpers, TextsBeyondTheReadersBoundsAreRefusedBeforeItSeesThem)
             text += "<a/>";
         return text + "</r>";
     };
+    // A root and empty elements, so many nodes in all.
+    auto nodes = [](size_t count) {
+        std::string text = "<r>";
+        for (size_t i = 1; i < count; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
     TiXmlDocument document;
-    for (const std::string& text : {nested(kXmlMaxDepth), attributes(kXmlMaxAttributes)}) {
+    for (const std::string& text : {nested(kXmlMaxDepth), attributes(kXmlMaxAttributes), nodes(kXmlMaxNodes)}) {
         EXPECT_TRUE(xmlParseText(&document, text)) << text.substr(0, 40);
         EXPECT_NE(document.RootElement(), nullptr);
     }
@@ -222,6 +229,7 @@ TEST(XmlHelpers, TextsBeyondTheReadersBoundsAreRefusedBeforeItSeesThem)
         // TinyXML takes minutes over these two.
         {"200,000 attributes", attributes(200000), "more than 256 attributes"},
         {"nodes past a zero byte", pastTheEnd(500000, 100000), "zero byte inside a character"},
+        {"a node too many", nodes(kXmlMaxNodes + 1), "more than 1048576 nodes (at byte 4194303)"},
     };
     for (const auto& c : refused) {
         testing::internal::CaptureStdout();

@@ -74,8 +74,8 @@ TEST(XmlReaderBounds, AnswersAtTheDepthTheReaderReaches)
         document.Parse(text.c_str(), nullptr, c.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN);
         ASSERT_EQ(deepestElement(document), c.depth) << c.text;
         const size_t length = std::string(c.text).size();
-        EXPECT_EQ(verdict(text, length, c.utf8, {c.depth, kNoBound}), TinyXmlReading::Within) << c.text;
-        EXPECT_EQ(verdict(text, length, c.utf8, {c.depth - 1, kNoBound}), TinyXmlReading::TooDeep) << c.text;
+        EXPECT_EQ(verdict(text, length, c.utf8, {c.depth, kNoBound, kNoBound}), TinyXmlReading::Within) << c.text;
+        EXPECT_EQ(verdict(text, length, c.utf8, {c.depth - 1, kNoBound, kNoBound}), TinyXmlReading::TooDeep) << c.text;
     }
 }
 
@@ -97,7 +97,7 @@ TEST(XmlReaderBounds, HostileTextsNestedAHundredThousandDeepNeverReachTheReader)
         {"plain", repeated("<a>", levels) + repeated("</a>", levels), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(xmlReading(c.text, {kXmlMaxDepth, kXmlMaxAttributes}, c.utf8).verdict, TinyXmlReading::TooDeep)
+        EXPECT_EQ(xmlReading(c.text, kXmlBounds, c.utf8).verdict, TinyXmlReading::TooDeep)
             << c.what;
         TiXmlDocument document;
         testing::internal::CaptureStdout();
@@ -139,9 +139,40 @@ TEST(XmlReaderBounds, AnswersAtTheAttributeCountTheReaderGives)
         TiXmlDocument document;
         document.Parse(text.c_str());
         ASSERT_EQ(mostAttributes(document), c.attributes) << c.text;
-        EXPECT_EQ(verdict(text, c.text.size(), false, {kNoBound, c.attributes}), TinyXmlReading::Within) << c.text;
-        EXPECT_EQ(verdict(text, c.text.size(), false, {kNoBound, c.attributes - 1}),
+        EXPECT_EQ(verdict(text, c.text.size(), false, {kNoBound, c.attributes, kNoBound}), TinyXmlReading::Within) << c.text;
+        EXPECT_EQ(verdict(text, c.text.size(), false, {kNoBound, c.attributes - 1, kNoBound}),
                   TinyXmlReading::TooManyAttributes)
+            << c.text;
+    }
+}
+
+// The nodes TinyXML makes of each text and keeps, attributes included: the
+// check must answer "within" at that count and "too many" one below. A
+// blank text is dropped, a node that fails is kept.
+TEST(XmlReaderBounds, AnswersAtTheNodeCountTheReaderMakes)
+{
+    const struct {
+        const char* text;
+        size_t nodes;
+    } cases[] = {
+        {"<a/>", 1},
+        {"<a x='1' y='2'>text<!-- c --><b/></a>", 6},
+        {"<?xml version='1.0'?><!DOCTYPE a><a>  </a>", 3},
+        {"<a>x<b/>y<![CDATA[z]]></a>", 5},
+        {"<a>&#32;<b/>&#x9;</a>", 2},
+        {"<a x='1' x='2'/>", 2},
+        {"<a><b>text", 3},
+        {"<a><!-- no end", 2},
+        {"<a/><b x='1'/>", 3},
+    };
+    for (const auto& c : cases) {
+        const std::string text = paddedForTinyXml(c.text);
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        ASSERT_EQ(nodesMade(document), c.nodes) << c.text;
+        const size_t length = std::string(c.text).size();
+        EXPECT_EQ(verdict(text, length, false, {kNoBound, kNoBound, c.nodes}), TinyXmlReading::Within) << c.text;
+        EXPECT_EQ(verdict(text, length, false, {kNoBound, kNoBound, c.nodes - 1}), TinyXmlReading::TooManyNodes)
             << c.text;
     }
 }
@@ -178,7 +209,7 @@ TEST(XmlReaderBounds, SaysWhenTheReaderReadsPastAZeroByte)
     for (const auto& c : cases) {
         const std::string text = paddedForTinyXml(c.text);
         ASSERT_EQ(readsPastTheEnd(text, c.text.size(), c.utf8), c.readsPast) << testing::PrintToString(c.text);
-        const TinyXmlReading reading = tinyXmlReading(text.c_str(), c.text.size(), c.utf8, {kNoBound, kNoBound});
+        const TinyXmlReading reading = tinyXmlReading(text.c_str(), c.text.size(), c.utf8, {kNoBound, kNoBound, kNoBound});
         EXPECT_EQ(reading.verdict, c.readsPast ? TinyXmlReading::PastTheEnd : TinyXmlReading::Within)
             << testing::PrintToString(c.text);
         if (c.readsPast) {

@@ -15,7 +15,8 @@ last good copies ("<name>.last"), as the game reads them: Base64 on disk for
 the names the desktop store's device keeps so; an empty file where the game
 takes that for its default (the banner cache, the promotion cache and
 playlist, the statistics queue); nested, larger, with more attributes to
-an element or shaped past what the game's reader of the file takes. XML is read by Python's expat, JSON by a
+an element or more nodes, or shaped past what the game's reader of the file
+takes. XML is read by Python's expat, JSON by a
 scanner that keeps its own stack, so that no depth reaches Python's
 recursion. Where the game's readers are laxer than the standards (TinyXML
 takes a few forms that are not XML, the JSON reader a few that are not
@@ -48,10 +49,11 @@ import sys
 import xml.parsers.expat
 
 # The game's limits and lists, as the game sets them.
-# kXmlMaxDepth, kXmlMaxAttributes and kXmlMaxTextBytes, src/utils/XmlHelpers.h:
-# every XML text.
+# kXmlMaxDepth, kXmlMaxAttributes, kXmlMaxNodes and kXmlMaxTextBytes,
+# src/utils/XmlHelpers.h: every XML text.
 XML_MAX_DEPTH = 256
 XML_MAX_ATTRIBUTES = 256
+XML_MAX_NODES = 1 << 20
 XML_MAX_TEXT_BYTES = 32 << 20
 # Game::kMaxSaveBytes, src/game/Game.h: an episode's save.
 EPISODE_SAVE_MAX_BYTES = 4 << 20
@@ -199,7 +201,9 @@ XML_DECLARATION = re.compile(rb"(?:\xef\xbb\xbf)?<\?xml[^>]*\?>")
 def read_xml(text, on_element=None, fragment=False):
     """Raises Refused unless the text is an XML document the game's reader
     takes: not empty, no element deeper or with more attributes than its
-    limits, well-formed (a zero byte never is, so neither is the text past
+    limits, no more nodes than its limit (counted as the game's reader makes
+    them: elements, attributes, texts that are not blank, comments and the
+    rest), well-formed (a zero byte never is, so neither is the text past
     which the game's reader would read on after one). A
     fragment (the banner cache) may hold any number of elements side by
     side. on_element(depth, name, attributes) sees each element; it may
@@ -209,14 +213,33 @@ def read_xml(text, on_element=None, fragment=False):
     depth = [0]
     found = []
     parser = xml.parsers.expat.ParserCreate()
+    # The nodes so far; whether the text since the last markup holds more
+    # than white space; whether a CDATA section is open (its text is one
+    # node with it).
+    nodes = [0]
+    texts = [False]
+    in_cdata = [False]
+
+    def made(count=1):
+        nodes[0] += count
+        if nodes[0] > XML_MAX_NODES:
+            raise Refused("makes more than %d nodes" % XML_MAX_NODES)
+
+    def markup():
+        if texts[0]:
+            texts[0] = False
+            made()
 
     def start(name, attributes):
+        markup()
         depth[0] += 1
         level = depth[0] - fragment
         if level > XML_MAX_DEPTH:
             raise Refused("is nested deeper than %d elements" % XML_MAX_DEPTH)
         if len(attributes) > XML_MAX_ATTRIBUTES:
             raise Refused("gives an element more than %d attributes" % XML_MAX_ATTRIBUTES)
+        if level > 0:
+            made(1 + len(attributes))
         if on_element and not found:
             try:
                 on_element(level, name, attributes)
@@ -224,11 +247,25 @@ def read_xml(text, on_element=None, fragment=False):
                 found.append(problem)
 
     def end(name):
+        markup()
         depth[0] -= 1
 
     def characters(data):
         if fragment and depth[0] == 1 and data.strip(" \t\r\n"):
             raise Refused("holds text outside any element")
+        if not in_cdata[0] and data.strip(" \t\n\v\f\r"):
+            texts[0] = True
+
+    def leaf(*ignored):
+        markup()
+        made()
+
+    def cdata_starts():
+        leaf()
+        in_cdata[0] = True
+
+    def cdata_ends():
+        in_cdata[0] = False
 
     def entities(*declaration):
         raise Refused("declares entities, which the game's reader does not know")
@@ -237,6 +274,12 @@ def read_xml(text, on_element=None, fragment=False):
     parser.EndElementHandler = end
     parser.CharacterDataHandler = characters
     parser.EntityDeclHandler = entities
+    parser.CommentHandler = leaf
+    parser.ProcessingInstructionHandler = leaf
+    parser.XmlDeclHandler = leaf
+    parser.StartDoctypeDeclHandler = leaf
+    parser.StartCdataSectionHandler = cdata_starts
+    parser.EndCdataSectionHandler = cdata_ends
     try:
         if fragment:
             head = XML_DECLARATION.match(text)

@@ -161,6 +161,35 @@ std::string longPromoContent() {
     return text + "]}]}";
 }
 
+// One element of attributes up to the given size: TinyXML compares each new
+// attribute with every earlier one, so 200,000 held every start for minutes.
+std::string manyAttributes(const std::string& root, size_t size) {
+    std::string text = "<" + root;
+    text.reserve(size);
+    for (size_t i = 0; text.size() + 16 < size; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+    return text + "/>";
+}
+
+// A save's few elements of tens of thousands of attributes each, up to the
+// given size.
+std::string manyAttributesSave(size_t size) {
+    std::string text = "<Save><ElementList>";
+    const size_t each = (size - 64) / 4;
+    for (int i = 0; i < 4; ++i) text += manyAttributes("Element", each);
+    return text + "</ElementList></Save>";
+}
+
+// A run of text, a UTF-8 lead byte whose sequence holds a zero byte, and
+// nodes after it, up to the given size: TinyXML steps over the zero and
+// reads on, counting lines from the start again at every node; the game
+// never reached its menu.
+std::string zeroAfterLead(const std::string& root, size_t size) {
+    std::string text = "<?xml version=\"1.0\"?><" + root + ">" + std::string(size / 2, 'x') + std::string("\xEF\0\0", 3);
+    text.reserve(size);
+    while (text.size() + root.size() + 8 < size) text += "<a/>";
+    return text + "</" + root + ">";
+}
+
 std::string hugeSlotLog() {
     std::string text;
     text.reserve(50u << 20);
@@ -265,6 +294,29 @@ const HostileFile kCases[] = {
      After::SetAside},
     {"EntitiesOverDeepEpisodeSave", kEpisodeSave, [](const std::string&) { return nestedBehindEntities("Save", 100000); },
      After::SetAside},
+    // The costly shapes at the largest size each reader takes: XML texts of
+    // 32 MiB, episode saves of 4 MiB. Well-formed, 32 MiB of empty elements
+    // held every start for half a minute.
+    {"ManyAttributesPurchases", "purchases.xml",
+     [](const std::string&) { return manyAttributes("Purchases", (size_t{32} << 20) - 1); }, After::SetAside, "",
+     "more than 256 attributes"},
+    {"ManyAttributesEpisodeSave", kEpisodeSave,
+     [](const std::string&) { return manyAttributesSave((size_t{4} << 20) - 1); }, After::SetAside, "",
+     "more than 256 attributes"},
+    {"ManyNodesPurchases", "purchases.xml",
+     [](const std::string&) {
+         std::string text = "<Purchases>";
+         text.reserve(size_t{32} << 20);
+         while (text.size() + 32 < (size_t{32} << 20)) text += "<a/>";
+         return text + "</Purchases>";
+     },
+     After::SetAside, "", "more than 1048576 nodes"},
+    {"ZeroAfterLeadStatistics", "statistics.xml",
+     [](const std::string&) { return asStored(zeroAfterLead("Queue", (size_t{32} << 20) - 1)); }, After::SetAside, "",
+     "zero byte inside a character"},
+    {"ZeroAfterLeadEpisodeSave", kEpisodeSave,
+     [](const std::string&) { return zeroAfterLead("Save", (size_t{4} << 20) - 1); }, After::SetAside, "",
+     "zero byte inside a character"},
     {"DeepAutoOffers", "auto_offers.xml", [](const std::string&) { return nested("Offers", 100000); },
      After::SetAside, "auto_offers_enabled 1\n", "auto_offers.xml is not readable"},
     {"DeepPromoPlaylist", "fullscreen_promo_playlist.xml",
