@@ -8,6 +8,27 @@
 
 #include <utility>
 
+namespace {
+
+// The local file's extension is all the address holds after its last ".":
+// a query rides along with it, tokens and all, or is the whole of it when
+// the query holds a "." itself. A log line names the file as the address
+// without its query would have named it.
+std::string pathForLog(const DownloadTask& task) {
+    const std::string path = task.getLocalPath();
+    // Up to the "." before the extension.
+    std::string shown = path.substr(0, path.size() - task.extension().size());
+    const std::string address = httpUrlForLog(task.getUrl());
+    const size_t dot = address.find_last_of("./");
+    if (dot != std::string::npos && address[dot] == '.')
+        shown += address.substr(dot + 1);
+    else
+        shown.pop_back();
+    return shown;
+}
+
+}  // namespace
+
 CommonDownloadManager::CommonDownloadManager(ofxHttpUtils* http)
     : m_http(http ? http : &ofxHttpUtils::instance()), m_gate(HttpListenerGate::make(this)) {}
 
@@ -83,32 +104,40 @@ std::vector<std::unique_ptr<DownloadTask>> CommonDownloadManager::takeTasks(cons
     return taken;
 }
 
-void CommonDownloadManager::fail(DownloadTask& task, const std::string& url, const std::string& reason) {
-    for (DownloadManagerDelegate* delegate : task.delegates()) delegate->downloadFailed(url, reason);
+void CommonDownloadManager::logFailure(int level, const std::string& url, const std::string& cause) {
+    logMessage(level, "DownloadManager: %s failed: %s", httpUrlForLog(url).c_str(), cause.c_str());
+}
+
+void CommonDownloadManager::fail(DownloadTask& task, const std::string& url, const std::string& cause) {
+    for (DownloadManagerDelegate* delegate : task.delegates()) delegate->downloadFailed(url, cause);
 }
 
 void CommonDownloadManager::newResponse(ofxHttpResponse& response) {
     std::string url = replyAddress(response);
+    std::vector<std::unique_ptr<DownloadTask>> tasks = takeTasks(url);
     // An error page is not the file: it must neither be written nor keep the
     // address blocked for later requests.
     if (response.status != 200) {
-        std::string reason = response.reason.empty() ? "HTTP status " + std::to_string(response.status)
-                                                     : response.reason;
-        logMessage(OF_WARNING, "DownloadManager: %s answered %d", httpUrlForLog(url).c_str(), response.status);
-        for (auto& task : takeTasks(url)) fail(*task, url, reason);
+        std::string cause = "HTTP status " + std::to_string(response.status);
+        if (!response.reason.empty()) cause += " (" + response.reason + ")";
+        // A reply nobody waits for (cancelled, or a second request of an
+        // address whose first reply ended its tasks) fails no download.
+        if (!tasks.empty()) logFailure(OF_WARNING, url, cause);
+        for (auto& task : tasks) fail(*task, url, cause);
         return;
     }
 
     Device* device = getDevice();
-    for (auto& task : takeTasks(url)) {
+    for (auto& task : tasks) {
         std::string path = task->getLocalPath();
         size_t slash = path.find_last_of('/');
         if (device && slash != std::string::npos && slash > 0) device->createDirectory(path.substr(0, slash));
         // The device writes beside the target and renames, so a failed write
         // leaves the old file (or none), never a partial one.
         if (!device || !device->writeDocument(path, response.body)) {
-            logMessage(OF_ERROR, "DownloadManager: could not write %s", path.c_str());
-            fail(*task, url, "could not write " + path);
+            const std::string cause = "could not write " + pathForLog(*task);
+            logFailure(OF_ERROR, url, cause);
+            fail(*task, url, cause);
             continue;
         }
         for (DownloadManagerDelegate* delegate : task->delegates()) delegate->downloadFinished(url, path);
@@ -117,5 +146,10 @@ void CommonDownloadManager::newResponse(ofxHttpResponse& response) {
 
 void CommonDownloadManager::newError(ofxHttpResponse& response) {
     std::string url = replyAddress(response);
-    for (auto& task : takeTasks(url)) fail(*task, url, response.reason);
+    std::vector<std::unique_ptr<DownloadTask>> tasks = takeTasks(url);
+    // The client's name for the step that failed; its own line just before
+    // gave the system's words for it.
+    const std::string cause = response.reason.empty() ? "no answer" : response.reason;
+    if (!tasks.empty()) logFailure(OF_WARNING, url, cause);
+    for (auto& task : tasks) fail(*task, url, cause);
 }

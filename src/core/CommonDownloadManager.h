@@ -34,7 +34,10 @@ public:
 
     // Replies of the HTTP client. Only status 200 is a download; any other
     // status, a transport failure and a failed write are failures, and each
-    // ends every task of that address.
+    // ends every task of that address. Each failure is one log line, the
+    // address (without its query) and the cause the delegates are given:
+    // "HTTP status 404 (Not Found)", the client's text of a transport
+    // failure, or "could not write <path>" for each path not written.
     void newResponse(ofxHttpResponse& response) override;
     void newError(ofxHttpResponse& response) override;
 
@@ -48,7 +51,8 @@ private:
     // request's record carries no address of its own.
     std::string replyAddress(const ofxHttpResponse& response);
     std::vector<std::unique_ptr<DownloadTask>> takeTasks(const std::string& url);
-    static void fail(DownloadTask& task, const std::string& url, const std::string& reason);
+    static void logFailure(int level, const std::string& url, const std::string& cause);
+    static void fail(DownloadTask& task, const std::string& url, const std::string& cause);
 
     ofxHttpUtils* m_http;
     // The listener the HTTP client holds: it lives for the whole process, so

@@ -173,7 +173,13 @@ bool isSendableHeader(const std::string& name, const std::string& value) {
 }
 
 std::string httpUrlForLog(const std::string& url) {
-    return url.substr(0, url.find_first_of("?#"));
+    std::string shown = url.substr(0, url.find_first_of("?#"));
+    const size_t scheme = shown.find("://");
+    if (scheme == std::string::npos) return shown;
+    const size_t authority = scheme + 3;
+    const size_t at = shown.rfind('@', shown.find('/', authority));
+    if (at != std::string::npos && at >= authority) shown.erase(authority, at + 1 - authority);
+    return shown;
 }
 
 HttpTransport::HttpTransport(std::chrono::milliseconds connectTimeout,

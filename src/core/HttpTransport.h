@@ -45,7 +45,7 @@ std::string escapeRequestTarget(const std::string& target);
 bool isSendableHeader(const std::string& name, const std::string& value);
 
 // The address without its query or fragment, for log lines: queries carry
-// tokens and signatures.
+// tokens and signatures. A "user:password@" before the host goes too.
 std::string httpUrlForLog(const std::string& url);
 
 // What a whole exchange may take: the reply's bytes, and the time from the

@@ -5,6 +5,7 @@
 #include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
+#include "core/HttpTransport.h"
 #include "core/MainThreadQueue.h"
 #include "core/ofxHttpUtils.h"
 #include "promo/RemotePicture.h"
@@ -213,7 +214,7 @@ void FeaturedManager::downloadImages() {
             // A name that could never be stored is not asked for.
             if (pictureFileName(image).empty()) {
                 logMessage(OF_WARNING, "featured banner \"%s\": picture \"%s\" refused", entry.first.c_str(),
-                           image.c_str());
+                           httpUrlForLog(image).c_str());
                 continue;
             }
             m_pending[scaledPictureName(image, m_contentScale)] = image;
@@ -227,6 +228,7 @@ void FeaturedManager::newResponse(ofxHttpResponse& response) {
     std::string plain;
     bool stored = false;
     bool fallBack = false;
+    bool failed = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto found = m_pending.find(response.url);
@@ -239,9 +241,12 @@ void FeaturedManager::newResponse(ofxHttpResponse& response) {
             m_pending.erase(found);
             m_pending[plain] = plain;
             fallBack = true;
+        } else {
+            failed = true;
         }
     }
     if (fallBack) request(plain);
+    if (failed) logPictureDownloadFailed("featured banners", response.url, response.status, response.reason);
     if (!stored) return;
     // The picture is on disk before the widget hears of it, on its own thread.
     postWhileAlive(m_alive, [this, plain] { pictureStored(plain); });

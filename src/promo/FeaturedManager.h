@@ -80,6 +80,9 @@ public:
     // Requests every remote picture, the scaled name first.
     void downloadImages();
     void newResponse(ofxHttpResponse& response) override;
+    // A transport failure, whose address and cause the HTTP client has
+    // logged (its record carries no address to find the picture by); the
+    // picture stays missing until it is asked for again.
     void newError(ofxHttpResponse& response) override { (void)response; }
 
     // Where downloaded pictures are kept (their own folder).

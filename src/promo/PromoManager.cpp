@@ -4,6 +4,7 @@
 #include "core/DamagedFile.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
+#include "core/HttpTransport.h"
 #include "core/MemoryZip.h"
 #include "core/ofxHttpUtils.h"
 #include "promo/PromoOperator.h"
@@ -311,6 +312,17 @@ void PromoManager::newError(ofxHttpResponse& response) {
         ++m_answers;
         logMessage(OF_NOTICE, "promotions: the promotion request failed (%d)", status);
     });
+}
+
+// Debug lines only: in the game's usual log a failure's one line is the
+// download manager's warning; these say what each download means here.
+void PromoManager::downloadFinished(const std::string& url, const std::string&) {
+    logMessage(OF_VERBOSE, "promotions: content %s stored", httpUrlForLog(url).c_str());
+}
+
+void PromoManager::downloadFailed(const std::string& url, const std::string& reason) {
+    logMessage(OF_VERBOSE, "promotions: content %s not stored (%s); missing until the next answer is applied",
+               httpUrlForLog(url).c_str(), reason.c_str());
 }
 
 void PromoManager::applyServerReply(int status, const std::string& body) {

@@ -127,10 +127,12 @@ public:
     // HTTP worker: the reply is handed to the main thread.
     void newResponse(ofxHttpResponse& response) override;
     void newError(ofxHttpResponse& response) override;
-    // Download notifications; nothing to do, a missing file is asked for again
-    // at the next apply.
-    void downloadFinished(const std::string&, const std::string&) override {}
-    void downloadFailed(const std::string&, const std::string&) override {}
+    // Download notifications, on the HTTP worker: a debug line each and
+    // nothing else (no state is touched). A content file that failed stays
+    // missing, and its promotion unshown, until the next applied answer asks
+    // for it again; the download manager's warning gave address and cause.
+    void downloadFinished(const std::string& url, const std::string& localPath) override;
+    void downloadFailed(const std::string& url, const std::string& reason) override;
 
     // The request address of an environment, with the device's region and
     // resolution of the moment.

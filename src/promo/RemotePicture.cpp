@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/Device.h"
+#include "core/HttpTransport.h"
 #include "core/LivenessToken.h"
 #include "core/MainThreadQueue.h"
 #include "utils/StringUtils.h"
@@ -54,7 +55,8 @@ bool storePicture(const char* owner, const std::string& folder, const std::strin
                   const std::string& body) {
     const std::string path = pictureFilePath(folder, address);
     if (path.empty()) {
-        logMessage(OF_WARNING, "%s: picture \"%s\" has no plain picture name; not stored", owner, address.c_str());
+        logMessage(OF_WARNING, "%s: picture \"%s\" has no plain picture name; not stored", owner,
+                   httpUrlForLog(address).c_str());
         return false;
     }
     Device* device = getDevice();
@@ -63,6 +65,13 @@ bool storePicture(const char* owner, const std::string& folder, const std::strin
     if (device->writeCacheFile(path, body)) return true;
     logMessage(OF_ERROR, "%s: cannot store \"%s\"", owner, path.c_str());
     return false;
+}
+
+void logPictureDownloadFailed(const char* owner, const std::string& address, int status,
+                              const std::string& reason) {
+    std::string cause = "HTTP status " + std::to_string(status);
+    if (!reason.empty()) cause += " (" + reason + ")";
+    logMessage(OF_WARNING, "%s: %s failed: %s", owner, httpUrlForLog(address).c_str(), cause.c_str());
 }
 
 void postWhileAlive(const LivenessToken& alive, std::function<void()> task) {

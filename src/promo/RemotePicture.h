@@ -32,6 +32,13 @@ std::string scaledPictureName(const std::string& text, double contentScale);
 bool storePicture(const char* owner, const std::string& folder, const std::string& address,
                   const std::string& body);
 
+// The one line of a picture download that failed with an HTTP status, no
+// other name being left to ask for: the owner, the address without its
+// query, and the status, as the download manager writes them. A transport
+// failure needs none of its own: the HTTP client has logged it.
+void logPictureDownloadFailed(const char* owner, const std::string& address, int status,
+                              const std::string& reason);
+
 // Runs the task on the main thread, unless the owner is gone by then or no
 // application is installed.
 class LivenessToken;

@@ -13,8 +13,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 using namespace httptest;
@@ -228,6 +230,82 @@ TEST_F(DownloadManagerTest, FailuresReachTheDelegateOnceLeaveNoFileAndFreeTheAdd
     }
     // Only the folder made above: no half-written or temporary file is left.
     EXPECT_EQ(folderNames(folder), std::vector<std::string>{"blocked.jpg"});
+}
+
+// The lines of the log that hold the text.
+std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find(text) != std::string::npos) found.push_back(line);
+        start = end + 1;
+    }
+    return found;
+}
+
+// Each failure is one line: the address without its query or password, and
+// the cause its delegates are told. One reply that ends two paths is one
+// line; two paths that cannot be written are two. The status texts are
+// Python's own.
+TEST_F(DownloadManagerTest, EachFailureIsOneLineWithItsAddressAndCauseAndNoSecret) {
+    ASSERT_TRUE(server.ok());
+    const std::string closed = "127.0.0.1:" + std::to_string(refusingPort());
+    // The local names take everything after the address's last ".", here
+    // a piece of its query; folders in their places make the writes fail.
+    // (The device names the path it could not write, so this query holds
+    // no secret.)
+    for (const char* blocked : {"f.5", "g.5"})
+        ASSERT_EQ(mkdir((folder + "/" + blocked).c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::string url;
+        std::vector<std::string> locals;  // asked for while the first is running
+        std::string shown;
+        std::vector<std::string> lines;  // after "<level>: DownloadManager: <shown> failed: "
+        const char* level;
+    };
+    const Case cases[] = {
+        {"not found, into two paths", server.url("/pic.png?delay=0.5&status=404&token=secret"), {"a.png", "b.png"},
+         server.url("/pic.png"), {"HTTP status 404 (Not Found)"}, "OF_WARNING"},
+        {"refused by the server", server.url("/pic.png?status=403&token=secret"), {"c.png"}, server.url("/pic.png"),
+         {"HTTP status 403 (Forbidden)"}, "OF_WARNING"},
+        // The client's texts: the connection fails as the request is sent;
+        // an address it cannot read is never opened.
+        {"closed port", "http://" + closed + "/pic.png?token=secret", {"d.png"}, "http://" + closed + "/pic.png",
+         {"Can't connect"}, "OF_WARNING"},
+        {"password in the address", "http://user:secret@" + closed + "/pic.png", {"e.png"},
+         "http://" + closed + "/pic.png", {"Can't Connect"}, "OF_WARNING"},
+        {"two paths not written", server.url("/pic.jpg?delay=0.5"), {"f.png", "g.png"},
+         server.url("/pic.jpg"), {"could not write " + folder + "/f.jpg", "could not write " + folder + "/g.jpg"},
+         "OF_ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<RecordingDelegate>> delegates;
+        testing::internal::CaptureStdout();
+        for (const std::string& local : c.locals) {
+            delegates.push_back(std::make_unique<RecordingDelegate>());
+            EXPECT_TRUE(manager->download(c.url, local, delegates.back().get()));
+        }
+        drainClient();
+        const std::string log = testing::internal::GetCapturedStdout();
+
+        std::vector<std::string> expected;
+        for (const std::string& cause : c.lines)
+            expected.push_back(std::string(c.level) + ": DownloadManager: " + c.shown + " failed: " + cause);
+        std::vector<std::string> written = linesWith(log, "DownloadManager:");
+        for (std::string& line : written) line = line.substr(line.find(": OF_") + 2);
+        EXPECT_EQ(written, expected) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+        for (size_t i = 0; i < delegates.size(); ++i) {
+            const auto calls = delegates[i]->calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_FALSE(calls[0].finished);
+            EXPECT_EQ(calls[0].detail, c.lines[std::min(i, c.lines.size() - 1)]);
+        }
+    }
 }
 
 TEST_F(DownloadManagerTest, NothingIsQueuedWithoutNetworkOrForABadPath) {

@@ -62,6 +62,26 @@ TEST(HttpTransport, RefusesAddressesItCannotSend) {
     }
 }
 
+// What a log line shows of an address: neither its query or fragment nor a
+// password before the host, and everything else as it stands.
+TEST(HttpTransport, AnAddressForTheLogKeepsNoSecret) {
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"http://h/a/pic.png", "http://h/a/pic.png"},
+        {"https://h:8443/api/?cmd=get&token=t", "https://h:8443/api/"},
+        {"http://h/p#sig=s", "http://h/p"},
+        {"http://user:pw@h:81/p?q=1", "http://h:81/p"},
+        {"http://a@b:pw@h/p", "http://h/p"},
+        {"http://user:pw@h", "http://h"},
+        {"http://h/pics/logo@2x.png", "http://h/pics/logo@2x.png"},
+        {"http://h?next=http://user:pw@x/", "http://h"},
+        {"logo@2x.png", "logo@2x.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(httpUrlForLog(c.url), c.shown) << c.url;
+}
+
 TEST(HttpTransport, ReplyOfAnyStatusReachesNewResponse) {
     EchoServer server;
     ASSERT_TRUE(server.ok());

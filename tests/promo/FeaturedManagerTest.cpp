@@ -318,4 +318,31 @@ TEST_F(FeaturedListTest, DownloadsFallBackToThePlainNameAndRefuseNamesThatAreNoP
     EXPECT_EQ(rotation(manager, 3), (std::vector<std::string>{"b", "p", "b"}));
 }
 
+// A picture the server has under neither name is one line, after the second
+// refusal (the first only sends the plain name after the scaled one), with
+// Python's own status text.
+TEST_F(FeaturedListTest, APictureTheServerLacksIsLoggedOnceWithItsStatus) {
+    const fs::path served = root / "served";
+    fs::create_directories(served);
+    promotest::PictureServer server(served.string());
+    ASSERT_TRUE(server.ok());
+    ofxHttpUtils client;
+    FeaturedManager manager;
+    manager.setHttpClient(&client);
+    manager.setContentScale(2.0);
+    manager.setPictureFolder((root / "data" / "banners").string());
+    manager.parseBanners("<Banners><banner id=\"g\" image=\"" + server.url("gone.png") + "\"/></Banners>", false);
+
+    testing::internal::CaptureStdout();
+    manager.downloadImages();
+    const bool idle = waiting::waitUntil([&] { return client.queueIsIdle(); }, std::chrono::seconds(30));
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(idle);
+    const std::string line = "OF_WARNING: featured banners: " + server.url("gone.png") +
+                             " failed: HTTP status 404 (File not found)\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_EQ(log.find("gone@2x.png"), std::string::npos) << "the fall-back is no failure\n" << log;
+}
+
 }  // namespace

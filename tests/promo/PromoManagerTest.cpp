@@ -14,6 +14,7 @@
 #include "promo/PromoTestWorld.h"
 #include "utils/Random15.h"
 #include "utils/Waiting.h"
+#include "utils/ofLog.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,51 @@ TEST_F(PromoManagerServer, AnAnswerIsCachedParsedAndItsContentFetched) {
         ASSERT_TRUE(waitForFile(file)) << file;
     EXPECT_EQ(readFile(dataFile("promo_resources/7/3/bg.png")),
               readFile(fs::path(PK_TESTS_DIR) / "promo/fixtures/files/bg.png"));
+}
+
+// A content file that cannot be fetched is one warning of the download
+// manager and, in the debug log, one line of the promotions, each with its
+// address and cause, and stays missing; one that arrives is a debug line too
+// (the window tests wait for those).
+TEST_F(PromoManagerServer, EveryContentFileTellsTheLogWhetherItArrived) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(httptest::refusingPort()) + "/";
+    const std::string answer =
+        R"({"promo": [)" +
+        fullscreenPromo(7, base(),
+                        R"(, {"type": "file", "name": "a", "version": 3, "path": ")" + base() +
+                            R"(", "filename": "gone.png"}, {"type": "file", "name": "b", "version": 3, "path": ")" +
+                            closed + R"(", "filename": "far.png"})") +
+        "]}";
+    scriptAnswer(answer);
+    const int level = getLogLevel();
+    setLogLevel(OF_VERBOSE);
+    testing::internal::CaptureStdout();
+    startAndAnswer();
+    // The downloads were queued as the answer was applied.
+    const bool idle = waiting::waitUntil([&] { return http->queueIsIdle(); }, std::chrono::seconds(20));
+    const std::string log = testing::internal::GetCapturedStdout();
+    setLogLevel(level);
+    ASSERT_TRUE(idle);
+
+    const auto count = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    for (const char* name : {"bg.png", "logo.png"})
+        EXPECT_EQ(count("OF_VERBOSE: promotions: content " + base() + name + " stored\n"), 1u) << name << log;
+    // Python's status text; the client's text for a connection that failed.
+    const struct {
+        std::string url;
+        std::string cause;
+    } failures[] = {{base() + "gone.png", "HTTP status 404 (Not Found)"}, {closed + "far.png", "Can't connect"}};
+    for (const auto& f : failures) {
+        EXPECT_EQ(count("OF_WARNING: DownloadManager: " + f.url + " failed: " + f.cause + "\n"), 1u) << log;
+        EXPECT_EQ(count("OF_VERBOSE: promotions: content " + f.url + " not stored (" + f.cause + ")"), 1u) << log;
+    }
+    EXPECT_TRUE(fs::exists(dataFile("promo_resources/7/3/bg.png")));
+    EXPECT_FALSE(fs::exists(dataFile("promo_resources/7/3/gone.png")));
+    EXPECT_FALSE(fs::exists(dataFile("promo_resources/7/3/far.png")));
 }
 
 TEST_F(PromoManagerServer, AnAnswerWithOnePromotionRemovesTheOtherOnesFiles) {

@@ -32,17 +32,23 @@ struct JsonNode {
     } value;
     JsonType type;
     int32_t childCount;  // kept as children are appended
-    // Where the last lookup by index ended, so that a walk from the first
-    // index to the last steps once a child instead of from the start each
-    // time (lists of hundreds of thousands come from outside).
+    // The child where the last lookup by index ended, so that a walk from
+    // the first index to the last steps once a child instead of from the
+    // start each time (lists of hundreds of thousands come from outside).
+    // Const lookups write it, from any number of threads reading the
+    // document at once, so it is one pointer that JsonValue only loads and
+    // stores atomically (GCC's builtins: the node stays a plain struct that
+    // the reader clears with memset); the child's own index travels with it.
     JsonNode* reached;
-    int32_t reachedIndex;
+    // Its place among its parent's children, fixed when it is appended.
+    int32_t index;
 };
 
 // Links child as parent's last child, keeping the list's end and its count:
 // the only way children are added, so both stay true.
 inline void appendChild(JsonNode* parent, JsonNode* child) {
     child->parent = parent;
+    child->index = parent->childCount;
     if (parent->lastChild) parent->lastChild->next = child;
     else parent->firstChild = child;
     parent->lastChild = child;

@@ -46,16 +46,15 @@ JsonValue JsonValue::at(int index) const {
     if (!m_node || m_node->type != JSON_ARRAY || index < 0 || index >= m_node->childCount)
         return JsonValue(nullptr, _json);
     // Children are only ever appended, so a child reached before still
-    // stands at its index.
-    JsonNode* c = m_node->firstChild;
-    int reached = 0;
-    if (m_node->reached && m_node->reachedIndex <= index) {
-        c = m_node->reached;
-        reached = m_node->reachedIndex;
-    }
-    for (; reached < index; ++reached) c = c->next;
-    m_node->reached = c;
-    m_node->reachedIndex = index;
+    // stands at its index. Readers on other threads may swap the cache at
+    // any moment; each loads it once, and whatever child it finds (its own
+    // index beside it) is a true start. Relaxed is enough: the nodes were
+    // all made before the document was shared, and only the choice of
+    // starting child travels through the cache.
+    JsonNode* c = __atomic_load_n(&m_node->reached, __ATOMIC_RELAXED);
+    if (!c || c->index > index) c = m_node->firstChild;
+    for (int32_t reached = c->index; reached < index; ++reached) c = c->next;
+    __atomic_store_n(&m_node->reached, c, __ATOMIC_RELAXED);
     return JsonValue(c, _json);
 }
 

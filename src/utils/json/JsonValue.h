@@ -2,7 +2,10 @@
 // A handle on one node of a JsonDocument: two pointers, copied freely, owning
 // nothing. A lookup that finds nothing gives an empty handle, and every
 // operation on an empty handle gives the default listed for a missing node.
-// Handles must not outlive their document.
+// Handles must not outlive their document. Any number of threads may read one
+// document at once (at() included: its cache is lock-free, and two walks of
+// one list at once stay right, though each may send the other back to the
+// list's start); building on it while another thread reads is a race.
 
 #include <cstdint>
 #include <string>

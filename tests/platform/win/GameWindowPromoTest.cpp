@@ -98,10 +98,11 @@ TEST(GameWindowPromo, TwoReactionsBringTheFullscreenPromotionWhoseButtonOpensIts
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    ASSERT_TRUE(waiting::waitUntil(
-        [&] { return promoserver::wasAsked(promos, "/bg.png") && promoserver::wasAsked(promos, "/logo.png"); },
-        std::chrono::seconds(60), std::chrono::milliseconds(100)))
-        << "the promotion's pictures were not fetched\n" << game.log();
+    // The box shows only a promotion whose pictures are both on disk when it
+    // opens: asked for is not enough, a loaded machine may store them after
+    // the reactions are played.
+    const std::string notStored = promoserver::waitForStoredContent(game, promos, {"/bg.png", "/logo.png"}, 60000);
+    ASSERT_EQ(notStored, "") << "the promotion's pictures were not stored\n" << game.log();
 
     clickMainMenuPlay(display);
     ASSERT_TRUE(waitForCount(game, kMainGameShown, 1, 30000)) << game.log();

@@ -30,9 +30,8 @@ TEST(GameWindowMainMenuPromo, ThePromotionSlidesInAtItsPlaceAndAClickOpensItsLin
     GameProcess game(kGame, display.name(), "", "", true, "game_server_promo_url " + promos.url("/") + "\n");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("first frame of \"MainMenu\" drawn", 60000)) << game.log();
-    ASSERT_TRUE(waiting::waitUntil([&] { return promoserver::wasAsked(promos, "/menu_promo.png"); },
-                                   std::chrono::seconds(60), std::chrono::milliseconds(100)))
-        << "the promotion's picture was not fetched\n" << game.log();
+    const std::string notStored = promoserver::waitForStoredContent(game, promos, {"/menu_promo.png"}, 60000);
+    ASSERT_EQ(notStored, "") << "the promotion's picture was not stored\n" << game.log();
 
     // Shown for 13 s of every 17 s cycle, pulsing by at most 5 % around its
     // centre: the points read lie well inside their colours either way.
