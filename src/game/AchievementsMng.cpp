@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/AppServices.h"
@@ -50,6 +51,13 @@ NotificationMng* notificationLog()
 {
     GameServices* services = gameServices();
     return services ? services->getNotificationMng() : nullptr;
+}
+
+// The log's record of an achievement: its icon once done, the lock before.
+std::unique_ptr<NotificationInfo> notificationOf(const Achievement& achievement)
+{
+    const std::string& icon = achievement.done ? achievement.image : std::string(kLockedIcon);
+    return std::make_unique<NotificationInfo>(achievement.name, icon, "layout", "Achievements");
 }
 
 Game* currentGame()
@@ -161,9 +169,15 @@ AchievementsMng::LoadedState AchievementsMng::loadState()
 void AchievementsMng::finishLoading(const LoadedState& loaded)
 {
     // By id: a reload before a posted call drops the achievements it read.
-    for (const std::string& id : loaded.unannounced) {
-        if (const Achievement* achievement = findAchievement(id))
-            addNotification(*achievement);
+    // Handed to the log in one go: it saves itself after each addition, and
+    // a file may repeat an entry thousands of times.
+    if (NotificationMng* log = notificationLog()) {
+        std::vector<std::unique_ptr<NotificationInfo>> records;
+        for (const std::string& id : loaded.unannounced) {
+            if (const Achievement* achievement = findAchievement(id))
+                records.push_back(notificationOf(*achievement));
+        }
+        log->addNotifications(std::move(records));
     }
     if (!loaded.unannounced.empty() || loaded.setAside)
         save();
@@ -220,11 +234,8 @@ void AchievementsMng::announceAll()
 
 void AchievementsMng::addNotification(const Achievement& achievement)
 {
-    NotificationMng* log = notificationLog();
-    if (!log)
-        return;
-    const std::string& icon = achievement.done ? achievement.image : std::string(kLockedIcon);
-    log->addNotification(std::make_unique<NotificationInfo>(achievement.name, icon, "layout", "Achievements"));
+    if (NotificationMng* log = notificationLog())
+        log->addNotification(notificationOf(achievement));
 }
 
 void AchievementsMng::unlock(const std::string& id)

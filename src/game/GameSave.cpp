@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
@@ -44,12 +46,19 @@ const TiXmlElement* saveRoot(const TiXmlDocument& document)
 template <class Side>
 void readNamedElements(const TiXmlElement* sideElement, Side& side)
 {
-    side.clear();
+    // A side keeps its names sorted: handed over in order, each one goes to
+    // the end, where names in falling order would each go to the front and
+    // move all those read before them.
+    std::vector<std::string> names;
     for (const TiXmlElement* entry = sideElement->FirstChildElement("Element"); entry;
          entry = entry->NextSiblingElement("Element")) {
         if (const char* name = entry->Attribute("name"))
-            side.add(name);
+            names.emplace_back(name);
     }
+    std::sort(names.begin(), names.end());
+    side.clear();
+    for (const std::string& name : names)
+        side.add(name);
 }
 
 std::string storyKind(const std::string& gameType)

@@ -50,7 +50,31 @@ void NotificationMng::addNotification(NotificationInfo* info)
     }
     m_notifications.emplace_back(info);
     ++m_newInLogCount;
+    holdBackPopups();
+    save();
+}
 
+void NotificationMng::addNotifications(std::vector<std::unique_ptr<NotificationInfo>> infos)
+{
+    bool added = false;
+    for (std::unique_ptr<NotificationInfo>& info : infos) {
+        if (!info)
+            continue;
+        m_notifications.push_back(std::move(info));
+        ++m_newInLogCount;
+        added = true;
+    }
+    if (!added)
+        return;
+    // The pass only ever marks records shown, and never one up to the last
+    // pending one it counts: one pass after all the additions marks what a
+    // pass after each of them would have.
+    holdBackPopups();
+    save();
+}
+
+void NotificationMng::holdBackPopups()
+{
     int pending = 0;
     for (const auto& record : m_notifications) {
         if (pending < kMaxPending) {
@@ -60,7 +84,6 @@ void NotificationMng::addNotification(NotificationInfo* info)
             record->shown = true;
         }
     }
-    save();
 }
 
 NotificationInfo* NotificationMng::findFirstUnshown() const

@@ -30,6 +30,9 @@ public:
     // log, changes nothing.
     void addNotification(NotificationInfo* info);
     void addNotification(std::unique_ptr<NotificationInfo> info) { addNotification(info.release()); }
+    // Takes the records in their order as addNotification would one after
+    // the other (null ones are skipped), and saves once when it took any.
+    void addNotifications(std::vector<std::unique_ptr<NotificationInfo>> infos);
 
     // The oldest record whose popup has not been shown, or null.
     NotificationInfo* findFirstUnshown() const;
@@ -56,6 +59,8 @@ public:
 
 private:
     std::string savePath() const;
+    // Marks shown every record after the kMaxPending oldest unshown ones.
+    void holdBackPopups();
 
     std::vector<std::unique_ptr<NotificationInfo>> m_notifications;
     int m_newInLogCount = 0;

@@ -11,6 +11,9 @@
 
 #include <tinyxml.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 using PlaylistItem = std::pair<int32_t, std::pair<int32_t, int32_t>>;
@@ -82,10 +85,17 @@ void FullscreenPromoOperator::reload() {
 
     std::vector<PlaylistItem> items;
     if (readPlaylist(items) && playlistMatches(items)) {
+        // The first item naming an id takes every entry of that id, in the
+        // entries' order; looked up, not walked for, since a playlist may
+        // name the ids many times over.
+        std::unordered_map<int32_t, std::vector<size_t>> entriesOfId;
+        for (size_t i = 0; i < m_entries.size(); ++i) entriesOfId[m_entries[i]->promo->id].push_back(i);
         std::vector<std::unique_ptr<FullscreenPromoEntry>> ordered;
         for (const PlaylistItem& item : items) {
-            for (auto& entry : m_entries)
-                if (entry && entry->promo->id == item.first) ordered.push_back(std::move(entry));
+            auto found = entriesOfId.find(item.first);
+            if (found == entriesOfId.end()) continue;
+            for (size_t i : found->second) ordered.push_back(std::move(m_entries[i]));
+            entriesOfId.erase(found);
         }
         if (!ordered.empty()) m_entries = std::move(ordered);
         return;
@@ -96,15 +106,13 @@ void FullscreenPromoOperator::reload() {
 }
 
 bool FullscreenPromoOperator::playlistMatches(const std::vector<PlaylistItem>& items) const {
+    // The first entry of each id.
+    std::unordered_map<int32_t, const FullscreenPromoEntry*> firstOfId;
+    for (const auto& entry : m_entries) firstOfId.emplace(entry->promo->id, entry.get());
     bool matched = false;
     for (const PlaylistItem& item : items) {
-        const FullscreenPromoEntry* found = nullptr;
-        for (const auto& entry : m_entries) {
-            if (entry->promo->id == item.first) {
-                found = entry.get();
-                break;
-            }
-        }
+        const auto first = firstOfId.find(item.first);
+        const FullscreenPromoEntry* found = first == firstOfId.end() ? nullptr : first->second;
         if (found) {
             if (found->verticalPriority != item.second.first || found->horizontalPriority != item.second.second)
                 return false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
@@ -134,13 +136,17 @@ void AutoAction::load() {
     }
     CommodityManager* catalogue = goods();
     const int64_t now = frameNow();
+    // The ids on sale, so that a stored sale is looked for without a walk
+    // over all those taken before it.
+    std::unordered_set<std::string> running;
+    for (const ActionData& action : m_actions) running.insert(action.id);
     for (ActionData& action : stored) {
         if (catalogue) catalogue->removeBonusPack(bonusPackName(action));
         if (now < action.StartTime || now > static_cast<int64_t>(action.StartTime) + timeout()) continue;
         // The file is the player's to edit: what a purchase grants comes from
         // the catalogue, never from the stored text.
         const std::string storedBonus = action.Bonus;
-        if (findAction(action.id) || !makeBonus(action)) {
+        if (running.count(action.id) || !makeBonus(action)) {
             logMessage(OF_WARNING, "AutoAction: the stored sale of \"%s\" is dropped", action.id.c_str());
             continue;
         }
@@ -148,6 +154,7 @@ void AutoAction::load() {
             logMessage(OF_WARNING, "AutoAction: the stored pack of \"%s\" differs from the catalogue's; the catalogue's is used",
                        action.id.c_str());
         if (catalogue) catalogue->addBonusPackJson(action.Bonus);
+        running.insert(action.id);
         m_actions.push_back(std::move(action));
     }
 }

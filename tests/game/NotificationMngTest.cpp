@@ -124,6 +124,71 @@ TEST_F(NotificationMngTest, AddingTheSameRecordTwiceOrNullChangesNothing)
     EXPECT_EQ(device->file(kSave), saved);
 }
 
+TEST_F(NotificationMngTest, AddingSeveralAtOnceLeavesTheLogAndFileAsAddingThemOneByOne)
+{
+    // What one addition after the other leaves, over logs that hold no
+    // record, one seen record, and a seen one before two that wait.
+    struct Outcome {
+        std::vector<bool> shown;
+        int newInLog = 0;
+        std::string file;
+    };
+    auto addNew = [this](int earlier, bool atOnce) {
+        NotificationMng log;
+        log.clear();
+        log.setNewInLogCount(0);
+        for (int i = 0; i < earlier; ++i)
+            log.addNotification(new NotificationInfo("OLD" + std::to_string(i), "", "", ""));
+        if (earlier > 0)
+            log.markShown(log.notifications().front().get());
+        std::vector<std::unique_ptr<NotificationInfo>> records;
+        for (int i = 0; i < 5; ++i) {
+            records.push_back(std::make_unique<NotificationInfo>("NEW" + std::to_string(i), "", "layout", "Shop"));
+            if (i == 2)
+                records.push_back(nullptr);
+        }
+        if (atOnce) {
+            log.addNotifications(std::move(records));
+        } else {
+            for (auto& record : records)
+                log.addNotification(std::move(record));
+        }
+        flushSavedDocuments();
+        Outcome outcome;
+        for (const auto& record : log.notifications())
+            outcome.shown.push_back(record->shown);
+        outcome.newInLog = log.newInLogCount();
+        outcome.file = device->file(kSave);
+        log.clear();
+        return outcome;
+    };
+    for (int earlier : {0, 1, 3}) {
+        SCOPED_TRACE(earlier);
+        const Outcome oneByOne = addNew(earlier, false);
+        const Outcome atOnce = addNew(earlier, true);
+        ASSERT_EQ(atOnce.shown.size(), static_cast<size_t>(earlier + 5));
+        EXPECT_EQ(atOnce.shown, oneByOne.shown);
+        EXPECT_EQ(atOnce.newInLog, oneByOne.newInLog);
+        EXPECT_EQ(atOnce.file, oneByOne.file);
+    }
+
+    // Nothing to take changes nothing, the file included.
+    NotificationMng log;
+    log.clear();
+    log.setNewInLogCount(0);
+    log.addNotification(new NotificationInfo("A", "", "", ""));
+    flushSavedDocuments();
+    const std::string saved = device->file(kSave);
+    std::vector<std::unique_ptr<NotificationInfo>> none;
+    none.push_back(nullptr);
+    log.addNotifications(std::move(none));
+    log.addNotifications({});
+    flushSavedDocuments();
+    EXPECT_EQ(log.notifications().size(), 1u);
+    EXPECT_EQ(log.newInLogCount(), 1);
+    EXPECT_EQ(device->file(kSave), saved);
+}
+
 TEST_F(NotificationMngTest, SavesEveryKindInTheFileOrderAndReadsItBack)
 {
     {

@@ -1,6 +1,8 @@
 #include "modes/planet/PlanetMissionMng.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "core/Config.h"
 #include "core/ConfigKeys.h"
@@ -195,8 +197,12 @@ void PlanetMissionMng::load() {
     reactionCount = saved.reactionCount;
     missionCount = saved.missionCount;
     Goods* goods = files.goods();
+    // The first mission of each id, as findMission answers: a file of many
+    // missions would otherwise look for each among all those before it.
+    std::unordered_map<std::string, PlanetMission*> byId;
+    for (const auto& mission : m_missions) byId.emplace(mission->id, mission.get());
     for (const MissionRecord& record : saved.missions) {
-        PlanetMission* mission = findMission(record.id);
+        PlanetMission*& mission = byId.emplace(record.id, nullptr).first->second;
         if (!mission) {
             m_missions.push_back(std::make_unique<PlanetMission>(record.id));
             mission = m_missions.back().get();

@@ -7,6 +7,8 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 // The reader of downloaded entities stands apart from the requests and the
 // packing: it is fed whatever a peer or the Steam cloud hands back.
@@ -41,10 +43,17 @@ std::string joinSaveProperties(const TiXmlElement* properties, const TiXmlElemen
     const char* first = save ? save->GetText() : nullptr;
     if (first) joined = first;
     if (!properties) return joined;
+    // The first element of each piece's name, found in one pass: looked for
+    // from the front one by one, every piece would walk past all those
+    // before it again.
+    std::unordered_map<std::string, const TiXmlElement*> pieces;
+    for (const TiXmlElement* child = properties->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string& name = child->ValueStr();
+        if (name.size() > 6 && name.compare(0, 6, "d:save") == 0) pieces.emplace(name, child);
+    }
     for (int slice = 1;; ++slice) {
-        const std::string name = "d:save" + std::to_string(slice);
-        const TiXmlElement* piece = properties->FirstChildElement(name.c_str());
-        const char* text = piece ? piece->GetText() : nullptr;
+        const auto piece = pieces.find("d:save" + std::to_string(slice));
+        const char* text = piece == pieces.end() ? nullptr : piece->second->GetText();
         if (!text) break;
         joined += text;
     }

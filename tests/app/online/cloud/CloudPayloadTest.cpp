@@ -302,6 +302,11 @@ TEST_F(CloudWorld, ReadingAnEntityFollowsItsProperties) {
          CloudEntityOutcome::Copy, {7, -1, -1}, "QU"},
         {entity("entry", "<d:progress>7</d:progress><d:save>QU</d:save><d:save1/><d:save2>JD</d:save2>"),
          CloudEntityOutcome::Copy, {7, -1, -1}, "QU"},
+        // Pieces join by their numbers whatever their order, the first of a
+        // name given twice counting.
+        {entity("entry", "<d:progress>7</d:progress><d:save2>Q=</d:save2><d:save>QU</d:save><d:save01>XX</d:save01>"
+                         "<d:save1>JD</d:save1><d:save1>XX</d:save1>"),
+         CloudEntityOutcome::Copy, {7, -1, -1}, "QUJDQ="},
         {entity("entry", "<d:progress>7</d:progress><d:quests>1</d:quests>"), CloudEntityOutcome::NoCopy,
          {7, 1, -1}, ""},
         {entity("entry", "<d:quests>1</d:quests><d:save>QU</d:save>"), CloudEntityOutcome::ParseError, {}, ""},
