@@ -18,6 +18,19 @@
 # which find the formats' words that the seeds lack; a run that ends by its
 # clock cannot be repeated anyway. The command ends non-zero when a target
 # fails.
+# A slow input is a finding too: one that takes FUZZ_INPUT_SECONDS (15) or
+# more, where the test command waits 30 s for a hang. It means a reader (or
+# the target's own checks) costs far more than its input's size would: a
+# quadratic walk, a file read again for every line, a zero byte that makes
+# the parser count lines from the start. The target goes on; each input a
+# tenth slower than the slowest before is kept as
+# <out>/<target>.crashes/slow-unit-<hash> and listed with its seconds in
+# <out>/<target>.slow, and the slowest is named in <out>/failed.txt with the
+# command that replays it, which ends by printing its time ("Executed <file>
+# in <N> ms"). With six targets on two busy cores, the slowest seed took 4 s
+# and the slowest well-formed input at a target's longest 14 s
+# (docs/tests.md); on a machine slower than that, raise the limit rather
+# than take a seed out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,4 +65,5 @@ if [ "$(realpath -m "$out")" = "$(realpath -m build-fuzz)" ]; then
 fi
 
 FUZZ_OUT="$out" FUZZ_SECONDS="$seconds" FUZZ_RUNS=-1 FUZZ_CMP=1 FUZZ_JOBS="$jobs" \
-  FUZZ_CORPUS="$corpus" FUZZ_TARGETS="${targets[*]}" exec bash fuzz/run.sh
+  FUZZ_CORPUS="$corpus" FUZZ_TARGETS="${targets[*]}" FUZZ_INPUT_SECONDS="${FUZZ_INPUT_SECONDS:-15}" \
+  exec bash fuzz/run.sh

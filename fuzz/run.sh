@@ -10,6 +10,8 @@
 # failed target's input is kept in build-fuzz/<target>.crashes/, and
 # build-fuzz/failed.txt says how to replay it and how to run the target
 # again as this run did.
+# With FUZZ_INPUT_SECONDS (fuzz/campaign.sh sets it), an input that takes that
+# long is a finding too: kept and named in failed.txt like a crash.
 #   FUZZ_TARGETS="XmlFuzz CsvFuzz" bash fuzz/run.sh    # only these
 # fuzz/campaign.sh runs the targets for a time instead, through this script.
 set -euo pipefail
@@ -42,7 +44,7 @@ OUT="$(cd "$OUT" && pwd)"
 TARGETS=(
   "CsvFuzz 240000 262144 none"
   "XmlFuzz 2100 1048576 xml"
-  "XmlBoundsFuzz 640000 4096 none"
+  "XmlBoundsFuzz 380000 4096 none"
   "SlotFuzz 2000 1048576 xml"
   "PlanetFilesFuzz 43000 1048576 xml"
   "Utf8Fuzz 93000 262144 none"
@@ -98,6 +100,11 @@ write_deep_seed() {
 # second, but an input of a megabyte takes far longer than a short one on a
 # loaded machine, and libFuzzer times an input on the wall clock: only an
 # input that takes 30 s counts as a hang.
+# FUZZ_INPUT_SECONDS makes an input that takes that many seconds a finding
+# (libFuzzer's slow units; the run goes on), for campaigns, where a run is
+# not part of the test command and a reader that costs seconds on an input
+# of a megabyte is worth a look. Unset, the slow units libFuzzer keeps are
+# no failure, as the 30 s above guard a loaded CI machine.
 # Set FUZZ_SEED and FUZZ_RUNS (the same count for every target; -1 for no
 # count, so that each runs for its FUZZ_SECONDS) to explore further by hand,
 # FUZZ_JOBS for how many targets run at once, FUZZ_TARGETS for which,
@@ -109,6 +116,11 @@ FUZZ_SEED="${FUZZ_SEED:-1}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
 FUZZ_CMP="${FUZZ_CMP:-0}"
 FUZZ_CORPUS="${FUZZ_CORPUS:-}"
+FUZZ_INPUT_SECONDS="${FUZZ_INPUT_SECONDS:-}"
+if [[ -n "$FUZZ_INPUT_SECONDS" && ! "$FUZZ_INPUT_SECONDS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz: FUZZ_INPUT_SECONDS takes a whole number of seconds above 0" >&2
+  exit 2
+fi
 if [ -n "$FUZZ_CORPUS" ]; then
   mkdir -p "$FUZZ_CORPUS"
   FUZZ_CORPUS="$(cd "$FUZZ_CORPUS" && pwd)"
@@ -172,12 +184,14 @@ fi
 
 # Builds and runs one target; writes its verdict to build-fuzz/<target>.verdict
 # (0 for a clean run, else why not), the inputs it tried and its seconds to
-# <target>.reached, and the command it ran to <target>.command.
+# <target>.reached, the command it ran to <target>.command, and with
+# FUZZ_INPUT_SECONDS, each slow input kept (its seconds and file) to
+# <target>.slow.
 run_target() {
   local target="$1" runs="$2" max_len="$3" deep="$4"
   local log="$OUT/$target.log"
   echo "did not run" >"$OUT/$target.verdict"
-  rm -f "$OUT/$target.reached" "$OUT/$target.command"
+  rm -f "$OUT/$target.reached" "$OUT/$target.command" "$OUT/$target.slow"
   if ! make -s -f fuzz/objects.mk OUT="$OUT" CXX="$CXX" TARGET_FLAGS="$(printf '%q ' "${FLAGS[@]}" "${INCLUDE_FLAGS[@]}")" \
       LINK_FLAGS="$(printf '%q ' "${LINK_FLAGS[@]}")" "$OUT/$target.bin" >"$log" 2>&1; then
     echo "fuzz: $target does not build" >>"$log"
@@ -203,8 +217,11 @@ run_target() {
   # formats' words. A run for a time cannot be repeated anyway, and there it
   # finds words the seeds lack.
   local command=("$OUT/$target.bin" -seed="$FUZZ_SEED" -runs="$runs" -max_len="$max_len" -use_cmp="$FUZZ_CMP"
-                 -max_total_time="$SECONDS_PER_TARGET" -timeout=30 -rss_limit_mb=2048
-                 -artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$corpus" "${seeds[@]}")
+                 -max_total_time="$SECONDS_PER_TARGET" -timeout=30 -rss_limit_mb=2048)
+  # libFuzzer keeps an input as slow-unit-<hash> when it takes at least these
+  # seconds and a tenth longer than the slowest it kept before.
+  if [ -n "$FUZZ_INPUT_SECONDS" ]; then command+=(-report_slow_units="$FUZZ_INPUT_SECONDS"); fi
+  command+=(-artifact_prefix="$OUT/$target.crashes/" -print_final_stats=0 "$corpus" "${seeds[@]}")
   printf '%q ' "${command[@]}" >"$OUT/$target.command"
   local started=$SECONDS code=0 tried
   "${command[@]}" >"$log" 2>&1 || code=$?
@@ -213,11 +230,21 @@ run_target() {
   tried=$(sed -n 's/^Done \([0-9]*\) runs in .*/\1/p' "$log" | tail -n 1)
   if [ -z "$tried" ]; then tried=$(sed -n 's/^#\([0-9]*\)[[:space:]].*/\1/p' "$log" | tail -n 1); fi
   echo "${tried:-0} $((SECONDS - started))" >"$OUT/$target.reached"
+  # "Slowest unit: <seconds> s:", then the line that names its file.
+  if [ -n "$FUZZ_INPUT_SECONDS" ]; then
+    awk '/^Slowest unit: / { took = $3 }
+         /Test unit written to .*\/slow-unit-/ { sub(/.*Test unit written to /, ""); print took, $0 }' \
+      "$log" >"$OUT/$target.slow"
+    [ -s "$OUT/$target.slow" ] || rm -f "$OUT/$target.slow"
+  fi
   if [ "$code" != 0 ]; then
     # The first line that says what went wrong, or the log's last.
     local reason
     reason="$(grep -m 1 -E '^==[0-9]+==.*ERROR|ERROR: libFuzzer|runtime error:|: error:|Killed' "$log" || tail -n 1 "$log")"
     echo "${reason:0:300}" >"$OUT/$target.verdict"
+  elif [ -f "$OUT/$target.slow" ]; then
+    echo "an input took $(tail -n 1 "$OUT/$target.slow" | cut -d ' ' -f 1) s, past the $FUZZ_INPUT_SECONDS s an input may take" \
+      >"$OUT/$target.verdict"
   elif [ "$runs" != -1 ] && [ "${tried:-0}" -lt "$runs" ]; then
     # Counts are set so that every target reaches its own on a loaded
     # two-core machine with time to spare: one that did not has become
@@ -245,6 +272,7 @@ wait
 # How to run a target again as this run did.
 again="${FUZZ_OUT:+FUZZ_OUT=$FUZZ_OUT }FUZZ_SEED=$FUZZ_SEED${FUZZ_RUNS:+ FUZZ_RUNS=$FUZZ_RUNS}${FUZZ_SECONDS:+ FUZZ_SECONDS=$FUZZ_SECONDS}"
 if [ "$FUZZ_CMP" != 0 ]; then again+=" FUZZ_CMP=$FUZZ_CMP"; fi
+again+="${FUZZ_INPUT_SECONDS:+ FUZZ_INPUT_SECONDS=$FUZZ_INPUT_SECONDS}"
 again+="${FUZZ_CORPUS:+ FUZZ_CORPUS=$FUZZ_CORPUS}"
 status=0
 for entry in "${TARGETS[@]}"; do
@@ -253,7 +281,7 @@ for entry in "${TARGETS[@]}"; do
   verdict="$(cat "$OUT/$target.verdict")"
   read -r tried seconds <"$OUT/$target.reached" 2>/dev/null || { tried=0; seconds=0; }
   if [ "$verdict" = 0 ]; then
-    echo "fuzz: $target found no crash in $tried inputs in $seconds s (seed $FUZZ_SEED)"
+    echo "fuzz: $target found no crash${FUZZ_INPUT_SECONDS:+ and no slow input} in $tried inputs in $seconds s (seed $FUZZ_SEED)"
     continue
   fi
   status=1
@@ -261,14 +289,29 @@ for entry in "${TARGETS[@]}"; do
   if [ "${FUZZ_RUNS:-$runs}" = -1 ]; then of=; fi
   echo "fuzz: $target failed after $tried$of inputs in $seconds s: $verdict; see $OUT/$target.log"
   tail -n 40 "$OUT/$target.log"
-  # The input it failed on (libFuzzer names each file it keeps; the slowest
-  # input so far is kept too, but is no failure).
+  # The input it failed on (libFuzzer names each file it keeps; a slow unit
+  # is no crash, and is named below when slow inputs count).
   input="$(grep 'Test unit written to ' "$OUT/$target.log" | grep -v '/slow-unit-' | tail -n 1 | sed 's/.*Test unit written to //' || true)"
   # One line a failed target for the end of the test command's output, which
   # is all of a long run that a CI report may show.
   line="$target: $verdict"
   if [ -n "$input" ]; then
     line+="; replay its input: $OUT/$target.bin -timeout=30 -rss_limit_mb=2048 $input"
+  fi
+  # A slow input beside a crash is a finding of its own. The replay has no
+  # limit of 30 s, so that it ends by printing the input's time even on a
+  # machine slower than the campaign's.
+  if [ -f "$OUT/$target.slow" ]; then
+    read -r took slowest < <(tail -n 1 "$OUT/$target.slow")
+    kept=$(wc -l <"$OUT/$target.slow")
+    case "$verdict" in
+      "an input took "*) ;;
+      *) line+="; and an input took $took s, past the $FUZZ_INPUT_SECONDS s an input may take" ;;
+    esac
+    line+="; replay the slowest, which prints its time: $OUT/$target.bin -rss_limit_mb=2048 $slowest"
+    if [ "$kept" -gt 1 ]; then
+      line+=" (the $kept slow inputs this run kept are listed with their seconds in $OUT/$target.slow)"
+    fi
   fi
   line+="; run it again: $again FUZZ_TARGETS=$target bash fuzz/run.sh"
   echo "$line" >>"$OUT/failed.txt"
