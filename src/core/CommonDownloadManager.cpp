@@ -40,6 +40,7 @@ CommonDownloadManager::~CommonDownloadManager() {
 void CommonDownloadManager::cancelAll() {
     ScopedLock lock(m_lock);
     m_tasks.clear();
+    m_queued.clear();
 }
 
 void CommonDownloadManager::configure(int) {}
@@ -62,10 +63,8 @@ bool CommonDownloadManager::download(const std::string& url, const std::string& 
     std::string address = task->getUrl();
     {
         ScopedLock lock(m_lock);
-        for (const auto& queued : m_tasks) {
-            // The running download keeps its own delegates only.
-            if (queued->getUrl() == address && queued->getLocalPath() == task->getLocalPath()) return false;
-        }
+        // The running download keeps its own delegates only.
+        if (!m_queued.emplace(address, task->getLocalPath()).second) return false;
         m_tasks.push_back(std::move(task));
         // Under the lock, so that the order of m_sent is the client's order.
         m_sent.push_back(address);
@@ -95,6 +94,7 @@ std::vector<std::unique_ptr<DownloadTask>> CommonDownloadManager::takeTasks(cons
     ScopedLock lock(m_lock);
     for (auto it = m_tasks.begin(); it != m_tasks.end();) {
         if ((*it)->getUrl() == url) {
+            m_queued.erase({url, (*it)->getLocalPath()});
             taken.push_back(std::move(*it));
             it = m_tasks.erase(it);
         } else {

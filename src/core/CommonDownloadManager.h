@@ -10,7 +10,9 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HttpListenerGate;
@@ -59,7 +61,10 @@ private:
     // a reply arriving after this manager is gone finds nobody instead of
     // freed memory.
     HttpListenerGate* m_gate;
-    Mutex m_lock;  // guards m_tasks and m_sent
+    Mutex m_lock;  // guards m_tasks, m_queued and m_sent
     std::vector<std::unique_ptr<DownloadTask>> m_tasks;
+    // The address and local path of each of m_tasks: a promotion answer may
+    // ask for thousands of files at once, each checked against those queued.
+    std::set<std::pair<std::string, std::string>> m_queued;
     std::deque<std::string> m_sent;  // addresses queued and not yet answered
 };

@@ -112,12 +112,17 @@ void AdHintListener::loadConfig()
         return;
     }
     for (JsonValue good = root.firstChild(); good.isValid(); good = good.nextSibling()) {
+        // Found once per good, at its first known field: a long name looked
+        // up again for each of many fields would cost their product.
+        AdHintStock* stocked = nullptr;
         for (JsonValue field = good.firstChild(); field.isValid(); field = field.nextSibling()) {
             std::string name = field.name();
             if (name != "enabled" && name != "max_quantity" && name != "quantity" && name != "resp_rate" &&
                 name != "last_use_time")
                 continue;
-            AdHintStock& entry = stock[good.name()];
+            if (!stocked)
+                stocked = &stock[good.name()];
+            AdHintStock& entry = *stocked;
             int64_t number = memberNumber(field);
             if (name == "enabled")
                 entry.enabled = number != 0;

@@ -9,6 +9,8 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
+#include <unordered_map>
+
 PromoOperator::PromoOperator() { PromoManager::instance().registerOperator(this); }
 
 const PromoContentFile* PromoReading::file(const std::string& role) const {
@@ -27,14 +29,19 @@ PromoReading readPromo(const Promo& promo) {
     JsonValue root = document.root();
     reading.verticalPriority = root.child("vertical_priority").asInt();
     reading.horizontalPriority = root.child("horizontal_priority").asInt();
+    // The first of the promotion's files at each address: the content may
+    // list far more file items than the promotion keeps files, and each one
+    // would otherwise walk them all.
+    std::unordered_map<std::string, const PromoContentFile*> fileAt;
+    for (const auto& file : promo.files) fileAt.emplace(file->getUrl(), file.get());
     JsonValue content = root.child("content");
     for (int i = 0; i < content.childCount(); ++i) {
         JsonValue item = content.at(i);
         const std::string type = item.child("type").asString();
         const std::string name = item.child("name").asString();
         if (type == "file") {
-            const std::string url = item.child("path").asString() + item.child("filename").asString();
-            reading.files[name] = promo.findContentByUrl(url);
+            const auto file = fileAt.find(item.child("path").asString() + item.child("filename").asString());
+            reading.files[name] = file == fileAt.end() ? nullptr : file->second;
         } else if (type == "url" && name == "promo_link") {
             reading.link = item.child("url").asString();
             reading.target.platform = item.child("platform").asString();

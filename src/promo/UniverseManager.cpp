@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/Device.h"
 #include "core/HttpListenerGate.h"
+#include "core/HttpTransport.h"
 #include "core/MainThreadQueue.h"
 #include "core/ofxHttpUtils.h"
 #include "promo/RemotePicture.h"
@@ -13,6 +14,8 @@
 #include "utils/ofLog.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -33,6 +36,15 @@ std::vector<std::string> readIds(const std::string& text) {
     }
     for (int i = 0; i < list.childCount(); ++i) ids.push_back(list.at(i).asString());
     return ids;
+}
+
+// Whether each entry of the list is the last of its name: a game listed
+// more than once keeps the record of its last entry.
+std::vector<bool> lastOfEachName(const std::vector<std::string>& ids) {
+    std::vector<bool> last(ids.size());
+    std::unordered_set<std::string> later;
+    for (size_t i = ids.size(); i-- > 0;) last[i] = later.insert(ids[i]).second;
+    return last;
 }
 
 UniversePicture pictureOf(const JsonValue& object, const char* name) {
@@ -85,9 +97,13 @@ void UniverseManager::load() {
     std::vector<std::string> orders;
     if (!setting.empty()) {
         ids = readIds(setting);
-        for (const std::string& id : ids) {
-            games.push_back(config->getString(id));
-            orders.push_back(config->getString(id + "_order"));
+        // Only the settings of a name's last entry are read: a list naming
+        // one game over and over would otherwise copy and parse that game's
+        // texts once for every entry.
+        const std::vector<bool> last = lastOfEachName(ids);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            games.push_back(last[i] ? config->getString(ids[i]) : std::string());
+            orders.push_back(last[i] ? config->getString(ids[i] + "_order") : std::string());
         }
     } else {
         Device* device = getDevice();
@@ -113,7 +129,9 @@ void UniverseManager::load() {
     m_ids = std::move(ids);
     m_gameTexts = std::move(games);
     m_orderTexts = std::move(orders);
-    for (size_t i = 0; i < m_ids.size(); ++i) parseGame(i);
+    const std::vector<bool> last = lastOfEachName(m_ids);
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (last[i]) parseGame(i);
 }
 
 void UniverseManager::parseGame(size_t index) {
@@ -166,10 +184,16 @@ void UniverseManager::parseGame(size_t index) {
         JsonValue banners = order.child("banners");
         for (int i = 0; i < banners.childCount(); ++i) game.bannerOrder.push_back(banners.at(i).asString());
     }
-    // The order line decides which buttons show, and in which order.
-    for (const std::string& id : game.bannerOrder)
-        for (const UniverseButton& button : buttons)
-            if (button.id == id) game.buttons.push_back(button);
+    // The order line decides which buttons show, and in which order: each of
+    // its ids takes every button of that id, in list order. Looked up, as
+    // both lists may be long.
+    std::unordered_map<std::string, std::vector<size_t>> buttonsOfId;
+    for (size_t i = 0; i < buttons.size(); ++i) buttonsOfId[buttons[i].id].push_back(i);
+    for (const std::string& id : game.bannerOrder) {
+        const auto found = buttonsOfId.find(id);
+        if (found == buttonsOfId.end()) continue;
+        for (size_t i : found->second) game.buttons.push_back(buttons[i]);
+    }
 }
 
 bool UniverseManager::isCached(const std::string& address) const {
@@ -207,7 +231,8 @@ void UniverseManager::downloadBanners() {
         for (const auto& entry : m_pending) asks.push_back(entry.second);
     }
     for (const std::string& address : refused)
-        logMessage(OF_WARNING, "universe: picture \"%s\" has no plain picture name; not downloaded", address.c_str());
+        logMessage(OF_WARNING, "universe: picture \"%s\" has no plain picture name; not downloaded",
+                   httpUrlForLog(address).c_str());
     for (const std::string& address : asks) request(address);
 }
 
@@ -220,6 +245,7 @@ void UniverseManager::newResponse(ofxHttpResponse& response) {
     std::string key;
     bool stored = false;
     bool fallBack = false;
+    bool failed = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto found = std::find_if(m_pending.begin(), m_pending.end(),
@@ -234,9 +260,12 @@ void UniverseManager::newResponse(ofxHttpResponse& response) {
         } else if (response.status == 404 && response.url != key) {
             found->second = key;
             fallBack = true;
+        } else {
+            failed = true;
         }
     }
     if (fallBack) request(key);
+    if (failed) logPictureDownloadFailed("universe", response.url, response.status, response.reason);
     if (!stored) return;
     postWhileAlive(m_alive, [this, key] { pictureStored(key); });
 }

@@ -77,6 +77,9 @@ public:
     void removeListener(UniverseManagerListener* listener);
 
     void newResponse(ofxHttpResponse& response) override;
+    // A transport failure, whose address and cause the HTTP client has
+    // logged (its record carries no address to find the picture by); the
+    // picture stays missing until it is asked for again.
     void newError(ofxHttpResponse& response) override { (void)response; }
 
     // Where downloaded pictures are kept (their own folder).

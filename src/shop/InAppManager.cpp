@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <unordered_set>
 
 #include "core/AppServices.h"
 #include "core/BackgroundWriter.h"
@@ -234,12 +235,18 @@ void InAppManager::update(double elapsedMs) {
 bool InAppManager::processPurchases() {
     bool changed = false;
     bool stopped = false;
+    // The granted marks are read once for the pass, which asks them of
+    // every purchase; a grant adds its own.
+    std::unordered_set<std::string> granted;
+    if (Config* store = inAppManagerConfig()) {
+        for (std::string& key : grantedKeys(*store)) granted.insert(std::move(key));
+    }
     // Grants run outside any lock on the records themselves; nothing removes
     // a record during a pass.
     for (auto& entry : m_purchases) {
         InAppPurchase& purchase = entry.second;
         if (purchase.status == 1) {
-            Step step = grant(entry.first, purchase);
+            Step step = grant(entry.first, purchase, granted);
             if (step == Step::Stop) {
                 stopped = true;
                 break;
@@ -260,8 +267,9 @@ bool InAppManager::processPurchases() {
     return changed || rewrite;
 }
 
-InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& purchase) {
-    if (isGranted(key)) {
+InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& purchase,
+                                      std::unordered_set<std::string>& granted) {
+    if (granted.count(key)) {
         // Granted before the status could be written: moves on without a
         // second grant, once the grant and its mark are surely on disk.
         Config* store = inAppManagerConfig();
@@ -289,6 +297,7 @@ InAppManager::Step InAppManager::grant(const std::string& key, InAppPurchase& pu
         return Step::Unchanged;
     }
     markGranted(key);
+    granted.insert(key);
     Config* store = inAppManagerConfig();
     if (!store || !store->saveAndWait()) {
         // The goods and the mark stay together in memory and land with the
@@ -317,13 +326,6 @@ void InAppManager::finishConsumable(InAppPurchase& purchase) {
                                if (InAppManager* inApps = manager())
                                    inApps->onConsumeResult(storeId, ticket, success, error);
                            });
-}
-
-bool InAppManager::isGranted(const std::string& key) const {
-    Config* store = inAppManagerConfig();
-    if (!store) return false;
-    std::vector<std::string> keys = grantedKeys(*store);
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 void InAppManager::markGranted(const std::string& key) {

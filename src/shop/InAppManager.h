@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -168,11 +169,12 @@ private:
     // Writes the table and waits for it: whether it landed.
     bool savePurchases();
     bool processPurchases();
-    Step grant(const std::string& key, InAppPurchase& purchase);
+    // Grants a bought purchase once: `granted` holds the keys marked
+    // granted, this one's added when it is.
+    Step grant(const std::string& key, InAppPurchase& purchase, std::unordered_set<std::string>& granted);
     void finishConsumable(InAppPurchase& purchase);
     void onPurchaseCompleted(const std::string& ticket, const std::string& storeId);
     void inAppConsumed(const std::string& ticket, const std::string& storeId);
-    bool isGranted(const std::string& key) const;
     void markGranted(const std::string& key);
     void showError(const std::string& error);
 

@@ -321,6 +321,19 @@ TEST_F(DownloadManagerTest, NothingIsQueuedWithoutNetworkOrForABadPath) {
     EXPECT_TRUE(folderNames(folder).empty());
 }
 
+TEST_F(DownloadManagerTest, ACancelledDownloadMayBeAskedAgain) {
+    ASSERT_TRUE(server.ok());
+    RecordingDelegate first, again;
+    const std::string url = server.url("/pic.jpg?delay=0.5");
+    ASSERT_TRUE(manager->download(url, "x.png", &first));
+    manager->cancelAll();
+    EXPECT_TRUE(manager->download(url, "x.png", &again));
+    drainClient();
+    EXPECT_TRUE(first.calls().empty());
+    ASSERT_EQ(again.calls().size(), 1u);
+    EXPECT_TRUE(again.calls()[0].finished);
+}
+
 TEST_F(DownloadManagerTest, CancelledAndOrphanedRepliesAreDroppedSilently) {
     ASSERT_TRUE(server.ok());
     RecordingDelegate delegate;

@@ -52,6 +52,29 @@ int idOf(const Entry* entry) {
     return entry && entry->promo ? entry->promo->id : 0;
 }
 
+// A file item names the promotion's first file at its address; an address
+// the promotion kept no file of (past its hundred) names none.
+TEST_F(PromoOperators, AFileItemNamesThePromotionsFirstFileAtItsAddress) {
+    auto item = [](const std::string& role, int version, const std::string& name) {
+        return R"({"type": "file", "name": ")" + role + R"(", "version": )" + std::to_string(version) +
+               R"(, "path": "http://127.0.0.1:9/", "filename": ")" + name + R"("})";
+    };
+    std::string content = item("first", 1, "a.png") + "," + item("again", 2, "a.png");
+    for (size_t i = 0; i < PromoManager::kMaxFilesPerPromo; ++i)
+        content += "," + item("filler", 1, std::to_string(i) + ".png");
+    content += "," + item("late", 1, "late.png") + "," + item("again_late", 3, "a.png");
+    apply({R"({"id": 9, "promo_type": "main_menu", "content": [)" + content + "]}"});
+    const auto& promos = PromoManager::instance().promos();
+    ASSERT_EQ(promos.size(), 1u);
+    ASSERT_EQ(promos[0]->files.size(), PromoManager::kMaxFilesPerPromo);
+    const PromoReading reading = readPromo(*promos[0]);
+    ASSERT_NE(reading.file("first"), nullptr);
+    EXPECT_EQ(reading.file("first")->version, 1);
+    EXPECT_EQ(reading.file("again"), reading.file("first"));
+    EXPECT_EQ(reading.file("again_late"), reading.file("first"));
+    EXPECT_EQ(reading.file("late"), nullptr);
+}
+
 TEST_F(PromoOperators, TheRotationStartsAFreshOrderAfterItsLastEntry) {
     MainMenuPromoOperator& menu = MainMenuPromoOperator::instance();
     apply({promo(1, "main_menu", 3, 0, "main_menu_promo_image"), promo(2, "main_menu", 2, 0, "main_menu_promo_image"),

@@ -123,6 +123,26 @@ TEST_F(UniverseDataTest, ALastLineWithoutALineBreakIsNotUsed) {
     EXPECT_FALSE(manager.getGame("two").enabled);
 }
 
+// A game listed twice is what its last entry's lines say. Each id of the
+// order brings every button of that id in list order, again each time the
+// order names it.
+TEST_F(UniverseDataTest, ARepeatedGameIsItsLastEntryAndEachOrderIdBringsAllItsButtons) {
+    const std::string lastGame = R"({"id": "last", "banner_uri": "uni/b.png", "buttons": [)"
+                                 R"({"type": 1, "id": "a", "click_uri": "https://a1.example/"},)"
+                                 R"({"type": 1, "id": "b", "click_uri": "https://b.example/"},)"
+                                 R"({"type": 1, "id": "a", "click_uri": "https://a2.example/"}]})";
+    putUniverseFile(R"({"ids": ["one", "one"]})" "\n" + kOrderOne + "\n" + R"({"banners": ["b", "a", "b", "c"]})" +
+                    "\n" + kGameOne + "\n" + lastGame + "\n");
+    manager.load();
+    EXPECT_EQ(manager.ids(), (std::vector<std::string>{"one", "one"}));
+    const UniverseGame one = manager.getGame("one");
+    EXPECT_EQ(one.id, "last");
+    std::vector<std::string> links;
+    for (const UniverseButton& button : one.buttons) links.push_back(button.link);
+    EXPECT_EQ(links, (std::vector<std::string>{"https://b.example/", "https://a1.example/", "https://a2.example/",
+                                               "https://b.example/"}));
+}
+
 TEST_F(UniverseDataTest, TheSettingsReplaceTheFile) {
     putUniverseFile(kIds + "\n" + kOrderOne + "\n" + kOrderTwo + "\n" + kGameOne + "\n" + kGameTwo + "\n");
     Config& config = services->initConfig();

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -102,12 +103,16 @@ void SteamDevice::requestPrices(std::vector<StringTriple>& products, Mutex&, std
             logMessage(OF_ERROR, "SteamDevice: steam_prices is not JSON (%s); every product costs %s",
                        document.errorMessage(), kDefaultPrice);
         std::string currency = document.child("currency").asString();
+        // Each entry finds its products at once: the list and the products
+        // may both be long.
+        std::unordered_map<std::string, std::vector<StringTriple*>> productsOfId;
+        for (StringTriple& product : products) productsOfId[product.first].push_back(&product);
         JsonValue list = document.child("prices");
         for (JsonValue entry = list.firstChild(); entry.isValid(); entry = entry.nextSibling()) {
-            std::string id = entry.child("id").asString();
-            std::string price = entry.child("price").asString() + " " + currency;
-            for (StringTriple& product : products)
-                if (product.first == id) product.second = price;
+            const auto found = productsOfId.find(entry.child("id").asString());
+            if (found == productsOfId.end()) continue;
+            const std::string price = entry.child("price").asString() + " " + currency;
+            for (StringTriple* product : found->second) product->second = price;
         }
         for (StringTriple& product : products)
             if (product.second.empty()) product.second = kDefaultPrice;
@@ -133,9 +138,8 @@ bool SteamDevice::buyInApp(const std::string& productId, PurchaseCallback callba
 }
 
 bool SteamDevice::hasCompletedOrder(const std::string& productId, const std::string& ticket) {
-    for (const auto& order : orders())
-        if (order.first == productId && order.second == ticket) return true;
-    return false;
+    orders();
+    return m_completed.count({productId, ticket}) > 0;
 }
 
 std::string SteamDevice::orderRecordPath() const {
@@ -169,10 +173,12 @@ std::vector<std::pair<std::string, std::string>>& SteamDevice::orders() {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos && tab > 0)
+        if (tab != std::string::npos && tab > 0) {
             m_orders.emplace_back(line.substr(0, tab), line.substr(tab + 1));
-        else if (!line.empty())
+            m_completed.insert(m_orders.back());
+        } else if (!line.empty()) {
             damaged = true;
+        }
         start = end + 1;
     }
     // The orders read stay on record; only the lines that are none go.
@@ -210,6 +216,7 @@ bool SteamDevice::recordOrder(const std::string& productId, const std::string& t
     longer.emplace_back(productId, ticket);
     if (!writeOrderRecord(path, longer)) return false;
     list = std::move(longer);
+    m_completed.emplace(productId, ticket);
     logMessage(OF_NOTICE, "SteamDevice: recorded the order of %s (%s)", productId.c_str(),
                ticketForLog(ticket).c_str());
     return true;

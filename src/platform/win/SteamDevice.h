@@ -9,6 +9,7 @@
 #include "online/cloud/SteamCloudAccess.h"
 #include "platform/win/WinDevice.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,9 @@ private:
     bool m_priceListSet = false;
     bool m_ordersRead = false;
     std::vector<std::pair<std::string, std::string>> m_orders;
+    // The same orders, for the check of one: the pass over the purchases
+    // asks it of every purchase, and the record may hold thousands.
+    std::set<std::pair<std::string, std::string>> m_completed;
 };
 
 // The cloud saves' view of the Steam client: the installed client's logon

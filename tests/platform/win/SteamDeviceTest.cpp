@@ -126,12 +126,13 @@ TEST_F(SteamWorld, PricesComeFromTheSettingAndALaterEntryWins) {
     config().setString(ConfigKey::steam_prices,
                        R"({"currency": "EUR", "prices": [{"id": "mana200", "price": "1.99"},)"
                        R"( {"id": "mana450", "price": "3.99"}, {"id": "mana200", "price": "2.49"}]})");
-    products = {{"mana200", "", ""}, {"mana450", "", ""}, {"noads", "", ""}};
+    products = {{"mana200", "", ""}, {"mana450", "", ""}, {"noads", "", ""}, {"mana200", "", ""}};
     device->requestPrices(products, lock, [&] { ++done; });
     EXPECT_EQ(done, 2);
     EXPECT_EQ(products[0].second, "2.49 EUR");
     EXPECT_EQ(products[1].second, "3.99 EUR");
     EXPECT_EQ(products[2].second, "0.99 USD");
+    EXPECT_EQ(products[3].second, "2.49 EUR") << "a product listed twice is priced twice";
     EXPECT_EQ(device->isPriceListRetrived(), 0);
 }
 
