@@ -186,13 +186,17 @@ void UniverseManager::parseGame(size_t index) {
     }
     // The order line decides which buttons show, and in which order: each of
     // its ids takes every button of that id, in list order. Looked up, as
-    // both lists may be long.
+    // both lists may be long. An id the order names again takes nothing
+    // again: each button shows once, where its id is first named, so that
+    // an id repeated on both lists (two settings lines of a few hundred
+    // kilobytes) cannot make a billion buttons and end every start.
     std::unordered_map<std::string, std::vector<size_t>> buttonsOfId;
     for (size_t i = 0; i < buttons.size(); ++i) buttonsOfId[buttons[i].id].push_back(i);
     for (const std::string& id : game.bannerOrder) {
         const auto found = buttonsOfId.find(id);
         if (found == buttonsOfId.end()) continue;
         for (size_t i : found->second) game.buttons.push_back(buttons[i]);
+        buttonsOfId.erase(found);
     }
 }
 

@@ -124,9 +124,9 @@ TEST_F(UniverseDataTest, ALastLineWithoutALineBreakIsNotUsed) {
 }
 
 // A game listed twice is what its last entry's lines say. Each id of the
-// order brings every button of that id in list order, again each time the
-// order names it.
-TEST_F(UniverseDataTest, ARepeatedGameIsItsLastEntryAndEachOrderIdBringsAllItsButtons) {
+// order brings every button of that id in list order, where the order first
+// names it: a button shows once however often both lists repeat its id.
+TEST_F(UniverseDataTest, ARepeatedGameIsItsLastEntryAndEachOrderIdBringsAllItsButtonsOnce) {
     const std::string lastGame = R"({"id": "last", "banner_uri": "uni/b.png", "buttons": [)"
                                  R"({"type": 1, "id": "a", "click_uri": "https://a1.example/"},)"
                                  R"({"type": 1, "id": "b", "click_uri": "https://b.example/"},)"
@@ -139,8 +139,23 @@ TEST_F(UniverseDataTest, ARepeatedGameIsItsLastEntryAndEachOrderIdBringsAllItsBu
     EXPECT_EQ(one.id, "last");
     std::vector<std::string> links;
     for (const UniverseButton& button : one.buttons) links.push_back(button.link);
-    EXPECT_EQ(links, (std::vector<std::string>{"https://b.example/", "https://a1.example/", "https://a2.example/",
-                                               "https://b.example/"}));
+    EXPECT_EQ(links, (std::vector<std::string>{"https://b.example/", "https://a1.example/", "https://a2.example/"}));
+}
+
+// Two settings lines of a few hundred kilobytes, one naming a button id
+// over and over, the other ordering that id over and over, made a button
+// for every pair (some billion of them) and ran a start out of memory.
+TEST_F(UniverseDataTest, AnIdRepeatedOnBothListsMakesEachButtonOnce) {
+    const size_t times = 20000;
+    std::string game = R"({"id": "g", "banner_uri": "uni/b.png", "buttons": [)";
+    std::string order = R"({"banners": [)";
+    for (size_t i = 0; i < times; ++i) {
+        game += std::string(i ? "," : "") + R"({"type": 1, "id": "a", "click_uri": "https://a.example/"})";
+        order += std::string(i ? "," : "") + R"("a")";
+    }
+    putUniverseFile(R"({"ids": ["one"]})" "\n" + order + "]}\n" + game + "]}\n");
+    manager.load();
+    EXPECT_EQ(manager.getGame("one").buttons.size(), times);
 }
 
 TEST_F(UniverseDataTest, TheSettingsReplaceTheFile) {

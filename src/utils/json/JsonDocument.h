@@ -4,7 +4,8 @@
 // name marks are optional, ";" and "=" are accepted) but the root must be an
 // object or an array that starts at the first byte. A failed parse leaves no
 // root and keeps the error's message, byte offset and line. Owned by whoever
-// made it; one thread at a time.
+// made it; any number of threads may read a document at once (JsonValue.h),
+// but only one may parse into it or build on it, with no reader meanwhile.
 
 #include <memory>
 #include <string>
