@@ -65,6 +65,7 @@ void LayoutTeaser::enter() {
     Layout::enter();
     m_voiceHandle = 0;
     m_finished = false;
+    m_inPlace = false;
     m_motions.clear();
     m_nameCounter = 0;
     m_stageClock = 0.0;
@@ -106,6 +107,7 @@ void LayoutTeaser::readScript() {
 
 void LayoutTeaser::didAppear() {
     Layout::didAppear();
+    m_inPlace = true;
     MediaServices* media = mediaServices();
     if (!m_music.empty()) {
         if (media) media->getMusicManager().play(m_music);
@@ -117,6 +119,7 @@ void LayoutTeaser::didAppear() {
 }
 
 void LayoutTeaser::leave() {
+    m_inPlace = false;
     finishAnimations();
     m_motions.clear();
     m_nameCounter = 0;
@@ -146,6 +149,12 @@ bool LayoutTeaser::ownMusicPlays() {
 }
 
 void LayoutTeaser::update(double& elapsedMs) {
+    // Logged in the update after the frame, never before it: the window has
+    // shown the stage by then, and the stage cannot have moved on since.
+    if (m_stageDrawnWhole && !m_stageShownLogged) {
+        m_stageShownLogged = true;
+        logMessage(OF_VERBOSE, "teaser: stage \"%s\" shown", m_stageText.c_str());
+    }
     Layout::update(elapsedMs);
     m_stageClock += elapsedMs;
     m_watchTime += elapsedMs;
@@ -154,13 +163,22 @@ void LayoutTeaser::update(double& elapsedMs) {
     if (m_stageClock >= m_stageEnd && !m_finished) startStage();
 }
 
+void LayoutTeaser::draw() {
+    Layout::draw();
+    const Widget* blink = m_blink.get();
+    if (m_inPlace && isVisible() && !(blink && blink->isVisible())) m_stageDrawnWhole = true;
+}
+
 void LayoutTeaser::startStage() {
     if (!m_cursor) {
         m_finished = true;
         return;
     }
     const TiXmlElement* stage = m_cursor;
-    logMessage(OF_NOTICE, "teaser: stage \"%s\" starts", stage->Attribute("text") ? stage->Attribute("text") : "");
+    m_stageText = stage->Attribute("text") ? stage->Attribute("text") : "";
+    m_stageDrawnWhole = false;
+    m_stageShownLogged = false;
+    logMessage(OF_NOTICE, "teaser: stage \"%s\" starts", m_stageText.c_str());
     if (Widget* blink = m_blink.get()) {
         blink->setVisible(true);
         if (MediaServices* media = mediaServices()) media->getSoundLoader().playIfEnabled(kTransitionSound);

@@ -5,7 +5,9 @@
 // and stop motions of pictures, send commands, play a voice); it lasts its
 // "time", or the file's "stage_time", following the position of the
 // screen's "music" while that plays. A click (unless "skip" is 0) or the
-// back key skips to the next stage. The script is read again on every entry
+// back key skips to the next stage. Each stage is logged as it starts and,
+// at debug level, once a frame of it has been drawn whole (the screen in
+// place, the flash faded). The script is read again on every entry
 // from the current language's copy of the file. The screen draws inside the
 // design area unless its file sets "clip". Made and owned by the screen
 // registry; main thread only.
@@ -35,12 +37,14 @@ public:
     // its first stage.
     void enter() override;
     // The children are not told.
-    void willDisappear() override {}
+    void willDisappear() override { m_inPlace = false; }
     // Starts the screen's music; the watch time counts from here.
     void didAppear() override;
     // Stops motions and music and reports the watch time.
     void leave() override;
     void update(double& elapsedMs) override;
+    // Notes a frame of the stage drawn whole, for the next update to log.
+    void draw() override;
 
     // Every press is the screen's; a release skips when skipping is allowed.
     bool touchDown(const ofPoint& point) override;
@@ -75,6 +79,11 @@ private:
 
     std::unique_ptr<TiXmlDocument> m_script;
     const TiXmlElement* m_cursor = nullptr;
+    std::string m_stageText;
+    // Between the end of the change to this screen and the start of the next.
+    bool m_inPlace = false;
+    bool m_stageDrawnWhole = false;
+    bool m_stageShownLogged = false;
     bool m_finished = false;
     bool m_skipAllowed = true;
     double m_defaultStageLength = 0.0;

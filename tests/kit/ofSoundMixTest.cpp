@@ -6,46 +6,51 @@
 #include "kit/ofSoundPlayer.h"
 
 #include "SoundFixtures.h"
+#include "../utils/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <thread>
 
 using namespace soundtest;
 
 namespace {
 
 // sox's RMS level in dB of one channel of the mix, measured from `from`
-// seconds after the sound starts. The driver writes in its own time, which a
-// busy machine can delay, so the window is found by where the sound begins.
+// seconds after the sound starts; not a number when sox finds no sound
+// there. The driver writes in its own time, which a busy machine can delay,
+// so the window is found by where the sound begins.
 double channelRmsDb(const std::string& path, int channel, double from, double length) {
     std::string out = shellOutput("sox '" + path + "' -n silence 1 0.005 1% trim " + std::to_string(from) + " " +
                             std::to_string(length) + " remix " + std::to_string(channel) +
                             " stats 2>&1 | grep 'RMS lev dB'");
     size_t pos = out.find_last_of(' ');
-    return pos == std::string::npos ? 0.0 : std::atof(out.c_str() + pos + 1);
+    return pos == std::string::npos ? std::nan("") : std::atof(out.c_str() + pos + 1);
 }
 
-// Keeps the mixer updated, as the frame loop would, until the driver has
-// written the given length of the mix (16-bit stereo at 44.1 kHz), then closes
-// the device so that the driver finishes the file. The driver runs on its own
-// thread, which a busy machine can starve, so the wait is for what it wrote,
-// not for a span of real time.
-void playUntilWritten(double seconds) {
-    const double wanted = seconds + 44.0 / (44100 * 4);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < limit) {
-        ofSoundUpdate();
-        if (writtenMixSeconds() >= wanted) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+// Starts the player's channels, made paused so that their pan and volume
+// hold from their first frame, and keeps the mixer updated, as the frame
+// loop would, until the driver has written the given length of mix after
+// that start; then closes the device so that the driver finishes the file.
+// The driver writes on its own thread from the moment the device opens, and
+// a busy machine can take longer than the whole length to get from there to
+// the start, so the length counts from what was written once the channels
+// play, not from the file's beginning. False when the driver had not
+// written it within the time.
+bool playUntilWritten(ofSoundPlayer& player, double seconds) {
+    player.setPaused(false);
+    const double wanted = writtenMixSeconds() + seconds;
+    const bool written = waiting::waitUntil(
+        [&] {
+            ofSoundUpdate();
+            return writtenMixSeconds() >= wanted;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(16));
     ofSoundShutdown();
+    return written;
 }
 
 class ofSoundMixTest : public ::testing::Test {
@@ -74,8 +79,9 @@ protected:
 TEST_F(ofSoundMixTest, CentredToneReachesBothSpeakersAlike) {
     ofSoundPlayer player;
     ASSERT_TRUE(player.loadSound(m_tone));
+    player.setPaused(true);
     ASSERT_NE(player.play(), 0u);
-    playUntilWritten(1.5);
+    ASSERT_TRUE(playUntilWritten(player, 1.5)) << "the driver stopped writing";
     double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
     double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, right, 0.1);
@@ -88,10 +94,11 @@ TEST_F(ofSoundMixTest, HalfVolumeHardLeftIsSixDecibelsDownInTheLeftSpeakerOnly) 
     ofSoundPlayer player;
     ASSERT_TRUE(player.loadSound(m_tone));
     player.setVolume(0.5f);
+    player.setPaused(true);
     ofSoundChannel ch = player.play();
     ASSERT_NE(ch, 0u);
     ofSoundGetSystem().setPan(ch, -1.0f);
-    playUntilWritten(1.5);
+    ASSERT_TRUE(playUntilWritten(player, 1.5)) << "the driver stopped writing";
     double left = channelRmsDb(waveMixPath(), 1, 0.1, 0.4);
     double right = channelRmsDb(waveMixPath(), 2, 0.1, 0.4);
     EXPECT_NEAR(left, m_sourceDb - 6.02, 0.3);

@@ -4,7 +4,8 @@
 // default or nothing; clicks skip only when allowed, the back key always;
 // with the screen's music (OpenAL Soft on its null driver, sox-made tracks)
 // the stage clock follows the track, and a skip seeks a seekable track or
-// runs every stage at once; leaving reports the watch time once.
+// runs every stage at once; leaving reports the watch time once; a stage is
+// logged as shown once a frame of it has been drawn whole, in place.
 
 #include "menus/LayoutTeaser.h"
 
@@ -23,6 +24,7 @@
 #include "core/Command.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "kit/CapturedStdout.h"
 #include "kit/ofSoundPlayer.h"
 #include "media/MusicManager.h"
 #include "media/PlayerMusic.h"
@@ -32,6 +34,7 @@
 #include "ui/FactoryKeys.h"
 #include "ui/Label.h"
 #include "ui/WidgetXml.h"
+#include "utils/ofLog.h"
 
 namespace {
 
@@ -282,6 +285,48 @@ TEST_F(TeaserScreen, LeavingReportsTheWatchTimeOnce)
     teaser->leave();
     EXPECT_EQ(recorder.log, (TeaserLog{"event_teaser_watch_time " + std::to_string(700.0)}));
     EXPECT_EQ(teaser->getMotions().size(), 0u);
+}
+
+// The window tests hold the game on a stage at this line: it never comes
+// while the flash covers the stage, before the screen is in place or before
+// a frame of the stage has been drawn there.
+TEST_F(TeaserScreen, AStageIsLoggedAsShownOnceAFrameOfItHasBeenDrawnWholeInPlace)
+{
+    installSounds(true, false);
+    const int level = getLogLevel();
+    setLogLevel(OF_VERBOSE);
+    teaser = std::make_unique<LayoutTeaser>();
+    teaser->setXmlFile("teaser_script.xml");
+    teaser->enter();
+    // Frames of the given lengths, each an update and then the drawing;
+    // the lines they logged.
+    auto frames = [&](std::initializer_list<double> lengths) {
+        return capturedStdout([&] {
+            for (double ms : lengths) {
+                step(ms);
+                teaser->draw();
+            }
+        });
+    };
+    const std::string shown = "\" shown";
+
+    // Coming in: the flash (0.3 s) fades and frames are drawn unseen.
+    EXPECT_EQ(frames({200.0, 200.0, 0.0}).find(shown), std::string::npos);
+    teaser->didAppear();
+    EXPECT_EQ(frames({0.0}).find(shown), std::string::npos) << "before a frame in place";
+    const std::string first = frames({0.0});
+    EXPECT_NE(first.find("teaser: stage \"STAGE_ONE\" shown"), std::string::npos) << first;
+    EXPECT_EQ(frames({0.0, 0.0}).find(shown), std::string::npos) << "once a stage";
+
+    // The second stage (from 1 s) flashes again: not while any of it shows.
+    EXPECT_EQ(frames({600.0, 100.0, 100.0}).find(shown), std::string::npos);
+    const std::string second = frames({100.0, 0.0});
+    EXPECT_NE(second.find("teaser: stage \"STAGE_TWO\" shown"), std::string::npos) << second;
+
+    // Leaving: the stages after it run out unseen.
+    teaser->willDisappear();
+    EXPECT_EQ(frames({2000.0, 400.0, 400.0, 0.0}).find(shown), std::string::npos);
+    setLogLevel(level);
 }
 
 TEST_F(TeaserScreen, StageClockFollowsTheMusicAndASkipSeeksIt)

@@ -151,6 +151,21 @@ public:
     const std::string& home() const { return m_home; }
     const std::string& binary() const { return m_binary; }
 
+    // Stops every thread of the game (SIGSTOP) until release(): its window
+    // keeps the last frame the game drew and its console stays as it is, so
+    // that a moment the game would move past on its own clock can be looked
+    // at. True once the game has stopped; a stop that has not taken hold in
+    // the time is undone.
+    bool hold() {
+        if (m_pid <= 0 || finished(0) || kill(m_pid, SIGSTOP) != 0) return false;
+        if (waiting::waitUntil([&] { return stopped(); }, std::chrono::seconds(10))) return true;
+        release();
+        return false;
+    }
+    void release() {
+        if (m_pid > 0 && !m_exited) kill(m_pid, SIGCONT);
+    }
+
     // Asks a running game to end as the desktop does at logout (SIGTERM) and
     // waits for it; one still running after the time (a plain build's,
     // scaled to this build) is killed, its stacks kept beside its log, and
@@ -202,6 +217,14 @@ public:
     }
 
 private:
+    // The state letter of /proc/<pid>/stat: "T" once a stop has taken hold.
+    bool stopped() const {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string text;
+        std::getline(in, text);
+        const size_t name = text.rfind(')');
+        return name != std::string::npos && text.compare(name, 3, ") T") == 0;
+    }
     void recordStacks() {
         if (m_pid <= 0 || m_stacksRecorded) return;
         m_stacksRecorded = true;

@@ -107,14 +107,19 @@ TEST(GameWindowQuests, TheLastReactionShowsItsResultThenNextEpisodeLeadsBackToTh
     EXPECT_EQ(game.log().find("screen change to \"MainMenu\"", mark), std::string::npos) << game.log().substr(mark);
     mark = game.log().size();
     ASSERT_TRUE(continueFromResult(display, game, "Teaser")) << game.log().substr(mark);
-    // The closing teaser's lines, unskipped, then the quest again.
-    ASSERT_TRUE(waitForLineSince(game, mark, "teaser: stage \"QUEST_END_QUEST_1\" starts", 30000))
-        << game.log().substr(mark);
-    // Kept once its white flash has faded from the night backdrop
+    // The closing teaser, its stages timed by its music, which a busy
+    // machine's capture can outlast: kept while the game is held on a stage
+    // drawn whole, its white flash faded from the night backdrop
     // (main_menu/background.png, 256 x 192 drawn four times as large).
     const std::vector<int> night = pictureTexel(kImages + "main_menu/background.png", 15, 175);
-    const std::string closing = screenshotShowing(display, "game_window_quest_closing_teaser.png", 62, 702, night);
+    const std::string closing =
+        heldScreenshot(display, game, mark, {"teaser: stage \"", "\" shown"}, {"teaser: stage \"", "\" starts"},
+                       "game_window_quest_closing_teaser.png", 62, 702, night);
+    ASSERT_FALSE(closing.empty()) << "no stage of the closing teaser was held on screen\n" << game.log().substr(mark);
     expectNear(pictureTexel(closing, 171 + 62, 702), night, "the closing teaser's backdrop");
+    // Its closing line, unskipped, then the quest again.
+    ASSERT_TRUE(waitForLineSince(game, mark, "teaser: stage \"QUEST_END_QUEST_1\" starts", 30000))
+        << game.log().substr(mark);
     ASSERT_TRUE(waitForLineSince(game, mark, "screen change to \"Groups\" finished", 30000)) << game.log().substr(mark);
     // groups_landscape.xml's toolbar at 0, 708: "next_episode" at 152, 4
     // (140 x 52), shown once the quest is done.

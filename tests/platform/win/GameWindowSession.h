@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,55 @@ inline std::string screenshotShowing(const PrivateDisplay& display, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < end);
     return path;
+}
+
+// The offset of the first console line at or after `from` (a line's start)
+// that holds every one of the texts; npos when there is none yet.
+inline size_t lineHolding(const std::string& log, size_t from, const std::vector<std::string>& texts) {
+    for (size_t line = from; line < log.size();) {
+        size_t end = log.find('\n', line);
+        if (end == std::string::npos) end = log.size();
+        const std::string_view row(log.data() + line, end - line);
+        bool holds = true;
+        for (const std::string& text : texts) holds = holds && row.find(text) != std::string_view::npos;
+        if (holds) return line;
+        line = end + 1;
+    }
+    return std::string::npos;
+}
+
+// A screenshot of a scene that the game plays on its own clock, which a
+// busy machine may show for less time than a capture takes. The scene is on
+// screen from a console line that holds every text of `shown` (logged once a
+// frame of it has been drawn) until one that holds every text of `ends`, or
+// the start of a screen change. At the first `shown` line after the log
+// offset the game is held (GameProcess::hold); unless the scene had ended
+// by then, it is captured until the design point shows the texel (the
+// window may still be taking the game's last frame), and the game is let
+// go. A scene that ended before the hold is waited for at its next `shown`
+// line. Empty when no scene could be held.
+inline std::string heldScreenshot(const PrivateDisplay& display, GameProcess& game, size_t from,
+                                  const std::vector<std::string>& shown, const std::vector<std::string>& ends,
+                                  const std::string& name, int designX, int designY,
+                                  const std::vector<int>& expected) {
+    for (;;) {
+        size_t scene = std::string::npos;
+        waiting::waitUntil(
+            [&] {
+                scene = lineHolding(game.log(), from, shown);
+                return scene != std::string::npos || game.finished(0);
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(10));
+        if (scene == std::string::npos || !game.hold()) return "";
+        const std::string log = game.log();
+        from = std::min(log.find('\n', scene), log.size()) + 1;
+        const bool ended = lineHolding(log, from, ends) != std::string::npos ||
+                           lineHolding(log, from, {"screen change to \"", "\" started"}) != std::string::npos;
+        const std::string path = ended ? "" : screenshotShowing(display, name, designX, designY, expected);
+        game.release();
+        if (!ended) return path;
+        std::printf("the scene of \"%s\" ended before the game was held; waiting for the next\n", name.c_str());
+    }
 }
 
 // How many pixels of the window rectangle differ between two screenshots,
