@@ -4,6 +4,7 @@
 // is then loaded, looked up and used to sort its texts. The alphabet's order
 // must be a strict weak order.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +13,16 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzSample.h"
 #include "core/MemoryDevice.h"
 #include "media/Localization.h"
+
+namespace {
+
+// Texts compared with each other pairwise: the pairs cost their square.
+constexpr size_t kPairedTexts = 128;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -45,9 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& a : texts) {
         check(!alphabet.compare(a, a));
         alphabet.sortKey(a);
-        for (const std::string& b : texts)
-            check(!(alphabet.compare(a, b) && alphabet.compare(b, a)));
     }
+    auto asymmetric = [&](const std::string& a, const std::string& b) {
+        const bool less = alphabet.compare(a, b);
+        check(!(less && alphabet.compare(b, a)));
+        return less;
+    };
+    // Every pair of a spread of the texts (all of them while they are few)...
+    const std::vector<size_t> spread = spreadIndices(texts.size(), kPairedTexts);
+    for (size_t a : spread) {
+        for (size_t b : spread)
+            asymmetric(texts[a], texts[b]);
+    }
+    // ...and the pairs a sort of all of them compares, mostly close ones (a
+    // shared first letter, where the order is decided letter by letter).
+    // libstdc++'s merge sort stays within its range for any comparator that
+    // answers a pair the same way each time; under a strict weak order it
+    // leaves no text before one that comes before it.
+    std::stable_sort(texts.begin(), texts.end(), asymmetric);
+    for (size_t i = 1; i < texts.size(); ++i)
+        check(!alphabet.compare(texts[i], texts[i - 1]));
     Localization::setInstance(nullptr);
     return 0;
 }

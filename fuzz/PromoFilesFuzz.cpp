@@ -3,10 +3,10 @@
 // the cache must read back as the same rotation; every banner handed out is
 // one of the list's; a game shows only buttons its order line names.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/MemoryDevice.h"
@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FeaturedManager featured;
     featured.parseBanners(text, false);
     const std::vector<std::string> order = featured.order();
+    const std::unordered_set<std::string> listed(order.begin(), order.end());
     for (size_t i = 0; i <= order.size(); ++i) {
         const FeaturedBanner shown = featured.nextBanner();
-        if (!shown.id.empty() && std::find(order.begin(), order.end(), shown.id) == order.end())
+        if (!shown.id.empty() && listed.count(shown.id) == 0)
             std::abort();
     }
     FeaturedManager cached;
@@ -37,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     universe.load();
     for (const std::string& id : universe.ids()) {
         const UniverseGame game = universe.getGame(id);
+        const std::unordered_set<std::string> ordered(game.bannerOrder.begin(), game.bannerOrder.end());
         for (const UniverseButton& button : game.buttons) {
-            if (std::find(game.bannerOrder.begin(), game.bannerOrder.end(), button.id) == game.bannerOrder.end())
+            if (ordered.count(button.id) == 0)
                 std::abort();
         }
     }

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the reader of the registry file in the player's
-// settings folder: every name it holds is read as text and as a number, and
+// settings folder: the names it holds are read as text and as a number, and
 // a value set afterwards must read back, the file rewritten whole.
 
 #include <unistd.h>
@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "FuzzSample.h"
 #include "platform/win/CRegistry.h"
 #include "platform/win/WinDevice.h"
 #include "utils/StringUtils.h"
@@ -40,6 +42,9 @@ std::string makeFolder()
 
 std::string g_folder;
 
+// The lines whose name is read, as text and as a number.
+constexpr size_t kLinesRead = 16;
+
 void removeFolder()
 {
     for (const char* name : {"/registry.cfg", "/registry.cfg.broken"})
@@ -68,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRegistry registry(path);
     std::vector<std::string> lines;
     splitString(lines, text, "\n", true);
-    for (const std::string& line : lines) {
+    // Each read parses the whole file again (the game reads it once, at its
+    // start), so a long file's names are read at a spread of its lines.
+    for (size_t index : spreadIndices(lines.size(), kLinesRead)) {
+        const std::string& line = lines[index];
         const std::string name = line.substr(0, line.find('='));
         std::string value;
         uint32_t number = 0;

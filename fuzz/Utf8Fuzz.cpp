@@ -6,9 +6,18 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzSample.h"
 #include "utils/Utf8.h"
+
+namespace {
+
+// Characters whose prefix is taken: each costs a walk from the start.
+constexpr size_t kPrefixChecks = 32;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::set<std::string> walked;
     std::string joined;
     size_t characters = 0;
+    std::vector<size_t> starts;
     for (size_t index = 0; index < text.size();) {
         const size_t start = index;
         int length = 0;
@@ -31,13 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         joined += text.substr(start, next - start);
         index = next;
         ++characters;
-
-        // A prefix ends where a character ends.
-        const std::string prefix = utf8Prefix(text, start);
-        check(prefix.size() <= start && text.compare(0, prefix.size(), prefix) == 0);
+        starts.push_back(start);
     }
     check(joined == text);
     check(characters <= text.size());
+
+    // A prefix ends where a character ends: cut at a character's first byte
+    // or at its last, it is the text before that character. utf8Prefix walks
+    // from the start, so only a spread of the characters is cut at.
+    for (size_t sample : spreadIndices(starts.size(), kPrefixChecks)) {
+        const size_t start = starts[sample];
+        const size_t next = sample + 1 < starts.size() ? starts[sample + 1] : text.size();
+        for (size_t limit : {start, next - 1}) {
+            const std::string prefix = utf8Prefix(text, limit);
+            check(prefix.size() == start && text.compare(0, start, prefix) == 0);
+        }
+    }
 
     std::set<std::string> set{"left over"};
     utf8CharacterSet(set, text);

@@ -47,18 +47,23 @@ std::string parseTags(const std::string& text, bool keepImages, uint32_t closeVa
     static const std::string kColor = "color=";
     static const std::string kClose = "/color";
     static const std::string kImage = "img=";
-    std::string out = text;
+    // The text is copied once, up to each tag and after the last. A tag's
+    // closing "}}" is the first after its "{{", and the next tag is looked
+    // for after it, so braces left on either side of a tag never join into
+    // another.
+    std::string out;
+    out.reserve(text.size());
     marks.clear();
     size_t from = 0;
     size_t open;
-    while ((open = out.find("{{", from)) != std::string::npos) {
-        const size_t close = out.find("}}", open + 2);
+    while ((open = text.find("{{", from)) != std::string::npos) {
+        const size_t close = text.find("}}", open + 2);
         if (close == std::string::npos) break;
-        const std::string tag = out.substr(open + 2, close - open - 2);
-        out.erase(open, close + 2 - open);
-        from = open;
+        const std::string tag = text.substr(open + 2, close - open - 2);
+        out.append(text, from, open - from);
+        from = close + 2;
         TextMark mark;
-        mark.position = open;
+        mark.position = out.size();
         if (tag.compare(0, kColor.size(), kColor) == 0) {
             bool ok = false;
             mark.value = parseHexUInt(tag.substr(kColor.size()), ok);
@@ -75,6 +80,7 @@ std::string parseTags(const std::string& text, bool keepImages, uint32_t closeVa
         }
         marks.push_back(std::move(mark));
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

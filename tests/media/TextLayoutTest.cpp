@@ -103,6 +103,23 @@ TEST(TextLayoutMarkup, TakesTagsOutAndKeepsColourAndImageMarks) {
         {"Pay 5{{img=dot.png}}.", "Pay 5.", {}, {{5, 0u, "dot.png", K::kImage}}},
         {"{{img=}}x", "x", {}, {}},
         {"", "", {}, {}},
+        // At the edges of tags: side by side, at the very end, unclosed
+        // last, and tags inside tags, where the first "}}" after a "{{"
+        // closes it and what is left of the braces stays text.
+        {"{{color=ff0000ff}}{{/color}}{{img=a.png}}x", "x",
+         {{0, 0xff0000ffu, "", K::kColor}, {0, 0xFFFFFFFFu, "", K::kClose}},
+         {{0, 0xff0000ffu, "", K::kColor}, {0, 0xFF112233u, "", K::kClose}, {0, 0u, "a.png", K::kImage}}},
+        {"ab{{/color}}", "ab", {{2, 0xFFFFFFFFu, "", K::kClose}}, {{2, 0xFF112233u, "", K::kClose}}},
+        {"x{{img=a.png}}", "x", {}, {{1, 0u, "a.png", K::kImage}}},
+        {"{{color=ff0000ff}}x{{", "x{{", {{0, 0xff0000ffu, "", K::kColor}}, {{0, 0xff0000ffu, "", K::kColor}}},
+        {"a}}{{b", "a}}{{b", {}, {}},
+        {"{{}}", "", {}, {}},
+        {"{{a{{color=ff0000ff}}b}}c", "b}}c", {}, {}},
+        {"{{{{color=ff0000ff}}}}x", "}}x", {}, {}},
+        {"{{{color=ff0000ff}}x", "x", {}, {}},
+        {"{{color=ff0000ff}}}x{{/color}}}}", "}x}}",
+         {{0, 0xff0000ffu, "", K::kColor}, {2, 0xFFFFFFFFu, "", K::kClose}},
+         {{0, 0xff0000ffu, "", K::kColor}, {2, 0xFF112233u, "", K::kClose}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
