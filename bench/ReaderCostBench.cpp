@@ -40,6 +40,7 @@
 
 #include "BenchApplication.h"
 #include "BenchLength.h"
+#include "QuietLog.h"
 #include "../tests/core/FileText.h"
 #include "../tests/core/ScriptableDevice.h"
 #include "../tests/core/TestServices.h"
@@ -61,19 +62,6 @@ namespace {
 
 constexpr int64_t kKiB = 1024;
 constexpr int64_t kMiB = 1024 * kKiB;
-
-// Nothing below a fatal error reaches the console while it lives: readers
-// log what they refuse, and a timed loop reads thousands of times.
-class QuietLog {
-public:
-    QuietLog() : m_level(getLogLevel()) { setLogLevel(OF_FATAL_ERROR); }
-    ~QuietLog() { setLogLevel(m_level); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int m_level;
-};
 
 // The program as the readers below the shell see it, with the player's
 // folder in memory: a settings store, the folders, the background writer.

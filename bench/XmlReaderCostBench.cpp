@@ -37,6 +37,7 @@
 #include "../tests/game/BenchmarkEpisode.h"
 #include "../tests/game/TestGameServices.h"
 #include "BenchLength.h"
+#include "QuietLog.h"
 #include "core/ConfigKeys.h"
 #include "core/Device.h"
 #include "game/AchievementsMng.h"
@@ -107,19 +108,6 @@ std::string filled(size_t bytes, const std::string& head, const std::string& tai
 std::string sizeLabel(size_t bytes) {
     return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + "MiB" : std::to_string(bytes / kKiB) + "KiB";
 }
-
-// Nothing below a fatal error reaches the console while it lives: a refused
-// text is logged once per read, and a timed loop reads thousands.
-class QuietLog {
-public:
-    QuietLog() : m_level(getLogLevel()) { setLogLevel(OF_FATAL_ERROR); }
-    ~QuietLog() { setLogLevel(m_level); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int m_level;
-};
 
 void reportBytes(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
