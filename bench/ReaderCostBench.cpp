@@ -425,8 +425,10 @@ void BM_SteamClientFiles(benchmark::State& state) {
 
 // --- Save archive ---
 
+// Bytes past the fourth are zero: the runs of sizes and checksums the
+// empty entries leave at nought.
 void putLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 4 ? (value >> (8 * i)) & 0xFF : 0);
 }
 
 // A zip archive of empty stored entries under names of 50 characters, as
