@@ -597,10 +597,16 @@ bool gridsOnBothPanes(StillTour& tour, GameProcess& game, Arranged& left, Arrang
 // opened, one on each pane, and the one dropped onto the other; then back
 // to the play screen past its result (and the planet, or a box over it).
 bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
+    // Each way out says why, so that a soak cut short on a loaded machine
+    // can be told from a game that stopped answering.
+    const auto stopped = [&](const std::string& why) {
+        std::fprintf(stderr, "soak: in %s, %s\n", episode.name.c_str(), why.c_str());
+        return false;
+    };
     Arranged left, right;
-    if (!gridsOnBothPanes(tour, game, left, right)) return false;
+    if (!gridsOnBothPanes(tour, game, left, right)) return stopped("the panes never showed their groups");
     std::string first, second;
-    if (!nextPair(episode, left, right, first, second)) return false;
+    if (!nextPair(episode, left, right, first, second)) return stopped("no pair left to drop");
     episode.dropped.insert(first + "+" + second);
     episode.dropped.insert(second + "+" + first);
     // Opening a group shows what is opened in it.
@@ -616,11 +622,14 @@ bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
         return shown && pane.elements.count(element);
     };
     Arranged leftPane, rightPane;
-    if (!open(left, first, "left", leftPane) || !open(right, second, "right", rightPane)) return false;
+    if (!open(left, first, "left", leftPane)) return stopped("the left pane never opened " + first + "'s group");
+    if (!open(right, second, "right", rightPane))
+        return stopped("the right pane never opened " + second + "'s group");
     const std::string resultShown = "screen change to \"ReactionResult\" finished";
     const size_t results = tour.count(resultShown), groups = tour.count(kGroupsShownLine);
     tour.drag(leftPane.elements[first], rightPane.elements[second]);
-    if (!tour.waitForCount(resultShown, results + 1, 20000)) return false;
+    if (!tour.waitForCount(resultShown, results + 1, 20000))
+        return stopped("dropping " + first + " onto " + second + " showed no result");
     for (const auto& reaction : episode.reactions)
         if ((reaction[0] == first && reaction[1] == second) || (reaction[0] == second && reaction[1] == first))
             episode.known.insert(reaction[2]);
@@ -636,7 +645,8 @@ bool playReaction(StillTour& tour, GameProcess& game, SoakEpisode& episode) {
             tour.go(kResultContinue, "screen change to \"");
         }
     }
-    return tour.lastScreen() == "Groups";
+    if (tour.lastScreen() != "Groups") return stopped("the result never led back to the play screen");
+    return true;
 }
 
 // Whether the soak visits the episode: it takes it to be open (its
@@ -774,17 +784,23 @@ void BM_SoakMemory(benchmark::State& state) {
         int minute = 0, rounds = 0, failed = 0, reactions = 0;
         double fiveMinuteMb = 0.0, lastMb = menuMb;
         std::fprintf(stderr, "soak: first main menu %.1f MB resident\n", menuMb);
-        // The short soak plays until one round has gone all the way round;
-        // three rounds cut short end it.
+        // The short soak plays until a round has gone all the way round
+        // with a reaction; three rounds cut short or without one end it.
+        int withoutReaction = 0;
+        bool wholeRoundWithReaction = false;
         const auto goOn = [&] {
             if (game.finished(0)) return false;
-            return minutes > 0 ? minute < minutes : rounds == 0 && failed < 3;
+            return minutes > 0 ? minute < minutes : !wholeRoundWithReaction && failed + withoutReaction < 3;
         };
         while (goOn()) {
+            const int before = reactions;
             if (soakRound(tour, game, episodes, rounds + failed, reactions)) {
                 ++rounds;
+                if (reactions == before) ++withoutReaction;
+                else wholeRoundWithReaction = true;
             } else {
                 // Back to a known place: the main menu, whatever is open.
+                std::fprintf(stderr, "soak: round %d cut short on \"%s\"\n", rounds + failed, tour.lastScreen().c_str());
                 ++failed;
                 for (int step = 0; step < 8 && tour.lastScreen() != "MainMenu"; ++step) {
                     tour.key("Escape");
