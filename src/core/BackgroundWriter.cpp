@@ -10,6 +10,8 @@
 namespace {
 
 std::atomic<BackgroundWriter*> g_writer{nullptr};
+// The writer whose observer this thread is calling, if any.
+thread_local const BackgroundWriter* t_observing = nullptr;
 
 void logWriteFailure(const std::string& path, const std::string& failure) {
     logMessage(OF_ERROR, "Could not write %s (%s); the file keeps its earlier content", path.c_str(),
@@ -236,8 +238,11 @@ BackgroundWriter::Made BackgroundWriter::makeOnReader(std::unique_lock<std::mute
 }
 
 void BackgroundWriter::setObserver(Observer observer) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_observer = std::move(observer);
+    // An observer replacing itself from its own call waits for the others only.
+    const int own = t_observing == this ? 1 : 0;
+    m_written.wait(lock, [this, own] { return m_observing == own; });
 }
 
 bool BackgroundWriter::isBusyWith(const std::string& path) const {
@@ -301,8 +306,17 @@ void BackgroundWriter::perform(Request& request, bool postReport, bool made) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         observer = m_observer;
+        if (observer) ++m_observing;
     }
-    if (observer) observer(request.path, request.text, written);
+    if (observer) {
+        const BackgroundWriter* outer = t_observing;
+        t_observing = this;
+        observer(request.path, request.text, written);
+        t_observing = outer;
+        std::lock_guard<std::mutex> lock(m_lock);
+        --m_observing;
+        m_written.notify_all();
+    }
     if (request.outcome) request.outcome->store(written ? 1 : 2);
     if (written || !request.onFailure) return;
     if (postReport && m_post)

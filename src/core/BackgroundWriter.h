@@ -89,6 +89,9 @@ public:
     // disk has its newest text, or when the snapshot could not be made.
     bool pendingText(const std::string& path, std::string& text);
 
+    // Once it returns, the observer it replaces is neither running nor
+    // called again (unless called from that observer itself), so it may
+    // refer to what its caller is about to free.
     void setObserver(Observer observer);
 
 private:
@@ -142,6 +145,8 @@ private:
     bool m_stopping = false;
     bool m_running = false;
     Observer m_observer;
+    // Calls of the observer under way.
+    int m_observing = 0;
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -265,6 +266,55 @@ TEST_F(BackgroundWriterTest, FlushingOneFileWaitsForItsWriteOnly)
     std::string text;
     EXPECT_TRUE(device->readDocument("first", text)) << "neither waits for the held write";
     device->open();
+}
+
+// An observer often refers to its caller's locals: once replaced, it is
+// neither running nor called again, also when it replaces itself.
+TEST_F(BackgroundWriterTest, AReplacedObserverIsNoLongerRunning)
+{
+    writer.start();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    std::atomic<bool> finished{false};
+    writer.setObserver([&](const std::string&, const std::string&, bool) {
+        std::unique_lock<std::mutex> guard(lock);
+        entered = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+        finished = true;
+    });
+    writer.write("a", std::string("1"));
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return entered; });
+    }
+    bool finishedWhenReplaced = false;
+    std::thread replacer([&] {
+        writer.setObserver(nullptr);
+        finishedWhenReplaced = finished;
+    });
+    // Gives the replacer time to reach its wait; were it not to wait, it
+    // would most likely be seen returning before the observer finished.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+    replacer.join();
+    EXPECT_TRUE(finishedWhenReplaced);
+
+    int calls = 0;
+    writer.setObserver([&](const std::string&, const std::string&, bool) {
+        ++calls;
+        writer.setObserver(nullptr);
+    });
+    writer.write("b", std::string("1"));
+    writer.flush();
+    writer.write("c", std::string("1"));
+    writer.flush();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(BackgroundWriterTest, StoppingWritesWhatIsQueuedAndLaterWritesHappenAtOnce)
