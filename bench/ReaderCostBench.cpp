@@ -431,6 +431,18 @@ void putLittleEndian(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 4 ? (value >> (8 * i)) & 0xFF : 0);
 }
 
+// The fields a local and a central header share, from the version needed
+// to the name's length, for an empty stored entry: version 2.0, no flags,
+// method 0, dated 1 September 2024, CRC and sizes 0.
+void putEntryFields(std::string& out, size_t nameLength) {
+    putLittleEndian(out, 20, 2);
+    putLittleEndian(out, 0, 4);
+    putLittleEndian(out, 0, 2);
+    putLittleEndian(out, 0x5921, 2);
+    putLittleEndian(out, 0, 12);
+    putLittleEndian(out, static_cast<uint32_t>(nameLength), 2);
+}
+
 // A zip archive of empty stored entries under names of 50 characters, as
 // many as fit: the reader's work for each entry, with nothing to inflate.
 // Made by hand, as the zip writer deflates every entry.
@@ -443,25 +455,14 @@ std::string zipOfEmptyEntries(size_t bytes) {
         name += std::string(46 - name.size(), '_') + ".xml";
         if (local.size() + central.size() + 2 * (name.size() + 38) + 22 > bytes || entries == 0xFFFE) break;
         const uint32_t offset = static_cast<uint32_t>(local.size());
-        // Version, flags, method 0, time, date, CRC, sizes: all but the
-        // version and the date are 0 for an empty stored entry.
         putLittleEndian(local, 0x04034b50, 4);
-        putLittleEndian(local, 20, 2);
-        putLittleEndian(local, 0, 4);
-        putLittleEndian(local, 0, 2);
-        putLittleEndian(local, 0x5921, 2);
-        putLittleEndian(local, 0, 12);
-        putLittleEndian(local, static_cast<uint32_t>(name.size()), 2);
-        putLittleEndian(local, 0, 2);
+        putEntryFields(local, name.size());
+        putLittleEndian(local, 0, 2);  // extra field's length
         local += name;
         putLittleEndian(central, 0x02014b50, 4);
-        putLittleEndian(central, 20, 2);
-        putLittleEndian(central, 20, 2);
-        putLittleEndian(central, 0, 4);
-        putLittleEndian(central, 0, 2);
-        putLittleEndian(central, 0x5921, 2);
-        putLittleEndian(central, 0, 12);
-        putLittleEndian(central, static_cast<uint32_t>(name.size()), 2);
+        putLittleEndian(central, 20, 2);  // made by
+        putEntryFields(central, name.size());
+        // Extra field's and comment's lengths, disk, attributes.
         putLittleEndian(central, 0, 12);
         putLittleEndian(central, offset, 4);
         central += name;

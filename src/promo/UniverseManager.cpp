@@ -95,12 +95,13 @@ void UniverseManager::load() {
     std::vector<std::string> ids;
     std::vector<std::string> games;
     std::vector<std::string> orders;
+    // Only a name's last entry is read and parsed: a list naming one game
+    // over and over would otherwise copy and parse that game's texts once
+    // for every entry.
+    std::vector<bool> last;
     if (!setting.empty()) {
         ids = readIds(setting);
-        // Only the settings of a name's last entry are read: a list naming
-        // one game over and over would otherwise copy and parse that game's
-        // texts once for every entry.
-        const std::vector<bool> last = lastOfEachName(ids);
+        last = lastOfEachName(ids);
         for (size_t i = 0; i < ids.size(); ++i) {
             games.push_back(last[i] ? config->getString(ids[i]) : std::string());
             orders.push_back(last[i] ? config->getString(ids[i] + "_order") : std::string());
@@ -120,6 +121,7 @@ void UniverseManager::load() {
             lines.push_back(text.substr(start, end - start));
         if (lines.empty()) return;
         ids = readIds(lines[0]);
+        last = lastOfEachName(ids);
         const size_t n = ids.size();
         for (size_t i = 0; i < n; ++i) orders.push_back(1 + i < lines.size() ? lines[1 + i] : std::string());
         for (size_t i = 0; i < n; ++i) games.push_back(1 + n + i < lines.size() ? lines[1 + n + i] : std::string());
@@ -129,7 +131,6 @@ void UniverseManager::load() {
     m_ids = std::move(ids);
     m_gameTexts = std::move(games);
     m_orderTexts = std::move(orders);
-    const std::vector<bool> last = lastOfEachName(m_ids);
     for (size_t i = 0; i < m_ids.size(); ++i)
         if (last[i]) parseGame(i);
 }

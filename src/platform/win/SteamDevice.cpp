@@ -138,7 +138,7 @@ bool SteamDevice::buyInApp(const std::string& productId, PurchaseCallback callba
 }
 
 bool SteamDevice::hasCompletedOrder(const std::string& productId, const std::string& ticket) {
-    orders();
+    orders();  // reads the record on first use
     return m_completed.count({productId, ticket}) > 0;
 }
 
